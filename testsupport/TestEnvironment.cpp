@@ -1,13 +1,13 @@
-#include "TestEnvironment.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "debugout/DebugOut.h"
-#include "registry/Registry.h"
-#include "winpath/WinPath.h"
+#include "platform/debugout/DebugOut.h"
+#include "platform/registry/Registry.h"
+#include "platform/winpath/WinPath.h"
 
 namespace fs = std::filesystem;
 

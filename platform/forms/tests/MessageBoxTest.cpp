@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "forms/MessageBox.h"
+#include "platform/forms/MessageBox.h"
 
 using namespace platform::forms;
 
