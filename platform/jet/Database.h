@@ -1,0 +1,46 @@
+#pragma once
+// The database engine (DBEngine) over SQLite files that keep their Jet names
+// (PXDatos.MDB is a SQLite database). Queries are written in Jet's dialect;
+// values always go in as "?" parameters, in order.
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/jet/Recordset.h"
+#include "platform/jet/Value.h"
+
+namespace platform::jet {
+
+class Database {
+ public:
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  const std::filesystem::path& file() const;
+
+  // `source`: a table name (brackets optional) or a SELECT.
+  std::unique_ptr<Recordset> openRecordset(std::string_view source, const std::vector<Value>& parameters,
+                                           RunTimeError& error);
+  std::unique_ptr<Recordset> openRecordset(std::string_view source, RunTimeError& error) {
+    return openRecordset(source, {}, error);
+  }
+
+  // An action query (INSERT, UPDATE, DELETE, CREATE ...).
+  bool execute(std::string_view jetSql, const std::vector<Value>& parameters, RunTimeError& error,
+               int* rowsAffected = nullptr);
+
+ private:
+  friend class DBEngine;
+  explicit Database(std::shared_ptr<Connection> connection);
+  std::shared_ptr<Connection> connection_;
+};
+
+class DBEngine {
+ public:
+  // A file that is not there is error 3024; it is never created.
+  static std::unique_ptr<Database> openDatabase(const std::filesystem::path& file, RunTimeError& error);
+};
+
+}  // namespace platform::jet
