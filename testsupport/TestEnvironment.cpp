@@ -5,7 +5,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/debugout/DebugOut.h"
 #include "platform/registry/Registry.h"
 #include "platform/winpath/WinPath.h"
 
@@ -47,6 +46,7 @@ void TestEnvironment::mapDevice(const std::string& name, const fs::path& target)
   const fs::path link = dosDevices() / name;
   std::error_code ignored;
   fs::remove(link, ignored);
+  fs::create_directories(link.parent_path());
   fs::create_symlink(target, link);
 }
 

@@ -23,7 +23,8 @@ class TestEnvironment {
   std::filesystem::path driveC() const { return root_ / "drive_c"; }
   std::filesystem::path programFolder() const { return root_ / "program"; }
 
-  // Links dosdevices/<name> (lower case, e.g. "lpt1", "com1", "a:") to target.
+  // Links dosdevices/<name> (lower case, e.g. "lpt1", "com1", "a:",
+  // "unc/host/share") to target.
   void mapDevice(const std::string& name, const std::filesystem::path& target) const;
 
   // Writes a file under the root (parents created) and returns its path.

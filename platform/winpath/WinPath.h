@@ -18,7 +18,11 @@ namespace platform::winpath {
 
 namespace fs = std::filesystem;
 
-// The dosdevices folder: $TW_DOSDEVICES, else ~/.local/share/tillwarden/dosdevices.
+// The user's data folder of the suite: $XDG_DATA_HOME/tillwarden, else
+// ~/.local/share/tillwarden. Settings without a location of their own live here.
+fs::path userDataFolder();
+
+// The dosdevices folder: $TW_DOSDEVICES, else dosdevices in the user's data folder.
 inline constexpr const char* kDosDevicesVariable = "TW_DOSDEVICES";
 fs::path dosDevicesFolder();
 
@@ -28,6 +32,10 @@ fs::path dosDevicesFolder();
 inline constexpr const char* kProgramFolderVariable = "TW_PROGRAM_FOLDER";
 fs::path programFolder();
 
+// The folder of the file (program or shared library) that holds `address`,
+// e.g. a function of the library asking: what lies beside a library's file.
+fs::path moduleFolder(const void* address);
+
 struct Resolved {
   std::optional<fs::path> path;  // set on success
   std::string error;             // a clear message otherwise
@@ -36,20 +44,29 @@ struct Resolved {
 
 // Resolves a Windows path: "C:\PX\PXDatos.MDB", "\\host\share\file",
 // "LPT1", "COM3:", "\\.\COM2", or a relative path (taken from `base`, the
-// program folder when empty). Each existing component is matched without
-// regard to case; components that do not exist yet keep the given spelling,
-// so the result can name a file to create.
+// program folder when empty). "/" separates like "\"; a path that starts
+// with "/" is a Linux path already (command lines, file dialogs) and is taken
+// as it is. A path rooted without a drive ("\PX") is on the drive of `base`
+// (C: when no drive covers it). "." and ".." are taken apart lexically, never
+// above the drive or share. Each existing component is matched without regard
+// to case; components that do not exist yet keep the given spelling, so the
+// result can name a file to create. A drive, share or device resolves to the
+// target of its link, which need not exist (a printer file, a pseudo-terminal).
 Resolved resolve(std::string_view windowsPath, const fs::path& base = {});
 
 // Finds `name` (one component or a relative Windows path with backslashes)
 // under `folder` without regard to case; the given spelling when absent.
 fs::path inFolder(const fs::path& folder, std::string_view relativeWindowsPath);
 
-// Case-insensitive comparison of names (full Unicode, "Ñ" equals "ñ").
+// Case-insensitive comparison of names (full Unicode, "Ñ" equals "ñ"), as
+// Windows compares them: each character in upper case.
 bool sameName(std::string_view a, std::string_view b);
+// The form two names share when sameName holds: a key for maps of names.
+std::string foldName(std::string_view name);
 
 // A Linux path in the Windows spelling the programs show and store
-// (drive letter from the dosdevices map when one covers it, backslashes).
+// (drive letter from the dosdevices map when one covers it, the longest
+// covering one winning, backslashes); the Linux path as it is when none does.
 std::string toWindows(const fs::path& path);
 
 }  // namespace platform::winpath

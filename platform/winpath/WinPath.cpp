@@ -1,0 +1,289 @@
+#include "platform/winpath/WinPath.h"
+
+#include <dlfcn.h>
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/codepage/Utf8.h"
+
+namespace platform::winpath {
+namespace {
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The C.UTF-8 locale maps every Unicode letter, independent of the process locale.
+locale_t unicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+  return locale;
+}
+
+std::vector<std::string> splitComponents(std::string_view path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (const char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!current.empty()) parts.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(std::move(current));
+  return parts;
+}
+
+// The entry of `folder` named `name` without regard to case: the exact
+// spelling first, else the first matching name in sorted order.
+std::optional<fs::path> findEntry(const fs::path& folder, const std::string& name) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(folder / name, ec))) return folder / name;
+  std::optional<std::string> best;
+  const std::string key = foldName(name);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (foldName(entry) == key && (!best || entry < *best)) best = entry;
+  }
+  if (!best) return std::nullopt;
+  return folder / *best;
+}
+
+// Walks `components` down from `start`: "." skipped, ".." back to at most
+// `start`, each existing entry matched without regard to case.
+fs::path walk(const fs::path& start, const std::vector<std::string>& components) {
+  std::vector<fs::path> taken;
+  bool existing = true;
+  for (const auto& component : components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (!taken.empty()) taken.pop_back();
+      existing = true;
+      continue;
+    }
+    fs::path here = start;
+    for (const auto& t : taken) here /= t;
+    std::optional<fs::path> found;
+    if (existing) found = findEntry(here, component);
+    existing = found.has_value();
+    taken.push_back(found ? found->filename() : fs::path(component));
+  }
+  fs::path result = start;
+  for (const auto& t : taken) result /= t;
+  return result;
+}
+
+// Where a dosdevices entry points: the target of its link (relative links
+// count from the dosdevices folder, as in Wine), or the entry itself when it
+// is a real folder or file.
+std::optional<fs::path> target(const fs::path& entry) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(entry, ec);
+  if (ec || !fs::exists(status)) return std::nullopt;
+  if (!fs::is_symlink(status)) return entry;
+  fs::path to = fs::read_symlink(entry, ec);
+  if (ec) return std::nullopt;
+  if (to.is_relative()) to = entry.parent_path() / to;
+  return to.lexically_normal();
+}
+
+bool isDeviceName(const std::string& name) {
+  const std::string upper = foldName(name);
+  if (upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+Resolved failure(std::string message) { return Resolved{std::nullopt, std::move(message)}; }
+
+Resolved device(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const fs::path folder = dosDevicesFolder();
+  if (auto to = target(folder / lower)) return Resolved{*to, {}};
+  return failure("the device " + name + " is not mapped: no link " + (folder / lower).string());
+}
+
+Resolved drive(char letter, const std::vector<std::string>& components) {
+  const std::string name = {static_cast<char>(std::tolower(static_cast<unsigned char>(letter))), ':'};
+  const fs::path folder = dosDevicesFolder();
+  const auto to = target(folder / name);
+  if (!to) {
+    return failure(std::string("the drive ") + static_cast<char>(std::toupper(static_cast<unsigned char>(letter))) +
+                   ": is not mapped: no link " + (folder / name).string());
+  }
+  return Resolved{walk(*to, components), {}};
+}
+
+Resolved share(const std::vector<std::string>& components) {
+  if (components.size() < 2) return failure("a network path needs a host and a share");
+  const fs::path folder = dosDevicesFolder();
+  const std::string unc = "\\\\" + components[0] + "\\" + components[1];
+  std::optional<fs::path> entry = findEntry(folder, "unc");
+  if (entry) entry = findEntry(*entry, components[0]);
+  if (entry) entry = findEntry(*entry, components[1]);
+  const auto to = entry ? target(*entry) : std::nullopt;
+  if (!to) return failure("the share " + unc + " is not mapped: no link " + (folder / "unc" / components[0] / components[1]).string());
+  return Resolved{walk(*to, {components.begin() + 2, components.end()}), {}};
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool hasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+// Component-wise prefix test; the rest of `path` below `folder` when it is one.
+std::optional<fs::path> below(const fs::path& folder, const fs::path& path) {
+  auto f = folder.begin();
+  auto p = path.begin();
+  for (; f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // a trailing separator
+    if (p == path.end() || *f != *p) return std::nullopt;
+  }
+  fs::path rest;
+  for (; p != path.end(); ++p) rest /= *p;
+  return rest;
+}
+
+std::string backslashed(const fs::path& rest) {
+  std::string text;
+  for (const auto& part : rest) {
+    if (part.empty()) continue;
+    if (!text.empty()) text += '\\';
+    text += part.string();
+  }
+  return text;
+}
+
+}  // namespace
+
+fs::path userDataFolder() {
+  const std::string data = variable("XDG_DATA_HOME");
+  if (!data.empty()) return fs::path(data) / "tillwarden";
+  return fs::path(variable("HOME")) / ".local" / "share" / "tillwarden";
+}
+
+fs::path dosDevicesFolder() {
+  const std::string folder = variable(kDosDevicesVariable);
+  return folder.empty() ? userDataFolder() / "dosdevices" : fs::path(folder);
+}
+
+fs::path programFolder() {
+  const std::string folder = variable(kProgramFolderVariable);
+  if (!folder.empty()) return folder;
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+fs::path moduleFolder(const void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) && info.dli_fname && std::string_view(info.dli_fname).find('/') != std::string_view::npos) {
+    std::error_code ec;
+    const fs::path file = fs::canonical(info.dli_fname, ec);
+    if (!ec) return file.parent_path();
+  }
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+Resolved resolve(std::string_view windowsPath, const fs::path& base) {
+  std::string path(windowsPath);
+  if (path.empty()) return failure("empty path");
+  if (path[0] == '/') return Resolved{fs::path(path).lexically_normal(), {}};
+  std::replace(path.begin(), path.end(), '/', '\\');
+
+  if (startsWith(path, "\\\\.\\") || startsWith(path, "\\\\?\\")) {
+    path.erase(0, 4);
+    if (startsWith(foldName(path), "UNC\\")) return share(splitComponents(path.substr(4)));
+    if (!hasDrive(path)) {
+      if (path.empty() || path.find('\\') != std::string::npos) return failure("not a device: " + std::string(windowsPath));
+      return device(path);
+    }
+  } else if (startsWith(path, "\\\\")) {
+    return share(splitComponents(path));
+  }
+
+  if (hasDrive(path)) return drive(path[0], splitComponents(path.substr(2)));
+
+  std::string name = path;
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  if (isDeviceName(name)) return device(name);
+
+  const fs::path from = base.empty() ? programFolder() : base;
+  if (path[0] == '\\') {
+    const std::string windowsBase = toWindows(from);
+    return drive(hasDrive(windowsBase) ? windowsBase[0] : 'c', splitComponents(path));
+  }
+  return Resolved{walk(from, splitComponents(path)), {}};
+}
+
+fs::path inFolder(const fs::path& folder, std::string_view relativeWindowsPath) {
+  return walk(folder, splitComponents(relativeWindowsPath));
+}
+
+std::string foldName(std::string_view name) {
+  std::string folded;
+  folded.reserve(name.size());
+  const locale_t locale = unicodeLocale();
+  for (size_t pos = 0; pos < name.size();) {
+    const size_t start = pos;
+    const char32_t cp = utf8::decode(name, pos);
+    if (cp == utf8::kInvalid) {
+      folded += name[start];  // a stray byte only equals itself
+      continue;
+    }
+    const auto upper = locale ? towupper_l(static_cast<wint_t>(cp), locale)
+                              : static_cast<wint_t>(cp < 0x80 ? std::toupper(static_cast<int>(cp)) : cp);
+    utf8::append(folded, static_cast<char32_t>(upper));
+  }
+  return folded;
+}
+
+bool sameName(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
+
+std::string toWindows(const fs::path& path) {
+  std::error_code ec;
+  const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  const fs::path folder = dosDevicesFolder();
+  std::string best;
+  size_t bestDepth = 0;
+  std::optional<fs::path> bestRest;
+  const auto consider = [&](const std::string& prefix, const fs::path& entry) {
+    const auto to = target(entry);
+    if (!to) return;
+    const fs::path covered = fs::weakly_canonical(*to, ec);
+    const auto rest = below(covered, full);
+    const size_t depth = static_cast<size_t>(std::distance(covered.begin(), covered.end()));
+    if (rest && (!bestRest || depth > bestDepth)) best = prefix, bestDepth = depth, bestRest = rest;
+  };
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  std::sort(entries.begin(), entries.end());
+  for (const auto& entry : entries) {
+    const std::string name = entry.filename().string();
+    if (hasDrive(name) && name.size() == 2) {
+      consider(std::string{static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))), ':'}, entry);
+    } else if (sameName(name, "unc")) {
+      std::error_code hostError;
+      for (fs::directory_iterator host(entry, hostError), end; !hostError && host != end; host.increment(hostError)) {
+        std::error_code shareError;
+        for (fs::directory_iterator s(host->path(), shareError), end2; !shareError && s != end2; s.increment(shareError)) {
+          consider("\\\\" + host->path().filename().string() + "\\" + s->path().filename().string(), s->path());
+        }
+      }
+    }
+  }
+  if (!bestRest) return full.string();
+  const std::string rest = backslashed(*bestRest);
+  if (hasDrive(best)) return best + "\\" + rest;
+  return rest.empty() ? best : best + "\\" + rest;
+}
+
+}  // namespace platform::winpath

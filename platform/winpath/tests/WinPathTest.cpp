@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "platform/winpath/WinPath.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace wp = platform::winpath;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WinPath : public testing::Test {
+ protected:
+  void SetUp() override {
+    env.writeFile("drive_c/PX/PXDatos.MDB", "");
+    env.writeFile("drive_c/Año/Ñandú.txt", "");
+    env.writeFile("share/Dir/F.txt", "");
+    env.mapDevice("lpt1", env.root() / "printer.out");  // a file that printing creates
+    env.mapDevice("com2", "/dev/pts/7");
+    env.mapDevice("com3", env.root() / "com3");
+    env.mapDevice("unc/host/share", env.root() / "share");
+  }
+  testsupport::TestEnvironment env;
+};
+
+}  // namespace
+
+TEST_F(WinPath, ResolvesDrivesDevicesSharesAndRelativePaths) {
+  struct Case {
+    const char* windows;
+    const char* base;      // below the root; empty: the program folder
+    const char* expected;  // below the root, or absolute
+  };
+  const Case cases[] = {
+      {"C:\\PX\\PXDatos.MDB", "", "drive_c/PX/PXDatos.MDB"},
+      {"c:\\px\\pxdatos.mdb", "", "drive_c/PX/PXDatos.MDB"},
+      {"C:/px/PXDATOS.mdb", "", "drive_c/PX/PXDatos.MDB"},
+      {"C:\\AÑO\\ñandú.TXT", "", "drive_c/Año/Ñandú.txt"},
+      {"C:\\px\\Nuevo\\Fichero.txt", "", "drive_c/PX/Nuevo/Fichero.txt"},
+      {"C:\\px\\..\\PX\\.\\pxdatos.mdb", "", "drive_c/PX/PXDatos.MDB"},
+      {"C:\\..\\..\\px\\", "", "drive_c/PX"},
+      {"C:", "", "drive_c"},
+      {"\\\\?\\C:\\PX", "", "drive_c/PX"},
+      {"LPT1", "", "printer.out"},
+      {"lpt1:", "", "printer.out"},
+      {"COM3:", "", "com3"},
+      {"\\\\.\\COM2", "", "/dev/pts/7"},
+      {"\\\\HOST\\Share\\dir\\f.TXT", "", "share/Dir/F.txt"},
+      {"\\\\host\\share", "", "share"},
+      {"pxdatos.mdb", "drive_c/PX", "drive_c/PX/PXDatos.MDB"},
+      {"sub\\File.txt", "", "program/sub/File.txt"},
+      {"\\PX\\PXDatos.MDB", "", "drive_c/PX/PXDatos.MDB"},
+      {"/tmp/x/../y", "", "/tmp/y"},
+  };
+  for (const auto& c : cases) {
+    const fs::path base = *c.base ? env.root() / c.base : fs::path();
+    const auto resolved = wp::resolve(c.windows, base);
+    ASSERT_TRUE(resolved) << c.windows << ": " << resolved.error;
+    const fs::path expected = c.expected[0] == '/' ? fs::path(c.expected) : env.root() / c.expected;
+    EXPECT_EQ(*resolved.path, expected) << c.windows;
+  }
+}
+
+TEST_F(WinPath, NamesWithoutALinkAreErrors) {
+  struct Case {
+    const char* windows;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"D:\\x", "the drive D: is not mapped"},
+      {"COM4", "the device COM4 is not mapped"},
+      {"\\\\.\\COM10", "the device COM10 is not mapped"},
+      {"\\\\other\\share\\f", "the share \\\\other\\share is not mapped"},
+      {"\\\\host", "a network path needs a host and a share"},
+      {"", "empty path"},
+  };
+  for (const auto& c : cases) {
+    const auto resolved = wp::resolve(c.windows);
+    EXPECT_FALSE(resolved) << c.windows;
+    EXPECT_NE(resolved.error.find(c.message), std::string::npos) << c.windows << ": " << resolved.error;
+  }
+}
+
+TEST_F(WinPath, LinuxPathsInTheWindowsSpelling) {
+  env.mapDevice("p:", env.driveC() / "PX");  // deeper than c:, so it wins below it
+  struct Case {
+    const char* path;  // below the root
+    const char* windows;
+  };
+  const Case cases[] = {
+      {"drive_c/Año/Ñandú.txt", "C:\\Año\\Ñandú.txt"},
+      {"drive_c", "C:\\"},
+      {"drive_c/PX/PXDatos.MDB", "P:\\PXDatos.MDB"},
+      {"share/Dir", "\\\\host\\share\\Dir"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wp::toWindows(env.root() / c.path), c.windows) << c.path;
+  const fs::path outside = fs::weakly_canonical(env.programFolder());
+  EXPECT_EQ(wp::toWindows(outside), outside.string());
+}
+
+TEST(WinPathNames, CompareWithoutCaseForEveryLetter) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"PXDatos.MDB", "pxdatos.mdb", true},
+      {"Ñandú", "ÑANDÚ", true},
+      {"Çà", "çÀ", true},
+      {"σς", "ΣΣ", true},
+      {"Straße", "STRASSE", false},  // letter by letter, as Windows compares
+      {"a", "b", false},
+      {"\xFF", "\xFF", true},
+      {"\xFF", "\xFE", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wp::sameName(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+TEST(WinPathFolders, ProgramFolderAndItsOverride) {
+  testsupport::TestEnvironment env;
+  EXPECT_EQ(wp::programFolder(), env.programFolder());
+  unsetenv(wp::kProgramFolderVariable);
+  EXPECT_EQ(wp::programFolder(), fs::read_symlink("/proc/self/exe").parent_path());
+  EXPECT_EQ(wp::moduleFolder(reinterpret_cast<const void*>(&wp::programFolder)), wp::programFolder());
+}
