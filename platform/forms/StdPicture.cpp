@@ -1,0 +1,42 @@
+#include "platform/forms/StdPicture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <limits>
+
+namespace platform::forms {
+
+StdPicture::StdPicture(QImage image) : image_(std::move(image)) {}
+
+std::shared_ptr<StdPicture> StdPicture::loadPicture(const std::filesystem::path& path, std::string& error) {
+  if (path.empty()) return std::make_shared<StdPicture>();
+  QImageReader reader(QString::fromStdString(path.string()));
+  QImage image = reader.read();
+  if (image.isNull()) {
+    error = "cannot load picture " + path.string() + ": " + reader.errorString().toStdString();
+    return nullptr;
+  }
+  return std::make_shared<StdPicture>(std::move(image));
+}
+
+Bytes StdPicture::save() const {
+  if (image_.isNull()) return {};
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image_.save(&buffer, "PNG");
+  return Bytes(png.begin(), png.end());
+}
+
+std::shared_ptr<StdPicture> StdPicture::load(const Bytes& bytes, std::string& error) {
+  if (bytes.empty()) return std::make_shared<StdPicture>();
+  QImage image;
+  if (bytes.size() > std::size_t(std::numeric_limits<int>::max()) || !image.loadFromData(bytes.data(), int(bytes.size()))) {
+    error = "stored picture cannot be read";
+    return nullptr;
+  }
+  return std::make_shared<StdPicture>(std::move(image));
+}
+
+}  // namespace platform::forms
