@@ -1,0 +1,89 @@
+#include "platform/printing/Printer.h"
+
+namespace platform::printing {
+
+namespace errors = platform::winpath::errors;
+using platform::winpath::runTimeError;
+
+Printer::Printer() = default;
+
+Printer::~Printer() {
+  RunTimeError ignored;  // nobody is left to tell at the end of the program
+  endDoc(ignored);
+}
+
+bool Printer::ensureList(RunTimeError& error) {
+  if (listed_) return true;
+  if (!systemPrinters(list_, error)) return false;
+  listed_ = true;
+  selected_ = list_.defaultIndex;
+  return true;
+}
+
+bool Printer::select(int index, RunTimeError& error) {
+  if (index == selected_) return true;
+  if (!endDoc(error)) return false;
+  selected_ = index;
+  return true;
+}
+
+bool Printer::selectByName(std::string_view deviceName, RunTimeError& error) {
+  if (!ensureList(error)) return false;
+  int match = -1;
+  for (size_t i = 0; i < list_.deviceNames.size(); ++i)
+    if (list_.deviceNames[i] == deviceName) match = int(i);
+  return match < 0 || select(match, error);
+}
+
+bool Printer::selectByNumber(int numImpre, RunTimeError& error) {
+  if (!ensureList(error)) return false;
+  if (numImpre < 0 || numImpre >= int(list_.deviceNames.size())) {
+    error = runTimeError(errors::kSubscriptOutOfRange);
+    return false;
+  }
+  return select(numImpre, error);
+}
+
+bool Printer::deviceName(std::string& out, RunTimeError& error) {
+  if (!ensureList(error)) return false;
+  if (selected_ < 0) {
+    error = runTimeError(errors::kPrinterError);
+    error.description += " (no hay ninguna impresora instalada)";
+    return false;
+  }
+  out = list_.deviceNames[size_t(selected_)];
+  return true;
+}
+
+bool Printer::ensureDocument(RunTimeError& error) {
+  if (device_) return true;
+  std::string name;
+  if (!deviceName(name, error)) return false;
+  auto device = openPrintDevice(name);
+  if (!device->begin(error)) return false;
+  device_ = std::move(device);
+  return true;
+}
+
+bool Printer::printLine(std::string_view utf8, RunTimeError& error) {
+  if (!ensureDocument(error)) return false;
+  if (!device_->drawText(x_, y_, font_, utf8, error)) return false;
+  x_ = 0;
+  y_ += device_->lineHeight(font_);
+  return true;
+}
+
+bool Printer::newPage(RunTimeError& error) {
+  if (!ensureDocument(error) || !device_->newPage(error)) return false;
+  x_ = y_ = 0;
+  return true;
+}
+
+bool Printer::endDoc(RunTimeError& error) {
+  x_ = y_ = 0;
+  if (!device_) return true;
+  auto device = std::move(device_);
+  return device->end(error);
+}
+
+}  // namespace platform::printing

@@ -1,0 +1,100 @@
+#include "platform/printing/PrinterList.h"
+
+#include <QPrinterInfo>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/printing/RecordingPrintDevice.h"
+#include "platform/printing/SystemPrintDevice.h"
+
+namespace platform::printing {
+
+namespace fs = std::filesystem;
+namespace errors = platform::winpath::errors;
+
+namespace {
+
+std::optional<fs::path> filePrinterFolder() {
+  const char* folder = std::getenv(kFilePrintersVariable);
+  if (!folder || !*folder) return std::nullopt;
+  return fs::path(folder);
+}
+
+PrinterList readFilePrinters(const fs::path& folder) {
+  PrinterList list;
+  std::ifstream in(folder / "printers");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) list.deviceNames.push_back(line);
+  }
+  if (!list.deviceNames.empty()) list.defaultIndex = 0;
+  return list;
+}
+
+// The enumeration runs on a thread of its own; a print server that never
+// answers keeps only that thread waiting.
+bool enumerateSystemPrinters(PrinterList& out, std::chrono::milliseconds timeout) {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<PrinterList> list;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread([shared] {
+    PrinterList list;
+    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+      if (name == defaultName) list.defaultIndex = int(list.deviceNames.size());
+      list.deviceNames.push_back(name.toStdString());
+    }
+    std::lock_guard lock(shared->mutex);
+    shared->list = std::move(list);
+    shared->done.notify_all();
+  }).detach();
+  std::unique_lock lock(shared->mutex);
+  if (!shared->done.wait_for(lock, timeout, [&] { return shared->list.has_value(); })) return false;
+  out = std::move(*shared->list);
+  return true;
+}
+
+std::string fileNameFor(std::string deviceName) {
+  for (char& c : deviceName)
+    if (c == '/' || c == '\\') c = '_';
+  return deviceName + ".txt";
+}
+
+}  // namespace
+
+bool systemPrinters(PrinterList& out, RunTimeError& error, std::chrono::milliseconds timeout) {
+  static std::mutex mutex;
+  static std::optional<PrinterList> cached;
+  std::lock_guard lock(mutex);
+  if (const auto folder = filePrinterFolder()) {
+    out = readFilePrinters(*folder);
+    return true;
+  }
+  if (!cached) {
+    PrinterList list;
+    if (!enumerateSystemPrinters(list, timeout)) {
+      error = platform::winpath::runTimeError(errors::kPrinterError);
+      error.description += " (la lista de impresoras no responde)";
+      return false;
+    }
+    cached = std::move(list);
+  }
+  out = *cached;
+  return true;
+}
+
+std::unique_ptr<PrintDevice> openPrintDevice(const std::string& deviceName) {
+  if (const auto folder = filePrinterFolder())
+    return std::make_unique<RecordingPrintDevice>(*folder / fileNameFor(deviceName), deviceName);
+  return std::make_unique<SystemPrintDevice>(deviceName);
+}
+
+}  // namespace platform::printing

@@ -1,0 +1,37 @@
+#pragma once
+// The system printer list, in the order the platform enumerates the installed
+// printers; a printer's position in it, from 0, is its NumImpre. A hung print
+// server can block the enumeration, so it is looked up only when a program
+// needs it, once per process, with a time-out.
+//
+// File printers: when $TW_FILE_PRINTERS names a folder, the list is the lines
+// of its file `printers` (device names in enumeration order, the first is the
+// default printer) and each document is recorded in `<device name>.txt` in
+// that folder (see RecordingPrintDevice.h). Tests and demos print that way.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/winpath/RunTimeError.h"
+
+namespace platform::printing {
+
+using platform::winpath::RunTimeError;
+
+inline constexpr const char* kFilePrintersVariable = "TW_FILE_PRINTERS";
+inline constexpr std::chrono::milliseconds kListTimeout{10000};
+
+struct PrinterList {
+  std::vector<std::string> deviceNames;
+  int defaultIndex = -1;  // -1: no default printer
+};
+
+// The list, looked up on the first call (error 482 when the time-out passes).
+bool systemPrinters(PrinterList& out, RunTimeError& error, std::chrono::milliseconds timeout = kListTimeout);
+
+class PrintDevice;
+// A new document on the named printer of the list.
+std::unique_ptr<PrintDevice> openPrintDevice(const std::string& deviceName);
+
+}  // namespace platform::printing

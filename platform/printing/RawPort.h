@@ -1,0 +1,32 @@
+#pragma once
+// A printer port written like a file: "LPT1", a printer share "\\host\share"
+// or a file on a drive "C:\COMANDAS.TXT", resolved through the dosdevices map
+// (lpt1 -> a printer device or a file, unc/host/share, c: -> a folder).
+// Opening truncates an existing file. What is not there is error 53; what is
+// there but cannot be opened or written is error 75.
+#include <string>
+#include <string_view>
+
+#include "platform/winpath/RunTimeError.h"
+
+namespace platform::printing {
+
+using platform::winpath::RunTimeError;
+
+class RawPort {
+ public:
+  RawPort() = default;
+  ~RawPort();
+  RawPort(const RawPort&) = delete;
+  RawPort& operator=(const RawPort&) = delete;
+
+  bool open(std::string_view portText, RunTimeError& error);  // 55 when one is open
+  bool write(std::string_view bytes, RunTimeError& error);    // 52 when none is open
+  bool close(RunTimeError& error);                            // 52 when none is open
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace platform::printing

@@ -1,0 +1,36 @@
+#pragma once
+// The file printer: records what is drawn, one document after the other, in a
+// text file (UTF-8), so tests can read what a program printed:
+//
+//   document <device name>
+//   font <name>|<size>|<bold 0/1>      (before the first text, and when it changes)
+//   text <x> <y>|<text>
+//   page                               (a new page)
+//   end
+//
+// A line is font size x 23 twips high (1.15 lines per em).
+#include <filesystem>
+#include <string>
+
+#include "platform/printing/PrintDevice.h"
+
+namespace platform::printing {
+
+class RecordingPrintDevice : public PrintDevice {
+ public:
+  RecordingPrintDevice(std::filesystem::path file, std::string deviceName);
+  bool begin(RunTimeError& error) override;
+  double lineHeight(const PrintFont& font) override;
+  bool drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError& error) override;
+  bool newPage(RunTimeError& error) override;
+  bool end(RunTimeError& error) override;
+
+ private:
+  std::filesystem::path file_;
+  std::string deviceName_;
+  std::string record_;
+  PrintFont font_;
+  bool fontWritten_ = false;
+};
+
+}  // namespace platform::printing

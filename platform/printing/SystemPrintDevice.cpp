@@ -1,0 +1,67 @@
+#include "platform/printing/SystemPrintDevice.h"
+
+#include <QFontMetricsF>
+
+namespace platform::printing {
+
+namespace errors = platform::winpath::errors;
+using platform::winpath::runTimeError;
+
+SystemPrintDevice::SystemPrintDevice(const std::string& deviceName) : printer_(QPrinter::HighResolution) {
+  printer_.setPrinterName(QString::fromStdString(deviceName));
+  printer_.setFullPage(false);
+}
+
+SystemPrintDevice::~SystemPrintDevice() {
+  if (painter_.isActive()) painter_.end();
+}
+
+bool SystemPrintDevice::begin(RunTimeError& error) {
+  if (!printer_.isValid() || !painter_.begin(&printer_)) {
+    error = runTimeError(errors::kPrinterError);
+    return false;
+  }
+  return true;
+}
+
+QFont SystemPrintDevice::qtFont(const PrintFont& font) const {
+  QFont f(QString::fromStdString(font.name));
+  f.setPointSizeF(font.size > 0 ? font.size : 10);
+  f.setBold(font.bold);
+  return f;
+}
+
+double SystemPrintDevice::toDevice(double twips) const { return twips * printer_.resolution() / 1440.0; }
+
+double SystemPrintDevice::lineHeight(const PrintFont& font) {
+  const QFontMetricsF metrics(qtFont(font), &printer_);
+  return metrics.height() * 1440.0 / printer_.resolution();
+}
+
+bool SystemPrintDevice::drawText(double x, double y, const PrintFont& font, std::string_view utf8,
+                                 RunTimeError&) {
+  const QFont f = qtFont(font);
+  painter_.setFont(f);
+  const QFontMetricsF metrics(f, &printer_);
+  painter_.drawText(QPointF(toDevice(x), toDevice(y) + metrics.ascent()),
+                    QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+  return true;
+}
+
+bool SystemPrintDevice::newPage(RunTimeError& error) {
+  if (!printer_.newPage()) {
+    error = runTimeError(errors::kPrinterError);
+    return false;
+  }
+  return true;
+}
+
+bool SystemPrintDevice::end(RunTimeError& error) {
+  if (!painter_.end()) {
+    error = runTimeError(errors::kPrinterError);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::printing
