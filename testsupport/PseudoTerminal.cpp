@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -15,10 +14,6 @@ PseudoTerminal::PseudoTerminal() {
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pseudo-terminal");
   slave_ = ptsname(master_);
   keepOpen_ = ::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  termios raw{};
-  tcgetattr(keepOpen_, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(keepOpen_, TCSANOW, &raw);
 }
 
 PseudoTerminal::~PseudoTerminal() {

@@ -123,11 +123,12 @@ bool SerialControl::setPortOpen(bool open, RunTimeError& error) {
     error = serialError(errors::kPortAlreadyOpen);
     return false;
   }
-  const auto device = platform::winpath::resolve("COM" + std::to_string(number_));
+  namespace winpath = platform::winpath;
+  const auto link = winpath::inFolder(winpath::dosDevicesFolder(), "com" + std::to_string(number_));
   std::error_code ec;
-  const auto target = device ? std::filesystem::canonical(*device.path, ec) : std::filesystem::path();
-  if (!device || ec) {
-    error = serialError(errors::kInvalidPortNumber, device ? device.path->string() : device.error);
+  const auto target = std::filesystem::canonical(link, ec);
+  if (ec) {
+    error = serialError(errors::kInvalidPortNumber, "no hay enlace " + link.string());
     return false;
   }
   port_ = std::make_unique<QSerialPort>();

@@ -44,7 +44,7 @@ TEST(SerialControl, RefusalsHaveTheControlsNumbers) {
   ASSERT_TRUE(control.setPortOpen(true, error)) << error.description;
   EXPECT_FALSE(control.setCommPort(2, error));
   EXPECT_EQ(error.number, 8005);
-  EXPECT_TRUE(control.setSettings("19200,e,7,2", error)) << error.description;
+  EXPECT_TRUE(control.setSettings("4800,n,8,1", error)) << error.description;
 }
 
 }  // namespace
