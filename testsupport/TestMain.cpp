@@ -1,17 +1,22 @@
 // Test main for every test that touches Qt: the offscreen platform, a private
-// runtime folder, one QApplication, and message boxes that fail the test when
-// no test answers them (instead of hanging on a window nobody sees).
+// runtime folder, the project's font aliases, one QApplication, and message
+// boxes that fail the test when no test answers them (instead of hanging on a
+// window nobody sees).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <iostream>
 
+#include "platform/fonts/FontAliases.h"
 #include "platform/forms/MessageBox.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir runtime;
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+  std::string fontError;
+  if (!platform::fonts::installFontAliases(fontError)) std::cerr << "font aliases: " << fontError << "\n";
   QApplication app(argc, argv);
   platform::forms::setAnswerer([](const platform::forms::MessageBoxRequest& box) {
     ADD_FAILURE() << "unexpected message box: \"" << box.prompt << "\" (style " << box.style << ")";

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "platform/codepage/Cp1252.h"
 #include "platform/debugout/DebugOut.h"
+#include "platform/winpath/FileReplace.h"
 #include "platform/winpath/WinPath.h"
 
 namespace fs = std::filesystem;
@@ -280,27 +280,11 @@ long load(const fs::path& file, Hive& hive) {
   return kSuccess;
 }
 
-// Writes the hive to a temp file beside the settings file and renames it over
-// it, so a reader sees the old file or the new one, never half of one.
 long store(const fs::path& file, const Hive& hive) {
-  const std::string text = serialise(hive);
-  std::string temp = file.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return kAccessDenied;
-  ::fchmod(fd, 0644);
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  const bool ok = written == text.size() && ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !ok || std::rename(temp.c_str(), file.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return kAccessDenied;
-  }
-  return kSuccess;
+  std::string error;
+  if (winpath::replaceFile(file, serialise(hive), error)) return kSuccess;
+  debugout::write("registry: " + error);
+  return kAccessDenied;
 }
 
 template <typename Reader>
