@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/registry/Registry.h"
+#include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
 namespace fs = std::filesystem;
@@ -58,10 +58,10 @@ fs::path TestEnvironment::writeFile(const fs::path& relative, const std::string&
 }
 
 std::string TestEnvironment::readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string bytes;
+  std::string error;
+  platform::winpath::readWholeFile(path, bytes, error);
+  return bytes;
 }
 
 }  // namespace testsupport

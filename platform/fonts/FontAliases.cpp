@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/winpath/FileReplace.h"
+#include "platform/winpath/WholeFile.h"
 
 namespace fs = std::filesystem;
 

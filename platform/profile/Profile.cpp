@@ -1,14 +1,12 @@
 #include "platform/profile/Profile.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "platform/codepage/Cp1252.h"
 #include "platform/codepage/Utf8.h"
 #include "platform/debugout/DebugOut.h"
-#include "platform/winpath/FileReplace.h"
+#include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
 namespace fs = std::filesystem;
@@ -68,15 +66,13 @@ fs::path existing(const fs::path& file) {
   return winpath::inFolder(file.parent_path(), file.filename().string());
 }
 
-// False when the file exists but cannot be read; a missing file is empty.
-bool load(const fs::path& file, Document& doc) {
+// False with the reason when the file exists but cannot be read; a missing
+// file is empty.
+bool load(const fs::path& file, Document& doc, std::string& error) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return true;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream raw;
-  raw << in.rdbuf();
-  const std::string bytes = raw.str();
+  std::string bytes;
+  if (!winpath::readWholeFile(file, bytes, error)) return false;
   std::string text;
   if (bytes.rfind(kUtf16Mark, 0) == 0) {
     doc.encoding = Encoding::Utf16;
@@ -188,9 +184,12 @@ std::string cut(std::string text, size_t bufferSize) {
 std::string getString(const fs::path& file, std::string_view section, std::string_view key,
                       std::string_view defaultValue, size_t bufferSize) {
   Document doc;
-  if (load(existing(file), doc)) {
+  std::string error;
+  if (load(existing(file), doc, error)) {
     const Place place = locate(doc, section, key);
     if (place.key) return cut(parse(doc.lines[*place.key]).value, bufferSize);
+  } else {
+    debugout::write("profile: " + error);  // the default stands, as on Windows
   }
   const size_t last = defaultValue.find_last_not_of(' ');
   return cut(std::string(defaultValue.substr(0, last == std::string_view::npos ? 0 : last + 1)), bufferSize);
@@ -211,8 +210,9 @@ int getInt(const fs::path& file, std::string_view section, std::string_view key,
 bool writeString(const fs::path& file, std::string_view section, std::string_view key, std::string_view value) {
   const fs::path path = existing(file);
   Document doc;
-  if (!load(path, doc)) {
-    debugout::write("profile: cannot read " + path.string());
+  std::string error;
+  if (!load(path, doc, error)) {
+    debugout::write("profile: " + error);
     return false;
   }
   bool crlf = doc.lines.empty();
@@ -232,7 +232,6 @@ bool writeString(const fs::path& file, std::string_view section, std::string_vie
     doc.lines.push_back("[" + std::string(section) + "]" + end);
     doc.lines.push_back(std::string(key) + "=" + std::string(value) + end);
   }
-  std::string error;
   if (winpath::replaceFile(path, encode(doc), error)) return true;
   debugout::write("profile: " + error);
   return false;

@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/codepage/Cp1252.h"
 #include "platform/debugout/DebugOut.h"
-#include "platform/winpath/FileReplace.h"
+#include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
 namespace fs = std::filesystem;
@@ -268,12 +267,13 @@ class Lock {
 long load(const fs::path& file, Hive& hive) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return kSuccess;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return kAccessDenied;
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
   std::string error;
-  if (!parse(text.str(), hive, error)) {
+  if (!winpath::readWholeFile(file, text, error)) {
+    debugout::write("registry: " + error);
+    return kAccessDenied;
+  }
+  if (!parse(text, hive, error)) {
     debugout::write("registry: " + file.string() + ", " + error);
     return kBadDb;
   }

@@ -1,4 +1,4 @@
-#include "platform/winpath/FileReplace.h"
+#include "platform/winpath/WholeFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,10 +6,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace platform::winpath {
+
+bool readWholeFile(const fs::path& file, std::string& bytes, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    error = "cannot read " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  bytes = text.str();
+  return true;
+}
 
 bool replaceFile(const fs::path& file, std::string_view bytes, std::string& error) {
   std::error_code ec;
