@@ -1,0 +1,48 @@
+#include "loganalyser/analyser/EleccioDecoder.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "loganalyser/decoders/SmartHopper.h"
+#include "loganalyser/decoders/SmartPayout.h"
+
+namespace logscope {
+
+namespace {
+
+struct Fila {
+  std::initializer_list<const char*> paraules;
+  Eleccio eleccio;
+};
+
+const Fila kTaula[] = {
+    {{"PAYOUT", "PO"}, {TipusDecoder::SmartPayout, "Note Validator"}},
+    {{"HOPPER", "HP"}, {TipusDecoder::SmartHopper, "Coin Recycler"}},
+    {{"BULK", "BV"}, {TipusDecoder::Pelicano, "Coin Validator"}},
+    {{"NF"}, {TipusDecoder::NV11, "Note Recycler"}},
+    {{"HLSV"}, {TipusDecoder::HLSV, "High Level"}},
+    {{"SCR"}, {TipusDecoder::SCR, "SCR Note Recycler"}},
+    {{"CLS"}, {TipusDecoder::CLS, "CLS"}},
+};
+
+}  // namespace
+
+Eleccio EscullDecoder(std::string_view path) {
+  const size_t barra = path.find_last_of("\\/");
+  std::string nom(barra == std::string_view::npos ? path : path.substr(barra + 1));
+  std::transform(nom.begin(), nom.end(), nom.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+  for (const Fila& fila : kTaula)
+    for (const char* paraula : fila.paraules)
+      if (nom.find(paraula) != std::string::npos) return fila.eleccio;
+  return {TipusDecoder::Cap, "Unknow device type"};
+}
+
+std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn) {
+  switch (tipus) {
+    case TipusDecoder::SmartPayout: return std::make_unique<SmartPayout>(entorn);
+    case TipusDecoder::SmartHopper: return std::make_unique<SmartHopper>(entorn);
+    default: return nullptr;
+  }
+}
+
+}  // namespace logscope

@@ -1,0 +1,27 @@
+#pragma once
+// Which decoder reads a log, from words in its file name.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "loganalyser/analyser/EntornAnalisi.h"
+#include "loganalyser/analyser/IAnalizer.h"
+
+namespace logscope {
+
+enum class TipusDecoder { SmartPayout, SmartHopper, Pelicano, NV11, HLSV, SCR, CLS, Cap };
+
+struct Eleccio {
+  TipusDecoder tipus;
+  const char* lbTipo;  // the device kind the window shows
+};
+
+// The file name is what follows the last "\" or "/" of the path; it is
+// compared in upper case with the words of each row, first match wins.
+Eleccio EscullDecoder(std::string_view path);
+
+// A new decoder of that kind, or none for TipusDecoder::Cap and for kinds
+// this build has no decoder for.
+std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn);
+
+}  // namespace logscope

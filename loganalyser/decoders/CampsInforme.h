@@ -1,0 +1,28 @@
+#pragma once
+// Report fields shared by the decoders.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/ValText.h"
+
+namespace logscope {
+
+inline constexpr char TAB = '\t';
+
+// An average of whole milliseconds, rounded to four decimals.
+inline double Mitjana(int64_t total, int64_t count) {
+  return ArrodoneixParell(static_cast<double>(total) / static_cast<double>(count) * 10000.0) / 10000.0;
+}
+
+// Milliseconds as seconds with two decimals (hundredths rounded half to
+// even), right-aligned in `width` like an amount.
+inline std::string Segons(double ms, int width) {
+  return FormataImport(static_cast<int64_t>(ArrodoneixParell(ms / 10.0)), width);
+}
+
+// The key of a denomination in the note stocks: currency code and value.
+inline std::string ClauNota(const std::string& cc, int32_t valor) { return cc + std::to_string(valor); }
+
+}  // namespace logscope

@@ -1,0 +1,94 @@
+#pragma once
+// The analyser of the note payout unit's log (a note recycler with its note
+// validator, spoken to in SSP): time-outs, error responses, reject reasons,
+// poll events with their money, the unit's identity, four note stocks,
+// acceptance and payout times and the running cash deviation.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "loganalyser/analyser/EntornAnalisi.h"
+#include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/records/Moneda.h"
+#include "loganalyser/records/RegistreCR.h"
+
+namespace logscope {
+
+class SmartPayout : public IAnalizer {
+ public:
+  // Reads `LogDetailFile`: "S" sends the acceptance and payout times to the
+  // timing files.
+  explicit SmartPayout(EntornAnalisi& entorn);
+
+  void ParsejaFitxer(const std::string& fitxer) override;
+  void PosParseja(LlistaInforme& ctrl) override;
+  void PosParsejaLumo(LlistaInforme& ctrl) override;
+
+ private:
+  struct Temps {
+    int32_t notes = 0;  // 16-bit for the acceptance times, 32-bit for payouts
+    int32_t total = 0;
+    int32_t maxim = 0;
+    int16_t notesAlMaxim = 0;
+    std::string textMaxim;
+  };
+
+  void Inicialitza();
+  void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
+  void ProcessaComanda(const RegistreCR& c, const RegistreCR& r);
+  void ProcessaSetup(const RegistreCR& r);
+  void ProcessaPoll(const RegistreCR& r);
+  void ProcessaNivells(const RegistreCR& r);
+  void ProcessaNivell(const RegistreCR& c, const RegistreCR& r);
+  void ActualitzaNivell(const std::string& cc, int32_t valor, int64_t nivell);
+  void NotaAcceptada(const RegistreCR& r, bool reciclador);
+  void Encallament(const RegistreCR& r, int k);
+  void ReassignaCanals();
+  int64_t CalculaDesviacio();
+  void ComprovaDesviacio(const RegistreCR& r, bool totsElsNivells);
+  void Compta(int code);
+  int canal(int channel) const;
+
+  void Identitat(LlistaInforme& ctrl) const;
+  void Temporitzacio(LlistaInforme& ctrl, const char* titol, const Temps& t, bool ambNotes) const;
+  static void Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes, int ampla, bool ambCodi);
+
+  EntornAnalisi& entorn_;
+  bool DetallTemps = false;
+  std::string Fitxer;
+
+  std::string NumSerie, NumSeriePayout, FirmWare, DataSet, BuildNV200, BuildPayout;
+  int32_t CiclesTotals = 0;
+
+  int16_t TimeOuts = 0;
+  bool timeOutRun_ = false;
+  std::array<int16_t, 16> ComptaRespostes{};
+  std::array<int16_t, 33> ComptaRebuigs{};
+  bool HiHaRebuigs = false;
+  std::array<int16_t, 256> ComptaEvents{};
+  std::array<int32_t, 256> ImportEvents{};
+  int32_t CreditsDespresRebuig = 0;
+  bool rebuigPendent_ = false;
+  int32_t BytesBrossa = 0;
+
+  std::array<int32_t, 25> ValorCanal{};
+  std::array<std::string, 25> MonedaCanal{};
+  bool CanalsConeguts = false;
+
+  Monedes NotesInicials, NotesInserides, NotesActuals, NotesCaixa;
+  int32_t ImportInicial = 0;
+
+  int32_t ultimValor_ = 0;
+  std::string ultimCC_;
+
+  int32_t IniciLectura = 0;
+  Temps TempsReciclador, TempsCaixa, TempsPagament;
+  int32_t IniciPagament = 0;
+  bool bitllo_ = false;  // the previous poll response held Note Held In Bezel
+
+  bool encallat_ = false, saltaIncompleta_ = false, caixaTreta_ = false, DescuadreMostrat = false;
+
+  RegistreCR comanda_, resposta_;
+};
+
+}  // namespace logscope

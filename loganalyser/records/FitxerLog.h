@@ -1,0 +1,57 @@
+#pragma once
+// Reading a log file: whole into memory, the binary-or-text test, and the
+// two ways the text forms are read (lines; comma-separated fields).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logscope {
+
+// Reads the whole regular file at `path` with one read. False, with the
+// reason in `error`, when it cannot be opened or read (a vanished file, a
+// folder, a device).
+bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// True when the file's first character is "C" or "R" and its first three
+// characters are not "CLS"; false for an empty file or one that cannot be
+// read.
+bool EsBinari(const std::string& path);
+bool EsBinari(const std::vector<uint8_t>& bytes);
+
+// Lines of a text file. A line ends at a line feed, a carriage return, or
+// both together.
+class LectorLinies {
+ public:
+  explicit LectorLinies(std::string_view text) : t_(text) {}
+  bool EOF_() const { return i_ >= t_.size(); }
+  // False at the end of the text (nothing read).
+  bool Llegeix(std::string_view& line);
+
+ private:
+  std::string_view t_;
+  size_t i_ = 0;
+};
+
+// Fields of a text file as the forms runtime's sequential input reads them:
+// a field ends at a comma or a line end; blanks in front of it are skipped;
+// a field that starts with a double quote runs to the next double quote, and
+// whatever follows it up to the comma or line end is dropped.
+class LectorCamps {
+ public:
+  explicit LectorCamps(std::string_view text) : t_(text) {}
+  bool EOF_() const { return i_ >= t_.size(); }
+  // False at the end of the text (nothing read).
+  bool Llegeix(std::string& field);
+
+ private:
+  void saltaSeparador();
+  std::string_view t_;
+  size_t i_ = 0;
+};
+
+inline std::string_view ComText(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace logscope

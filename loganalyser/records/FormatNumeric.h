@@ -1,0 +1,34 @@
+#pragma once
+// Right-aligned number and amount fields of the reports.
+#include <cstdint>
+#include <string>
+
+namespace logscope {
+
+// The user's standard number format (digit grouping and decimal sign). The
+// program sets it once from the regional settings; the default is the one
+// of the system's home, Spain ("1.234,56").
+struct FormatNumeric {
+  std::string decimal = ",";
+  std::string grup = ".";
+  int midaGrup = 3;  // 0: no grouping
+};
+void FixaFormatNumeric(FormatNumeric format);
+const FormatNumeric& FormatNumericActual();
+
+// Text cut or padded on the left to exactly `width` characters (its last
+// `width` characters when longer). Characters are code points, as the list
+// shows them.
+std::string AlineaDreta(const std::string& text, int width);
+
+// The value in decimal, right-aligned in `width` characters.
+std::string FormataNum(int64_t value, int width);
+
+// `cents` / 100 with two decimals in the standard number format,
+// right-aligned in `width` characters.
+std::string FormataImport(int64_t cents, int width);
+
+// Upper-case hexadecimal without leading zeros.
+std::string Hex(int64_t value);
+
+}  // namespace logscope

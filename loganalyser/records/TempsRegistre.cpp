@@ -1,0 +1,79 @@
+#include "loganalyser/records/TempsRegistre.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "loganalyser/records/ValText.h"
+
+namespace logscope {
+
+namespace {
+
+constexpr double kDosA32 = 4294967296.0;
+
+// The 32-bit pattern of a tick read as a number; ticks past 2^31 - 1 read
+// back as negative numbers, as the logging clock wraps.
+bool patroTick(double value, uint32_t& out, std::string& error) {
+  const double rounded = ArrodoneixParell(value);
+  if (!(rounded < kDosA32) || rounded < -2147483648.0) {
+    error = "tick out of range";
+    return false;
+  }
+  out = rounded < 0 ? static_cast<uint32_t>(static_cast<int32_t>(rounded)) : static_cast<uint32_t>(rounded);
+  return true;
+}
+
+bool segonsEnRang(double value, std::string& error) {
+  if (std::isfinite(value) && value >= -2147483648.0 && value <= 2147483647.0) return true;
+  error = "time of day out of range";
+  return false;
+}
+
+}  // namespace
+
+bool LlegeixTemps(RegistreCR& r, int offset, std::string_view text, std::string& error) {
+  double segons = 0;
+  uint32_t tick = 0;
+  const size_t guio = text.find('-');
+  if (guio != std::string_view::npos) {
+    const std::string_view rellotge = text.substr(0, guio);
+    std::vector<std::string_view> camps;
+    size_t inici = 0;
+    for (;;) {
+      const size_t dos = rellotge.find(':', inici);
+      camps.push_back(rellotge.substr(inici, dos == std::string_view::npos ? std::string_view::npos : dos - inici));
+      if (dos == std::string_view::npos) break;
+      inici = dos + 1;
+    }
+    if (camps.size() < 3) {
+      error = "clock without hours, minutes and seconds";
+      return false;
+    }
+    segons = ArrodoneixParell(Val(camps[0]));
+    segons = ArrodoneixParell(segons * 60 + Val(camps[1]));
+    segons = ArrodoneixParell(segons * 60 + Val(camps[2]));
+    std::string_view resta = text.substr(guio + 1);
+    resta = resta.substr(0, resta.find('-'));
+    if (!patroTick(Val(resta), tick, error)) return false;
+  } else {
+    const double ms = Val(text);
+    if (!patroTick(ms, tick, error)) return false;
+    segons = ArrodoneixParell(ms / 1000.0);
+  }
+  if (!segonsEnRang(segons, error)) return false;
+  EscriuLong(r, offset, static_cast<uint32_t>(static_cast<int32_t>(segons)));
+  EscriuLong(r, offset + 4, tick);
+  return true;
+}
+
+std::string FormataTemps(const RegistreCR& r) {
+  const int64_t s = LlegeixSegons(r);
+  auto dues = [](int64_t v) {
+    std::string t = std::to_string(v);
+    return v < 10 ? "0" + t : t;
+  };
+  return dues(s / 3600) + ":" + dues((s / 60) % 60) + ":" + dues(s % 60) + "-" + std::to_string(LlegeixTick(r));
+}
+
+}  // namespace logscope

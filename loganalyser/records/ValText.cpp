@@ -1,0 +1,84 @@
+#include "loganalyser/records/ValText.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace logscope {
+
+namespace {
+
+bool esBlanc(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool esDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text without the characters that Val skips, cut at the first
+// character that cannot belong to a number.
+class Lector {
+ public:
+  explicit Lector(std::string_view t) : t_(t) {}
+  // Next character that counts, or '\0' at the end (without consuming it).
+  char mira() {
+    while (i_ < t_.size() && esBlanc(t_[i_])) ++i_;
+    return i_ < t_.size() ? t_[i_] : '\0';
+  }
+  void avanca() { ++i_; }
+
+ private:
+  std::string_view t_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+double Val(std::string_view text) {
+  Lector in(text);
+  std::string net;
+  char c = in.mira();
+  if (c == '-' || c == '+') {
+    if (c == '-') net.push_back('-');
+    in.avanca();
+  }
+  bool hiHaDigits = false;
+  while (esDigit(c = in.mira())) { net.push_back(c); hiHaDigits = true; in.avanca(); }
+  if (c == '.') {
+    in.avanca();
+    std::string decimals;
+    while (esDigit(c = in.mira())) { decimals.push_back(c); in.avanca(); }
+    if (!decimals.empty()) { net += '.'; net += decimals; hiHaDigits = true; }
+  }
+  if (!hiHaDigits) return 0.0;
+  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+    in.avanca();
+    std::string exponent = "e";
+    c = in.mira();
+    if (c == '-' || c == '+') { exponent.push_back(c); in.avanca(); }
+    bool digitsExponent = false;
+    while (esDigit(c = in.mira())) { exponent.push_back(c); digitsExponent = true; in.avanca(); }
+    if (digitsExponent) net += exponent;
+  }
+  double value = 0.0;
+  const auto result = std::from_chars(net.data(), net.data() + net.size(), value);
+  if (result.ec == std::errc::result_out_of_range) return net[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+  return value;
+}
+
+uint64_t ValHex(std::string_view text) {
+  Lector in(text);
+  uint64_t value = 0;
+  for (;;) {
+    const char c = in.mira();
+    int digit;
+    if (esDigit(c)) digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else break;
+    value = value * 16 + static_cast<uint64_t>(digit);
+    if (value > 0xFFFFFFFFull) return 0xFFFFFFFFull + 1;
+    in.avanca();
+  }
+  return value;
+}
+
+double ArrodoneixParell(double value) { return std::nearbyint(value); }
+
+}  // namespace logscope

@@ -1,0 +1,215 @@
+// The record layer: time texts, byte readers, number fields, the
+// binary-or-text test, the text forms and the sort.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "loganalyser/records/Conversions.h"
+#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/OrdenaShell.h"
+#include "loganalyser/records/TempsRegistre.h"
+#include "loganalyser/records/ValText.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace logscope {
+namespace {
+
+TEST(ValText, ReadsLikeBasicVal) {
+  const struct { const char* text; double value; } cases[] = {
+      {"7F ", 7}, {"1 2", 12}, {" -3.5x", -3.5}, {"", 0}, {"abc", 0}, {"1E3", 1000}, {"2e", 2}, {"\t4\n5", 45}, {"3,5", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Val(c.text), c.value) << c.text;
+  EXPECT_EQ(ValHex("7F "), 127u);
+  EXPECT_EQ(ValHex("7F,"), 127u);
+  EXPECT_EQ(ValHex(""), 0u);
+  EXPECT_EQ(ValHex("1A2B"), 0x1A2Bu);
+  EXPECT_EQ(ArrodoneixParell(2.5), 2);
+  EXPECT_EQ(ArrodoneixParell(1.5), 2);
+  EXPECT_EQ(ArrodoneixParell(-0.5), 0);
+}
+
+TEST(TempsRegistre, TimeTexts) {
+  const struct { const char* text; int32_t segons; int32_t tick; } cases[] = {
+      {"1:02:05-123456", 3725, 123456},
+      {"1500", 2, 1500},
+      {"2500", 2, 2500},
+      {"999", 1, 999},
+      {"12:00:00-7-extra", 43200, 7},
+      {"01:02:05-3000000000", 3725, -1294967296},
+      {"00:00:00- 12 34", 0, 1234},
+  };
+  for (const auto& c : cases) {
+    RegistreCR r;
+    std::string error;
+    ASSERT_TRUE(LlegeixTemps(r, 2, c.text, error)) << c.text << ": " << error;
+    EXPECT_EQ(LlegeixSegons(r), c.segons) << c.text;
+    EXPECT_EQ(LlegeixTick(r), c.tick) << c.text;
+  }
+  for (const char* bad : {"1:02-5", "01:02:05-4294967296", "5000000000"}) {
+    RegistreCR r;
+    std::string error;
+    EXPECT_FALSE(LlegeixTemps(r, 2, bad, error)) << bad;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(TempsRegistre, FormataTemps) {
+  const struct { int32_t segons; int32_t tick; const char* text; } cases[] = {
+      {3725, 123456, "01:02:05-123456"}, {45, 9, "00:00:45-9"}, {90061, 1, "25:01:01-1"}, {0, -1294967296, "00:00:00--1294967296"},
+  };
+  for (const auto& c : cases) {
+    RegistreCR r;
+    EscriuLong(r, 2, static_cast<uint32_t>(c.segons));
+    EscriuLong(r, 6, static_cast<uint32_t>(c.tick));
+    EXPECT_EQ(FormataTemps(r), c.text);
+  }
+}
+
+TEST(RegistreCR, ByteReaders) {
+  RegistreCR r;
+  const struct { uint8_t b[4]; int32_t value; } cases[] = {
+      {{0xFF, 0xFF, 0xFF, 0xFF}, -1}, {{0, 0, 0, 0x80}, INT32_MIN}, {{0x10, 0x27, 0, 0}, 10000},
+  };
+  for (const auto& c : cases) {
+    std::copy(std::begin(c.b), std::end(c.b), r.bytes.begin() + 20);
+    EXPECT_EQ(Llegeix32(r, 20), c.value);
+  }
+  EscriuLong(r, 297, 0x01020304u);
+  EXPECT_EQ(LlegeixLong(r, 297), 0x01020304u);
+  EXPECT_THROW(Llegeix32(r, 298), ErrorLectura);
+  EXPECT_THROW(r.dada(290), ErrorLectura);
+}
+
+TEST(FormatNumeric, Fields) {
+  FixaFormatNumeric({",", ".", 3});
+  EXPECT_EQ(FormataNum(123456, 4), "3456");
+  EXPECT_EQ(FormataNum(-5, 4), "  -5");
+  EXPECT_EQ(FormataImport(123456, 10), "  1.234,56");
+  EXPECT_EQ(FormataImport(-5, 8), "   -0,05");
+  EXPECT_EQ(FormataImport(0, 9), "     0,00");
+  EXPECT_EQ(FormataImport(123456789, 8), "4.567,89");
+  EXPECT_EQ(AlineaDreta("5€", 4), "  5€");
+  EXPECT_EQ(Hex(0xEC), "EC");
+  FixaFormatNumeric({".", ",", 3});
+  EXPECT_EQ(FormataImport(100000000, 12), "1,000,000.00");
+  FixaFormatNumeric({});
+}
+
+TEST(FitxerLog, BinaryOrText) {
+  testsupport::TestEnvironment env;
+  const struct { const char* name; std::string bytes; bool binary; } cases[] = {
+      {"cmd.bin", std::string("C\0\0\0\0\0\0\0\0\0\0", 11), true},
+      {"resp.bin", "R", true},
+      {"cls.txt", "CLS 12:00\n", false},
+      {"cl.txt", "CL", true},
+      {"empty.log", "", false},
+      {"text.log", "12:00:00-1 0x07\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EsBinari(env.writeFile(c.name, c.bytes).string()), c.binary) << c.name;
+  EXPECT_FALSE(EsBinari((env.root() / "missing.log").string()));
+  EXPECT_FALSE(EsBinari(env.root().string()));
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_FALSE(LlegeixFitxer((env.root() / "missing.log").string(), bytes, error));
+  EXPECT_NE(error.find("missing.log"), std::string::npos);
+}
+
+TEST(FitxerLog, LinesAndFields) {
+  LectorLinies linies("a\r\nb\rc\n\nd");
+  std::vector<std::string> got;
+  std::string_view line;
+  while (linies.Llegeix(line)) got.emplace_back(line);
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+
+  LectorCamps camps("CLS,  \"12:00 0x01, 0x02\" junk,3\r\n\"open");
+  std::vector<std::string> fields;
+  std::string field;
+  while (camps.Llegeix(field)) fields.push_back(field);
+  EXPECT_EQ(fields, (std::vector<std::string>{"CLS", "12:00 0x01, 0x02", "3", "open"}));
+}
+
+struct Conversio {
+  const char* nom;
+  bool (*converteix)(std::string_view, RegistreCR&, std::string&);
+  const char* text;
+  char tipus;
+  int estat;
+  int longitud;
+  std::vector<uint8_t> dades;
+  int32_t tick;
+};
+
+TEST(Conversions, TextForms) {
+  const Conversio cases[] = {
+      {"ssp command", ConverteixComandaSSP, "01:02:05-123456 0x07 0x7F 0x7F,0xF0", 'C', 0, 4, {0x07, 0x7F, 0x7F, 0xF0}, 123456},
+      {"ssp response", ConverteixRespostaSSP, "1500 0xF0 0xEE 0x02 Status=3", 'R', 3, 3, {0xF0, 0xEE, 0x02}, 1500},
+      {"cctalk command", ConverteixComandaCLS, "1500 0x07 0x7F 0x7F 0xF0", 'C', 0, 3, {0x07, 0x7F, 0x7F, 0xF0}, 1500},
+      {"cctalk list", ConverteixComandaCLS, "1500 [254][1]", 'C', 0, 1, {254, 1}, 1500},
+      {"cctalk list response", ConverteixRespostaCLS, "1500 #6 [0][12]", 'R', 6, 1, {0, 12}, 1500},
+      {"cctalk empty response", ConverteixRespostaCLS, "1500 #6", 'R', 6, 0, {0}, 1500},
+      {"scr command", ConverteixComandaSCR, "1500 0x22 0x01", 'C', 0, 2, {0x22, 0x01}, 1500},
+      {"scr empty response", ConverteixRespostaSCR, "1500 =5", 'R', 5, 0, {0}, 1500},
+  };
+  for (const auto& c : cases) {
+    RegistreCR r;
+    r.bytes.fill(0xAA);
+    std::string error;
+    ASSERT_TRUE(c.converteix(c.text, r, error)) << c.nom << ": " << error;
+    EXPECT_EQ(r.Tipus(), c.tipus) << c.nom;
+    EXPECT_EQ(r.Estat(), c.estat) << c.nom;
+    EXPECT_EQ(r.Longitud(), c.longitud) << c.nom;
+    EXPECT_EQ(LlegeixTick(r), c.tick) << c.nom;
+    for (size_t k = 0; k < c.dades.size(); ++k) EXPECT_EQ(r.dada(static_cast<int>(k)), c.dades[k]) << c.nom << " byte " << k;
+    EXPECT_EQ(r.dada(static_cast<int>(c.dades.size())), 0xAA) << c.nom << ": later bytes stay as they were";
+  }
+}
+
+TEST(Conversions, TextsThatDoNotConvert) {
+  std::string many = "1 ";
+  for (int i = 0; i < 256; ++i) many += "0x01";
+  const struct { const char* nom; bool (*converteix)(std::string_view, RegistreCR&, std::string&); std::string text; } cases[] = {
+      {"byte above 255", ConverteixComandaSSP, "1 0x1A2B"},
+      {"response without status", ConverteixRespostaSSP, "1 0xF0"},
+      {"status run into the bytes", ConverteixRespostaSSP, "1 Status=3 0 0xF0"},
+      {"cctalk command without bytes", ConverteixComandaCLS, "1500"},
+      {"clock without seconds", ConverteixComandaSSP, "1:02-5 0x07"},
+      {"256 ssp bytes", ConverteixComandaSSP, many},
+      {"scr response without outcome", ConverteixRespostaSCR, "1 0x22"},
+  };
+  for (const auto& c : cases) {
+    RegistreCR r;
+    std::string error;
+    EXPECT_FALSE(c.converteix(c.text, r, error)) << c.nom;
+    EXPECT_FALSE(error.empty()) << c.nom;
+  }
+  // Val reads "3 0" as 30: the outcome must not be followed by a blank and a digit.
+  RegistreCR r;
+  std::string error;
+  ASSERT_TRUE(ConverteixRespostaSSP("1 0xF0 Status=3 0", r, error));
+  EXPECT_EQ(r.Estat(), 30);
+  std::string cctalk = "1 ";
+  for (int i = 0; i < 256; ++i) cctalk += "0x01";
+  EXPECT_TRUE(ConverteixComandaCLS(cctalk, r, error)) << "ccTalk takes 256 bytes";
+  EXPECT_EQ(r.Longitud(), 255);
+}
+
+TEST(OrdenaShell, Sorts) {
+  std::vector<int32_t> empty{3, 1, 2};
+  OrdenaShell(empty, 2, 1);
+  EXPECT_EQ(empty, (std::vector<int32_t>{3, 1, 2}));
+  std::mt19937 rng(7);
+  std::vector<int32_t> v(1000);
+  for (auto& x : v) x = static_cast<int32_t>(rng());
+  std::vector<int32_t> sorted = v;
+  std::sort(sorted.begin(), sorted.end());
+  OrdenaShell(v, 0, 999);
+  EXPECT_EQ(v, sorted);
+  std::vector<int32_t> part{9, 5, 4, 3, 0};
+  OrdenaShell(part, 1, 3);
+  EXPECT_EQ(part, (std::vector<int32_t>{9, 3, 4, 5, 0}));
+}
+
+}  // namespace
+}  // namespace logscope
