@@ -1,0 +1,40 @@
+#pragma once
+// One line of an autocall script, and the way autocall writes values.
+//
+//   Member arg1 arg2 ...    a call: a method, else a property get
+//   Member = value          a property put
+//   wait <ms>               keeps serving events for that long
+//   ' comment, or a blank line: nothing
+//
+// Arguments are separated by blanks (or commas): texts in double quotes
+// (a doubled quote stands for one), whole numbers (Long; beyond the Long
+// range they stay texts, so converting them overflows as it would on
+// Windows), True, False, Empty, and the names of the class's enumeration
+// values.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/TypeInfo.h"
+#include "platform/automation/Variant.h"
+
+namespace autocall {
+
+struct CallLine {
+  enum class Kind { Nothing, Call, Put, Wait };
+  Kind kind = Kind::Nothing;
+  std::string member;
+  std::vector<platform::automation::Variant> args;  // a put: its one value
+  int waitMs = 0;
+};
+
+// False with the reason in `error` for a line that says nothing sensible.
+bool parseCallLine(std::string_view line, const platform::automation::TypeInfo& type, CallLine& out,
+                   std::string& error);
+
+// A value as autocall prints it: numbers in decimal, True/False, Empty,
+// texts in double quotes (line breaks as " & vbCrLf & ", " & vbLf & " and
+// " & vbCr & "), Object.
+std::string literal(const platform::automation::Variant& value);
+
+}  // namespace autocall

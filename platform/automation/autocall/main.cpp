@@ -1,0 +1,36 @@
+// autocall PROGID: creates the object of that class late-bound and runs the
+// calls read from standard input (see CallLine.h), printing
+//   Member -> <result> [Name=<value> for each in/out parameter] ErrorCode=<n> ErrorDescription=<text>
+// per call (the two error fields when the class has those members; a call
+// that raises an automation error shows `Error <n> "<text>"` as its result)
+// and `event Name(arg, ...)` per event. The class's library is found through
+// the server table (platform/automation/ServerTable.h).
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/automation/ClassRegistry.h"
+#include "platform/automation/autocall/Session.h"
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: autocall PROGID < calls\n");
+    return 1;
+  }
+  // Classes with windows need a GUI; without a display they get the
+  // offscreen one.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr)
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+
+  platform::automation::ErrorInfo error;
+  auto object = platform::automation::createObject(argv[1], error);
+  if (!object) {
+    std::fprintf(stderr, "autocall: %s (error %d)\n", error.description.c_str(), error.number);
+    return 1;
+  }
+  autocall::Session session(object);
+  session.start();
+  return app.exec();
+}

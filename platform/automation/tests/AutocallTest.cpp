@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+
+struct Session {
+  int exitCode = -1;
+  QStringList out;
+  QString err;
+};
+
+// Runs the built autocall with a script on its standard input; it finds the
+// sample class through the server table beside it.
+Session autocall(const QString& progId, const QByteArray& script) {
+  QProcess process;
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.remove("TW_AUTOMATION_SERVERS");
+  process.setProcessEnvironment(env);
+  process.start(QString::fromLocal8Bit(qgetenv("TW_BIN_DIR")) + "/autocall", {progId});
+  process.write(script);
+  process.closeWriteChannel();
+  Session run;
+  if (!process.waitForFinished(20000)) {
+    process.kill();
+    return run;
+  }
+  run.exitCode = process.exitCode();
+  run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+TEST(AutocallTest, CallsPrintResultsInOutValuesAndTheErrorFields) {
+  const Session run = autocall("AutomationTest.Till",
+                           "Add 5\n"
+                           "add -1 7\n"
+                           "Add 2 0, 3\n"
+                           "Total = \"100\"\n"
+                           "TOTAL\n"
+                           "Mode = TM_All\n"
+                           "Greet \"Ana \"\"la\"\"\" Empty True\n"
+                           "' a comment, then a blank line\n"
+                           "\n"
+                           "Add 1 0 300\n"
+                           "SetError 300 \"beyond a Byte\"\n"
+                           "Nope\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QStringList expected{
+      "event Totalled(5)",
+      "Add -> True NewTotal=5 ErrorCode=0 ErrorDescription=",
+      "Add -> False NewTotal=7 ErrorCode=39 ErrorDescription=Invalid Value",
+      "event Totalled(11)",
+      "Add -> True NewTotal=11 ErrorCode=0 ErrorDescription=",
+      "Total -> Empty ErrorCode=0 ErrorDescription=",
+      "Total -> 100 ErrorCode=0 ErrorDescription=",
+      "Mode -> Empty ErrorCode=0 ErrorDescription=",
+      "Greet -> True Greeting=\"HOLA Ana \"\"la\"\"\" ErrorCode=0 ErrorDescription=",
+      "Add -> Error 6 \"Overflow\" NewTotal=0 ErrorCode=0 ErrorDescription=",
+      "SetError -> Empty ErrorCode=Error 6 \"Overflow\" ErrorDescription=beyond a Byte",
+      "Nope -> Error 438 \"Object doesn't support this property or method\" ErrorCode=Error 6 \"Overflow\" "
+      "ErrorDescription=beyond a Byte",
+  };
+  EXPECT_EQ(run.out, expected);
+}
+
+TEST(AutocallTest, EventsArriveBetweenCallsAndDuringWaits) {
+  const Session run = autocall("AutomationTest.Till", "Ring 3 20\nwait 300\nTotal\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out, (QStringList{"event Rang(1, \"ring 1\")", "Ring -> Empty ErrorCode=0 ErrorDescription=",
+                                  "event Rang(2, \"ring 2\")", "event Rang(3, \"ring 3\")",
+                                  "Total -> 0 ErrorCode=0 ErrorDescription="}));
+}
+
+TEST(AutocallTest, LinesItCannotReadAreReportedAndSkipped) {
+  const Session run = autocall("AutomationTest.Till", "Add 1 Foo\nGreet \"open\nwait soon\nTotal = 1 2\nTotal\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, QStringList{"Total -> 0 ErrorCode=0 ErrorDescription="});
+  EXPECT_TRUE(run.err.contains("line 1: unknown name Foo"));
+  EXPECT_TRUE(run.err.contains("line 2: text without its closing quote"));
+  EXPECT_TRUE(run.err.contains("line 3: wait takes a number of milliseconds"));
+  EXPECT_TRUE(run.err.contains("line 4: a property put takes one value"));
+}
+
+TEST(AutocallTest, AClassThatCannotBeCreatedEndsWithItsReason) {
+  const Session run = autocall("Nobody.Here", "Total\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_TRUE(run.err.contains("ActiveX component can't create object: Nobody.Here")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("error 429"));
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "platform/automation/ClassRegistry.h"
+#include "platform/automation/tests/sample/SampleTillClass.h"
+
+namespace pa = platform::automation;
+using pa::Variant;
+using automation_sample::SampleTill;
+
+namespace {
+
+// A late-bound sink that records every event as "Name(arg, ...)".
+class RecordingSink : public pa::EventSink {
+ public:
+  void onEvent(const pa::EventInfo& event, const std::vector<Variant>& args) override {
+    std::string line = event.name + "(";
+    for (size_t i = 0; i < args.size(); ++i) line += (i ? "," : "") + args[i].toString();
+    seen.push_back(line + ")");
+  }
+  std::vector<std::string> seen;
+};
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<SampleTill> till = std::make_shared<SampleTill>();
+  std::shared_ptr<pa::Dispatch> object = automation_sample::makeSampleTillObject(till);
+  Variant result;
+  pa::ErrorInfo error;
+
+  bool call(std::string_view name, std::vector<Variant>& args) { return object->call(name, args, result, error); }
+};
+
+TEST_F(DispatchTest, MembersAreReachedByNameInAnyCaseAndByDispid) {
+  std::vector<Variant> args{int32_t(5), Variant()};
+  ASSERT_TRUE(call("aDD", args)) << error.description;
+  EXPECT_EQ(result, Variant(true));
+
+  const auto id = object->typeInfo().idOfName("add");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(*id, 0x60030005);
+  args = {int32_t(2), Variant()};
+  ASSERT_TRUE(object->invoke(*id, pa::InvokeKind::Method, args, result, error));
+  EXPECT_EQ(till->Total(), 7);
+
+  EXPECT_EQ(object->typeInfo().idOfName("TOTAL"), 0x68030001);
+  ASSERT_TRUE(object->get("total", result, error));
+  EXPECT_EQ(result, Variant(int32_t(7)));
+  ASSERT_TRUE(object->put("Total", "40", error)) << error.description;
+  EXPECT_EQ(till->Total(), 40);
+  // The get and put of a property share their DISPID; a get is no put.
+  std::vector<Variant> value{int32_t(1)};
+  EXPECT_FALSE(object->invoke(0x68030001, pa::InvokeKind::Method, value, result, error));
+  EXPECT_EQ(error.number, pa::errors::kMemberNotFound);
+  EXPECT_FALSE(object->put("ErrorCode", int32_t(1), error));
+  EXPECT_EQ(error.number, pa::errors::kMemberNotFound);
+}
+
+TEST_F(DispatchTest, InOutArgumentsAreWrittenOnlyOnSuccess) {
+  std::vector<Variant> args{int32_t(3), "17"};
+  ASSERT_TRUE(call("Add", args));
+  EXPECT_EQ(args[1], Variant(int32_t(3))) << "written back as its declared type";
+
+  args = {int32_t(-1), int32_t(99)};
+  ASSERT_TRUE(call("Add", args)) << "a refusal is a result, not an error";
+  EXPECT_EQ(result, Variant(false));
+  EXPECT_EQ(args[1], Variant(int32_t(99)));
+  EXPECT_EQ(args[0], Variant(int32_t(-1))) << "in parameters are never written";
+
+  args = {"Ana", Variant()};
+  ASSERT_TRUE(call("Greet", args));
+  EXPECT_EQ(args[1], Variant("Hola Ana"));
+}
+
+TEST_F(DispatchTest, OptionalParametersTakeTheirDefaults) {
+  std::vector<Variant> args{int32_t(4), Variant()};
+  ASSERT_TRUE(call("Add", args));
+  EXPECT_EQ(till->Total(), 4) << "Times = 1";
+  args = {int32_t(4), Variant(), uint8_t(3)};
+  ASSERT_TRUE(call("Add", args));
+  EXPECT_EQ(till->Total(), 16);
+
+  args = {"Ana", Variant()};
+  ASSERT_TRUE(call("Greet", args));
+  EXPECT_EQ(args[1], Variant("Hola Ana"));
+  args = {"Ana", Variant(), true};
+  ASSERT_TRUE(call("Greet", args));
+  EXPECT_EQ(args[1], Variant("HOLA Ana"));
+}
+
+TEST_F(DispatchTest, BadCallsAreAutomationErrorsAndCallNothing) {
+  struct Case {
+    const char* member;
+    std::vector<Variant> args;
+    int32_t error;
+  } cases[] = {
+      {"Nope", {}, pa::errors::kMemberNotFound},
+      {"Add", {int32_t(1)}, pa::errors::kArgumentNotOptional},
+      {"Add", {int32_t(1), Variant(), uint8_t(1), int32_t(0)}, pa::errors::kWrongArgumentCount},
+      {"Add", {"five", Variant()}, pa::errors::kTypeMismatch},
+      {"Add", {int32_t(1), Variant(), int32_t(256)}, pa::errors::kOverflow},
+      {"Add", {true, Variant(), true}, pa::errors::kOverflow},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.member + std::to_string(c.args.size()));
+    EXPECT_FALSE(call(c.member, c.args));
+    EXPECT_EQ(error.number, c.error);
+    EXPECT_EQ(error.description, pa::standardErrorText(c.error));
+  }
+  EXPECT_EQ(till->Total(), 0);
+}
+
+TEST_F(DispatchTest, AResultThatDoesNotFitRaisesOverflow) {
+  till->SetError(255, "top");
+  ASSERT_TRUE(object->get("ErrorCode", result, error));
+  EXPECT_EQ(result, Variant(uint8_t(255)));
+  till->SetError(256, "beyond a Byte");
+  EXPECT_FALSE(object->get("ErrorCode", result, error));
+  EXPECT_EQ(error.number, 6);
+  EXPECT_EQ(error.description, "Overflow");
+}
+
+TEST_F(DispatchTest, EnumerationsTravelAsLong) {
+  ASSERT_TRUE(object->put("Mode", int32_t(5), error));
+  EXPECT_EQ(till->Mode(), automation_sample::TM_All);
+  ASSERT_TRUE(object->get("Mode", result, error));
+  EXPECT_EQ(result, Variant(int32_t(5)));
+  EXPECT_EQ(object->typeInfo().enumValue("tm_all"), 5);
+}
+
+TEST_F(DispatchTest, EventsReachEverySinkWithTypedArguments) {
+  RecordingSink first, second;
+  ASSERT_TRUE(object->events().advise(&first));
+  ASSERT_TRUE(object->events().advise(&second));
+  EXPECT_FALSE(object->events().advise(&first)) << "one connection per sink";
+
+  std::vector<Variant> args{int32_t(2), Variant()};
+  ASSERT_TRUE(call("Add", args));
+  EXPECT_EQ(first.seen, std::vector<std::string>{"Totalled(2)"});
+  EXPECT_EQ(second.seen, first.seen);
+
+  ASSERT_TRUE(object->events().unadvise(&first));
+  till->Ring(1, 0);
+  EXPECT_EQ(first.seen.size(), 1u);
+  EXPECT_EQ(second.seen.back(), "Rang(1,ring 1)");
+}
+
+TEST_F(DispatchTest, EventsFromTheEventLoopArriveWhileItRuns) {
+  RecordingSink sink;
+  object->events().advise(&sink);
+  std::vector<Variant> args{int32_t(3), int32_t(5)};
+  ASSERT_TRUE(call("Ring", args));
+  QElapsedTimer clock;
+  clock.start();
+  while (sink.seen.size() < 3 && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(sink.seen, (std::vector<std::string>{"Rang(1,ring 1)", "Rang(2,ring 2)", "Rang(3,ring 3)"}));
+}
+
+// Sinks that leave inside an event: a window unloading in its handler.
+struct LeavingSink : automation_sample::SampleTillEvents {
+  pa::ConnectionPoint<automation_sample::SampleTillEvents>* point = nullptr;
+  LeavingSink* other = nullptr;
+  int calls = 0;
+  void Totalled(int32_t) override {
+    ++calls;
+    point->unadvise(this);
+    if (other) point->unadvise(other);
+  }
+};
+
+TEST(ConnectionPointTest, ASinkThatLeavesDuringAnEventIsNotCalledAgain) {
+  pa::ConnectionPoint<automation_sample::SampleTillEvents> point;
+  LeavingSink a, b, c;
+  a.point = b.point = c.point = &point;
+  a.other = &b;  // a drops b before b's turn
+  point.advise(&a);
+  point.advise(&b);
+  point.advise(&c);
+  point.raise(&automation_sample::SampleTillEvents::Totalled, int32_t(1));
+  EXPECT_EQ(a.calls, 1);
+  EXPECT_EQ(b.calls, 0);
+  EXPECT_EQ(c.calls, 1);
+  EXPECT_EQ(point.count(), 0u);
+}
+
+}  // namespace
