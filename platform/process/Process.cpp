@@ -1,0 +1,25 @@
+#include "platform/process/Process.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace platform::process {
+
+Started startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
+  Started started;
+  QStringList args;
+  for (const auto& a : arguments) args << QString::fromStdString(a);
+  QProcess process;
+  process.setProgram(QString::fromStdString(program.string()));
+  process.setArguments(args);
+  process.setWorkingDirectory(QString::fromStdString(program.parent_path().string()));
+  qint64 pid = 0;
+  if (!process.startDetached(&pid) || pid <= 0) {
+    started.error = "cannot start " + program.string() + ": " + process.errorString().toStdString();
+    return started;
+  }
+  started.pid = pid;
+  return started;
+}
+
+}  // namespace platform::process
