@@ -1,0 +1,412 @@
+#include "cashclient/TWarden.h"
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "cashclient/HostUtils.h"
+#include "cashclient/Stopwatch.h"
+#include "cashclient/wire/Codes.h"
+#include "cashclient/wire/FieldValues.h"
+#include "cashclient/wire/FrameWriter.h"
+#include "platform/forms/BlockingSleep.h"
+#include "platform/forms/Wait.h"
+#include "platform/process/Process.h"
+#include "platform/winpath/WinPath.h"
+
+namespace tw {
+
+using namespace wire;
+namespace ws = platform::winsock;
+
+namespace {
+
+constexpr std::uint32_t kPauseAfterTerminateMs = 7000;
+constexpr std::uint32_t kPauseAfterServiceStartMs = 3000;
+constexpr int kSliceMs = 50;
+constexpr int kEventPeriodMs = 50;
+constexpr int kIdlePeriodMs = 500;
+
+constexpr int kDisableWaitMs = 10000;
+constexpr int kStartUpWaitMs = 60000;
+constexpr int kFirmwareWaitMs = 660000;
+constexpr int kDefaultWait = -1;
+
+constexpr std::int32_t kSpanish = 1;
+
+bool validPort(std::int32_t port) { return port >= 1 && port <= 65535; }
+
+}  // namespace
+
+TWarden::TWarden(QObject* parent) : QObject(parent) {
+  Textos.CarregarIdioma(kSpanish);
+  WSock.setEvents({[this] { onConnect(); }, [this] { onClose(); },
+                   [this](int number, const std::string& description) { onError(number, description); },
+                   [this](std::size_t) { decoder_.DataArrival(); }});
+  // Only until Connect gives the real one.
+  std::mt19937 generator(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::uniform_real_distribution<double> random(0.0, 1.0);
+  st_.SecuritySeed = static_cast<std::int32_t>(random(generator) * 9900001 + kMinSeed);
+  Timer.setHandler([this] { Timer_Timer(); });
+  Timer.setEnabled(false);
+  Timer.setInterval(kEventPeriodMs);
+  st_.Propietats.InicialitzarPropietats();
+}
+
+TWarden::~TWarden() {
+  Timer.setEnabled(false);
+  WSock.setEvents({});
+  WSock.close();
+}
+
+// ---------------------------------------------------------------- connection
+
+bool TWarden::Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort,
+                      ConnTypes ConnectionType, std::int32_t SecuritySeed) {
+  clearError();
+  HostIP_ = HostIP;
+  if (!validPort(HostPort) || !validPort(OfficePort) || HostPort == OfficePort) {
+    AssignarError(19);
+    return false;
+  }
+  HostPort_ = HostPort;
+  OfficePort_ = OfficePort;
+  ConnectionType_ = ConnectionType;
+  if (SecuritySeed < kMinSeed || SecuritySeed > kMaxSeed) {
+    AssignarError(24);
+    return false;
+  }
+  st_.SecuritySeed = SecuritySeed;
+
+  if (WSock.state() != ws::sckClosed || st_.SocketTancat) {
+    Terminate();
+    platform::forms::blockingSleep(kPauseAfterTerminateMs);
+  }
+  const std::int32_t port = ConnectionType_ == BackOffice ? OfficePort_ : HostPort_;
+  WSock.setRemotePort(port);
+  WSock.setRemoteHost(HostIP_);
+
+  const bool local = EsHostLocal(HostIP_);
+  int attempts = 4;
+  if (local) {
+    attempts = 1;
+    if (!PortEscoltant(port) && !startService()) return false;
+  }
+
+  bool result = false;
+  for (; attempts > 0; --attempts) {
+    if (WSock.state() == ws::sckClosed) {
+      st_.SocketTancat = false;
+      st_.EstatComanda[C_CONNECT] = Esperant;
+      WSock.connect();
+      int wait = waits_.connectMs;
+      EsperarResposta(C_CONNECT, wait);
+    }
+    if (st_.EstatComanda[C_CONNECT] == Correcta) {
+      // The next connection frees the slots left busy here.
+      if (WSock.state() != ws::sckConnected) return false;
+      st_.EstatComanda[C_STARTCNT] = Esperant;
+      WSock.sendData(*encodeFrame(C_STARTCNT));
+      int wait = 0;
+      EsperarResposta(C_STARTCNT, wait);
+      if (st_.EstatComanda[C_STARTCNT] != Fallida) {
+        result = true;
+        break;
+      }
+      WSock.close();
+      AssignarError(90);
+    } else {
+      WSock.close();
+      AssignarError(local ? 26 : 90);
+      result = false;
+    }
+  }
+  st_.EstatComanda[C_STARTCNT] = Lliure;
+  st_.EstatComanda[C_CONNECT] = Lliure;
+  return result;
+}
+
+// The service takes both ports and the seed on its command line; the line is
+// never logged, since the seed is the link's secret.
+bool TWarden::startService() {
+  const auto program = ProgramaServei();
+  if (program.empty()) {
+    AssignarError(26);
+    return false;
+  }
+  const std::string argument = number(HostPort_) + "," + number(OfficePort_) + "," + number(st_.SecuritySeed);
+  if (!platform::process::startProgram(program, {argument})) {
+    AssignarError(26);
+    return false;
+  }
+  platform::forms::waitForMessages(0);
+  clearError();
+  platform::forms::blockingSleep(kPauseAfterServiceStartMs);
+  return true;
+}
+
+void TWarden::Disconnect() { WSock.close(); }
+
+void TWarden::Terminate() {
+  st_.EstatComanda[C_TERMINATE] = Esperant;
+  if (WSock.state() != ws::sckConnected) {
+    WSock.close();
+    platform::forms::waitForMessages(0);
+    return;
+  }
+  WSock.sendData(*encodeFrame(C_TERMINATE));
+  int wait = 0;
+  EsperarResposta(C_TERMINATE, wait);
+  WSock.close();
+  st_.SocketTancat = true;
+  AssignarError(0);
+  const std::uint8_t old = st_.State;
+  st_.State = 0;
+  emit StateChange(0, old);
+}
+
+// ---------------------------------------------------------- command execution
+
+bool TWarden::EnviarComanda(std::uint8_t code, const std::string& frame) {
+  clearError();
+  auto& slot = st_.EstatComanda[code];
+  if (slot != Lliure) {
+    AssignarError(2);
+    return false;
+  }
+  slot = Esperant;
+  if (WSock.state() == ws::sckConnected) {
+    WSock.sendData(frame);
+    return true;
+  }
+  slot = Fallida;
+  AssignarError(90);
+  return false;
+}
+
+bool TWarden::EsperarResposta(std::uint8_t code, int& waitMs) {
+  if (waitMs == 0) waitMs = waits_.defaultMs;
+  auto& slot = st_.EstatComanda[code];
+  ++st_.NivellEspera;
+  const timeout clock;
+  while (std::lround(clock.Timing()) <= waitMs && slot == Esperant && !st_.SocketTancat) EsperarMs(kSliceMs);
+  const bool replied = slot != Esperant;
+  if (!replied) AssignarError(92);
+  if (!replied || st_.SocketTancat) slot = Fallida;
+  --st_.NivellEspera;
+  return replied;
+}
+
+void TWarden::EsperarMs(int ms) {
+  platform::forms::waitForMessages(ms);
+  // Inside a data handler the socket does not notify again: read it here.
+  WSock.deliverPendingData();
+}
+
+bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int waitMs) {
+  if (!EnviarComanda(code, frame)) return false;
+  int wait = waitMs < 0 ? 0 : waitMs;
+  const bool replied = EsperarResposta(code, wait);
+  const bool result = st_.EstatComanda[code] == Correcta;
+  if (replied) {
+    const auto& record = st_.RespostaComanda[code];
+    if (st_.SocketTancat && record.ErrorCode == 0) {
+      // A success reply that came with the end of the link is no success.
+      AssignarError(90);
+    } else {
+      ErrorCode_ = record.ErrorCode;
+      ErrorDescription_ = record.ErrorText;
+    }
+  }
+  st_.EstatComanda[code] = Lliure;
+  return result;
+}
+
+bool TWarden::Executar(std::uint8_t code, const std::vector<std::string>& fields, int waitMs) {
+  const auto frame = encodeFrame(code, fields);
+  if (!frame) {
+    AssignarError(56);
+    return false;
+  }
+  return ExecutarComanda(code, *frame, waitMs);
+}
+
+void TWarden::AssignarError(std::int32_t code, const std::string& detail) {
+  ErrorCode_ = code;
+  ErrorDescription_ = code >= INT16_MIN && code <= INT16_MAX ? Textos.getErrorText(static_cast<std::int16_t>(code)) : "";
+  if (!detail.empty()) ErrorDescription_ += "[" + detail + "]";
+}
+
+void TWarden::clearError() {
+  ErrorCode_ = 0;
+  ErrorDescription_.clear();
+}
+
+bool TWarden::ComprovarConnexio() {
+  if (WSock.state() == ws::sckConnected) return true;
+  AssignarError(1);
+  return false;
+}
+
+bool TWarden::ComprovarRepos() {
+  if (!ComprovarConnexio()) return false;
+  if (st_.State == 1) return true;
+  AssignarError(2);
+  return false;
+}
+
+bool TWarden::ComprovarActiu() {
+  if (!ComprovarConnexio()) return false;
+  if (st_.State != 0) return true;
+  AssignarError(2);
+  return false;
+}
+
+// ------------------------------------------------------------------ commands
+
+bool TWarden::Disable(bool PayBack) {
+  return ComprovarConnexio() && Executar(C_DISABLE, {flag(PayBack)}, kDisableWaitMs);
+}
+
+bool TWarden::Display(const std::string& Line1, const std::string& Line2, bool UseBigFont) {
+  return ComprovarConnexio() && Executar(C_DISPLAY, {Line1, Line2, flag(UseBigFont)}, kDefaultWait);
+}
+
+bool TWarden::GetBrokenCents(std::int32_t& Value, bool ResetValue) {
+  if (!ComprovarConnexio() || !Executar(C_GETBROKENCENTS, {flag(ResetValue)}, kDefaultWait)) return false;
+  Value = st_.RespostaComanda[C_GETBROKENCENTS].lRes1;
+  return true;
+}
+
+bool TWarden::GetCounters(std::int32_t& CoinCounter, std::int32_t& NoteCounter) {
+  if (!ComprovarConnexio() || !Executar(C_GETCOUNTERS, {}, kDefaultWait)) return false;
+  CoinCounter = st_.RespostaComanda[C_GETCOUNTERS].lRes1;
+  NoteCounter = st_.RespostaComanda[C_GETCOUNTERS].lRes2;
+  return true;
+}
+
+bool TWarden::StartUp(std::uint8_t Configuration, std::int32_t Device) {
+  std::vector<std::string> fields{number(Configuration)};
+  if (Device != 0) fields.push_back(number(Device));
+  if (!ComprovarConnexio() || !Executar(C_STARTUP, fields, kStartUpWaitMs)) return false;
+  // The body without "39|": its piece 0 is the result field.
+  const std::string_view body = st_.RespostaComanda[C_STARTUP].sRes1;
+  st_.Propietats.CarregarPropietats(body.size() > 3 ? body.substr(3) : std::string_view{});
+  return true;
+}
+
+bool TWarden::UpdateSmartFirmware(const std::string& FullPathFile, std::int32_t Device) {
+  if (!ComprovarConnexio()) return false;
+  firmwareFile_ = FullPathFile;
+  const bool result = Executar(C_UPDATESMARTFW, {FullPathFile, number(Device)}, kFirmwareWaitMs);
+  firmwareFile_.clear();
+  return result;
+}
+
+void TWarden::putProperty(PropertyId id, std::int32_t value) {
+  if (!ComprovarConnexio()) {
+    st_.Propietats.store(id, value);
+    return;
+  }
+  if (Executar(C_SETPROPERTY, {number(id), PropertyMirror::wireValue(id, value)}, kDefaultWait))
+    st_.Propietats.store(id, value);
+}
+
+// ------------------------------------------------------------- socket events
+
+void TWarden::onConnect() {
+  st_.SocketTancat = false;
+  st_.EstatComanda.fill(Lliure);
+  st_.EstatComanda[C_CONNECT] = Correcta;
+  WSock.setOption(ws::kLevelTcp, ws::kTcpNoDelay, 1);
+  WSock.setOption(ws::kLevelSocket, ws::kKeepAlive, 1);
+}
+
+void TWarden::onClose() {
+  st_.SocketTancat = true;
+  AssignarError(90);
+  const std::uint8_t old = st_.State;
+  st_.State = 0;
+  emit StateChange(0, old);
+}
+
+void TWarden::onError(int number, const std::string& description) {
+  AssignarError(14, std::to_string(number) + "-" + description);
+  st_.SocketTancat = true;
+}
+
+// ---------------------------------------------------------------- event queue
+
+void TWarden::Timer_Timer() {
+  Timer.setEnabled(false);
+  DespatxarEvents(st_.Cua, st_.NivellEspera, *this);
+  Timer.setInterval(st_.Cua.empty() ? kIdlePeriodMs : kEventPeriodMs);
+  Timer.setEnabled(true);
+}
+
+void TWarden::armEventTimer() {
+  Timer.setInterval(kEventPeriodMs);
+  Timer.setEnabled(true);
+}
+
+// ------------------------------------------------------------- decoder host
+
+bool TWarden::connected() const { return WSock.state() == ws::sckConnected; }
+
+// The controller may name any file; only the one of the firmware update that
+// this object started and still waits for is handed out.
+bool TWarden::loadRequestedFile(const std::string& path, std::string& bytes) {
+  if (firmwareFile_.empty() || path != firmwareFile_ || st_.EstatComanda[C_UPDATESMARTFW] != Esperant) return false;
+  std::filesystem::path file = path;
+  if (!file.is_absolute()) {
+    const auto resolved = platform::winpath::resolve(path);
+    if (!resolved) return false;
+    file = *resolved.path;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// ----------------------------------------------------------------- events out
+
+void TWarden::raiseDisabled(std::int32_t errorCode, const std::string& errorDescription, std::int32_t currentValue,
+                            std::int32_t targetValue, std::uint8_t state, std::uint8_t operation) {
+  emit Disabled(errorCode, errorDescription, currentValue, targetValue, state, operation);
+}
+void TWarden::raiseWarning(std::int32_t code, const std::string& description) { emit Warning(code, description); }
+void TWarden::raiseLowLevel(const std::string& valuesInfo, const std::string& levelsInfo) {
+  emit LowLevel(valuesInfo, levelsInfo);
+}
+void TWarden::raiseProtectedValueNote(std::int32_t value, std::int32_t payoutNeeds, std::int32_t totalChange,
+                                      std::uint8_t operation) {
+  emit ProtectedValueNote(value, payoutNeeds, totalChange, operation);
+}
+void TWarden::raiseValueIN(std::int32_t currentValue, std::int32_t target, std::uint8_t operation) {
+  emit ValueIN(currentValue, target, operation);
+}
+void TWarden::raiseValueOUT(std::int32_t currentValue, std::int32_t target, std::uint8_t operation) {
+  emit ValueOUT(currentValue, target, operation);
+}
+void TWarden::raiseValueToCashBox(std::int32_t currentValue, std::int32_t target, std::uint8_t operation) {
+  emit ValueToCashBox(currentValue, target, operation);
+}
+void TWarden::raiseProcessInterrupted(std::uint8_t state, std::int32_t value, std::int32_t target,
+                                      std::uint8_t operation) {
+  emit ProcessInterrupted(state, value, target, operation);
+}
+void TWarden::raiseMaxCoinsWarning(const std::string& valuesInfo, const std::string& numberInfo) {
+  emit MaxCoinsWarning(valuesInfo, numberInfo);
+}
+void TWarden::raiseStateChange(std::uint8_t currentState, std::uint8_t oldState) {
+  emit StateChange(currentState, oldState);
+}
+void TWarden::raisePropertiesChangedRemotely() { emit PropertiesChangedRemotely(); }
+void TWarden::raiseNoteHeldInBezel(bool notePresent) { emit NoteHeldInBezel(notePresent); }
+void TWarden::raiseBarCodeRead(const std::string& code) { emit BarCodeRead(code); }
+void TWarden::raiseBarCodeStored(const std::string& code) { emit BarCodeStored(code); }
+
+}  // namespace tw
