@@ -1,0 +1,16 @@
+#pragma once
+// The first line of a small text file beside the program (a port file such
+// as the centre's port file or PuertoImpresora): taken whole, without its line
+// end (CR LF or a lone CR; a lone LF belongs to the line), from Windows-1252
+// to UTF-8. An empty file is error 62.
+#include <filesystem>
+#include <string>
+
+#include "platform/winpath/RunTimeError.h"
+
+namespace kitchenprint {
+
+bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea,
+                      platform::winpath::RunTimeError& error);
+
+}  // namespace kitchenprint

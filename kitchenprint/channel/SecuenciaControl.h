@@ -1,0 +1,23 @@
+#pragma once
+// A printer control sequence: five byte values 0 to 255 kept as five numbers
+// (five columns or five parameter lines), sent as bytes, a 0 as a NUL byte.
+// A value that is not there (a Null column) adds no byte.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/winpath/RunTimeError.h"
+
+namespace kitchenprint {
+
+using platform::winpath::RunTimeError;
+
+struct SecuenciaControl {
+  std::string bytes;
+};
+
+// A value outside 0 to 255 is error 5.
+bool construirSecuencia(const std::array<std::optional<int>, 5>& valores, SecuenciaControl& out,
+                        RunTimeError& error);
+
+}  // namespace kitchenprint
