@@ -1,12 +1,18 @@
 #pragma once
-// What the automation layer needs to know of the keypad button class: its
-// identity, the members of `_BotonQLGrafico` in their fixed order with their
-// dispatch ids, the help strings property browsers show, and its event.
+// The keypad button class for late-bound callers: its identity, the members
+// of `_BotonQLGrafico` in their fixed order with their dispatch ids, the
+// help strings property browsers show, and its event. The library registers
+// the class as it loads; CreateObject gives a new button of its own.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "platform/automation/Dispatch.h"
+
 namespace keybutton {
+
+class BotonQLGrafico;
 
 inline constexpr std::string_view progId = "FlatKey.BotonQLGrafico";
 inline constexpr std::string_view typeLibraryName = "FlatKey";
@@ -19,47 +25,6 @@ inline constexpr std::string_view eventInterfaceId = "{EC1783B6-4847-46D6-A98E-E
 // RECOMPOSEONRESIZE, CANTLINKINSIDE, INSIDEOUT, ACTIVATEWHENVISIBLE,
 // NOUIACTIVATE, SETCLIENTSITEFIRST: never UI-activated, so never focused.
 inline constexpr std::uint32_t miscStatus = 0x24191;
-
-enum class MemberKind { Get, Put, PutRef, Method };
-
-struct Member {
-  std::string_view name;
-  MemberKind kind;
-  std::int32_t dispId;
-  std::string_view type;
-};
-
-inline constexpr std::array<Member, 29> members{{
-    {"Fuente", MemberKind::Get, 0x6803000D, "Font"},
-    {"Fuente", MemberKind::PutRef, 0x6803000D, "Font"},
-    {"ForeColor", MemberKind::Get, 0x6803000C, "OLE_COLOR"},
-    {"ForeColor", MemberKind::Put, 0x6803000C, "OLE_COLOR"},
-    {"BackColor", MemberKind::Get, 0x6803000B, "OLE_COLOR"},
-    {"BackColor", MemberKind::Put, 0x6803000B, "OLE_COLOR"},
-    {"NoCap", MemberKind::Get, 0x6803000A, "Boolean"},
-    {"NoCap", MemberKind::Put, 0x6803000A, "Boolean"},
-    {"Caption", MemberKind::Get, 0x68030009, "String"},
-    {"Caption", MemberKind::Put, 0x68030009, "String"},
-    {"Border", MemberKind::Get, 0x68030008, "Boolean"},
-    {"Border", MemberKind::Put, 0x68030008, "Boolean"},
-    {"BorderColor", MemberKind::Get, 0x68030007, "OLE_COLOR"},
-    {"BorderColor", MemberKind::Put, 0x68030007, "OLE_COLOR"},
-    {"PressEffect", MemberKind::Get, 0x68030006, "Boolean"},
-    {"PressEffect", MemberKind::Put, 0x68030006, "Boolean"},
-    {"BackColorEff", MemberKind::Get, 0x68030005, "OLE_COLOR"},
-    {"BackColorEff", MemberKind::Put, 0x68030005, "OLE_COLOR"},
-    {"ForeColorEff", MemberKind::Get, 0x68030004, "OLE_COLOR"},
-    {"ForeColorEff", MemberKind::Put, 0x68030004, "OLE_COLOR"},
-    {"SimulaClick", MemberKind::Method, 0x6003001C, ""},
-    {"Picture", MemberKind::Get, 0x68030003, "Picture"},
-    {"Picture", MemberKind::PutRef, 0x68030003, "Picture"},
-    {"PicAlign", MemberKind::Get, 0x68030002, "PictureAlignment"},
-    {"PicAlign", MemberKind::Put, 0x68030002, "PictureAlignment"},
-    {"PicBorder", MemberKind::Get, 0x68030001, "Boolean"},
-    {"PicBorder", MemberKind::Put, 0x68030001, "Boolean"},
-    {"Enabled", MemberKind::Get, 0x68030000, "Boolean"},
-    {"Enabled", MemberKind::Put, 0x68030000, "Boolean"},
-}};
 
 struct HelpString {
   std::string_view member;
@@ -82,5 +47,12 @@ inline constexpr std::array<HelpString, 6> helpStrings{{
 // The one event of `__BotonQLGrafico`, without arguments.
 inline constexpr std::string_view clickEvent = "Click";
 inline constexpr std::int32_t clickDispId = 1;
+
+// The members, in interface order, and the event.
+const platform::automation::TypeInfo& botonQLGraficoTypeInfo();
+
+// The late-bound face of a button a window holds; it must not outlive the
+// button (a member called after the button is gone raises an error).
+std::shared_ptr<platform::automation::Dispatch> botonQLGraficoObject(BotonQLGrafico& button);
 
 }  // namespace keybutton
