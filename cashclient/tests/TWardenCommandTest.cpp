@@ -1,0 +1,144 @@
+#include <QElapsedTimer>
+
+#include "cashclient/tests/EngineFixture.h"
+
+using namespace tw;
+using tw::testing::EngineTest;
+using tw::testing::pumpFor;
+using tw::testing::pumpUntil;
+
+TEST_F(EngineTest, CommandRepliesAndGuards) {
+  std::int32_t coins = -1, notes = -1;
+  EXPECT_FALSE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(warden.ErrorCode(), 1);
+  EXPECT_EQ(warden.ErrorDescription(), "Comunicación no iniciada");
+
+  ASSERT_TRUE(connect());
+  answer("24", "$24|1|12|7#");
+  EXPECT_TRUE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(coins, 12);
+  EXPECT_EQ(notes, 7);
+  EXPECT_EQ(peer.frames.back(), "24");
+
+  answer("24", "$24|0|35|Tiempo agotado#");
+  coins = notes = -1;
+  EXPECT_FALSE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(warden.ErrorCode(), 35);
+  EXPECT_EQ(warden.ErrorDescription(), "Tiempo agotado") << "the controller's own text";
+  EXPECT_EQ(coins, -1) << "outputs are written only on success";
+
+  answer("10", "$10|1#");
+  EXPECT_TRUE(warden.Display("", "", false));
+  EXPECT_EQ(peer.frames.back(), "10|||0");
+  EXPECT_TRUE(warden.Display("$5 a pagar", "Señor", true));
+  EXPECT_EQ(peer.frames.back(), "10|$5 a pagar|Señor|1");
+  const auto sent = peer.frames.size();
+  EXPECT_FALSE(warden.Display("a|b", ""));
+  EXPECT_EQ(warden.ErrorCode(), 56);
+  EXPECT_FALSE(warden.Display("", "a#b"));
+  EXPECT_EQ(peer.frames.size(), sent) << "a reserved character never reaches the wire";
+}
+
+TEST_F(EngineTest, NoReplyTimesOutAndFreesTheSlot) {
+  warden.setWaits({2000, 200});
+  ASSERT_TRUE(connect());
+  std::int32_t value = 0;
+  EXPECT_FALSE(warden.GetBrokenCents(value));
+  EXPECT_EQ(warden.ErrorCode(), 92);
+  EXPECT_EQ(warden.ErrorDescription(), "Timeout esperando respuesta de Tillwarden (HLSV)");
+  answer("16", "$16|1|5#");
+  EXPECT_TRUE(warden.GetBrokenCents(value, true)) << "the slot is free again";
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(peer.frames, (std::vector<std::string>{"16|0", "16|1"}));
+}
+
+TEST_F(EngineTest, PeerClosingDuringAWait) {
+  ASSERT_TRUE(connect());
+  peer.write("$106|2#");
+  pumpUntil([&] { return warden.State() == 2; });
+  pumpFor(80);  // the queued StateChange(2,0)
+  events.clear();
+  peer.onFrame = [&](const std::string&) { peer.drop(); };
+  QElapsedTimer clock;
+  clock.start();
+  std::int32_t coins = 0, notes = 0;
+  EXPECT_FALSE(warden.GetCounters(coins, notes));
+  EXPECT_LT(clock.elapsed(), 2000) << "the wait ends at its next check";
+  EXPECT_EQ(warden.ErrorCode(), 92);
+  EXPECT_EQ(events, (std::vector<std::string>{"StateChange(0,2)"}));
+  EXPECT_EQ(warden.State(), 0);
+}
+
+// A handler that runs inside a wait may send a command of another code; one
+// of the same code is refused and sends nothing.
+TEST_F(EngineTest, CommandsFromAHandlerDuringAWait) {
+  ASSERT_TRUE(connect());
+  answer("16", "$16|1|250#");
+  peer.onFrame = [&, previous = peer.onFrame](const std::string& body) {
+    if (body == "24") return peer.write("$103|500|20#");
+    previous(body);
+  };
+  bool nestedResult = false, sameCodeResult = true;
+  std::int32_t nestedValue = 0, sameCodeError = 0;
+  QObject::connect(&warden, &TWarden::MaxCoinsWarning, [&](const std::string&, const std::string&) {
+    nestedResult = warden.GetBrokenCents(nestedValue);
+    std::int32_t c = 0, n = 0;
+    sameCodeResult = warden.GetCounters(c, n);
+    sameCodeError = warden.ErrorCode();
+    peer.write("$24|1|3|4#");
+  });
+  std::int32_t coins = 0, notes = 0;
+  EXPECT_TRUE(warden.GetCounters(coins, notes));
+  EXPECT_TRUE(nestedResult);
+  EXPECT_EQ(nestedValue, 250);
+  EXPECT_FALSE(sameCodeResult);
+  EXPECT_EQ(sameCodeError, 2);
+  EXPECT_EQ(coins, 3);
+  EXPECT_EQ(peer.frames, (std::vector<std::string>{"24", "16|0"}));
+}
+
+TEST_F(EngineTest, QueuedEventsWaitForTheWaitToEndImmediateOnesDoNot) {
+  ASSERT_TRUE(connect());
+  peer.onFrame = [&](const std::string&) {
+    peer.write("$107|100|500|3#");
+    peer.write("$103|1,2|3,4#");
+  };
+  std::vector<std::string> seenBeforeReturn;
+  QObject::connect(&warden, &TWarden::MaxCoinsWarning, [&](const std::string&, const std::string&) {
+    pumpFor(120);  // even a handler that pumps raises no queued event inside the wait
+    peer.write("$24|1|1|2#");
+  });
+  std::int32_t coins = 0, notes = 0;
+  EXPECT_TRUE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(events, (std::vector<std::string>{"MaxCoinsWarning(1,2,3,4)"}));
+  pumpUntil([&] { return events.size() == 2; }, 1000);
+  EXPECT_EQ(events, (std::vector<std::string>{"MaxCoinsWarning(1,2,3,4)", "ValueIN(100,500,3)"}));
+}
+
+TEST_F(EngineTest, FramesSplitAndGlued) {
+  ASSERT_TRUE(connect());
+  peer.onFrame = [&](const std::string&) {
+    peer.write("$24|1|");
+    pumpFor(30);
+    peer.write("12|7#$107|1|2|3#$10");
+    pumpFor(30);
+    peer.write("6|4#");
+  };
+  std::int32_t coins = 0, notes = 0;
+  EXPECT_TRUE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(coins, 12);
+  pumpUntil([&] { return warden.State() == 4; }, 1000);
+  pumpUntil([&] { return events.size() == 2; }, 1000);
+  EXPECT_EQ(events, (std::vector<std::string>{"ValueIN(1,2,3)", "StateChange(4,0)"}));
+}
+
+TEST_F(EngineTest, DecodingFailureDuringAWait) {
+  warden.setWaits({2000, 300});
+  ASSERT_TRUE(connect());
+  answer("16", "$16|1|abc#");
+  std::int32_t value = 9;
+  EXPECT_FALSE(warden.GetBrokenCents(value));
+  EXPECT_EQ(warden.ErrorCode(), 92);
+  EXPECT_EQ(value, 9);
+  EXPECT_EQ(events, (std::vector<std::string>{"Disabled(50,Campo 2 no válido[DLL]16|1|abc)"}));
+}
