@@ -11,6 +11,7 @@
 //   till.get("Total", propertyId(1), &Till::Total)
 //       .method("Add", methodId(2), &Till::Add, {"Value", "Total", {"Times", uint8_t(1)}});
 //   auto object = std::make_shared<BoundObject<Till>>(std::make_shared<Till>(), till);
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <memory>
@@ -98,6 +99,26 @@ Variant callWith(Obj& object, Fn fn, std::vector<Variant>& args, std::index_sequ
   }
 }
 
+// The virtual-table index a pointer to a virtual member function encodes
+// (Itanium C++ ABI; its ARM variant keeps the virtual flag in the adjustment).
+template <class Fn>
+std::optional<size_t> vtableIndexOf(Fn fn) {
+  struct Representation {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  };
+  static_assert(sizeof(Fn) == sizeof(Representation));
+  Representation r;
+  std::memcpy(&r, &fn, sizeof r);
+#if defined(__arm__) || defined(__aarch64__)
+  if ((r.adj & 1) == 0) return std::nullopt;
+  return r.ptr / sizeof(void*);
+#else
+  if ((r.ptr & 1) == 0) return std::nullopt;
+  return (r.ptr - 1) / sizeof(void*);
+#endif
+}
+
 template <class R>
 constexpr VarType resultType() {
   if constexpr (std::is_void_v<R>)
@@ -159,7 +180,8 @@ class ClassBinding {
  private:
   template <class R, class... P, class Fn>
   ClassBinding& add(std::string name, int32_t dispid, InvokeKind kind, Fn fn, const std::vector<Arg>& args) {
-    type_.members.push_back({std::move(name), dispid, kind, detail::paramInfos<P...>(args), detail::resultType<R>()});
+    type_.members.push_back({std::move(name), dispid, kind, detail::paramInfos<P...>(args), detail::resultType<R>(),
+                             detail::vtableIndexOf(fn)});
     calls_.push_back([fn](I& object, std::vector<Variant>& values) {
       return detail::callWith<R, P...>(object, fn, values, std::index_sequence_for<P...>{});
     });

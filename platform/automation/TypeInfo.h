@@ -38,6 +38,9 @@ struct MemberInfo {
   InvokeKind kind = InvokeKind::Method;
   std::vector<ParamInfo> params;        // a put's value is its last parameter
   VarType result = VarType::Empty;      // Empty: no result
+  // Place of a virtual member function in its class's virtual table, where
+  // an early-bound caller reaches it; none for other functions.
+  std::optional<size_t> vtableIndex;
 
   // Parameters before the first optional one.
   size_t requiredCount() const;

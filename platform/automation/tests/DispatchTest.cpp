@@ -187,3 +187,32 @@ TEST(ConnectionPointTest, ASinkThatLeavesDuringAnEventIsNotCalledAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// An early-bound interface: its virtual members sit in declaration order.
+class Shape {
+ public:
+  virtual ~Shape() = default;
+  virtual int32_t Sides() const = 0;
+  virtual void Sides(const int32_t& value) = 0;
+  virtual bool Grow(int32_t& size) = 0;
+  std::string Name() const { return "shape"; }
+};
+
+TEST(ClassBindingTest, VirtualMembersKnowTheirPlaceInTheVirtualTable) {
+  pa::ClassBinding<Shape> binding("_Shape");
+  binding.get("Sides", pa::propertyId(1), &Shape::Sides)
+      .put("Sides", pa::propertyId(1), &Shape::Sides)
+      .method("Grow", pa::methodId(2), &Shape::Grow, {"Size"})
+      .get("Name", pa::propertyId(3), &Shape::Name);
+  const auto& m = binding.typeInfo().members;
+  ASSERT_TRUE(m[0].vtableIndex && m[1].vtableIndex && m[2].vtableIndex);
+  EXPECT_EQ(*m[1].vtableIndex, *m[0].vtableIndex + 1);
+  EXPECT_EQ(*m[2].vtableIndex, *m[1].vtableIndex + 1);
+  EXPECT_FALSE(m[3].vtableIndex) << "not virtual";
+  EXPECT_TRUE(m[2].params[0].byRef);
+  EXPECT_FALSE(m[1].params[0].byRef) << "a const reference is an in parameter";
+}
+
+}  // namespace
