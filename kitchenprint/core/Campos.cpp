@@ -7,24 +7,28 @@ bool entero16(const Recordset& rs, std::string_view nombre, int16_t& out, RunTim
   return rs.field(nombre, v, error) && v.toInt16(out, error);
 }
 
-bool entero16ONulo(const Recordset& rs, std::string_view nombre, int16_t siNulo, int16_t& out, RunTimeError& error) {
+namespace {
+
+template <typename T>
+bool enteroONulo(const Recordset& rs, std::string_view nombre, T siNulo, T& out,
+                 bool (Value::*convertir)(T&, RunTimeError&) const, RunTimeError& error) {
   Value v;
   if (!rs.field(nombre, v, error)) return false;
   if (v.isNull()) {
     out = siNulo;
     return true;
   }
-  return v.toInt16(out, error);
+  return (v.*convertir)(out, error);
+}
+
+}  // namespace
+
+bool entero16ONulo(const Recordset& rs, std::string_view nombre, int16_t siNulo, int16_t& out, RunTimeError& error) {
+  return enteroONulo(rs, nombre, siNulo, out, &Value::toInt16, error);
 }
 
 bool entero32ONulo(const Recordset& rs, std::string_view nombre, int32_t siNulo, int32_t& out, RunTimeError& error) {
-  Value v;
-  if (!rs.field(nombre, v, error)) return false;
-  if (v.isNull()) {
-    out = siNulo;
-    return true;
-  }
-  return v.toInt32(out, error);
+  return enteroONulo(rs, nombre, siNulo, out, &Value::toInt32, error);
 }
 
 bool real(const Recordset& rs, std::string_view nombre, double& out, RunTimeError& error) {

@@ -2,28 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include "kitchenprint/tests/EsquemaPuntoDeVenta.h"
 
 namespace kitchenprint::testing {
 
 namespace {
-
-const char* const kColumnasLinea =
-    "([Centro] INTEGER, [Salón] INTEGER, [Mesa] INTEGER, [Plato] INTEGER, [Descripción centro] TEXT, "
-    "[Puerto impresora] TEXT, [Parametros serie] TEXT, [Nº líneas avance] INTEGER, [Corte automático] INTEGER, "
-    "[Secuencia corte 1] INTEGER, [Secuencia corte 2] INTEGER, [Secuencia corte 3] INTEGER, "
-    "[Secuencia corte 4] INTEGER, [Secuencia corte 5] INTEGER, [Descripción plato] TEXT, [Unidades] REAL, "
-    "[Camarero] INTEGER, [Hora] TEXT, [Impresión directa al puerto] INTEGER, [Impresora] TEXT, "
-    "[NumImpre] INTEGER, [Fuente] TEXT, [Orden servicio] INTEGER, [AvancePrevioAImpresion] INTEGER, "
-    "[Comensales] INTEGER, [Nº registro] INTEGER PRIMARY KEY AUTOINCREMENT)";
-
-std::unique_ptr<platform::jet::Database> crear(const std::filesystem::path& file) {
-  std::ofstream(file).flush();  // an empty file is an empty SQLite database
-  platform::jet::RunTimeError error;
-  auto db = platform::jet::DBEngine::openDatabase(file, error);
-  EXPECT_TRUE(db) << error.description;
-  return db;
-}
 
 void secuencia(Fila& fila, const std::string& prefijo, const std::vector<Value>& valores) {
   for (size_t i = 0; i < 5; ++i) fila.emplace_back(prefijo + " " + std::to_string(i + 1), valores.at(i));
@@ -42,29 +25,11 @@ Fila columnasImpresora(const Centro& c) {
 }  // namespace
 
 PuntoDeVenta::PuntoDeVenta(const std::filesystem::path& carpeta) : carpeta_(carpeta) {
-  datos_ = crear(datosFile());
-  transi_ = crear(transiFile());
-  ejecutar(*datos_, std::string("CREATE TABLE Comancenpre ") + kColumnasLinea);
-  std::string centros =
-      "CREATE TABLE [Centros de preparación] ([Código] INTEGER, [Descripción] TEXT, [Puerto impresora] TEXT, "
-      "[Parametros serie] TEXT, [Nº líneas avance] INTEGER, [Corte automático] INTEGER, "
-      "[Impresión directa al puerto] INTEGER, [Impresora] TEXT, [NumImpre] INTEGER, [Fuente] TEXT, "
-      "[AvancePrevioAImpresion] INTEGER, RepetirEnCentro, RepetirEnCentro2, RepetirEnCentro3, "
-      "[DobleAltura] INTEGER, [AperturaZumbador] INTEGER, [Imprimir] INTEGER, [NotificarCambiosMesa] INTEGER";
-  for (const char* prefijo :
-       {"Secuencia corte", "Secuencia DobleAltura", "Secuencia DesactivaDobleAltura", "Secuencia AperturaZumbador"})
-    for (int i = 1; i <= 5; ++i) centros += std::string(", [") + prefijo + " " + std::to_string(i) + "] INTEGER";
-  ejecutar(*datos_, centros + ")");
-  ejecutar(*datos_,
-           "CREATE TABLE [Datos configuración] ([Empresa] INTEGER, [OmitirHoraCenPre] INTEGER, "
-           "[NomSalonEnKOTPRINT] INTEGER, [ImprimirNombreCamareroEnCentros] INTEGER)");
-  ejecutar(*datos_, "CREATE TABLE Camareros ([Código] INTEGER, [Nombre] TEXT)");
-  ejecutar(*datos_, "CREATE TABLE Salones ([Salón] INTEGER, [Descripción] TEXT)");
-  ejecutar(*transi_, std::string("CREATE TABLE TransiComancenpre ") + kColumnasLinea);
-  ejecutar(*transi_,
-           "CREATE TABLE Transit_Notifica_TableSwap ([Hora] TEXT, [MesaOrigen] INTEGER, [SalonOrigen] INTEGER, "
-           "[MesaDestino] INTEGER, [SalonDestino] INTEGER)");
-  configuracion(0, 0, 0);
+  platform::jet::RunTimeError error;
+  EXPECT_TRUE(crearBasesDeDatos(carpeta, error)) << error.description;
+  datos_ = platform::jet::DBEngine::openDatabase(datosFile(), error);
+  transi_ = platform::jet::DBEngine::openDatabase(transiFile(), error);
+  EXPECT_TRUE(datos_ && transi_) << error.description;
 }
 
 void PuntoDeVenta::ejecutar(platform::jet::Database& db, const std::string& sql, const std::vector<Value>& valores) {
