@@ -9,10 +9,12 @@
 //   ControllerServer server;
 //   server.setSeed(1234567);
 //   server.listen();                                   // ports chosen by the system
-//   server.script(C_DISABLE, {.bytes = "$9|0|5|X#"});  // answer instead of the machine
-//   server.script(C_PAY, {.action = ReplyScript::Withhold});
+//   server.script(C_DISABLE, ReplyScript::answer("$9|0|5|X#"));  // instead of the machine
+//   server.script(C_PAY, ReplyScript::withhold());
+//   server.script(C_ENABLE, ReplyScript::close(300));  // the link drops during the wait
+//   server.script(C_RESET, ReplyScript::delayed(7000));  // the machine's reply, late
 //   server.push("$106|3#");                            // any bytes, to every accepted link
-//   server.push("$9|1#", {.cuts = {3}, .gapMs = 20});  // one frame in two writes
+//   server.push("$9|1#", Delivery::split({3}, 20));    // one frame in two writes
 //   server.push("$106|2#$107|500|0|1#");               // two frames glued in one write
 //   server.waitForCommand(C_PAY);                      // pumps the event loop until it came
 //   server.closeLinks();                               // the peer closes
@@ -46,6 +48,9 @@ struct Delivery {
   int delayMs = 0;
   std::vector<std::size_t> cuts;
   int gapMs = 0;
+
+  static Delivery after(int delayMs) { return {delayMs, {}, 0}; }
+  static Delivery split(std::vector<std::size_t> cuts, int gapMs) { return {0, std::move(cuts), gapMs}; }
 };
 
 // What the controller does with the next commands of one code.
@@ -62,6 +67,17 @@ struct ReplyScript {
   std::optional<std::string> bytes;
   Delivery delivery;
   int uses = -1;  // commands it serves; -1 for every one
+
+  static ReplyScript answer(std::string bytes, int uses = -1, Delivery delivery = {}) {
+    return {Answer, std::move(bytes), std::move(delivery), uses};
+  }
+  static ReplyScript withhold(int uses = -1) { return {Withhold, std::nullopt, {}, uses}; }
+  static ReplyScript close(int delayMs = 0, int uses = -1) { return {Close, std::nullopt, Delivery::after(delayMs), uses}; }
+  // The machine's own reply, delivered as `delivery` says.
+  static ReplyScript delivered(Delivery delivery, int uses = -1) {
+    return {Answer, std::nullopt, std::move(delivery), uses};
+  }
+  static ReplyScript delayed(int delayMs, int uses = -1) { return delivered(Delivery::after(delayMs), uses); }
 };
 
 // The port a link came in on.

@@ -87,21 +87,21 @@ TEST_F(ControllerServerTest, SilentHandshake) {
 TEST_F(ControllerServerTest, ScriptedReplies) {
   auto client = accepted();
   // Scripted bytes once, then the machine's own reply again.
-  server.script(C_DISABLE, {.bytes = "$9|0|5|X#", .uses = 1});
+  server.script(C_DISABLE, ReplyScript::answer("$9|0|5|X#", 1));
   client->send("$9|1#");
   EXPECT_EQ(client->frame(), "$9|0|5|X#");
   client->send("$9|1#");
   EXPECT_EQ(client->frame(), "$9|1#");
 
   // A withheld reply: the next command's reply is the first to come.
-  server.script(C_ABORTTIMER, {.action = ReplyScript::Withhold});
+  server.script(C_ABORTTIMER, ReplyScript::withhold());
   client->send("$0#$6|1#");
   EXPECT_EQ(client->frame(), "$6|1#");
   server.clearScripts();
 
   // A reply held by manual time until the clock reaches it.
   server.timeline().setManual(true);
-  server.script(C_ABORTTIMER, {.delivery = {.delayMs = 7000}});
+  server.script(C_ABORTTIMER, ReplyScript::delayed(7000));
   client->send("$0#$6|0#");
   EXPECT_EQ(client->frame(), "$6|1#");
   server.timeline().advance(6999);
@@ -117,7 +117,7 @@ TEST_F(ControllerServerTest, ScriptedReplies) {
 
 TEST_F(ControllerServerTest, CloseInsteadOfAReply) {
   auto client = accepted();
-  server.script(C_PAY, {.action = ReplyScript::Close});
+  server.script(C_PAY, ReplyScript::close());
   client->send("$29|100|0#");
   EXPECT_TRUE(client->waitClosed());
   EXPECT_TRUE(server.waitUntil([&] { return server.linkCount() == 0; }));
@@ -127,7 +127,7 @@ TEST_F(ControllerServerTest, CloseInsteadOfAReply) {
 TEST_F(ControllerServerTest, SplitAndGluedPushes) {
   auto client = accepted();
   server.timeline().setManual(true);
-  ASSERT_TRUE(server.push("$106|3#", {.cuts = {4}, .gapMs = 500}));
+  ASSERT_TRUE(server.push("$106|3#", Delivery::split({4}, 500)));
   client->settle();
   EXPECT_EQ(client->buffered(), "$106");
   server.timeline().advance(500);
