@@ -1,0 +1,18 @@
+#pragma once
+// Waits, bounded, for something another thread or process makes true.
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace handlink::testing {
+
+inline bool eventually(const std::function<bool()>& condition, int milliseconds = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+}  // namespace handlink::testing
