@@ -109,7 +109,8 @@ TEST_F(Channel, CloseWhileTheThreadReads) {
   std::atomic<bool> stop{false};
   std::thread sender([&] {
     const std::vector<uint8_t> chunk = pattern(512);
-    while (!stop) ap.sendRaw(chunk);
+    while (!stop && ap.sendRaw(chunk)) {
+    }
   });
   EXPECT_TRUE(eventually([] { return Com_RxCount() > 5000; }));
   EXPECT_TRUE(channel.ClosePort());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -83,6 +84,7 @@ class Messages : public ::testing::Test {
   }
 
   testsupport::TestEnvironment env;
+  std::atomic<int> busy{0};
   SimAccessPoint ap;
   _CStdSerial channel;
 };
@@ -239,8 +241,9 @@ TEST_F(Messages, SystemInformation) {
 }
 
 TEST_F(Messages, EraseWaitsThroughBusy) {
-  int busy = 2;
-  ap.answer(kApCmdErase, [&](const SimFrame& frame) {
+  // The count lives in the fixture, beyond the access point's thread.
+  busy = 2;
+  ap.answer(kApCmdErase, [this](const SimFrame& frame) {
     EXPECT_EQ(frame.tag(), "FENDRI");
     EXPECT_EQ(frame.value(), 0x00020001u);
     std::vector<SimReply> replies;

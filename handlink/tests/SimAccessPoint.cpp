@@ -117,21 +117,22 @@ void SimAccessPoint::setJournal(std::vector<std::pair<uint32_t, std::vector<uint
   journalNext_ = 0;
 }
 
-void SimAccessPoint::send(const SimReply& reply) {
-  sendRaw(buildFrame(reply));
+bool SimAccessPoint::send(const SimReply& reply) {
+  return sendRaw(buildFrame(reply));
 }
 
-void SimAccessPoint::sendRaw(const std::vector<uint8_t>& bytes) {
+bool SimAccessPoint::sendRaw(const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = write(master_, bytes.data() + done, bytes.size() - done);
     if (put > 0) {
       done += static_cast<size_t>(put);
-    } else {
-      pollfd out{master_, POLLOUT, 0};
-      poll(&out, 1, 100);
+      continue;
     }
+    pollfd out{master_, POLLOUT, 0};
+    if (poll(&out, 1, 2000) <= 0) return false;
   }
+  return true;
 }
 
 std::vector<SimFrame> SimAccessPoint::frames() {

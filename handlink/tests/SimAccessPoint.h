@@ -60,8 +60,10 @@ class SimAccessPoint {
   // No answer to anything.
   void setSilent(bool silent) { silent_ = silent; }
 
-  void send(const SimReply& reply);
-  void sendRaw(const std::vector<uint8_t>& bytes);
+  // Writes to the line; gives up (false) when the line takes nothing for
+  // two seconds, as when the library has closed its end.
+  bool send(const SimReply& reply);
+  bool sendRaw(const std::vector<uint8_t>& bytes);
 
   // Frames received so far; waitForFrames waits (bounded) until `count` came.
   std::vector<SimFrame> frames();
