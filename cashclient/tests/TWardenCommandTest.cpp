@@ -142,3 +142,21 @@ TEST_F(EngineTest, DecodingFailureDuringAWait) {
   EXPECT_EQ(value, 9);
   EXPECT_EQ(events, (std::vector<std::string>{"Disabled(50,Campo 2 no válido[DLL]16|1|abc)"}));
 }
+
+// A success reply that is read only after the link was seen to close (here:
+// behind an immediate event whose handler pumps messages) is no success: the
+// command fails for the lost link, error 90, not with error 0.
+TEST_F(EngineTest, SuccessReplyReadAfterTheLinkWasLost) {
+  ASSERT_TRUE(connect());
+  peer.onFrame = [&](const std::string&) {
+    peer.write("$103|1|2#$24|1|1|2#");
+    peer.drop();
+  };
+  QObject::connect(&warden, &TWarden::MaxCoinsWarning,
+                   [&](const std::string&, const std::string&) { pumpUntil([&] { return warden.State() == 0 && events.size() > 1; }, 1000); });
+  std::int32_t coins = 0, notes = 0;
+  EXPECT_FALSE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(warden.ErrorCode(), 90);
+  EXPECT_EQ(coins, 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"MaxCoinsWarning(1,2)", "StateChange(0,0)"}));
+}

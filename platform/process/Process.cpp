@@ -3,7 +3,20 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <utility>
+
 namespace platform::process {
+
+namespace {
+
+StartObserver& observer() {
+  static StartObserver current;
+  return current;
+}
+
+}  // namespace
+
+StartObserver setStartObserver(StartObserver next) { return std::exchange(observer(), std::move(next)); }
 
 Started startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
   Started started;
@@ -19,6 +32,7 @@ Started startProgram(const std::filesystem::path& program, const std::vector<std
     return started;
   }
   started.pid = pid;
+  if (observer()) observer()(program, pid);
   return started;
 }
 

@@ -3,6 +3,7 @@
 // interpreter: the arguments reach the program exactly as given, so nothing
 // in them can run anything else.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,10 @@ struct Started {
 
 // Starts the program detached: it keeps running after the caller ends.
 Started startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+// Told of every program started, so that a test can end the programs its
+// code under test started. Returns the previous observer.
+using StartObserver = std::function<void(const std::filesystem::path& program, long long pid)>;
+StartObserver setStartObserver(StartObserver observer);
 
 }  // namespace platform::process

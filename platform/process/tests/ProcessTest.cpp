@@ -23,8 +23,12 @@ TEST(Process, ArgumentsReachTheProgramUntouched) {
            "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n";
   }
   fs::permissions(script, fs::perms::owner_all);
+  long long seenPid = 0;
+  auto previous = platform::process::setStartObserver([&](const fs::path&, long long pid) { seenPid = pid; });
   const auto started = startProgram(script, {"8001,8002,123456; touch pwned"});
+  platform::process::setStartObserver(previous);
   ASSERT_TRUE(started) << started.error;
+  EXPECT_EQ(seenPid, started.pid);
   for (int i = 0; i < 200 && !fs::exists(folder / "args"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::ifstream in(folder / "args");
