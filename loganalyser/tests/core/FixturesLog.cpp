@@ -1,0 +1,86 @@
+#include "FixturesLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace logscope::proves {
+
+Bytes LE32(int64_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  return {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+}
+Bytes LE16(int v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+LogBinari& LogBinari::record(char tipus, int estat, int64_t tick, const Bytes& dades) {
+  b_ += tipus;
+  b_ += static_cast<char>(estat);
+  for (uint8_t x : LE32(tick / 1000)) b_ += static_cast<char>(x);
+  for (uint8_t x : LE32(tick)) b_ += static_cast<char>(x);
+  b_ += static_cast<char>(dades.size());
+  b_.append(dades.begin(), dades.end());
+  return *this;
+}
+LogBinari& LogBinari::C(int64_t tick, const Bytes& dades) { return record('C', 0, tick, dades); }
+LogBinari& LogBinari::R(int64_t tick, const Bytes& dades, int estat) { return record('R', estat, tick, dades); }
+LogBinari& LogBinari::CR(int64_t tick, const Bytes& comanda, const Bytes& resposta, int estat) {
+  return C(tick, comanda).R(tick, resposta, estat);
+}
+LogBinari& LogBinari::Raw(const std::string& bytes) {
+  b_ += bytes;
+  return *this;
+}
+
+std::string LiniaSSP(int64_t tick, const Bytes& dades, int estat) {
+  char temps[48];
+  const int64_t s = tick / 1000;
+  std::snprintf(temps, sizeof temps, "%02lld:%02lld:%02lld-%lld", static_cast<long long>(s / 3600), static_cast<long long>(s / 60 % 60),
+                static_cast<long long>(s % 60), static_cast<long long>(tick));
+  std::string line = temps;
+  for (uint8_t b : dades) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " 0x%02X", b);
+    line += hex;
+  }
+  if (estat >= 0) line += " Status=" + std::to_string(estat);
+  return line;
+}
+
+std::string EntornProva::LlegirRegistre(std::string_view, std::string_view name, std::string_view def) {
+  const auto it = registre.find(std::string(name));
+  return it == registre.end() ? std::string(def) : it->second;
+}
+
+std::string Informe(IAnalizer& decoder, const std::string& fitxer, bool complet) {
+  decoder.ParsejaFitxer(fitxer);
+  LliniesInforme llista;
+  if (complet) decoder.PosParseja(llista);
+  else decoder.PosParsejaLumo(llista);
+  std::string text;
+  for (const auto& l : llista.lines) text += l + "\n";
+  return text;
+}
+
+void ComparaAmbGolden(const std::string& name, const std::string& text) {
+  const std::string path = std::string(LOGSCOPE_GOLDEN_DIR) + "/" + name;
+  const char* update = std::getenv("LOGSCOPE_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(text, expected.str()) << "report differs from " << path;
+}
+
+}  // namespace logscope::proves

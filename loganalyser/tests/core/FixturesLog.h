@@ -1,0 +1,66 @@
+#pragma once
+// Small device logs written by the tests from the record layouts, the
+// environment a decoder sees, and the golden report files.
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "loganalyser/analyser/EntornAnalisi.h"
+#include "loganalyser/analyser/IAnalizer.h"
+
+namespace logscope::proves {
+
+using Bytes = std::vector<uint8_t>;
+
+// Little-endian 32-bit value and three-letter codes inside message bytes.
+Bytes LE32(int64_t v);
+Bytes LE16(int v);
+Bytes Text(const std::string& s);
+Bytes operator+(Bytes a, const Bytes& b);
+
+// A binary log: records appended one after the other.
+class LogBinari {
+ public:
+  // A command record ('C'), `tick` in ms, seconds = tick / 1000.
+  LogBinari& C(int64_t tick, const Bytes& dades);
+  // A response record ('R') with its outcome.
+  LogBinari& R(int64_t tick, const Bytes& dades, int estat = 3);
+  // An exchange: command and answered response.
+  LogBinari& CR(int64_t tick, const Bytes& comanda, const Bytes& resposta, int estat = 3);
+  LogBinari& Raw(const std::string& bytes);
+  const std::string& bytes() const { return b_; }
+
+ private:
+  LogBinari& record(char tipus, int estat, int64_t tick, const Bytes& dades);
+  std::string b_;
+};
+
+// A line of the SSP text form: "hh:mm:ss-tick 0x.. 0x.." with the outcome
+// after "Status=" for a response.
+std::string LiniaSSP(int64_t tick, const Bytes& dades, int estat = -1);
+
+// What a decoder asked of the program.
+class EntornProva : public EntornAnalisi {
+ public:
+  bool pro = false;
+  std::map<std::string, std::string> registre;
+  std::vector<std::string> missatges, editors, temps;
+
+  bool ModoPro() const override { return pro; }
+  std::string LlegirRegistre(std::string_view key, std::string_view name, std::string_view def) override;
+  void MostraMissatge(std::string_view text) override { missatges.emplace_back(text); }
+  void ObreEditor(const std::string& path) override { editors.push_back(path); }
+  void AfegeixTemps(std::string_view kind, int32_t value) override { temps.push_back(std::string(kind) + ":" + std::to_string(value)); }
+};
+
+// Both reports of one file, joined by line feeds.
+std::string Informe(IAnalizer& decoder, const std::string& fitxer, bool complet);
+
+// Compares `text` with the golden file `name`; LOGSCOPE_UPDATE_GOLDEN=1
+// writes it instead.
+void ComparaAmbGolden(const std::string& name, const std::string& text);
+
+}  // namespace logscope::proves

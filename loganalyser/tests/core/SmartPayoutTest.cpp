@@ -1,0 +1,175 @@
+// Golden reports of the note payout decoder, one small log per behaviour.
+#include <gtest/gtest.h>
+
+#include "FixturesLog.h"
+#include "loganalyser/decoders/SmartPayout.h"
+#include "loganalyser/records/FormatNumeric.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace logscope::proves {
+namespace {
+
+constexpr uint8_t OK = 0xF0;
+
+// SETUP REQUEST answer of protocol version 6 with channels of the given
+// values (in cents, real value multiplier 100) in euros.
+Bytes RespostaSetup(const std::string& firmware, std::initializer_list<int> euros) {
+  const int n = static_cast<int>(euros.size());
+  Bytes b = Bytes{OK, 0x06} + Text(firmware) + Text("EUR") + Bytes{0, 0, 1, static_cast<uint8_t>(n)};
+  for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(i + 1));  // channel value bytes
+  for (int i = 0; i < n; ++i) b.push_back(2);                            // security
+  b = b + Bytes{0, 0, 100, 6};
+  for (int i = 0; i < n; ++i) b = b + Text("EUR");
+  for (int v : euros) b = b + LE32(v);
+  return b;
+}
+
+Bytes Poll() { return {0x07}; }
+
+class SmartPayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
+  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
+  void golden(const std::string& name, const std::string& path) {
+    SmartPayout full(entorn);
+    ComparaAmbGolden(name + ".full.txt", Informe(full, path, true));
+    SmartPayout lumo(entorn);
+    ComparaAmbGolden(name + ".lumo.txt", Informe(lumo, path, false));
+  }
+  testsupport::TestEnvironment env;
+  EntornProva entorn;
+};
+
+TEST_F(SmartPayoutTest, Identity) {
+  LogBinari log;
+  log.CR(1000, {0x05}, RespostaSetup("0420", {5, 10, 20}))
+      .CR(1100, {0x0C}, {OK, 0x00, 0xBC, 0x61, 0x4E})
+      .CR(1200, {0x0C, 0x01}, {OK, 0x00, 0x00, 0x30, 0x39})
+      .CR(1300, {0x0C}, {OK, 0x00, 0xBC, 0x61, 0x4E})   // the same serial again
+      .CR(1400, {0x0C}, {OK, 0x00, 0x00, 0x04, 0xD2})   // 1234 occurs inside 12345678
+      .CR(1500, {0x4F}, {OK, 1, 2, 3, 7, 3})
+      .CR(1600, {0x21}, Bytes{OK} + Text("EUR01609"))
+      .CR(1700, {0x58}, Bytes{OK, 0} + LE32(10) + LE32(20) + LE32(30) + LE32(40) + LE32(50))
+      .CR(1800, {0x58}, Bytes{OK, 0} + LE32(1) + LE32(1) + LE32(1) + LE32(1) + LE32(1))
+      .CR(1900, {0x5C}, {OK});
+  golden("payout_identity", fitxer("payout.bin", log.bytes()));
+}
+
+TEST_F(SmartPayoutTest, ErrorsTimeOutsAndGarbage) {
+  LogBinari log;
+  // A log that starts with a response has it skipped byte by byte as garbage.
+  log.Raw("Rxy");
+  for (int i = 0; i < 5; ++i) log.CR(1000 + i, Poll(), {}, 0);
+  log.CR(2000, Poll(), {OK});
+  for (int i = 0; i < 2; ++i) log.CR(3000 + i, Poll(), {}, 0);
+  log.CR(4000, Poll(), {0xF2})
+      .CR(4100, Poll(), {})                // answered without bytes
+      .CR(4200, {0x17}, {OK, 0x06})
+      .CR(4300, {0x17}, {OK, 40})          // reason past the table: not counted
+      .C(4400, {0x17})                     // replaced by the next command, never decoded
+      .CR(4500, Poll(), {OK})
+      .Raw(std::string("C\0\0\0\0\0\0\0\0\0\x05\x07", 12));  // cut short by the end of the file
+  golden("payout_errors", fitxer("po.bin", log.bytes()));
+}
+
+TEST_F(SmartPayoutTest, NotesBeforeTheChannelTableTextForm) {
+  // Notes accepted before the channel table is known are booked under their
+  // channel and moved when SETUP REQUEST arrives; the text form decodes
+  // like the binary one.
+  const struct { int64_t tick; Bytes c, r; } pairs[] = {
+      {1000, Poll(), {OK, 0xEF, 1}},
+      {2000, Poll(), {OK, 0xEE, 1}},
+      {3500, Poll(), {OK, 0xDB}},
+      {4000, Poll(), {OK, 0xEC}},
+      {5000, Poll(), {OK, 0xEF, 2, 0xEE, 2}},
+      {6200, Poll(), {OK, 0xEB}},
+      {7000, {0x05}, RespostaSetup("0420", {5, 10, 20})},
+      {8000, {0x22}, Bytes{OK, 2} + LE16(3) + LE32(500) + Text("EUR") + LE16(0) + LE32(1000) + Text("EUR")},
+  };
+  std::string text;
+  for (const auto& p : pairs) {
+    text += "SSP exchange\n";
+    text += LiniaSSP(p.tick, p.c) + "\n";
+    text += LiniaSSP(p.tick, p.r, 3) + "\r\n";
+  }
+  // A group whose third line lacks the outcome moves on two lines at a time.
+  text += "SSP exchange\n" + LiniaSSP(9000, Poll()) + "\nnoise\n" + LiniaSSP(9000, Poll()) + "\n" + LiniaSSP(9000, {OK, 0xE7}, 3) + "\n";
+  text += "SSP exchange\n" + LiniaSSP(9500, Poll()) + "\n";  // the end of the file inside a group
+  golden("payout_notes", fitxer("payout.log", text));
+}
+
+TEST_F(SmartPayoutTest, JamsPayoutTimesAndAdvice) {
+  const Bytes nota500 = LE32(50000) + Text("EUR");
+  LogBinari log;
+  log.CR(500, {0x22}, Bytes{OK, 1} + LE16(4) + LE32(50000) + Text("EUR"))
+      .CR(1000, Poll(), Bytes{OK, 0xD5, 1} + nota500)
+      .CR(1100, Poll(), Bytes{OK, 0xD5, 1} + nota500)               // latched: not counted
+      .CR(1200, Poll(), Bytes{OK, 0xDC, 1} + LE32(0) + LE32(50000) + Text("EUR"))  // skipped after the jam
+      .CR(1300, Poll(), {OK, 0xF1})
+      .CR(1400, Poll(), Bytes{OK, 0xDC, 1} + LE32(2000) + LE32(50000) + Text("EUR"))
+      .CR(1500, Poll(), {OK, 0xE9, 0xE6, 1, 0xE3, 0xE3, 0xE4})
+      .CR(10000, {0x33}, {OK})
+      .CR(13000, Poll(), Bytes{OK, 0xDA, 1} + nota500 + Bytes{0xCE} + nota500)
+      .CR(14000, Poll(), {OK, 0xDA, 0})
+      .CR(15500, Poll(), Bytes{OK, 0xDA, 0, 0xCE} + nota500)
+      .CR(16000, Poll(), Bytes{OK, 0xD2, 1} + nota500)
+      .CR(17000, Poll(), {OK, 0xEC, 0xEC, 0xEE, 1, 0xEC, 0xEE, 1, 0xEE, 1})
+      .CR(17500, {0x17}, {OK, 0x02});
+  golden("payout_jams", fitxer("payout.bin", log.bytes()));
+}
+
+TEST_F(SmartPayoutTest, DeviationMessagesInFullModeAndTimingFiles) {
+  entorn.pro = true;
+  entorn.registre["LogDetailFile"] = "S";
+  const auto nivells = [](int q) { return Bytes{OK, 1} + LE16(q) + LE32(500) + Text("EUR"); };
+  const auto nivell50000 = [](int q) { return Bytes{OK} + LE16(q); };
+  const Bytes gdl50000 = Bytes{0x35} + LE32(50000) + Text("EUR");
+  LogBinari log;
+  log.CR(1000, {0x22}, nivells(2))                              // channel 1 = 5,00 EUR, no deviation
+      .CR(2000, Poll(), {OK, 0xEF, 1})
+      .CR(2600, Poll(), {OK, 0xEE, 1, 0xDB})
+      .CR(3000, {0x22}, nivells(2))                             // the stored note is missing: 5,00
+      .CR(3100, {0x22}, nivells(2))                             // still missing: shown once
+      .CR(4000, {0x22}, nivells(3))                             // back to 0
+      .CR(5000, gdl50000, nivell50000(1))
+      .CR(6000, gdl50000, nivell50000(0))                       // the 500 note is gone: editor and box
+      .CR(7000, gdl50000, nivell50000(1))                       // back to 0 silently
+      .CR(8000, Bytes{0x35} + LE32(1000) + Text("EUR"), nivell50000(0))
+      .CR(9000, gdl50000, nivell50000(0));                      // shown again
+  const std::string path = fitxer("payout.bin", log.bytes());
+  SmartPayout decoder(entorn);
+  ComparaAmbGolden("payout_deviation.full.txt", Informe(decoder, path, true));
+  EXPECT_EQ(entorn.missatges, (std::vector<std::string>{
+                                  "Descuadre detectat a \n00:00:03-3000\nDescuadre : 500",
+                                  "Descuadre corregit",
+                                  "Descuadre detectat a \n00:00:06-6000\nDescuadre : 50000",
+                                  "Descuadre detectat a \n00:00:09-9000\nDescuadre : 50000",
+                              }));
+  EXPECT_EQ(entorn.editors, (std::vector<std::string>{path, path}));
+  EXPECT_EQ(entorn.temps, (std::vector<std::string>{"R:600"}));
+
+  EntornProva simplificat;
+  simplificat.registre["LogDetailFile"] = "s";
+  SmartPayout lumo(simplificat);
+  Informe(lumo, path, false);
+  EXPECT_TRUE(simplificat.missatges.empty());
+  EXPECT_TRUE(simplificat.editors.empty());
+  EXPECT_TRUE(simplificat.temps.empty()) << "only \"S\" turns the timing files on";
+}
+
+TEST_F(SmartPayoutTest, NothingToRead) {
+  // A missing file, an empty one, and one that is garbage all give the
+  // headings and a deviation of 0.
+  const std::string empty = fitxer("empty_po.bin", "");
+  const std::string garbage = fitxer("garbage_po.bin", "R\x01\x02\xff\xfe");
+  for (const std::string& path : {(env.root() / "gone_po.bin").string(), empty}) {
+    SmartPayout full(entorn);
+    ComparaAmbGolden("payout_empty.full.txt", Informe(full, path, true));
+  }
+  SmartPayout full(entorn);
+  const std::string report = Informe(full, garbage, true);
+  EXPECT_NE(report.find("Garbage Bytes 5\n"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace logscope::proves
