@@ -1,0 +1,39 @@
+#pragma once
+// The analyser's windows, one per log path in opening order, and the
+// program-wide analysis mode.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "loganalyser/app/EntornPrograma.h"
+#include "platform/printing/Printer.h"
+
+namespace logscope {
+
+class FrmLogscope;
+
+class ClsLogscope {
+ public:
+  // Reads `LogMaster`: the full mode exactly when it is "S".
+  ClsLogscope();
+  ~ClsLogscope();
+
+  // Shows the window of `path` (created when there is none yet) and
+  // analyses the file again.
+  void ShowLogscope(const std::string& path);
+
+  bool ModoPro = false;
+  // Entries are never removed; a closed window is shown again when its path
+  // is requested again.
+  std::vector<std::pair<std::string, std::unique_ptr<FrmLogscope>>> Ventanas;
+
+  EntornAnalisi& entorn() { return entorn_; }
+  platform::printing::Printer& impressora() { return impressora_; }
+
+ private:
+  EntornPrograma entorn_{ModoPro};
+  platform::printing::Printer impressora_;
+};
+
+}  // namespace logscope

@@ -1,0 +1,29 @@
+#pragma once
+// Printing a report: the print set-up dialog, then the log's path, an empty
+// line and every line of the report, on the program's current printer.
+#include <string>
+#include <vector>
+
+#include "platform/printing/Printer.h"
+
+class QWidget;
+
+namespace logscope {
+
+// The print set-up dialog over `owner`, preset to the first installed
+// printer whose device name contains `name` (ignoring case). On
+// confirmation the chosen printer becomes current and true is returned; on
+// cancel the printer that was current before stays current.
+bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, const std::string& name, std::string& error);
+
+struct Informe {
+  std::string cami, fontCami;          // the path line and its font name
+  std::vector<std::string> linies;
+  std::string fontLlista;              // the font name of the list lines
+};
+
+// Asks for the printer and prints; false with the reason in `error` when
+// the printer fails (a cancel returns false with `error` empty).
+bool ImprimeixInforme(QWidget* owner, platform::printing::Printer& printer, const Informe& informe, std::string& error);
+
+}  // namespace logscope

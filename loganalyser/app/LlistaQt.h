@@ -1,0 +1,20 @@
+#pragma once
+// The window's list box as the report list of a decoder.
+#include "loganalyser/analyser/LlistaInforme.h"
+
+class QListWidget;
+
+namespace logscope {
+
+class LlistaQt : public LlistaInforme {
+ public:
+  explicit LlistaQt(QListWidget& list) : list_(list) {}
+  void Clear() override;
+  int ListCount() const override;
+  void AfegeixActual(std::string_view line) override;
+
+ private:
+  QListWidget& list_;
+};
+
+}  // namespace logscope

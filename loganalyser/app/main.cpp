@@ -1,0 +1,26 @@
+// Logscope: shows the report of one device log named on the command line;
+// further logs can be dropped on its windows.
+#include <QApplication>
+#include <QLocale>
+
+#include <string>
+
+#include "loganalyser/app/Arrencada.h"
+#include "loganalyser/app/ClsLogscope.h"
+#include "loganalyser/records/FormatNumeric.h"
+
+int main(int argc, char** argv) {
+  std::string command;
+  for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);
+  const std::optional<std::string> path = logscope::FitxerDeLaLiniaDOrdres(command);
+  if (!path) return 0;
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Logscope");
+  const QLocale locale;
+  logscope::FixaFormatNumeric({locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString(), 3});
+
+  logscope::ClsLogscope logscope;
+  logscope.ShowLogscope(*path);
+  return app.exec();
+}

@@ -1,0 +1,201 @@
+// The analyser's windows driven through their controls, headless.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+
+#include "loganalyser/app/Arrencada.h"
+#include "loganalyser/app/ClsLogscope.h"
+#include "loganalyser/app/FitxersTemps.h"
+#include "loganalyser/app/FrmLogscope.h"
+#include "loganalyser/records/FormatNumeric.h"
+#include "platform/alphabutton/AlphaButton.h"
+#include "platform/forms/Twips.h"
+#include "platform/printing/PrintSetupDialog.h"
+#include "platform/registry/Registry.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace logscope {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A payout log whose simplified and full reports differ: one time-out.
+std::string logTimeOut() {
+  std::string b;
+  auto record = [&](char tipus, int estat, std::initializer_list<uint8_t> dades) {
+    b += tipus;
+    b += static_cast<char>(estat);
+    b.append(8, '\0');
+    b += static_cast<char>(dades.size());
+    for (uint8_t x : dades) b += static_cast<char>(x);
+  };
+  record('C', 0, {0x07});
+  record('R', 0, {});
+  return b;
+}
+
+std::vector<std::string> linies(const FrmLogscope& w) {
+  std::vector<std::string> out;
+  for (int i = 0; i < w.List()->count(); ++i) out.push_back(w.List()->item(i)->text().toStdString());
+  return out;
+}
+
+void fixaLogMaster(const std::string& value) {
+  platform::registry::Value v;
+  v.text = value;
+  ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden", "LogMaster", v), platform::registry::kSuccess);
+}
+
+class LogscopeWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
+  std::string log(const std::string& name, const std::string& bytes = logTimeOut()) { return env.writeFile(name, bytes).string(); }
+  testsupport::TestEnvironment env;
+};
+
+TEST_F(LogscopeWindow, CommandLine) {
+  const std::string spaced = log("my logs/payout 1.log");
+  const std::string plain = log("payout.log");
+  const std::string empty = log("po_empty.log", "");
+  EXPECT_EQ(FitxerDeLaLiniaDOrdres("\"" + spaced + "\""), spaced);
+  EXPECT_EQ(FitxerDeLaLiniaDOrdres(plain), plain);
+  EXPECT_EQ(FitxerDeLaLiniaDOrdres(spaced), spaced) << "the whole text is one path, blanks and all";
+  EXPECT_FALSE(FitxerDeLaLiniaDOrdres(plain + " second"));
+  EXPECT_FALSE(FitxerDeLaLiniaDOrdres("\"" + plain + "\" second"));
+  EXPECT_FALSE(FitxerDeLaLiniaDOrdres(empty));
+  EXPECT_FALSE(FitxerDeLaLiniaDOrdres("x"));
+  EXPECT_FALSE(FitxerDeLaLiniaDOrdres((env.root() / "gone.log").string()));
+}
+
+TEST_F(LogscopeWindow, SimplifiedModeUnlessLogMasterIsExactlyS) {
+  for (const char* value : {"s", "Y"}) {
+    fixaLogMaster(value);
+    EXPECT_FALSE(ClsLogscope().ModoPro) << value;
+  }
+  EXPECT_FALSE(ClsLogscope().ModoPro);
+  fixaLogMaster("S");
+  EXPECT_TRUE(ClsLogscope().ModoPro);
+}
+
+TEST_F(LogscopeWindow, ShowsTheReportOfTheChosenDecoder) {
+  const std::string path = log("logs/payout.bin");
+  ClsLogscope logscope;
+  logscope.ShowLogscope(path);
+  ASSERT_EQ(logscope.Ventanas.size(), 1u);
+  FrmLogscope& w = *logscope.Ventanas[0].second;
+  EXPECT_EQ(w.windowTitle().toStdString(), "Vestrano - Analizador LOGs [" + path + "]");
+  EXPECT_EQ(w.lbTipo()->text(), "Note Validator");
+  EXPECT_EQ(w.lbFichero()->text().toStdString(), path);
+  EXPECT_FALSE(w.btnPrint()->isVisible());
+  EXPECT_EQ(linies(w), (std::vector<std::string>{"Messages...", "\t   1 comunication fails.",
+                                                 "\t\tIt can happen when software is running and Tillwarden is powered off.",
+                                                 "Events...", "Initial Notes...", "Inserted Notes...", "Final Notes...",
+                                                 "Notes in CashBox..."}));
+  EXPECT_EQ(w.List()->currentRow(), 0) << "the first line is selected";
+  EXPECT_EQ(w.List()->y(), w.lbTipo()->y() + w.lbTipo()->height() + platform::forms::pixelsFromTwips(120));
+  EXPECT_EQ(w.lbFichero()->y(), w.List()->y() + w.List()->height());
+  EXPECT_EQ(w.btnPrint()->x() + w.btnPrint()->width(), w.width() - 16);
+
+  const std::string unknown = log("ICS.log");
+  logscope.ShowLogscope(unknown);
+  FrmLogscope& u = *logscope.Ventanas[1].second;
+  EXPECT_EQ(u.lbTipo()->text(), "Unknow device type");
+  EXPECT_EQ(u.List()->count(), 0);
+}
+
+TEST_F(LogscopeWindow, OneWindowPerPathPlacedAfterThePreviousOne) {
+  const std::string a = log("payout.bin"), b = log("hopper.bin");
+  ClsLogscope logscope;
+  logscope.ShowLogscope(a);
+  logscope.Ventanas[0].second->move(100, 80);
+  logscope.ShowLogscope(a);
+  EXPECT_EQ(logscope.Ventanas.size(), 1u) << "the same path twice gives one window";
+  logscope.ShowLogscope(b);
+  ASSERT_EQ(logscope.Ventanas.size(), 2u);
+  EXPECT_EQ(logscope.Ventanas[1].second->pos(), QPoint(100 + 67, 80 + 67)) << "1000 twips right and down";
+  const std::string upper = (env.root() / "PAYOUT.bin").string();
+  fs::copy_file(a, upper);
+  logscope.ShowLogscope(upper);
+  EXPECT_EQ(logscope.Ventanas.size(), 3u) << "another letter case is another path";
+
+  logscope.Ventanas[1].second->close();
+  logscope.ShowLogscope(b);
+  EXPECT_EQ(logscope.Ventanas.size(), 3u);
+  EXPECT_TRUE(logscope.Ventanas[1].second->isVisible()) << "a closed window is shown again";
+}
+
+TEST_F(LogscopeWindow, ModeToggleAndCatchingUpOnActivation) {
+  const std::string a = log("payout.bin"), b = log("po2.bin");
+  ClsLogscope logscope;
+  logscope.ShowLogscope(a);
+  logscope.ShowLogscope(b);
+  FrmLogscope& first = *logscope.Ventanas[0].second;
+  FrmLogscope& second = *logscope.Ventanas[1].second;
+  QTest::keyClick(first.List(), Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_FALSE(logscope.ModoPro) << "all three modifiers are needed";
+  QTest::keyClick(first.List(), Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(logscope.ModoPro);
+  EXPECT_EQ(first.List()->item(0)->text(), "Errors...");
+  EXPECT_TRUE(first.btnPrint()->isVisible());
+  EXPECT_EQ(second.List()->item(0)->text(), "Messages...") << "the other window waits until it is used";
+  EXPECT_FALSE(second.btnPrint()->isVisible());
+  QApplication::setActiveWindow(&second);
+  QEvent activation(QEvent::ActivationChange);
+  QApplication::sendEvent(&second, &activation);
+  EXPECT_EQ(second.List()->item(0)->text(), "Errors...");
+  EXPECT_TRUE(second.btnPrint()->isVisible());
+}
+
+TEST_F(LogscopeWindow, DroppedFiles) {
+  const std::string a = log("payout.bin"), b = log("hopper.bin"), c = log("ICS.log"), d = log("po3.bin");
+  ClsLogscope logscope;
+  logscope.ShowLogscope(a);
+  FrmLogscope& w = *logscope.Ventanas[0].second;
+  w.move(50, 40);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(b)), QUrl::fromLocalFile(QString::fromStdString(c)),
+                QUrl::fromLocalFile(QString::fromStdString(d))});
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  // Straight to the window: outside a real drag, the application drops
+  // drop events on the floor.
+  static_cast<QObject&>(w).event(&drop);
+  EXPECT_EQ(w.Fichero, b) << "the first file replaces the report of the dropping window";
+  EXPECT_EQ(w.lbTipo()->text(), "Coin Recycler");
+  EXPECT_EQ(logscope.Ventanas[0].first, a) << "its entry keeps the path it was opened with";
+  ASSERT_EQ(logscope.Ventanas.size(), 3u);
+  EXPECT_EQ(logscope.Ventanas[1].first, c);
+  EXPECT_EQ(logscope.Ventanas[2].first, d);
+  EXPECT_EQ(logscope.Ventanas[1].second->pos(), QPoint(50 + 67, 40 + 67));
+  EXPECT_EQ(logscope.Ventanas[2].second->pos(), QPoint(50 + 134, 40 + 134));
+
+  QMimeData text;
+  text.setText("not a file");
+  QDropEvent none(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject&>(w).event(&none);
+  EXPECT_EQ(w.Fichero, b) << "a drop without files does nothing";
+}
+
+TEST_F(LogscopeWindow, TimingFiles) {
+  AfegeixTemps("CB", 1500);
+  AfegeixTemps("CB", -5);
+  AfegeixTemps("r", 1);
+  AfegeixTemps("X", 1);
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(env.driveC() / "TempsCB.csv"), " 1500 \r\n-5 \r\n");
+  EXPECT_FALSE(fs::exists(env.driveC() / "TempsR.csv"));
+  // A link planted in place of a timing file is not followed.
+  const fs::path target = env.writeFile("elsewhere.txt", "keep");
+  fs::create_symlink(target, env.driveC() / "TempsP.csv");
+  AfegeixTemps("P", 7);
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(target), "keep");
+}
+
+}  // namespace
+}  // namespace logscope

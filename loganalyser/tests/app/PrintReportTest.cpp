@@ -1,0 +1,95 @@
+// Printing a report to a file printer: the path line, an empty line and
+// the list lines, on the printer chosen in the print set-up dialog.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "loganalyser/app/ClsLogscope.h"
+#include "loganalyser/app/FrmLogscope.h"
+#include "loganalyser/records/FormatNumeric.h"
+#include "platform/alphabutton/AlphaButton.h"
+#include "platform/printing/PrinterList.h"
+#include "platform/printing/PrintSetupDialog.h"
+#include "platform/registry/Registry.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace logscope {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The printed texts of the last document recorded for `device`.
+std::vector<std::string> textosImpresos(const fs::path& folder, const std::string& device) {
+  std::ifstream in(folder / (device + ".txt"));
+  std::vector<std::string> texts;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("document ", 0) == 0) texts.clear();
+    if (line.rfind("text ", 0) == 0) texts.push_back(line.substr(line.find('|') + 1));
+  }
+  return texts;
+}
+
+TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
+  testsupport::TestEnvironment env;
+  // The system printer list is looked up once per process: this is the only
+  // test of the program that prints.
+  const fs::path printers = env.root() / "printers";
+  fs::create_directories(printers);
+  std::ofstream(printers / "printers") << "Lab 2\nLab\n";
+  setenv(platform::printing::kFilePrintersVariable, printers.c_str(), 1);
+  FixaFormatNumeric({",", ".", 3});
+  platform::registry::Value s;
+  s.text = "S";
+  platform::registry::setValue("SOFTWARE\\Tillwarden", "LogMaster", s);
+
+  std::string log;
+  for (const auto& rec : {std::string("C\0\0\0\0\0\0\0\0\0\x01\x07", 12), std::string("R\x03\0\0\0\0\0\0\0\0\x01\xF2", 12)}) log += rec;
+  const std::string path = env.writeFile("payout.bin", log).string();
+  ClsLogscope logscope;
+  logscope.ShowLogscope(path);
+  FrmLogscope& w = *logscope.Ventanas[0].second;
+  ASSERT_TRUE(w.btnPrint()->isVisible());
+
+  std::vector<std::string> presets;
+  platform::printing::setPrintSetupAnswerer([&](const std::vector<std::string>& list, platform::printing::PrintSetup& setup) {
+    EXPECT_EQ(list, (std::vector<std::string>{"Lab 2", "Lab"}));
+    presets.push_back(setup.deviceName);
+    setup.deviceName = "Lab";
+    return true;
+  });
+  w.btnPrint()->click();
+  std::vector<std::string> expected{path, ""};
+  for (int i = 0; i < w.List()->count(); ++i) expected.push_back(w.List()->item(i)->text().toStdString());
+  EXPECT_GT(expected.size(), 2u);
+  EXPECT_EQ(textosImpresos(printers, "Lab"), expected);
+
+  // The current printer "Lab" is part of "Lab 2", listed before it: the
+  // dialog opens on "Lab 2". A cancel prints nothing and keeps "Lab".
+  platform::printing::setPrintSetupAnswerer([&](const std::vector<std::string>&, platform::printing::PrintSetup& setup) {
+    presets.push_back(setup.deviceName);
+    return false;
+  });
+  w.btnPrint()->click();
+  EXPECT_EQ(presets, (std::vector<std::string>{"Lab 2", "Lab 2"}));
+  EXPECT_FALSE(fs::exists(printers / "Lab 2.txt"));
+  std::string current;
+  platform::printing::RunTimeError error;
+  ASSERT_TRUE(logscope.impressora().deviceName(current, error));
+  EXPECT_EQ(current, "Lab");
+
+  // An empty report prints the path line and the empty line only.
+  platform::printing::setPrintSetupAnswerer([](const std::vector<std::string>&, platform::printing::PrintSetup&) { return true; });
+  w.List()->clear();
+  w.btnPrint()->click();
+  EXPECT_EQ(textosImpresos(printers, "Lab 2"), (std::vector<std::string>{path, ""}));
+  platform::printing::setPrintSetupAnswerer({});
+  unsetenv(platform::printing::kFilePrintersVariable);
+}
+
+}  // namespace
+}  // namespace logscope
