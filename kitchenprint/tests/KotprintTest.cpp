@@ -170,6 +170,32 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
        {},
        {{"spool/lpt1", ""},
         {"drive_c/COMANDAS.TXT", crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
+      {"un archivo de puerto fuera de la carpeta no cuenta",
+       [](PuntoDeVenta& pv, TestEnvironment& env) {
+         Centro c;
+         c.descripcion = "../fuera";
+         pv.centro(c);
+         env.writeFile("fuera", "C:\\FUERA.TXT\r\n");
+         pv.linea(Linea{});
+       },
+       {},
+       {{"spool/lpt1", crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
+      {"camareros y salones de la carpeta del servidor",
+       [](PuntoDeVenta& pv, TestEnvironment& env) {
+         pv.configuracion(0, -1, -1);
+         pv.centro(Centro{});
+         pv.camarero(7, "Local");
+         pv.salon(1, "Local");
+         fs::create_directories(env.driveC() / "Servidor");
+         PuntoDeVenta servidor(env.driveC() / "Servidor");
+         servidor.camarero(7, "Marta");
+         servidor.salon(1, "Comedor");
+         env.writeFile("program/RutaServidor", "  \"C:\\SERVIDOR\\\",2026\r\n");
+         pv.linea(Linea{});
+       },
+       {},
+       {{"spool/lpt1", crlf({"   ", "SALON: Comedor    MESA: 12", "  CAM: Marta", "", "Unid. Comanda" + sp(22) + "Hora",
+                             "===== " + std::string(28, '=') + " =====", "    1 Ensalada" + sp(20) + " 13:05"})}}},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.nombre);
