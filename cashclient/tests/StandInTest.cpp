@@ -1,0 +1,156 @@
+// The client against the machine stand-in: in process, and as the service
+// program that Connect starts when nothing listens on this PC.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <QTcpServer>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cashclient/HostUtils.h"
+#include "cashclient/TWarden.h"
+#include "cashclient/tests/ScriptedPeer.h"
+#include "platform/controller/ControllerServer.h"
+#include "platform/forms/BlockingSleep.h"
+#include "platform/process/Process.h"
+#include "platform/registry/Registry.h"
+#include "testsupport/TestEnvironment.h"
+
+using namespace tw;
+using platform::controller::ControllerServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int32_t kSeed = 4567890;
+
+struct StandIn : ::testing::Test {
+  testsupport::TestEnvironment env;
+  ControllerServer server;
+  TWarden warden;
+  platform::forms::SleepHandler previousSleep;
+
+  void SetUp() override {
+    previousSleep = platform::forms::setSleepHandler([](std::uint32_t) {});
+    server.setSeed(kSeed);
+    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+  }
+  void TearDown() override { platform::forms::setSleepHandler(previousSleep); }
+
+  bool connect(TWarden::ConnTypes type = TWarden::HostMachine, std::int32_t seed = kSeed) {
+    return warden.Connect("127.0.0.1", server.hostPort(), server.officePort(), type, seed);
+  }
+};
+
+}  // namespace
+
+TEST_F(StandIn, Handshakes) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    TWarden::ConnTypes type;
+    std::int32_t seed;
+    bool connected;
+  };
+  const Case cases[] = {
+      {"host port", [] {}, TWarden::HostMachine, kSeed, true},
+      {"office port", [] {}, TWarden::BackOffice, kSeed, true},
+      {"wrong seed", [] {}, TWarden::HostMachine, kSeed + 1, false},
+      {"version 4", [&] { server.setProtocolVersion(4); }, TWarden::HostMachine, kSeed, false},
+      {"version 6", [&] { server.setProtocolVersion(6); }, TWarden::HostMachine, kSeed, false},
+      {"refused", [&] { server.setRefuseHandshake(true); }, TWarden::HostMachine, kSeed, false},
+  };
+  for (const auto& c : cases) {
+    server.setProtocolVersion(5);
+    server.setRefuseHandshake(false);
+    c.arrange();
+    EXPECT_EQ(connect(c.type, c.seed), c.connected) << c.name;
+    EXPECT_EQ(warden.ErrorCode(), c.connected ? 0 : 90) << c.name;
+    warden.Disconnect();
+  }
+}
+
+TEST_F(StandIn, MachineAnswersCommandsAndProperties) {
+  ASSERT_TRUE(connect());
+  ASSERT_TRUE(warden.StartUp(0));
+  EXPECT_EQ(warden.MaxPayout(), server.machine().property(wire::P_MaxPayout));
+  EXPECT_EQ(warden.BCMinValue(), server.machine().property(wire::P_BCMinValue));
+  EXPECT_EQ(warden.CoinsLowLevel(), server.machine().property(wire::P_CoinsLowLevel));
+  EXPECT_EQ(warden.ConfigID(), server.machine().property(wire::P_ConfigID));
+
+  std::int32_t coins = -1, notes = -1;
+  EXPECT_TRUE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(coins, server.machine().coinCounter());
+  EXPECT_EQ(notes, server.machine().noteCounter());
+
+  warden.setMaxPayout(12345);
+  EXPECT_EQ(warden.ErrorCode(), 0) << warden.ErrorDescription();
+  EXPECT_EQ(server.machine().property(wire::P_MaxPayout), 12345);
+  EXPECT_EQ(warden.MaxPayout(), 12345);
+}
+
+TEST_F(StandIn, WithheldReplyAndDroppedLink) {
+  warden.setWaits({2000, 200});
+  ASSERT_TRUE(connect());
+  server.script(wire::C_GETCOUNTERS, platform::controller::ReplyScript::withhold(1));
+  std::int32_t coins = 0, notes = 0;
+  EXPECT_FALSE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(warden.ErrorCode(), 92);
+
+  std::vector<int> states;
+  QObject::connect(&warden, &TWarden::StateChange, [&](std::uint8_t now, std::uint8_t) { states.push_back(now); });
+  server.script(wire::C_GETCOUNTERS, platform::controller::ReplyScript::close(0, 1));
+  EXPECT_FALSE(warden.GetCounters(coins, notes));
+  EXPECT_EQ(warden.ErrorCode(), 92);
+  EXPECT_EQ(states, (std::vector<int>{0}));
+}
+
+// Nothing listens on this PC: Connect starts the service program registered
+// as ConfigPath, with both ports and the seed, and connects to it.
+TEST(ServiceStart, ProgramFoundThroughConfigPath) {
+  testsupport::TestEnvironment env;
+  const char* binDir = std::getenv("TW_BIN_DIR");
+  ASSERT_NE(binDir, nullptr);
+  const fs::path folder = env.driveC() / "Tillwarden";
+  fs::create_directories(folder);
+  fs::create_symlink(fs::path(binDir) / "TWarden", folder / "TWarden");
+  platform::registry::Value path;
+  path.text = "C:\\Tillwarden";
+  ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden", "ConfigPath", path), platform::registry::kSuccess);
+
+  // Two ports nobody listens on.
+  QTcpServer probe1, probe2;
+  ASSERT_TRUE(probe1.listen(QHostAddress::LocalHost, 0));
+  ASSERT_TRUE(probe2.listen(QHostAddress::LocalHost, 0));
+  const int hostPort = probe1.serverPort(), officePort = probe2.serverPort();
+  probe1.close();
+  probe2.close();
+
+  std::vector<long long> started;
+  auto previousObserver = platform::process::setStartObserver(
+      [&](const fs::path&, long long pid) { started.push_back(pid); });
+  std::vector<std::uint32_t> pauses;
+  // The pause after the start lasts until the service listens (at most 10 s).
+  auto previousSleep = platform::forms::setSleepHandler([&](std::uint32_t ms) {
+    pauses.push_back(ms);
+    tw::testing::pumpUntil([&] { return PortEscoltant(hostPort) && PortEscoltant(officePort); }, 10000);
+  });
+
+  TWarden warden;
+  const bool connected = warden.Connect("127.0.0.1", hostPort, officePort, TWarden::HostMachine, kSeed);
+  const std::int32_t error = warden.ErrorCode();
+  std::int32_t coins = -1, notes = -1;
+  const bool answered = connected && warden.GetCounters(coins, notes);
+  warden.Disconnect();
+
+  platform::forms::setSleepHandler(previousSleep);
+  platform::process::setStartObserver(previousObserver);
+  for (long long pid : started) ::kill(pid_t(pid), SIGTERM);
+
+  EXPECT_TRUE(connected) << error;
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(started.size(), 1u);
+  EXPECT_EQ(pauses, (std::vector<std::uint32_t>{3000}));
+}
