@@ -1,0 +1,320 @@
+#include "loganalyser/decoders/SCR.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "loganalyser/decoders/CampsInforme.h"
+#include "loganalyser/decoders/Missatges.h"
+#include "loganalyser/records/Conversions.h"
+#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/FormatNumeric.h"
+
+namespace logscope {
+
+namespace {
+
+constexpr int kPowerUp = 251, kCamiObert = 252, kFaltaNota = 253;
+
+const char* NomCodi(int code) {
+  switch (code) {
+    case kPowerUp: return "PowerUp";
+    case kCamiObert: return "Bill Path Opened";
+    case kFaltaNota: return "Missing Note Report";
+    default: return "";
+  }
+}
+
+bool bit(uint8_t byte, int n) { return (byte >> n & 1) != 0; }
+
+// Reply bytes first to first + count - 1 as text, up to the first 0 byte.
+std::string TextFinsZero(const RegistreCR& r, int first, int count) {
+  int n = 0;
+  while (n < count && r.dada(first + n) != 0) ++n;
+  return TextDades(r, first, n);
+}
+
+// A denomination in 9 bytes: currency code, base value, exponent ("+01").
+// The value in cents is 10^exponent (rounded) x base x 100.
+Moneda LlegeixNota(const RegistreCR& r, int pos) {
+  const double potencia = ArrodoneixParell(std::pow(10.0, Val(TextDades(r, pos + 6, 3))));
+  const double valor = ArrodoneixParell(potencia * Val(TextDades(r, pos + 3, 3)) * 100.0);
+  if (!(valor >= std::numeric_limits<int32_t>::min() && valor <= std::numeric_limits<int32_t>::max()))
+    throw ErrorLectura("note value out of range");
+  return {TextDades(r, pos, 3), static_cast<int32_t>(valor), 0};
+}
+
+Moneda& BuscaNota(Monedes& stock, const Moneda& nota) { return stock.Afegeix(nota.ToString(), {nota.CC, nota.valor, 0}); }
+
+// Eight bytes, each the value of one hexadecimal digit, most significant first.
+int64_t LlegeixHex8(const RegistreCR& r, int pos) {
+  int64_t n = 0;
+  for (int i = 0; i < 8; ++i) n = n * 16 + r.dada(pos + i);
+  return n;
+}
+
+// Copies the record of `mida` bytes at `p`.
+void Copia(const std::vector<uint8_t>& b, size_t p, size_t mida, RegistreCR& r) { std::memcpy(r.bytes.data(), b.data() + p, mida); }
+
+}  // namespace
+
+void SCR::Inicialitza() {
+  Dispositiu.clear(); NumSerie.clear(); FirmWare.clear(); DataBlock.clear();
+  CiclesTotals = 0;
+  TimeOuts = 0;
+  NotesRebutjades = Encallaments = Fallades = 0;
+  encallat_ = fallada_ = camiObert_ = engegada_ = false;
+  ComptaCodis.fill(0);
+  NotesFalten.fill(0);
+  BytesBrossa = 0;
+  NivellsInicials = true;
+  CreditComptat = false;
+  NotesInicials = {}; NotesReciclades = {}; NotesApilades = {}; NotesDispensades = {}; NotesActuals = {}; NotesAcreditades = {};
+}
+
+void SCR::ParsejaFitxer(const std::string& fitxer) {
+  Fitxer = fitxer;
+  Inicialitza();
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!LlegeixFitxer(fitxer, bytes, error)) return;
+  // Any decoding error ends the reading; what was counted stays.
+  try {
+    if (EsBinari(bytes)) LlegeixLogBinari(bytes);
+    else LlegeixLogText(ComText(bytes));
+  } catch (const ErrorLectura&) {
+  }
+}
+
+void SCR::LlegeixLogBinari(const std::vector<uint8_t>& b) {
+  const size_t L = b.size();
+  size_t p = 0;
+  while (p < L) {
+    const uint8_t tipus = b[p];
+    if (tipus != 'C' && tipus != 'R') {
+      Suma32(BytesBrossa, 1);
+      ++p;
+      continue;
+    }
+    if (p + 10 >= L) return;
+    const size_t q = p + RegistreCR::kCapcalera + b[p + 10];
+    if (tipus == 'R') {  // a reply without its command
+      p = q;
+      continue;
+    }
+    if (q >= L) {  // nothing follows the command: its bytes are scanned one by one
+      Suma32(BytesBrossa, 1);
+      ++p;
+      continue;
+    }
+    if (b[q] != 'R') {  // a command without reply
+      p = q;
+      continue;
+    }
+    if (q + 10 >= L) return;
+    const size_t e = q + RegistreCR::kCapcalera + b[q + 10];
+    if (e > L) return;
+    Copia(b, p, q - p, comanda_);
+    Copia(b, q, e - q, resposta_);
+    ProcessaParella(comanda_, resposta_);
+    p = e;
+  }
+}
+
+void SCR::LlegeixLogText(std::string_view text) {
+  LectorLinies linies(text);
+  std::string_view linia, comanda, resposta;
+  std::string error;
+  while (linies.Llegeix(linia)) {
+    if (linia.substr(0, 4) != "SCR:") continue;
+    if (!linies.Llegeix(comanda) || !linies.Llegeix(resposta)) return;
+    if (!ConverteixComandaSCR(comanda, comanda_, error) || !ConverteixRespostaSCR(resposta, resposta_, error)) return;
+    ProcessaParella(comanda_, resposta_);
+  }
+}
+
+void SCR::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
+  if (r.Estat() != 5) {
+    Suma16(TimeOuts, 1);
+    return;
+  }
+  switch (c.dada(0) & 0xFE) {
+    case 0x62: ProcessaIdentitat(c, r); break;
+    case 0x72:
+      switch (c.dada(1)) {
+        case 0x13: ProcessaNivell(c, r); break;
+        case 0x02: NivellsInicials = true; break;
+        case 0x15: ProcessaEstat(r); break;
+        case 0x1A: ProcessaFalten(r); break;
+        default: break;
+      }
+      break;
+    default:
+      if ((r.dada(0) & 0xFE) == 0x22) ProcessaEstat(r);
+      break;
+  }
+}
+
+void SCR::ProcessaIdentitat(const RegistreCR& c, const RegistreCR& r) {
+  switch (c.dada(3)) {
+    case 4: AfegeixSiNoHiEs(Dispositiu, TextFinsZero(r, 1, 20)); break;
+    case 5: AfegeixSiNoHiEs(NumSerie, TextFinsZero(r, 1, 20)); break;
+    case 7: AfegeixSiNoHiEs(FirmWare, TextDades(r, 1, 9)); break;
+    case 9: AfegeixSiNoHiEs(DataBlock, TextFinsZero(r, 1, 9)); break;
+    case 10: {
+      int32_t suma = 0;
+      for (int pos : {49, 57, 65, 73}) Suma32(suma, LlegeixHex8(r, pos));
+      CiclesTotals = suma;
+      break;
+    }
+    default: break;
+  }
+}
+
+void SCR::ProcessaNivell(const RegistreCR& c, const RegistreCR& r) {
+  if (r.dada(12) != c.dada(5)) {
+    NivellsInicials = false;
+    return;
+  }
+  const Moneda nota = LlegeixNota(r, 13);
+  Moneda& actual = BuscaNota(NotesActuals, nota);
+  Fixa16(actual.Quantitat, r.dada(10));
+  if (actual.Quantitat > 0 && NivellsInicials) NotesInicials.Afegeix(actual.ToString(), actual.Dup());
+}
+
+void SCR::ProcessaFalten(const RegistreCR& r) {
+  for (int i = 1; i <= 7; ++i) Suma16(NotesFalten[static_cast<size_t>(i)], r.dada(7 + i));
+}
+
+void SCR::Flanc(bool bitActiu, bool& actiu, int32_t& comptador) {
+  if (!bitActiu) {
+    actiu = false;
+  } else if (!actiu) {
+    Suma32(comptador, 1);
+    actiu = true;
+  }
+}
+
+void SCR::ProcessaEstat(const RegistreCR& r) {
+  switch (r.dada(0) & 0xFE) {
+    case 0x72: {
+      const uint8_t b2 = r.dada(2), b8 = r.dada(8), b9 = r.dada(9);
+      if (bit(b9, 0)) {
+        const Moneda nota = LlegeixNota(r, 11);
+        Suma16(BuscaNota(NotesActuals, nota).Quantitat, -1);
+        Suma16(BuscaNota(NotesDispensades, nota).Quantitat, 1);
+      }
+      if (bit(b2, 4)) {
+        const Moneda nota = LlegeixNota(r, 11);
+        if (bit(b8, 3)) {
+          Suma16(BuscaNota(NotesActuals, nota).Quantitat, 1);
+          Suma16(BuscaNota(NotesReciclades, nota).Quantitat, 1);
+        } else {
+          Suma16(BuscaNota(NotesApilades, nota).Quantitat, 1);
+        }
+        CreditComptat = false;
+      }
+      if (bit(b2, 2) && !CreditComptat) {
+        Suma16(BuscaNota(NotesAcreditades, LlegeixNota(r, 11)).Quantitat, 1);
+        CreditComptat = true;
+      }
+      if (bit(b9, 3)) Suma16(ComptaCodis[kFaltaNota], 1);
+      break;
+    }
+    case 0x22: {
+      const uint8_t b2 = r.dada(2), b3 = r.dada(3);
+      if (bit(b2, 1)) Suma32(NotesRebutjades, 1);
+      Flanc(bit(b2, 2), encallat_, Encallaments);
+      Flanc(bit(b3, 2), fallada_, Fallades);
+      if (bit(b3, 6)) {
+        camiObert_ = true;
+      } else if (camiObert_) {
+        camiObert_ = false;
+        Suma16(ComptaCodis[kCamiObert], 1);
+      }
+      if (!bit(b3, 0)) {
+        engegada_ = false;
+      } else if (!engegada_) {
+        Suma16(ComptaCodis[kPowerUp], 1);
+        engegada_ = true;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void SCR::Capcalera(LlistaInforme& ctrl) const {
+  if (!Dispositiu.empty()) EscriuLinia(ctrl, "Device " + Dispositiu);
+  if (!NumSerie.empty()) EscriuLinia(ctrl, "Serial Number " + NumSerie);
+  if (!FirmWare.empty()) EscriuLinia(ctrl, "FirmWare " + FirmWare);
+  if (!DataBlock.empty()) EscriuLinia(ctrl, "DataBlock " + DataBlock);
+  if (CiclesTotals > 0) EscriuLinia(ctrl, "Total Note Cycles " + std::to_string(CiclesTotals));
+  if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
+  EscriuLinia(ctrl, "Events...");
+  if (NotesRebutjades > 0) {
+    int64_t acreditades = 0;
+    for (const Moneda& m : NotesAcreditades.items()) acreditades += m.Quantitat;
+    const std::string rebutjades = std::string(1, TAB) + FormataNum(NotesRebutjades, 4);
+    if (acreditades <= 0)
+      EscriuLinia(ctrl, rebutjades + " Notes rejected.");
+    else
+      EscriuLinia(ctrl, rebutjades + " Notes rejected (" + std::to_string(NotesRebutjades * int64_t{100} / acreditades) + "%) of " +
+                            std::to_string(acreditades) + ".");
+  }
+}
+
+void SCR::Errors(LlistaInforme& ctrl, bool simplificat) const {
+  bool primer = true;
+  auto linia = [&](int64_t count, const std::string& text, std::initializer_list<const char*> consells = {}) {
+    if (count <= 0) return;
+    if (primer) {
+      EscriuLinia(ctrl, " ");
+      EscriuLinia(ctrl, "Errors...");
+      primer = false;
+    }
+    EscriuMissatge(ctrl, count, 4, text, consells);
+  };
+  linia(Encallaments, " Jammed.");
+  linia(Fallades, " Failures.");
+  if (simplificat) {
+    linia(TimeOuts, " Comunication TimeOut.",
+          {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
+    return;
+  }
+  linia(TimeOuts, " Comunication TimeOut.");
+  for (int i = 1; i <= 7; ++i) linia(NotesFalten[static_cast<size_t>(i)], " Type " + std::to_string(i) + " Notes missing");
+  for (int code = 1; code <= 255; ++code) linia(ComptaCodis[static_cast<size_t>(code)], std::string(" ") + NomCodi(code));
+}
+
+void SCR::Seccions(LlistaInforme& ctrl, bool ambCodi) const {
+  const std::pair<const char*, const Monedes*> seccions[] = {
+      {"Initial Notes...", &NotesInicials},     {"Recicled Notes...", &NotesReciclades}, {"Stacked Notes...", &NotesApilades},
+      {"Dispensed Notes...", &NotesDispensades}, {"Final Notes...", &NotesActuals},      {"Credited Notes...", &NotesAcreditades},
+  };
+  for (const auto& [titol, notes] : seccions) {
+    EscriuLinia(ctrl, titol);
+    for (const Moneda& m : notes->items())
+      if (m.Quantitat > 0)
+        EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 7) + (ambCodi ? " " + m.CC : ""));
+  }
+  if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
+}
+
+void SCR::PosParseja(LlistaInforme& ctrl) {
+  ctrl.Clear();
+  Capcalera(ctrl);
+  Errors(ctrl, false);
+  EscriuLinia(ctrl, " ");
+  Seccions(ctrl, true);
+}
+
+void SCR::PosParsejaLumo(LlistaInforme& ctrl) {
+  ctrl.Clear();
+  Capcalera(ctrl);
+  Errors(ctrl, true);
+  EscriuLinia(ctrl, "");
+  Seccions(ctrl, false);
+}
+
+}  // namespace logscope

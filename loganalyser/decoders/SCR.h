@@ -1,0 +1,58 @@
+#pragma once
+// The analyser of the SCR note recycler's log: unanswered commands, the
+// unit's identity, rejected notes, jams, failures, power-ups, bill-path
+// openings, missing notes, and six note stocks (initial, recycled, stacked,
+// dispensed, final, credited).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/records/Moneda.h"
+#include "loganalyser/records/RegistreCR.h"
+
+namespace logscope {
+
+class SCR : public IAnalizer {
+ public:
+  SCR() { Inicialitza(); }
+
+  void ParsejaFitxer(const std::string& fitxer) override;
+  void PosParseja(LlistaInforme& ctrl) override;
+  void PosParsejaLumo(LlistaInforme& ctrl) override;
+
+ private:
+  void Inicialitza();
+  void LlegeixLogBinari(const std::vector<uint8_t>& b);
+  void LlegeixLogText(std::string_view text);
+  void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
+  void ProcessaIdentitat(const RegistreCR& c, const RegistreCR& r);
+  void ProcessaNivell(const RegistreCR& c, const RegistreCR& r);
+  void ProcessaFalten(const RegistreCR& r);
+  void ProcessaEstat(const RegistreCR& r);
+  void Flanc(bool bit, bool& actiu, int32_t& comptador);
+
+  void Capcalera(LlistaInforme& ctrl) const;
+  void Errors(LlistaInforme& ctrl, bool simplificat) const;
+  void Seccions(LlistaInforme& ctrl, bool ambCodi) const;
+
+  std::string Fitxer;
+  std::string Dispositiu, NumSerie, FirmWare, DataBlock;
+  int32_t CiclesTotals = 0;
+
+  int16_t TimeOuts = 0;
+  int32_t NotesRebutjades = 0, Encallaments = 0, Fallades = 0;
+  bool encallat_ = false, fallada_ = false, camiObert_ = false, engegada_ = false;
+  std::array<int16_t, 256> ComptaCodis{};
+  std::array<int16_t, 8> NotesFalten{};  // types 1 to 7
+  int32_t BytesBrossa = 0;
+  bool NivellsInicials = true;
+  bool CreditComptat = false;
+
+  Monedes NotesInicials, NotesReciclades, NotesApilades, NotesDispensades, NotesActuals, NotesAcreditades;
+
+  RegistreCR comanda_, resposta_;
+};
+
+}  // namespace logscope

@@ -1,0 +1,24 @@
+#pragma once
+// The text form of the ccTalk-family logs (CLS coin recycler, bulk coin
+// validator): comma-separated fields in groups of a label, the command field
+// and the response field.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "loganalyser/records/RegistreCR.h"
+
+namespace logscope {
+
+using ParellaCcTalk = std::function<void(const RegistreCR& comanda, const RegistreCR& resposta)>;
+
+// Three fields are read; while the label starts with a digit, or the command
+// or the response field does not, the three shift by one field. The aligned
+// pair is converted into `comanda` and `resposta` and handed on. The end of
+// the text inside a group, or a field that does not convert, ends the
+// reading: false, with the reason in `error`. A decoding error thrown by
+// `parella` (ErrorLectura) goes to the caller.
+bool LlegeixTextCcTalk(std::string_view text, RegistreCR& comanda, RegistreCR& resposta, const ParellaCcTalk& parella,
+                       std::string& error);
+
+}  // namespace logscope
