@@ -125,31 +125,4 @@ bool parseCallLine(std::string_view line, const pa::TypeInfo& type, CallLine& ou
   return true;
 }
 
-std::string literal(const pa::Variant& value) {
-  switch (value.type()) {
-    case pa::VarType::Empty: return "Empty";
-    case pa::VarType::Object: return "Object";
-    case pa::VarType::String: break;
-    default: return value.toString();
-  }
-  const std::string text = value.toString();
-  std::string out = "\"";
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') {
-      out += "\"\"";
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out += "\" & vbCrLf & \"";
-      ++i;
-    } else if (c == '\n') {
-      out += "\" & vbLf & \"";
-    } else if (c == '\r') {
-      out += "\" & vbCr & \"";
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 }  // namespace autocall

@@ -32,9 +32,4 @@ struct CallLine {
 bool parseCallLine(std::string_view line, const platform::automation::TypeInfo& type, CallLine& out,
                    std::string& error);
 
-// A value as autocall prints it: numbers in decimal, True/False, Empty,
-// texts in double quotes (line breaks as " & vbCrLf & ", " & vbLf & " and
-// " & vbCr & "), Object.
-std::string literal(const platform::automation::Variant& value);
-
 }  // namespace autocall

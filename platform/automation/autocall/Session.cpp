@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "platform/automation/Literal.h"
 #include "platform/automation/autocall/CallLine.h"
 
 namespace autocall {
 
 namespace pa = platform::automation;
+using pa::literal;
 
 namespace {
 
@@ -44,9 +46,7 @@ void Session::start() {
 }
 
 void Session::onEvent(const pa::EventInfo& event, const std::vector<pa::Variant>& args) {
-  std::string line = "event " + event.name + "(";
-  for (size_t i = 0; i < args.size(); ++i) line += (i ? ", " : "") + literal(args[i]);
-  printLine(line + ")");
+  printLine("event " + pa::eventText(event, args));
 }
 
 void Session::readInput() {

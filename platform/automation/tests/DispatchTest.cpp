@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "platform/automation/ClassRegistry.h"
+#include "platform/automation/Literal.h"
 #include "platform/automation/tests/sample/SampleTillClass.h"
 
 namespace pa = platform::automation;
@@ -11,17 +12,6 @@ using pa::Variant;
 using automation_sample::SampleTill;
 
 namespace {
-
-// A late-bound sink that records every event as "Name(arg, ...)".
-class RecordingSink : public pa::EventSink {
- public:
-  void onEvent(const pa::EventInfo& event, const std::vector<Variant>& args) override {
-    std::string line = event.name + "(";
-    for (size_t i = 0; i < args.size(); ++i) line += (i ? "," : "") + args[i].toString();
-    seen.push_back(line + ")");
-  }
-  std::vector<std::string> seen;
-};
 
 class DispatchTest : public ::testing::Test {
  protected:
@@ -131,32 +121,32 @@ TEST_F(DispatchTest, EnumerationsTravelAsLong) {
 }
 
 TEST_F(DispatchTest, EventsReachEverySinkWithTypedArguments) {
-  RecordingSink first, second;
+  pa::EventRecorder first, second;
   ASSERT_TRUE(object->events().advise(&first));
   ASSERT_TRUE(object->events().advise(&second));
   EXPECT_FALSE(object->events().advise(&first)) << "one connection per sink";
 
   std::vector<Variant> args{int32_t(2), Variant()};
   ASSERT_TRUE(call("Add", args));
-  EXPECT_EQ(first.seen, std::vector<std::string>{"Totalled(2)"});
-  EXPECT_EQ(second.seen, first.seen);
+  EXPECT_EQ(first.events, std::vector<std::string>{"Totalled(2)"});
+  EXPECT_EQ(second.events, first.events);
 
   ASSERT_TRUE(object->events().unadvise(&first));
   till->Ring(1, 0);
-  EXPECT_EQ(first.seen.size(), 1u);
-  EXPECT_EQ(second.seen.back(), "Rang(1,ring 1)");
+  EXPECT_EQ(first.events.size(), 1u);
+  EXPECT_EQ(second.events.back(), "Rang(1, \"ring 1\")");
 }
 
 TEST_F(DispatchTest, EventsFromTheEventLoopArriveWhileItRuns) {
-  RecordingSink sink;
+  pa::EventRecorder sink;
   object->events().advise(&sink);
   std::vector<Variant> args{int32_t(3), int32_t(5)};
   ASSERT_TRUE(call("Ring", args));
   QElapsedTimer clock;
   clock.start();
-  while (sink.seen.size() < 3 && clock.elapsed() < 5000)
+  while (sink.events.size() < 3 && clock.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  EXPECT_EQ(sink.seen, (std::vector<std::string>{"Rang(1,ring 1)", "Rang(2,ring 2)", "Rang(3,ring 3)"}));
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"Rang(1, \"ring 1\")", "Rang(2, \"ring 2\")", "Rang(3, \"ring 3\")"}));
 }
 
 // Sinks that leave inside an event: a window unloading in its handler.
