@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "loganalyser/decoders/NV11.h"
 #include "loganalyser/decoders/SCR.h"
 #include "loganalyser/decoders/SmartHopper.h"
 #include "loganalyser/decoders/SmartPayout.h"
@@ -42,6 +43,7 @@ std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn
   switch (tipus) {
     case TipusDecoder::SmartPayout: return std::make_unique<SmartPayout>(entorn);
     case TipusDecoder::SmartHopper: return std::make_unique<SmartHopper>(entorn);
+    case TipusDecoder::NV11: return std::make_unique<NV11>();
     case TipusDecoder::SCR: return std::make_unique<SCR>();
     default: return nullptr;
   }

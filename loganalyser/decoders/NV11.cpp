@@ -1,0 +1,367 @@
+#include "loganalyser/decoders/NV11.h"
+
+#include "loganalyser/decoders/CampsInforme.h"
+#include "loganalyser/decoders/Missatges.h"
+#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/LogSSP.h"
+
+namespace logscope {
+
+namespace {
+
+constexpr int kEnablePayout = 0x5C, kPay2Stack = 16;
+
+const char* NomEvent(int code) {
+  switch (code) {
+    case 0x02: return "Set Inhibits  ";
+    case 0x83: return "Calibration   ";
+    case 0xC3: return "Emptyed       ";
+    case 0xC6: return "Payout Out Ser";
+    case 0xC9: return "Note 2 CashBox";
+    case 0xCA: return "Note Stk rst  ";
+    case 0xCD: return "Disp Power-Up ";
+    case 0xCF: return "Device Full   ";
+    case 0xD2: return "Payment       ";
+    case 0xD5: return "Jammed        ";
+    case 0xDB: return "Note 2 Payout ";
+    case 0xDD: return "Incomplete Pay";
+    case 0xE2: return "Note 2 CB RST ";
+    case 0xE3: return "CashBox Rem.  ";
+    case 0xE4: return "CashBox Repla.";
+    case 0xE6: return "Fraud Attempt ";
+    case 0xE7: return "CashBox Full  ";
+    case 0xE9: return "Unsafe jam    ";
+    case 0xEB: return "Stacked       ";
+    case 0xEC: return "Rejected      ";
+    case 0xEE: return "Credit        ";
+    case 0xF1: return "Reset         ";
+    default: return "";
+  }
+}
+
+// Bytes that follow each event code in a poll response.
+int BytesEvent(int code) {
+  switch (code) {
+    case 0x83: case 0xE2: case 0xE6: case 0xEE: case 0xEF: return 1;
+    case 0xC9: case 0xCA: case 0xCD: case 0xCE: case 0xD2: case 0xD5: case 0xDA: return 5;
+    case 0xDD: return 6;
+    default: return 0;
+  }
+}
+
+int64_t ValorLE(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kCapcalera + k); }
+
+// +n notes of value v in a stock keyed by the value in decimal.
+void Suma(Monedes& stock, int32_t v, int n) { Suma16(stock.Afegeix(std::to_string(v), {"", v, 0}).Quantitat, n); }
+
+}  // namespace
+
+void NV11::Inicialitza() {
+  NumSerie.clear(); NumSeriePayout.clear(); FirmWare.clear();
+  CiclesTotals = 0;
+  TimeOuts = 0;
+  timeOutRun_ = false;
+  ComptaRespostes.fill(0);
+  BuidatNecessari = 0;
+  ComptaRebuigs.fill(0);
+  HiHaRebuigs = false;
+  ComptaEvents.fill(0);
+  ImportEvents.fill(0);
+  CreditsDespresRebuig = 0;
+  rebuigPendent_ = false;
+  DobleDispensat = DobleNotaCaixa = 0;
+  Dispensant = encallInsegur_ = false;
+  NotesInicials = {}; NotesActuals = {}; NotesInserides = {}; NotesDispensades = {}; NotesCaixa = {};
+  ImportInicial = 0;
+}
+
+void NV11::ParsejaFitxer(const std::string& fitxer) {
+  Fitxer = fitxer;
+  Inicialitza();
+  // Any decoding error ends the reading; what was counted stays.
+  const LecturaSSP lectura = LlegeixLogSSP(fitxer, comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) {
+    ProcessaParella(c, r);
+    return true;
+  });
+  BytesBrossa = lectura.BytesBrossa;
+}
+
+void NV11::Compta(int code, int64_t import) {
+  Suma32(ComptaEvents[static_cast<size_t>(code)], 1);
+  Suma32(ImportEvents[static_cast<size_t>(code)], import);
+}
+
+void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
+  if (r.Estat() != 3) {
+    if (!timeOutRun_) {
+      Suma16(TimeOuts, 1);
+      timeOutRun_ = true;
+    }
+    return;
+  }
+  timeOutRun_ = false;
+  const int cmd = c.dada(0);
+  if (r.Longitud() == 0 || r.dada(0) != 0xF0) {
+    if (cmd == kEnablePayout && r.Longitud() == 2 && r.dada(0) == 0xF5 && r.dada(1) == 4) {
+      Suma16(BuidatNecessari, 1);
+    } else {
+      // A response without bytes has no code of its own: it counts at 0.
+      Suma16(ComptaRespostes[r.Longitud() == 0 ? 0 : r.dada(0) & 0x0F], 1);
+    }
+    return;
+  }
+  switch (cmd) {
+    case 0x07: case 0x56: ProcessaPoll(r); break;
+    case 0x05: {
+      const std::string f = ProcessaSetup(r);
+      if (FirmWare.empty()) FirmWare = f;
+      else if (FirmWare.substr(FirmWare.rfind(',') == std::string::npos ? 0 : FirmWare.rfind(',') + 1) != f) FirmWare += "," + f;
+      break;
+    }
+    case 0x41:
+      if (NotesInicials.empty()) {
+        const int n = r.dada(1);
+        for (int i = 1; i <= n; ++i) {
+          const int32_t v = BuscaCanal(r.dada(1 + i)).valor;
+          Suma(NotesInicials, v, 1);
+          Suma32(ImportInicial, v);
+          Suma(NotesActuals, v, 1);
+        }
+      }
+      break;
+    case 0x17: {
+      HiHaRebuigs = true;
+      const int motiu = r.dada(1);
+      if (motiu <= 32) Suma16(ComptaRebuigs[static_cast<size_t>(motiu)], 1);
+      break;
+    }
+    case 0x4F:
+      BuildNV9 = std::to_string(r.dada(4));
+      BuildPayout = std::to_string(r.dada(5));
+      break;
+    case 0x0C: {
+      const uint32_t serie = static_cast<uint32_t>(r.dada(1)) << 24 | r.dada(2) << 16 | r.dada(3) << 8 | r.dada(4);
+      AfegeixSiNoHiEs(c.Longitud() == 1 ? NumSerie : NumSeriePayout, std::to_string(serie));
+      break;
+    }
+    case 0x21: DataSet = TextDades(r, 1, 8); break;
+    case 0x58: {
+      int32_t suma = 0;
+      for (int k = 2; k <= 18; k += 4) Suma32(suma, ValorLE(r, k));
+      CiclesTotals = suma;
+      break;
+    }
+    case 0x02: Suma32(ComptaEvents[2], 1); break;
+    default: break;
+  }
+}
+
+std::string NV11::ProcessaSetup(const RegistreCR& r) {
+  const std::string f = TextDades(r, 2, 4);
+  const int n = r.dada(12);
+  if (r.dada(2 * n + 16) < 6) return f;
+  Canals.emplace();
+  const int64_t m = r.dada(2 * n + 13) << 16 | r.dada(2 * n + 14) << 8 | r.dada(2 * n + 15);
+  for (int k = 1; k <= n; ++k) {
+    try {
+      Moneda canal{TextDades(r, 2 * n + 17 + 3 * (k - 1), 3), Producte32(m, ValorLE(r, 5 * n + 17 + 4 * (k - 1))), 0};
+      Canals->Afegeix(std::to_string(k), std::move(canal));
+    } catch (const ErrorLectura&) {
+      // A channel that cannot be built is left out; the next one is tried.
+    }
+  }
+  return f;
+}
+
+const Moneda& NV11::BuscaCanal(int c) {
+  if (Canals && c >= 1 && static_cast<size_t>(c) <= Canals->items().size()) return Canals->items()[static_cast<size_t>(c - 1)];
+  placeholder_ = {"CANAL", c, 0};
+  if (Canals) Canals->Afegeix(std::to_string(c), placeholder_);
+  return placeholder_;
+}
+
+void NV11::ProcessaPoll(const RegistreCR& r) {
+  const int fi = r.Longitud();
+  const int ultim = r.dada(fi - 1);
+  for (int k = 0; k < fi; k += 1 + BytesEvent(r.dada(k))) {
+    const int code = r.dada(k);
+    auto valor = [&](int d) { return BuscaCanal(r.dada(k + d)).valor; };
+    switch (code) {
+      case 0x83: case 0xC6: case 0xCF: case 0xE7: Compta(code, 0); break;
+      case 0xC3: Compta(code, ImportReciclador()); break;
+      case 0xC9:
+        if (ultim == 0xE8) {
+          const int32_t v = valor(2);
+          Suma(NotesActuals, v, -1);
+          Suma(NotesCaixa, v, 1);
+          if (v >= 1) Compta(code, v);
+          if (Dispensant) {
+            Dispensant = false;
+            Suma16(ComptaRespostes[kPay2Stack], 1);
+          }
+        } else {
+          Suma32(DobleNotaCaixa, 1);
+        }
+        break;
+      case 0xCA: {
+        const int32_t v = valor(2);
+        Suma(NotesActuals, v, -1);
+        Suma(NotesCaixa, v, 1);
+        if (v >= 1) Compta(code, v);
+        break;
+      }
+      case 0xCD: Compta(code, valor(2)); break;
+      case 0xD2:
+        if (ultim == 0xE8) {
+          const int32_t v = valor(2);
+          Suma(NotesDispensades, v, 1);
+          Suma(NotesActuals, v, -1);
+          if (v >= 1) Compta(code, v);
+        } else {
+          Suma32(DobleDispensat, 1);
+        }
+        Dispensant = false;
+        break;
+      case 0xD5:
+        if (r.dada(k + 2) != 0) {
+          UltimValor = valor(2);
+          Suma32(ImportEvents[code], UltimValor);
+        }
+        Suma32(ComptaEvents[code], 1);
+        break;
+      case 0xDA: Dispensant = true; break;
+      case 0xDB:
+        Compta(code, UltimValor);
+        Suma(NotesInserides, UltimValor, 1);
+        Suma(NotesActuals, UltimValor, 1);
+        break;
+      case 0xDD: case 0xE2: Compta(code, valor(1)); break;
+      case 0xE3:
+        if (!caixaTreta_) {
+          Compta(code, 0);
+          caixaTreta_ = true;
+        }
+        break;
+      case 0xE4: Compta(code, 0); caixaTreta_ = false; break;
+      case 0xE6: case 0xEE:
+        UltimValor = valor(1);
+        Compta(code, UltimValor);
+        if (code == 0xEE && rebuigPendent_) {
+          rebuigPendent_ = false;
+          Suma16(CreditsDespresRebuig, 1);
+        }
+        break;
+      case 0xE9:
+        if (!encallInsegur_) {
+          Compta(code, 0);
+          encallInsegur_ = true;
+        }
+        break;
+      case 0xEB:
+        Compta(code, UltimValor);
+        Suma(NotesCaixa, UltimValor, 1);
+        Suma(NotesInserides, UltimValor, 1);
+        break;
+      case 0xEC: Compta(code, 0); rebuigPendent_ = true; break;
+      case 0xF1: Compta(code, 0); encallInsegur_ = caixaTreta_ = false; break;
+      default: break;
+    }
+  }
+}
+
+int64_t NV11::ImportReciclador() const {
+  int64_t suma = 0;
+  for (const Moneda& m : NotesActuals.items()) suma += static_cast<int64_t>(m.Quantitat) * m.valor;
+  return suma;
+}
+
+int64_t NV11::CalculaDesviacio() const {
+  const auto& ie = ImportEvents;
+  return static_cast<int64_t>(ie[0xEE]) + ImportInicial - ie[0xEB] - ie[0xC9] - ie[0xD2] - ie[0xCA] - ImportReciclador();
+}
+
+void NV11::Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes) const {
+  EscriuLinia(ctrl, titol);
+  for (const Moneda& m : notes.items())
+    if (m.Quantitat != 0) EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 8) + "€");
+}
+
+void NV11::PosParseja(LlistaInforme& ctrl) {
+  ctrl.Clear();
+  if (!NumSerie.empty()) EscriuLinia(ctrl, "Serial Number " + NumSerie);
+  if (!NumSeriePayout.empty()) EscriuLinia(ctrl, "Serial Number Payout " + NumSeriePayout);
+  std::string firmware;
+  if (!FirmWare.empty()) firmware = "FirmWare " + FirmWare;
+  if (!DataSet.empty()) firmware += (firmware.empty() ? "" : " ") + std::string("DataSet ") + DataSet;
+  if (!firmware.empty()) EscriuLinia(ctrl, firmware);
+  if (!BuildNV9.empty()) {
+    EscriuLinia(ctrl, "Build Revision NV9 " + BuildNV9);
+    if (!BuildPayout.empty()) EscriuLinia(ctrl, "Build Revision Payout " + BuildPayout);
+  }
+  if (CiclesTotals > 0) EscriuLinia(ctrl, "Total Cicles " + std::to_string(CiclesTotals));
+  if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
+  EscriuLinia(ctrl, "Errors...");
+  if (TimeOuts > 0) EscriuLinia(ctrl, std::string(1, TAB) + "TimeOuts " + FormataNum(TimeOuts, 4));
+  if (BuidatNecessari != 0) EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed");
+  if (HiHaRebuigs)
+    for (int i = 0; i <= 32; ++i)
+      if (ComptaRebuigs[static_cast<size_t>(i)] > 0)
+        EscriuMissatge(ctrl, ComptaRebuigs[static_cast<size_t>(i)], 5, " Reject Code (0x" + Hex(i) + ")");
+  for (int k = 0; k < 16; ++k)
+    if (ComptaRespostes[static_cast<size_t>(k)] > 0) EscriuMissatge(ctrl, ComptaRespostes[static_cast<size_t>(k)], 5, " (0xF" + Hex(k) + ")");
+  if (ComptaRespostes[kPay2Stack] > 0) EscriuMissatge(ctrl, ComptaRespostes[kPay2Stack], 5, " (Pay2Stack)");
+  if (DobleDispensat > 0) EscriuMissatge(ctrl, DobleDispensat, 4, " Double Dispensed");
+  if (DobleNotaCaixa > 0) EscriuMissatge(ctrl, DobleNotaCaixa, 4, " Double Note CB");
+  EscriuLinia(ctrl, "Events...");
+  for (int e = 1; e <= 255; ++e) {
+    const int32_t count = ComptaEvents[static_cast<size_t>(e)];
+    if (count <= 0) continue;
+    std::string linia = std::string(1, TAB) + FormataNum(count, 5) + " " + NomEvent(e) + "(0x" + Hex(e) + ")" +
+                        FormataImport(ImportEvents[static_cast<size_t>(e)], 9);
+    if (e == 0xEC) {
+      linia += " (" + std::to_string(CreditsDespresRebuig) + ") ";
+      if (ComptaEvents[0xEE] > 0) linia += std::to_string(CreditsDespresRebuig * int64_t{100} / ComptaEvents[0xEE]) + "%";
+    }
+    EscriuLinia(ctrl, linia);
+  }
+  Notes(ctrl, "Initial Notes...", NotesInicials);
+  Notes(ctrl, "Final Notes...", NotesActuals);
+  Notes(ctrl, "Notes inserted...", NotesInserides);
+  Notes(ctrl, "Notes dispensed...", NotesDispensades);
+  Notes(ctrl, "Notes to CashBox...", NotesCaixa);
+  EscriuLinia(ctrl, " ");
+  EscriuLinia(ctrl, std::string(1, TAB) + "Deviation " + FormataImport(CalculaDesviacio(), 9));
+  if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
+}
+
+void NV11::PosParsejaLumo(LlistaInforme& ctrl) {
+  if (!FirmWare.empty()) {
+    EscriuLinia(ctrl, "FirmWare " + FirmWare + ", Dataset " + DataSet);
+    EscriuLinia(ctrl, " ");
+  }
+  EscriuLinia(ctrl, "Messages...");
+  if (TimeOuts > 0)
+    EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.", {"It can happen when software is running and Tillwarden is powered off."});
+  if (HiHaRebuigs && ComptaEvents[0xEE] > 0) {
+    const double x = CreditsDespresRebuig * 100.0 / ComptaEvents[0xEE];
+    if (x > 15)
+      EscriuMissatge(ctrl, static_cast<int64_t>(ArrodoneixParell(x)), 4, "% of notes rejected.",
+                     {"These unit has too much Rejections.", "Consider cleaning the unit."});
+  }
+  if (BuidatNecessari != 0)
+    EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed. Unit should be emptyed", {"pressing red button 10 seconds.", "(located on recycler)"});
+  EscriuLinia(ctrl, "Events...");
+  if (ComptaEvents[0xD5] > 0)
+    EscriuMissatge(ctrl, ComptaEvents[0xD5], 4, " Jammed.",
+                   {"Note jammed.", "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
+  if (ComptaEvents[0xE9] > 0)
+    EscriuMissatge(ctrl, ComptaEvents[0xE9], 4, " Safe jam.",
+                   {"Note jammed on cashbox or Payout.", "Try power off/on. Sometimes the unit recovers by itself.",
+                    "Remove the unit and unjam it."});
+  if (ComptaEvents[0xCF] > 0) EscriuMissatge(ctrl, ComptaEvents[0xCF], 4, " Device Full.", {"CashBox full.", "Empty CashBox."});
+  Notes(ctrl, "Initial Notes...", NotesInicials);
+  Notes(ctrl, "Final Notes...", NotesActuals);
+  Notes(ctrl, "Notes to CashBox...", NotesCaixa);
+}
+
+}  // namespace logscope

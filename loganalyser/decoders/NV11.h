@@ -1,0 +1,64 @@
+#pragma once
+// The analyser of the NV11 note recycler's log (an NV9 validator with its
+// note float, the Payout, spoken to in SSP): time-outs, negative responses,
+// reject reasons, poll events with the money they carry, the unit's
+// identity, five note stocks and the cash deviation.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/records/Moneda.h"
+#include "loganalyser/records/RegistreCR.h"
+
+namespace logscope {
+
+class NV11 : public IAnalizer {
+ public:
+  NV11() { Inicialitza(); }
+
+  void ParsejaFitxer(const std::string& fitxer) override;
+  void PosParseja(LlistaInforme& ctrl) override;
+  void PosParsejaLumo(LlistaInforme& ctrl) override;
+
+ private:
+  void Inicialitza();
+  void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
+  void ProcessaPoll(const RegistreCR& r);
+  std::string ProcessaSetup(const RegistreCR& r);
+  const Moneda& BuscaCanal(int c);
+  void Compta(int code, int64_t import);
+  int64_t ImportReciclador() const;
+  int64_t CalculaDesviacio() const;
+  void Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes) const;
+
+  std::string Fitxer;
+  std::string NumSerie, NumSeriePayout, FirmWare, DataSet, BuildNV9, BuildPayout;
+  int32_t CiclesTotals = 0;
+
+  int16_t TimeOuts = 0;
+  bool timeOutRun_ = false;
+  std::array<int16_t, 17> ComptaRespostes{};  // 16: Pay2Stack
+  int16_t BuidatNecessari = 0;
+  std::array<int16_t, 33> ComptaRebuigs{};
+  bool HiHaRebuigs = false;
+  std::array<int32_t, 256> ComptaEvents{};
+  std::array<int32_t, 256> ImportEvents{};
+  int16_t CreditsDespresRebuig = 0;
+  bool rebuigPendent_ = false;
+  int32_t DobleDispensat = 0, DobleNotaCaixa = 0;
+  int32_t BytesBrossa = 0;
+
+  bool Dispensant = false, encallInsegur_ = false, caixaTreta_ = false;
+  int32_t UltimValor = 0;
+
+  std::optional<Monedes> Canals;
+  Moneda placeholder_;
+  Monedes NotesInicials, NotesActuals, NotesInserides, NotesDispensades, NotesCaixa;
+  int32_t ImportInicial = 0;
+
+  RegistreCR comanda_, resposta_;
+};
+
+}  // namespace logscope

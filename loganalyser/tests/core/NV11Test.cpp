@@ -1,0 +1,123 @@
+// Golden reports of the NV11 note recycler decoder, one small log per
+// behaviour.
+#include <gtest/gtest.h>
+
+#include "FixturesLog.h"
+#include "loganalyser/decoders/NV11.h"
+#include "loganalyser/records/FormatNumeric.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace logscope::proves {
+namespace {
+
+constexpr uint8_t OK = 0xF0;
+
+struct Parella {
+  Bytes comanda, resposta;
+  int estat = 3;
+};
+
+Parella Poll(const Bytes& events) { return {{0x07}, Bytes{OK} + events}; }
+Parella SenseResposta() { return {{0x07}, {}, 0}; }
+
+// SETUP REQUEST answer with channels of the given values (x 100 cents) in
+// euros.
+Parella SetupRequest(const std::string& firmware, int versio, std::initializer_list<uint8_t> valors) {
+  const int n = static_cast<int>(valors.size());
+  Bytes b = Bytes{OK, 0x07} + Text(firmware) + Text("EUR") + Bytes{0, 0, 1, uint8_t(n)} + Bytes(size_t(2 * n), 1) +
+            Bytes{0, 0, 100, uint8_t(versio)};
+  for (int i = 0; i < n; ++i) b = b + Text("EUR");
+  for (uint8_t v : valors) b = b + LE32(v);
+  return {{0x05}, b};
+}
+
+std::string LogText(const std::vector<Parella>& parelles) {
+  std::string t;
+  int64_t tick = 5000;
+  for (const Parella& p : parelles) {
+    t += "Tillwarden NV11\r\n" + LiniaSSP(tick, p.comanda) + "\r\n" + LiniaSSP(tick + 20, p.resposta, p.estat) + "\r\n";
+    tick += 200;
+  }
+  return t;
+}
+
+class NV11Test : public ::testing::Test {
+ protected:
+  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
+  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
+  std::string informe(const std::string& path, bool complet) {
+    NV11 decoder;
+    return Informe(decoder, path, complet);
+  }
+  void golden(const std::string& name, const std::string& path) {
+    ComparaAmbGolden(name + ".full.txt", informe(path, true));
+    ComparaAmbGolden(name + ".lumo.txt", informe(path, false));
+  }
+  testsupport::TestEnvironment env;
+};
+
+TEST_F(NV11Test, IdentityAndErrors) {
+  golden("nv11_identity", fitxer("nf.log", LogText({
+      SenseResposta(), SenseResposta(), SenseResposta(), Poll({}), SenseResposta(), SenseResposta(),  // two runs
+      {{0x5C, 0x01}, {0xF5, 0x04}},                    // must be emptied
+      {{0x5C, 0x01}, {0xF5, 0x03}},                    // any other refusal counts at 0xF5
+      {{0x07}, {0xF2}},
+      {{0x17}, {OK, 0x06}},
+      {{0x0C}, {OK, 0x00, 0x00, 0x0C, 0x35}},          // 3125
+      {{0x0C}, {OK, 0x00, 0x00, 0x00, 0x0C}},          // 12 occurs inside 3125
+      {{0x0C, 0x01}, {OK, 0x00, 0x00, 0x00, 0x63}},    // the payout's
+      SetupRequest("0100", 4, {}), SetupRequest("0200", 4, {}), SetupRequest("0200", 4, {}), SetupRequest("0100", 4, {}),
+      {{0x21}, Bytes{OK} + Text("DS000123")},
+      {{0x4F}, {OK, 0, 0, 0, 7, 9}},
+      {{0x58}, Bytes{OK, 0} + LE32(1) + LE32(2) + LE32(3) + LE32(4) + LE32(5)},
+      Poll({0xEE, 0x03}),                              // no channel table: the channel number is the value
+  })));
+}
+
+TEST_F(NV11Test, EventsNotesAndDeviation) {
+  const std::vector<Parella> log = {
+      SetupRequest("0312", 6, {5, 10, 20}),
+      {{0x41}, {OK, 3, 1, 1, 2}},
+      {{0x41}, {OK, 1, 3}},  // the initial stock is taken once
+      Poll({0xEE, 0x01, 0xDB}),
+      Poll({0xEC}),
+      Poll({0xEE, 0x02, 0xEB}),
+      Poll({0xDA, 0, 0, 0, 0, 0}),
+      Poll({0xD2, 0, 1, 0, 0, 0, 0xE8}),
+      Poll({0xDA, 0, 0, 0, 0, 0, 0xC9, 0, 2, 0, 0, 0, 0xE8}),  // to the cash box while dispensing: Pay2Stack
+      Poll({0xD2, 0, 1, 0, 0, 0}),                             // not followed by Disabled: double dispensed
+      Poll({0xE9, 0xE9, 0xF1, 0xE9}),                          // the latch counts again after a reset
+  };
+  golden("nv11_events", fitxer("nf.log", LogText(log)));
+  // The binary form decodes the same; bytes between exchanges are garbage.
+  LogBinari binari;
+  for (const Parella& p : log) binari.CR(1000, p.comanda, p.resposta, p.estat).Raw("xx");
+  EXPECT_EQ(informe(fitxer("nf.bin", binari.bytes()), true),
+            informe(fitxer("nf.log", LogText(log)), true) + "Garbage Bytes " + std::to_string(2 * log.size()) + "\n");
+}
+
+TEST_F(NV11Test, SimplifiedAdvice) {
+  const struct {
+    int rebutjos;
+    bool missatge;
+  } cases[] = {{4, true}, {3, false}};  // of 20 credits: 20% gives the message, 15% does not
+  for (const auto& k : cases) {
+    std::vector<Parella> log = {{{0x17}, {OK, 0x01}}};
+    for (int i = 0; i < 20; ++i) {
+      if (i < k.rebutjos) log.push_back(Poll({0xEC}));
+      log.push_back(Poll({0xEE, 0x01}));
+    }
+    log.push_back(Poll({0xD5, 0, 0, 0, 0, 0, 0xE9, 0xCF}));
+    golden("nv11_advice_" + std::to_string(k.rebutjos), fitxer("nf.log", LogText(log)));
+  }
+}
+
+TEST_F(NV11Test, UnreadableFile) {
+  const std::string buit = "Errors...\nEvents...\nInitial Notes...\nFinal Notes...\nNotes inserted...\nNotes dispensed...\n"
+                           "Notes to CashBox...\n \n\tDeviation      0,00\n";
+  EXPECT_EQ(informe((env.root() / "missing.log").string(), true), buit);
+  EXPECT_EQ(informe(env.root().string(), true), buit);
+}
+
+}  // namespace
+}  // namespace logscope::proves
