@@ -370,8 +370,10 @@ Outcome CashMachine::rejectPending() {
     case Pending::ProtectedNote:
       // The note goes back to the customer through the bezel.
       pending_ = Pending::None;
-      noteInBezel_ = true;
-      send(tw::wire::E_NOTEHELDINBEZEL, {"1"});
+      afterReply_ = [this] {
+        noteInBezel_ = true;
+        send(tw::wire::E_NOTEHELDINBEZEL, {"1"});
+      };
       return {};
     case Pending::MaxCoins: {
       // Only the notes of the change are paid; the coins stay owed.

@@ -34,10 +34,14 @@ void CustomerConsole::traffic(const QString& text, const char* direction) {
     out_(std::string(direction) + " 83|(network parameters)");
   else
     out_(std::string(direction) + " " + text.toStdString());
+  // The lines go on once the request that caused this traffic is answered,
+  // as a customer acts after the machine has spoken.
   if (held_ && until_ && until_()) {
-    held_ = false;
     until_ = nullptr;
-    runQueued();
+    server_.timeline().after(0, this, [this] {
+      held_ = false;
+      runQueued();
+    });
   }
 }
 

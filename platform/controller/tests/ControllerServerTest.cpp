@@ -26,7 +26,7 @@ class ControllerServerTest : public ::testing::Test {
 
   // A client on the host port that passed the handshake.
   std::unique_ptr<RawClient> accepted() {
-    auto client = std::make_unique<RawClient>(server, server.hostPort());
+    auto client = std::make_unique<RawClient>(server.hostPort());
     EXPECT_EQ(client->handshake(kSeed), "$58|5#");
     return client;
   }
@@ -56,7 +56,7 @@ TEST_F(ControllerServerTest, Handshake) {
     s.setSeed(kSeed);
     ASSERT_TRUE(s.listen());
     if (c.setUp) c.setUp(s);
-    RawClient client(s, c.office ? s.officePort() : s.hostPort());
+    RawClient client(c.office ? s.officePort() : s.hostPort());
     // Nothing is answered before the handshake.
     client.send("$0#");
     EXPECT_EQ(client.handshake(c.seed), c.verdict);
@@ -71,14 +71,14 @@ TEST_F(ControllerServerTest, Handshake) {
 
 TEST_F(ControllerServerTest, ChallengeIsTheScriptedOne) {
   server.setChallenge(2147483000);
-  RawClient client(server, server.hostPort());
+  RawClient client(server.hostPort());
   client.send("$47#");
   EXPECT_EQ(client.frame(), "$57|2147483000#");
 }
 
 TEST_F(ControllerServerTest, SilentHandshake) {
   server.setHandshakeSilent(true);
-  RawClient client(server, server.hostPort());
+  RawClient client(server.hostPort());
   client.send("$47#");
   client.settle();
   EXPECT_EQ(client.buffered(), "");

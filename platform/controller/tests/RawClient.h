@@ -7,16 +7,15 @@
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <cstdint>
 #include <vector>
 
-#include "cashclient/wire/FrameReader.h"
-#include "platform/controller/ControllerServer.h"
 
 namespace platform::controller::testing {
 
 class RawClient {
  public:
-  RawClient(ControllerServer& server, std::uint16_t port) : server_(server) {
+  explicit RawClient(std::uint16_t port) {
     QObject::connect(&socket_, &QTcpSocket::readyRead, [this] {
       const auto bytes = socket_.readAll().toStdString();
       reads_.push_back(bytes);
@@ -87,7 +86,6 @@ class RawClient {
   QTcpSocket& socket() { return socket_; }
 
  private:
-  ControllerServer& server_;
   QTcpSocket socket_;
   std::string buffer_;
   std::vector<std::string> reads_;
