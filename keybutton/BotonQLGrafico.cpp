@@ -355,6 +355,13 @@ void BotonQLGrafico::arrangeContents() {
 
 void BotonQLGrafico::recordRestPositions() { rest_ = restPositionsOf(contents_); }
 
+void BotonQLGrafico::placeFromRest(double shift) {
+  contents_.captionLeft = rest_.captionLeft + shift;
+  contents_.captionTop = rest_.captionTop + shift;
+  contents_.pictureLeft = rest_.pictureLeft + shift;
+  contents_.pictureTop = rest_.pictureTop + shift;
+}
+
 void BotonQLGrafico::drawPressed() {
   highlightColors_.fill(shadowColor);
   shadowColors_.fill(highlightColor);
@@ -364,10 +371,7 @@ void BotonQLGrafico::drawPressed() {
     faceColor_ = backColorEff_;
     captionColor_ = foreColorEff_;
   } else {
-    contents_.captionLeft = rest_.captionLeft + pressShift;
-    contents_.captionTop = rest_.captionTop + pressShift;
-    contents_.pictureLeft = rest_.pictureLeft + pressShift;
-    contents_.pictureTop = rest_.pictureTop + pressShift;
+    placeFromRest(pressShift);
   }
   update();
 }
@@ -379,10 +383,7 @@ void BotonQLGrafico::drawReleased() {
     faceColor_ = savedBackColor_;
     captionColor_ = savedForeColor_;
   } else {
-    contents_.captionLeft = rest_.captionLeft;
-    contents_.captionTop = rest_.captionTop;
-    contents_.pictureLeft = rest_.pictureLeft;
-    contents_.pictureTop = rest_.pictureTop;
+    placeFromRest(0);
   }
   update();
   if (captionVisible_ && enabled_ != 0) emit Click();

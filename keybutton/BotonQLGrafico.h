@@ -109,6 +109,8 @@ class BotonQLGrafico : public platform::forms::UserControl {
   void applyResize();
   void arrangeContents();
   void recordRestPositions();
+  // Caption and picture at their rest positions moved right and down by `shift` twips.
+  void placeFromRest(double shift);
   void drawPressed();
   void drawReleased();
   void setCaptionText(const std::string& text);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -289,84 +290,69 @@ const PropertyValue* PropertyBag::find(std::string_view key) const {
   return it == entries_.end() ? nullptr : &it->second;
 }
 
-bool PropertyBag::readInteger(std::string_view key, std::int64_t defaultValue, std::int64_t& value,
-                              std::string& error) const {
-  const PropertyValue* v = find(key);
-  if (!v) {
+namespace {
+
+// A typed read: the default when the key is missing, else the stored value
+// through `convert`, which gives nothing for a value of another kind.
+template <class T, class Convert>
+bool readAs(const PropertyValue* stored, std::string_view key, const T& defaultValue, T& value,
+            std::string& error, const char* wanted, Convert convert) {
+  if (!stored) {
     value = defaultValue;
     return true;
   }
-  if (const auto* n = std::get_if<std::int64_t>(v)) {
-    value = *n;
+  if (std::optional<T> converted = convert(*stored)) {
+    value = std::move(*converted);
     return true;
   }
-  if (const auto* d = std::get_if<double>(v); d && std::isfinite(*d) && std::fabs(*d) < 9.2e18) {
-    value = std::int64_t(std::nearbyint(*d));
-    return true;
-  }
-  error = mismatch(key, *v, "an integer");
+  error = mismatch(key, *stored, wanted);
   return false;
+}
+
+}  // namespace
+
+bool PropertyBag::readInteger(std::string_view key, std::int64_t defaultValue, std::int64_t& value,
+                              std::string& error) const {
+  return readAs(find(key), key, defaultValue, value, error, "an integer",
+                [](const PropertyValue& v) -> std::optional<std::int64_t> {
+                  if (const auto* n = std::get_if<std::int64_t>(&v)) return *n;
+                  if (const auto* d = std::get_if<double>(&v); d && std::isfinite(*d) && std::fabs(*d) < 9.2e18)
+                    return std::int64_t(std::nearbyint(*d));
+                  return std::nullopt;
+                });
 }
 
 bool PropertyBag::readNumber(std::string_view key, double defaultValue, double& value, std::string& error) const {
-  const PropertyValue* v = find(key);
-  if (!v) {
-    value = defaultValue;
-    return true;
-  }
-  if (const auto* d = std::get_if<double>(v)) {
-    value = *d;
-    return true;
-  }
-  if (const auto* n = std::get_if<std::int64_t>(v)) {
-    value = double(*n);
-    return true;
-  }
-  error = mismatch(key, *v, "a number");
-  return false;
+  return readAs(find(key), key, defaultValue, value, error, "a number",
+                [](const PropertyValue& v) -> std::optional<double> {
+                  if (const auto* d = std::get_if<double>(&v)) return *d;
+                  if (const auto* n = std::get_if<std::int64_t>(&v)) return double(*n);
+                  return std::nullopt;
+                });
 }
+
+namespace {
+
+template <class T>
+std::optional<T> exactly(const PropertyValue& v) {
+  if (const auto* x = std::get_if<T>(&v)) return *x;
+  return std::nullopt;
+}
+
+}  // namespace
 
 bool PropertyBag::readText(std::string_view key, const std::string& defaultValue, std::string& value,
                            std::string& error) const {
-  const PropertyValue* v = find(key);
-  if (!v) {
-    value = defaultValue;
-    return true;
-  }
-  if (const auto* s = std::get_if<std::string>(v)) {
-    value = *s;
-    return true;
-  }
-  error = mismatch(key, *v, "a text");
-  return false;
+  return readAs(find(key), key, defaultValue, value, error, "a text", exactly<std::string>);
 }
 
 bool PropertyBag::readBytes(std::string_view key, Bytes& value, std::string& error) const {
-  const PropertyValue* v = find(key);
-  if (!v) {
-    value.clear();
-    return true;
-  }
-  if (const auto* b = std::get_if<Bytes>(v)) {
-    value = *b;
-    return true;
-  }
-  error = mismatch(key, *v, "bytes");
-  return false;
+  return readAs(find(key), key, Bytes{}, value, error, "bytes", exactly<Bytes>);
 }
 
 bool PropertyBag::readBag(std::string_view key, std::shared_ptr<const PropertyBag>& value, std::string& error) const {
-  const PropertyValue* v = find(key);
-  if (!v) {
-    value.reset();
-    return true;
-  }
-  if (const auto* b = std::get_if<std::shared_ptr<const PropertyBag>>(v)) {
-    value = *b;
-    return true;
-  }
-  error = mismatch(key, *v, "an object");
-  return false;
+  return readAs(find(key), key, std::shared_ptr<const PropertyBag>{}, value, error, "an object",
+                exactly<std::shared_ptr<const PropertyBag>>);
 }
 
 void PropertyBag::appendText(std::string& out, int depth) const {
