@@ -101,10 +101,13 @@ TEST(ButtonPersistence, SaveThenLoadGivesTheSameButton) {
   auto* b = new BotonQLGrafico(&other.window);
   b->setObjectName("cmdPos");
   b->show();
+  auto* notStored = new BotonQLGrafico(&other.window);
+  notStored->setObjectName("cmdSupr");
   PropertyBag fromFile;
   ASSERT_TRUE(PropertyBag::loadFromFile(file, fromFile, error)) << error;
   ASSERT_TRUE(platform::forms::loadControls(other.window, fromFile, error)) << error;
   expectSameButton(*a, *b);
+  EXPECT_EQ(notStored->get_Caption(), "Boton1") << "a control the file does not hold starts as a new one";
   // A loaded Enabled of 0 is kept but does not grey the caption.
   EXPECT_EQ(b->parts().captionColor, 0x00112233u);
   EXPECT_TRUE(b->parts().pictureVisible);
