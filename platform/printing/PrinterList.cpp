@@ -36,30 +36,14 @@ PrinterList readFilePrinters(const fs::path& folder) {
   return list;
 }
 
-// The enumeration runs on a thread of its own; a print server that never
-// answers keeps only that thread waiting.
-bool enumerateSystemPrinters(PrinterList& out, std::chrono::milliseconds timeout) {
-  struct Shared {
-    std::mutex mutex;
-    std::condition_variable done;
-    std::optional<PrinterList> list;
-  };
-  auto shared = std::make_shared<Shared>();
-  std::thread([shared] {
-    PrinterList list;
-    const QString defaultName = QPrinterInfo::defaultPrinterName();
-    for (const QString& name : QPrinterInfo::availablePrinterNames()) {
-      if (name == defaultName) list.defaultIndex = int(list.deviceNames.size());
-      list.deviceNames.push_back(name.toStdString());
-    }
-    std::lock_guard lock(shared->mutex);
-    shared->list = std::move(list);
-    shared->done.notify_all();
-  }).detach();
-  std::unique_lock lock(shared->mutex);
-  if (!shared->done.wait_for(lock, timeout, [&] { return shared->list.has_value(); })) return false;
-  out = std::move(*shared->list);
-  return true;
+PrinterList enumerateSystemPrinters() {
+  PrinterList list;
+  const QString defaultName = QPrinterInfo::defaultPrinterName();
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+    if (name == defaultName) list.defaultIndex = int(list.deviceNames.size());
+    list.deviceNames.push_back(name.toStdString());
+  }
+  return list;
 }
 
 std::string fileNameFor(std::string deviceName) {
@@ -69,6 +53,25 @@ std::string fileNameFor(std::string deviceName) {
 }
 
 }  // namespace
+
+bool enumerateWithin(std::function<PrinterList()> enumerate, std::chrono::milliseconds timeout, PrinterList& out) {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<PrinterList> list;
+  };
+  auto shared = std::make_shared<Shared>();
+  std::thread([shared, enumerate = std::move(enumerate)] {
+    PrinterList list = enumerate();
+    std::lock_guard lock(shared->mutex);
+    shared->list = std::move(list);
+    shared->done.notify_all();
+  }).detach();
+  std::unique_lock lock(shared->mutex);
+  if (!shared->done.wait_for(lock, timeout, [&] { return shared->list.has_value(); })) return false;
+  out = std::move(*shared->list);
+  return true;
+}
 
 bool systemPrinters(PrinterList& out, RunTimeError& error, std::chrono::milliseconds timeout) {
   static std::mutex mutex;
@@ -80,7 +83,7 @@ bool systemPrinters(PrinterList& out, RunTimeError& error, std::chrono::millisec
   }
   if (!cached) {
     PrinterList list;
-    if (!enumerateSystemPrinters(list, timeout)) {
+    if (!enumerateWithin(enumerateSystemPrinters, timeout, list)) {
       error = platform::winpath::runTimeError(errors::kPrinterError);
       error.description += " (la lista de impresoras no responde)";
       return false;

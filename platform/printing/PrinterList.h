@@ -9,6 +9,7 @@
 // default printer) and each document is recorded in `<device name>.txt` in
 // that folder (see RecordingPrintDevice.h). Tests and demos print that way.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct PrinterList {
 
 // The list, looked up on the first call (error 482 when the time-out passes).
 bool systemPrinters(PrinterList& out, RunTimeError& error, std::chrono::milliseconds timeout = kListTimeout);
+
+// Runs `enumerate` on a thread of its own and waits for it at most
+// `timeout`; a print server that never answers keeps only that thread waiting.
+bool enumerateWithin(std::function<PrinterList()> enumerate, std::chrono::milliseconds timeout, PrinterList& out);
 
 class PrintDevice;
 // A new document on the named printer of the list.

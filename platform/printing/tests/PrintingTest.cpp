@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 
 #include "platform/printing/Printer.h"
 #include "platform/printing/RawPort.h"
@@ -122,6 +123,23 @@ TEST_F(FilePrinterTest, LinesFontsAndDocuments) {
             "text 0 460|fin\nend\n"
             "document Barra\nfont Courier New|10|1\ntext 0 0|otro\nend\n");
   EXPECT_EQ(recorded("Terraza"), "document Terraza\nfont Courier New|10|1\ntext 0 0|al final\nend\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrinterList, AListThatHangsIsGivenUpAfterTheTimeOut) {
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  PrinterList list;
+  EXPECT_FALSE(enumerateWithin([released] { released.wait(); return PrinterList{{"Tarde"}, 0}; },
+                               std::chrono::milliseconds(20), list));
+  EXPECT_TRUE(list.deviceNames.empty());
+  release->set_value();  // the hung look-up ends on its own thread
+  ASSERT_TRUE(enumerateWithin([] { return PrinterList{{"Cocina", "Barra"}, 1}; }, std::chrono::seconds(10), list));
+  EXPECT_EQ(list.deviceNames, (std::vector<std::string>{"Cocina", "Barra"}));
+  EXPECT_EQ(list.defaultIndex, 1);
 }
 
 }  // namespace
