@@ -9,7 +9,10 @@
 
 namespace logscope {
 
-bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+namespace {
+
+template <class Buffer>
+bool llegeix(const std::string& path, Buffer& bytes, std::string& error) {
   bytes.clear();
   // Non-blocking open, so a named pipe given as a log does not hang the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -42,16 +45,24 @@ bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::st
   return true;
 }
 
-bool EsBinari(const std::vector<uint8_t>& b) {
+template <class Buffer>
+bool esBinari(const Buffer& b) {
   if (b.empty() || (b[0] != 'C' && b[0] != 'R')) return false;
   return !(b.size() >= 3 && b[0] == 'C' && b[1] == 'L' && b[2] == 'S');
 }
+
+}  // namespace
+
+bool LlegeixFitxer(const std::string& path, Octets& bytes, std::string& error) { return llegeix(path, bytes, error); }
+bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) { return llegeix(path, bytes, error); }
+bool EsBinari(const Octets& b) { return esBinari(b); }
+bool EsBinari(const std::vector<uint8_t>& b) { return esBinari(b); }
 
 bool EsBinari(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  std::vector<uint8_t> b(3);
+  Octets b(3);
   ssize_t n = -1;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = ::read(fd, b.data(), b.size());
   ::close(fd);

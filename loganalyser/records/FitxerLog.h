@@ -2,21 +2,44 @@
 // Reading a log file: whole into memory, the binary-or-text test, and the
 // two ways the text forms are read (lines; comma-separated fields).
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace logscope {
 
+// An allocator that leaves new elements uninitialised, so a file buffer is
+// not zero-filled before the read overwrites it.
+template <class T>
+struct SenseInicialitzar : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = SenseInicialitzar<U>;
+  };
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(p)) U;
+    else ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The bytes of a log file.
+using Octets = std::vector<uint8_t, SenseInicialitzar<uint8_t>>;
+
 // Reads the whole regular file at `path` with one read. False, with the
 // reason in `error`, when it cannot be opened or read (a vanished file, a
 // folder, a device).
+bool LlegeixFitxer(const std::string& path, Octets& bytes, std::string& error);
 bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // True when the file's first character is "C" or "R" and its first three
 // characters are not "CLS"; false for an empty file or one that cannot be
 // read.
 bool EsBinari(const std::string& path);
+bool EsBinari(const Octets& bytes);
 bool EsBinari(const std::vector<uint8_t>& bytes);
 
 // Lines of a text file. A line ends at a line feed, a carriage return, or
@@ -50,6 +73,9 @@ class LectorCamps {
   size_t i_ = 0;
 };
 
+inline std::string_view ComText(const Octets& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 inline std::string_view ComText(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }

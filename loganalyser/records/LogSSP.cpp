@@ -13,7 +13,7 @@ namespace {
 
 // Copies the record at `p` (11 header bytes and `Longitud` message bytes)
 // into `r`; false when it runs past the end of the data.
-bool copiaRegistre(const std::vector<uint8_t>& b, size_t& p, RegistreCR& r) {
+bool copiaRegistre(const Octets& b, size_t& p, RegistreCR& r) {
   if (b.size() - p < RegistreCR::kCapcalera) return false;
   const size_t mida = RegistreCR::kCapcalera + b[p + 10];
   if (b.size() - p < mida) return false;
@@ -22,7 +22,7 @@ bool copiaRegistre(const std::vector<uint8_t>& b, size_t& p, RegistreCR& r) {
   return true;
 }
 
-void llegeixBinari(const std::vector<uint8_t>& b, RegistreCR& c, RegistreCR& r, const ParellaSSP& parella, LecturaSSP& out) {
+void llegeixBinari(const Octets& b, RegistreCR& c, RegistreCR& r, const ParellaSSP& parella, LecturaSSP& out) {
   size_t p = 0;
   while (p < b.size()) {
     while (p < b.size() && b[p] != 'C') {
@@ -66,7 +66,7 @@ void llegeixText(std::string_view text, RegistreCR& c, RegistreCR& r, const Pare
 
 LecturaSSP LlegeixLogSSP(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta, const ParellaSSP& parella) {
   LecturaSSP out;
-  std::vector<uint8_t> bytes;
+  Octets bytes;
   if (!LlegeixFitxer(fitxer, bytes, out.error)) return out;
   try {
     if (EsBinari(bytes)) llegeixBinari(bytes, comanda, resposta, parella, out);

@@ -110,7 +110,7 @@ TEST(FitxerLog, BinaryOrText) {
   for (const auto& c : cases) EXPECT_EQ(EsBinari(env.writeFile(c.name, c.bytes).string()), c.binary) << c.name;
   EXPECT_FALSE(EsBinari((env.root() / "missing.log").string()));
   EXPECT_FALSE(EsBinari(env.root().string()));
-  std::vector<uint8_t> bytes;
+  Octets bytes;
   std::string error;
   EXPECT_FALSE(LlegeixFitxer((env.root() / "missing.log").string(), bytes, error));
   EXPECT_NE(error.find("missing.log"), std::string::npos);

@@ -1,0 +1,79 @@
+// Fuzz target: arbitrary bytes as a device log through the record layer and
+// every decoder, in both modes. Nothing may crash, hang or read outside its
+// buffers; the first byte chooses the road.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "loganalyser/analyser/EleccioDecoder.h"
+#include "loganalyser/records/Conversions.h"
+#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/LogSSP.h"
+
+namespace {
+
+class EntornFuzz : public logscope::EntornMut {
+ public:
+  explicit EntornFuzz(bool pro) : pro_(pro) {}
+  bool ModoPro() const override { return pro_; }
+  std::string LlegirRegistre(std::string_view, std::string_view, std::string_view) override { return "S"; }
+
+ private:
+  bool pro_;
+};
+
+const std::string& fitxer() {
+  static const std::string path = "/tmp/logscope-fuzz-" + std::to_string(::getpid()) + ".log";
+  return path;
+}
+
+void escriu(const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(fitxer().c_str(), "wb");
+  if (!f) return;
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+void registres(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  logscope::RegistreCR r;
+  std::string error;
+  for (auto* converteix : {logscope::ConverteixComandaSSP, logscope::ConverteixRespostaSSP, logscope::ConverteixComandaSCR,
+                           logscope::ConverteixRespostaSCR, logscope::ConverteixComandaCLS, logscope::ConverteixRespostaCLS})
+    converteix(text, r, error);
+  logscope::LectorCamps camps(text);
+  for (std::string camp; camps.Llegeix(camp);) logscope::ConverteixRespostaCLS(camp, r, error);
+  escriu(data, size);
+  logscope::RegistreCR c;
+  logscope::LlegeixLogSSP(fitxer(), c, r, [](const logscope::RegistreCR& a, const logscope::RegistreCR& b) {
+    return a.Longitud() + b.Longitud() >= 0;
+  });
+}
+
+void decoder(logscope::TipusDecoder tipus, const uint8_t* data, size_t size) {
+  escriu(data, size);
+  for (bool pro : {true, false}) {
+    EntornFuzz entorn(pro);
+    auto d = logscope::CreaDecoder(tipus, entorn);
+    if (!d) return;
+    d->ParsejaFitxer(fitxer());
+    logscope::LliniesInforme llista;
+    if (pro) d->PosParseja(llista);
+    else d->PosParsejaLumo(llista);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t road = data[0] % 8;
+  ++data;
+  --size;
+  if (road == 0) registres(data, size);
+  else decoder(static_cast<logscope::TipusDecoder>(road - 1), data, size);
+  return 0;
+}
