@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "loganalyser/decoders/CLS.h"
 #include "loganalyser/decoders/NV11.h"
 #include "loganalyser/decoders/SCR.h"
 #include "loganalyser/decoders/SmartHopper.h"
@@ -45,6 +46,7 @@ std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn
     case TipusDecoder::SmartHopper: return std::make_unique<SmartHopper>(entorn);
     case TipusDecoder::NV11: return std::make_unique<NV11>();
     case TipusDecoder::SCR: return std::make_unique<SCR>();
+    case TipusDecoder::CLS: return std::make_unique<CLS>();
     default: return nullptr;
   }
 }

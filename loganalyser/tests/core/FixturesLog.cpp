@@ -25,7 +25,7 @@ LogBinari& LogBinari::record(char tipus, int estat, int64_t tick, const Bytes& d
   b_ += static_cast<char>(estat);
   for (uint8_t x : LE32(tick / 1000)) b_ += static_cast<char>(x);
   for (uint8_t x : LE32(tick)) b_ += static_cast<char>(x);
-  b_ += static_cast<char>(dades.size());
+  b_ += static_cast<char>(dades.size() - (ccTalk_ && !dades.empty() ? 1 : 0));
   b_.append(dades.begin(), dades.end());
   return *this;
 }

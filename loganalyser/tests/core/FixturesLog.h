@@ -24,6 +24,9 @@ Bytes operator+(Bytes a, const Bytes& b);
 // A binary log: records appended one after the other.
 class LogBinari {
  public:
+  // ccTalk records (CLS, bulk coin validator): `Longitud` counts the bytes
+  // after the header, the first message byte.
+  explicit LogBinari(bool ccTalk = false) : ccTalk_(ccTalk) {}
   // A command record ('C'), `tick` in ms, seconds = tick / 1000.
   LogBinari& C(int64_t tick, const Bytes& dades);
   // A response record ('R') with its outcome.
@@ -35,6 +38,7 @@ class LogBinari {
 
  private:
   LogBinari& record(char tipus, int estat, int64_t tick, const Bytes& dades);
+  bool ccTalk_;
   std::string b_;
 };
 
