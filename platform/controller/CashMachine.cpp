@@ -36,9 +36,9 @@ const Denomination* CashMachine::find(std::int32_t value, std::optional<bool> co
   return nullptr;
 }
 
-std::int32_t CashMachine::stockValue() const {
-  std::int32_t total = 0;
-  for (const auto& d : denominations_) total += d.value * d.level;
+std::int64_t CashMachine::stockValue() const {
+  std::int64_t total = 0;
+  for (const auto& d : denominations_) total += std::int64_t{d.value} * d.level;
   return total;
 }
 
@@ -277,8 +277,8 @@ Outcome CashMachine::paySpecific(const std::vector<std::int32_t>& values, const 
     const Denomination* d = find(values[k]);
     if (!d || counts[k] < 0) return Outcome::refused(kErrInvalidValue);
     const auto i = static_cast<std::size_t>(d - denominations_.data());
+    if (d->acceptState != kAcceptAndPay || counts[k] > d->level - plan[i]) return Outcome::refused(kErrNotEnough);
     plan[i] += counts[k];
-    if (d->acceptState != kAcceptAndPay || plan[i] > d->level) return Outcome::refused(kErrNotEnough);
     amount += counts[k] * d->value;
   }
   if (testOnly) return {};
@@ -464,9 +464,9 @@ Outcome CashMachine::resetCounter(int kind) {
 Outcome CashMachine::forceCoinLevel(std::int32_t value, int level, bool add) {
   Denomination* d = find(value, true);
   if (!d) return Outcome::refused(kErrInvalidValue);
-  const int next = add ? d->level + level : level;
-  if (next < 0) return Outcome::refused(kErrInvalidValue);
-  d->level = next;
+  const auto next = add ? std::int64_t{d->level} + level : std::int64_t{level};
+  if (next < 0 || next > kMaxPieces) return Outcome::refused(kErrInvalidValue);
+  d->level = static_cast<int>(next);
   return {};
 }
 

@@ -30,6 +30,9 @@ inline constexpr int kStateReturning = 3;
 inline constexpr int kStateStopped = 6;
 inline constexpr int kStateMoving = 7;
 
+// The most pieces a level may hold: hosts keep levels in 16 bits.
+inline constexpr int kMaxPieces = 32767;
+
 struct Denomination {
   std::int32_t value = 0;
   bool coin = true;
@@ -105,7 +108,7 @@ class CashMachine {
   // nothing when the machine has none.
   Denomination* find(std::int32_t value, std::optional<bool> coin = std::nullopt);
   const Denomination* find(std::int32_t value, std::optional<bool> coin = std::nullopt) const;
-  std::int32_t stockValue() const;
+  std::int64_t stockValue() const;
   int cashBoxState(bool coins) const;  // 0 OK, 1 almost full, 2 full
   int coinCounter() const { return coinCounter_; }
   int noteCounter() const { return noteCounter_; }

@@ -166,8 +166,8 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       return ok(code, {joined(ccs), joined(values), joined(levels)});
     }
     case C_GETCASHBOXVALUE: {
-      std::int32_t total = 0;
-      for (const auto& d : m.denominations()) total += d.value * d.cashBox;
+      std::int64_t total = 0;
+      for (const auto& d : m.denominations()) total += std::int64_t{d.value} * d.cashBox;
       return ok(code, {number(total)});
     }
     case C_GETCURRENTLEVEL: return levelsOf(at(f, 1), [](const Denomination& d) { return d.level; });
@@ -181,7 +181,7 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       return kind ? outcome(code, m.resetCounter(*kind)) : refuse(code, kErrDeviceId);
     }
     case C_SETLOWLEVELNOTES:
-      return setLevels(at(f, 1), at(f, 2), 0, 32767, [](Denomination& d, int v) { d.lowLevel = v; });
+      return setLevels(at(f, 1), at(f, 2), 0, kMaxPieces, [](Denomination& d, int v) { d.lowLevel = v; });
     case C_PAY: {
       auto amount = strictInt32(at(f, 1));
       return amount ? outcome(code, m.pay(*amount, yes(f, 2))) : refuse(code, kErrInvalidValue);
@@ -195,7 +195,7 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
     }
     case C_RESET: m.reset(); return ok(code);
     case C_SETMAXLEVEL:
-      return setLevels(at(f, 1), at(f, 2), 0, 32767, [](Denomination& d, int v) { d.maxLevel = v; });
+      return setLevels(at(f, 1), at(f, 2), 0, kMaxPieces, [](Denomination& d, int v) { d.maxLevel = v; });
     case C_SETINHIBITSTATE:
       if (!mainCountry) return refuse(code, kErrCountryCode);
       return setLevels(at(f, 2), at(f, 3), kAcceptAndPay, kInhibited, [](Denomination& d, int v) { d.acceptState = v; });
