@@ -8,6 +8,7 @@ std::string standardErrorText(int32_t number) {
     case errors::kSubscriptOutOfRange: return "Subscript out of range";
     case errors::kTypeMismatch: return "Type mismatch";
     case errors::kCannotCreateObject: return "ActiveX component can't create object";
+    case errors::kAutomationError: return "Automation error";
     case errors::kMemberNotFound: return "Object doesn't support this property or method";
     case errors::kArgumentNotOptional: return "Argument not optional";
     case errors::kWrongArgumentCount: return "Wrong number of arguments or invalid property assignment";

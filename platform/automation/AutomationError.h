@@ -18,6 +18,7 @@ inline constexpr int32_t kSubscriptOutOfRange = 9;      // "Subscript out of ran
 inline constexpr int32_t kTypeMismatch = 13;            // "Type mismatch"
 inline constexpr int32_t kCannotCreateObject = 429;     // "ActiveX component can't create object"
 inline constexpr int32_t kMemberNotFound = 438;         // "Object doesn't support this property or method"
+inline constexpr int32_t kAutomationError = 440;        // "Automation error": any other failure of a member
 inline constexpr int32_t kArgumentNotOptional = 449;    // "Argument not optional"
 inline constexpr int32_t kWrongArgumentCount = 450;     // "Wrong number of arguments or invalid property assignment"
 }  // namespace errors

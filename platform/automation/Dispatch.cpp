@@ -39,6 +39,12 @@ bool Dispatch::invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& arg
     writeBack();
     error = e.info();
     return false;
+  } catch (const std::exception& e) {
+    // A fault of the class reaches its caller as an error, not as the end
+    // of the calling program.
+    writeBack();
+    error = {errors::kAutomationError, standardErrorText(errors::kAutomationError) + ": " + e.what()};
+    return false;
   }
   writeBack();
   return true;

@@ -35,7 +35,8 @@ class Dispatch {
   // in/out parameters that were passed are written back into `args`, also
   // when the member raises. Returns false with `error` set when the member
   // is missing (438), too many (450) or too few (449) arguments are passed,
-  // or the member raises an automation error.
+  // the member raises an automation error, or it fails with any other
+  // exception (440 "Automation error: <what>").
   bool invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& args, Variant& result,
               ErrorInfo& error);
 

@@ -100,6 +100,11 @@ TEST_F(DispatchTest, BadCallsAreAutomationErrorsAndCallNothing) {
     EXPECT_EQ(error.description, pa::standardErrorText(c.error));
   }
   EXPECT_EQ(till->Total(), 0);
+
+  std::vector<Variant> ring{int32_t(-1), int32_t(0)};
+  EXPECT_FALSE(call("Ring", ring));
+  EXPECT_EQ(error.number, pa::errors::kAutomationError);
+  EXPECT_EQ(error.description, "Automation error: a negative count");
 }
 
 TEST_F(DispatchTest, AResultThatDoesNotFitRaisesOverflow) {

@@ -1,5 +1,7 @@
 #include "platform/automation/tests/sample/SampleTill.h"
 
+#include <stdexcept>
+
 #include "platform/automation/Variant.h"
 
 namespace automation_sample {
@@ -37,6 +39,7 @@ void SampleTill::SetError(int32_t Code, const std::string& Description) {
 }
 
 void SampleTill::Ring(int32_t Count, int32_t IntervalMs) {
+  if (Count < 0) throw std::invalid_argument("a negative count");
   ringTimer_.stop();
   rung_ = 1;
   ringCount_ = Count;

@@ -37,7 +37,8 @@ class SampleTill {
   bool Add(int32_t Value, int32_t& NewTotal, uint8_t Times = 1);
   bool Greet(const std::string& Name, std::string& Greeting, bool Loud = false);
   void SetError(int32_t Code, const std::string& Description);
-  // Raises Rang(1) at once and the rest, up to Count, every IntervalMs.
+  // Raises Rang(1) at once and the rest, up to Count, every IntervalMs; a
+  // negative Count is a fault of the caller that the class does not handle.
   void Ring(int32_t Count, int32_t IntervalMs);
 
   platform::automation::ConnectionPoint<SampleTillEvents>& Events() { return events_; }
