@@ -1,7 +1,6 @@
 #include "platform/desktop/TextEditor.h"
 
-#include <QProcess>
-#include <QStringList>
+#include "platform/process/Process.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -147,13 +146,9 @@ std::optional<Command> textEditorCommand(const std::string& path, std::string& e
 bool openInTextEditor(const std::string& path, std::string& error) {
   const std::optional<Command> command = textEditorCommand(path, error);
   if (!command) return false;
-  QStringList arguments;
-  for (const auto& a : command->arguments) arguments << QString::fromStdString(a);
-  if (!QProcess::startDetached(QString::fromStdString(command->program), arguments)) {
-    error = "cannot start " + command->program;
-    return false;
-  }
-  return true;
+  const platform::process::Started started = platform::process::startProgram(command->program, command->arguments);
+  if (!started) error = started.error;
+  return bool(started);
 }
 
 }  // namespace platform::desktop
