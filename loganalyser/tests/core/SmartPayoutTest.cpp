@@ -157,6 +157,17 @@ TEST_F(SmartPayoutTest, DeviationMessagesInFullModeAndTimingFiles) {
   EXPECT_TRUE(simplificat.temps.empty()) << "only \"S\" turns the timing files on";
 }
 
+TEST_F(SmartPayoutTest, AChannelTheDeviceDoesNotFillKeepsItsProvisionalNotes) {
+  // A note on channel 5 when the unit reports three channels: its entry
+  // stays under the channel number instead of being merged into itself
+  // and dropped.
+  LogBinari log;
+  log.CR(1000, Poll(), {OK, 0xEE, 5, 0xDB}).CR(2000, {0x05}, RespostaSetup("0420", {5, 10, 20}));
+  SmartPayout decoder(entorn);
+  const std::string report = Informe(decoder, fitxer("payout.bin", log.bytes()), true);
+  EXPECT_NE(report.find("Final Notes...\n\t   1      0,05 CANAL\nInserted Notes...\n\t   1      0,05 CANAL\n"), std::string::npos) << report;
+}
+
 TEST_F(SmartPayoutTest, NothingToRead) {
   // A missing file, an empty one, and one that is garbage all give the
   // headings and a deviation of 0.
