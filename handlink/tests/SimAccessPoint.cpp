@@ -195,6 +195,27 @@ void SimAccessPoint::handle(const SimFrame& frame) {
   for (const SimReply& reply : replies) send(reply);
 }
 
+std::vector<SimFrame> takeFrames(std::vector<uint8_t>& pending, std::vector<uint8_t>& stray) {
+  std::vector<SimFrame> frames;
+  for (;;) {
+    const auto start = std::find(pending.begin(), pending.end(), uint8_t{'|'});
+    stray.insert(stray.end(), pending.begin(), start);
+    pending.erase(pending.begin(), start);
+    if (pending.size() < 42) break;
+    const uint32_t length = get32(pending, 1 + 29);
+    if (pending.size() < 42 + length) break;
+    SimFrame frame;
+    frame.header.assign(pending.begin() + 1, pending.begin() + 42);
+    frame.payload.assign(pending.begin() + 42, pending.begin() + 42 + length);
+    uint16_t crc = ApCrc16(39, 0, frame.header.data());
+    if (length) crc = ApCrc16(static_cast<uint16_t>(length), crc, frame.payload.data());
+    frame.crcOk = crc == get16(frame.header, 39);
+    pending.erase(pending.begin(), pending.begin() + 42 + length);
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
 void SimAccessPoint::run() {
   std::vector<uint8_t> pending;
   while (!stop_) {
@@ -204,25 +225,13 @@ void SimAccessPoint::run() {
     const ssize_t got = read(master_, buffer, sizeof buffer);
     if (got <= 0) continue;
     pending.insert(pending.end(), buffer, buffer + got);
-    for (;;) {
-      const auto start = std::find(pending.begin(), pending.end(), uint8_t{'|'});
-      if (start != pending.begin()) {
-        std::lock_guard lock(mutex_);
-        raw_.insert(raw_.end(), pending.begin(), start);
-      }
-      pending.erase(pending.begin(), start);
-      if (pending.size() < 42) break;
-      const uint32_t length = get32(pending, 1 + 29);
-      if (pending.size() < 42 + length) break;
-      SimFrame frame;
-      frame.header.assign(pending.begin() + 1, pending.begin() + 42);
-      frame.payload.assign(pending.begin() + 42, pending.begin() + 42 + length);
-      uint16_t crc = ApCrc16(39, 0, frame.header.data());
-      if (length) crc = ApCrc16(static_cast<uint16_t>(length), crc, frame.payload.data());
-      frame.crcOk = crc == get16(frame.header, 39);
-      pending.erase(pending.begin(), pending.begin() + 42 + length);
-      handle(frame);
+    std::vector<uint8_t> stray;
+    const std::vector<SimFrame> frames = takeFrames(pending, stray);
+    if (!stray.empty()) {
+      std::lock_guard lock(mutex_);
+      raw_.insert(raw_.end(), stray.begin(), stray.end());
     }
+    for (const SimFrame& frame : frames) handle(frame);
   }
 }
 

@@ -41,6 +41,10 @@ struct SimReply {
 
 std::vector<uint8_t> buildFrame(const SimReply& reply);
 
+// Takes the whole frames off the front of `pending`; bytes before a start
+// byte go to `stray`.
+std::vector<SimFrame> takeFrames(std::vector<uint8_t>& pending, std::vector<uint8_t>& stray);
+
 class SimAccessPoint {
  public:
   using Responder = std::function<std::vector<SimReply>(const SimFrame&)>;
