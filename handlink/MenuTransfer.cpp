@@ -76,6 +76,12 @@ BlockResult sendBlocks(const char* tag, size_t table, uint16_t* start) {
 
 uint8_t ApSendDataBase(const char* tag) {
   ApMenuState& menu = ApMenu();
+  // Empty tables are passed over in the same call: a call that only moved
+  // past an empty first table would give 0, which means an unanswered packet.
+  while (menu.currentTable < kApTableCount && menu.counts[menu.currentTable] == 0) {
+    ++menu.currentTable;
+    menu.nextRecord = 0;
+  }
   if (menu.currentTable >= kApTableCount) return 100;
   uint16_t start = menu.nextRecord;
   const BlockResult result = sendBlocks(tag, menu.currentTable, &start);

@@ -25,6 +25,8 @@ class RingAccessPoint {
   }
 
   const std::vector<SimFrame>& frames() const { return frames_; }
+  // Takes what the library wrote after its last wait.
+  void pump() { poll(); }
   void setResponder(Responder responder) { responder_ = std::move(responder); }
   RingChannel& ring() { return ring_; }
 
