@@ -229,10 +229,15 @@ void CashMachine::giveBack() {
   startPayout(bestPlan(operation_.inserted), operation_.inserted, kStateReturning);
 }
 
-std::vector<int> CashMachine::bestPlan(std::int32_t amount) {
+std::vector<StockEntry> CashMachine::payableStock() const {
   std::vector<StockEntry> stock;
   for (const auto& d : denominations_)
     stock.push_back({d.value, d.acceptState == kAcceptAndPay ? d.level : 0});
+  return stock;
+}
+
+std::vector<int> CashMachine::bestPlan(std::int32_t amount) {
+  const auto stock = payableStock();
   if (auto exact = planPayout(stock, amount)) return *exact;
   // No exact change: the largest pieces first without going over.
   std::vector<int> plan(stock.size(), 0);
@@ -254,17 +259,10 @@ Outcome CashMachine::pay(std::int32_t amount, bool testOnly) {
   if (amount < 0) return Outcome::refused(kErrInvalidValue);
   const int maxPayout = property(tw::wire::P_MaxPayout);
   if (maxPayout > 0 && amount > maxPayout) return Outcome::refused(kErrMaxPayout);
-  std::vector<StockEntry> stock;
-  for (const auto& d : denominations_)
-    stock.push_back({d.value, d.acceptState == kAcceptAndPay ? d.level : 0});
-  auto plan = planPayout(stock, amount);
+  auto plan = planPayout(payableStock(), amount);
   if (!plan) return Outcome::refused(stockValue() < amount ? kErrNotEnough : kErrNotExact);
   if (testOnly) return {};
-  afterReply_ = [this, amount, plan = *plan] {
-    openOperation(amount, false);
-    report_ = Report::PaidOut;
-    startPayout(plan, amount, kStateMoving);
-  };
+  afterReply_ = [this, amount, plan = *plan] { payOut(plan, amount); };
   return {};
 }
 
@@ -282,12 +280,14 @@ Outcome CashMachine::paySpecific(const std::vector<std::int32_t>& values, const 
     amount += counts[k] * d->value;
   }
   if (testOnly) return {};
-  afterReply_ = [this, amount, plan] {
-    openOperation(amount, false);
-    report_ = Report::PaidOut;
-    startPayout(plan, amount, kStateMoving);
-  };
+  afterReply_ = [this, amount, plan] { payOut(plan, amount); };
   return {};
+}
+
+void CashMachine::payOut(const std::vector<int>& plan, std::int32_t amount) {
+  openOperation(amount, false);
+  report_ = Report::PaidOut;
+  startPayout(plan, amount, kStateMoving);
 }
 
 void CashMachine::runAfterReply() {

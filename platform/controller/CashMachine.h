@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/controller/MachineConfig.h"
+#include "platform/controller/PayoutPlan.h"
 
 namespace platform::controller {
 
@@ -146,6 +147,9 @@ class CashMachine {
   // The pieces for `amount`: the exact plan when there is one, else the
   // most the stock can give without going over; the rest is broken cents.
   std::vector<int> bestPlan(std::int32_t amount);
+  std::vector<StockEntry> payableStock() const;
+  // A payout operation of its own (Pay, PaySpecific).
+  void payOut(const std::vector<int>& plan, std::int32_t amount);
   void startPayout(const std::vector<int>& plan, std::int32_t target, int movingState);
   void continuePayout();
   void moveToCashBox(const std::vector<int>& pieces);

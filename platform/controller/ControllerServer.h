@@ -137,7 +137,8 @@ class ControllerServer : public QObject {
   void clearReceived() { received_.clear(); }
   // Pumps the event loop until `done` holds; false after `timeoutMs`.
   bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-  // Until a command of `code` arrives after those already received.
+  // Until `received()` holds a frame of `code` (`clearReceived` first to
+  // wait for a new one).
   bool waitForCommand(int code, int timeoutMs = 5000);
   int linkCount() const;
   int acceptedLinkCount() const;
