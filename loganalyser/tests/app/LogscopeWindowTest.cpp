@@ -17,6 +17,7 @@
 #include "loganalyser/app/FrmLogscope.h"
 #include "loganalyser/records/FormatNumeric.h"
 #include "platform/alphabutton/AlphaButton.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/printing/PrintSetupDialog.h"
 #include "platform/registry/Registry.h"
@@ -195,6 +196,57 @@ TEST_F(LogscopeWindow, TimingFiles) {
   fs::create_symlink(target, env.driveC() / "TempsP.csv");
   AfegeixTemps("P", 7);
   EXPECT_EQ(testsupport::TestEnvironment::readFile(target), "keep");
+}
+
+}  // namespace
+}  // namespace logscope
+
+namespace logscope {
+namespace {
+
+// A payout log whose levels stop adding up: a note credited and stored,
+// then the unit reports the old level; the 500,00 level report later goes
+// to 0 (the text editor path).
+std::string logDescuadre() {
+  std::string b;
+  auto record = [&](char tipus, int estat, uint32_t tick, std::initializer_list<uint8_t> dades) {
+    b += tipus;
+    b += static_cast<char>(estat);
+    for (uint32_t v : {tick / 1000, tick})
+      for (int i = 0; i < 4; ++i) b += static_cast<char>(v >> (8 * i));
+    b += static_cast<char>(dades.size());
+    for (uint8_t x : dades) b += static_cast<char>(x);
+  };
+  const std::initializer_list<uint8_t> nivells = {0xF0, 1, 2, 0, 0xF4, 1, 0, 0, 'E', 'U', 'R'};
+  record('C', 0, 1000, {0x22});
+  record('R', 3, 1000, nivells);
+  record('C', 0, 2000, {0x07});
+  record('R', 3, 2000, {0xF0, 0xEF, 1});
+  record('C', 0, 2600, {0x07});
+  record('R', 3, 2600, {0xF0, 0xEE, 1, 0xDB});
+  record('C', 0, 3000, {0x22});
+  record('R', 3, 3000, nivells);
+  return b;
+}
+
+TEST(LogscopeProgram, FullModeWarnsOfADeviationAndWritesTheTimingFiles) {
+  testsupport::TestEnvironment env;
+  FixaFormatNumeric({",", ".", 3});
+  platform::registry::Value s;
+  s.text = "S";
+  platform::registry::setValue("SOFTWARE\\Tillwarden", "LogMaster", s);
+  platform::registry::setValue("SOFTWARE\\Tillwarden", "LogDetailFile", s);
+  std::vector<std::string> boxes;
+  const auto previous = platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+    boxes.push_back(box.prompt);
+    return int(platform::forms::vbOK);
+  });
+  ClsLogscope logscope;
+  logscope.ShowLogscope(env.writeFile("payout.bin", logDescuadre()).string());
+  platform::forms::setAnswerer(previous);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Descuadre detectat a \n00:00:03-3000\nDescuadre : 500"}));
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(env.driveC() / "TempsR.csv"), " 600 \r\n");
+  EXPECT_EQ(logscope.Ventanas[0].second->List()->item(0)->text(), "Errors...");
 }
 
 }  // namespace
