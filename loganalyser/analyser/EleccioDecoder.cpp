@@ -5,6 +5,7 @@
 
 #include "loganalyser/decoders/CLS.h"
 #include "loganalyser/decoders/NV11.h"
+#include "loganalyser/decoders/Pelicano.h"
 #include "loganalyser/decoders/SCR.h"
 #include "loganalyser/decoders/SmartHopper.h"
 #include "loganalyser/decoders/SmartPayout.h"
@@ -44,6 +45,7 @@ std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn
   switch (tipus) {
     case TipusDecoder::SmartPayout: return std::make_unique<SmartPayout>(entorn);
     case TipusDecoder::SmartHopper: return std::make_unique<SmartHopper>(entorn);
+    case TipusDecoder::Pelicano: return std::make_unique<Pelicano>();
     case TipusDecoder::NV11: return std::make_unique<NV11>();
     case TipusDecoder::SCR: return std::make_unique<SCR>();
     case TipusDecoder::CLS: return std::make_unique<CLS>();

@@ -1,0 +1,140 @@
+// Golden reports of the bulk coin validator decoder, one small log per
+// behaviour, in the ccTalk text form and the binary form.
+#include <gtest/gtest.h>
+
+#include "FixturesLog.h"
+#include "loganalyser/decoders/Pelicano.h"
+#include "loganalyser/records/FormatNumeric.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace logscope::proves {
+namespace {
+
+struct Parella {
+  Bytes comanda, resposta;
+  int estat = 6;
+};
+
+Parella CoinId(int canal, const std::string& id) { return {{184, uint8_t(canal)}, Bytes{0} + Text(id)}; }
+
+// Credit buffer replies holding `parells` (A, B), five at most in each, the
+// event counter going up by the number of new pairs.
+std::vector<Parella> Buffers(const std::vector<std::pair<uint8_t, uint8_t>>& parells, int& comptador) {
+  std::vector<Parella> out;
+  for (size_t i = 0; i < parells.size(); i += 5) {
+    const size_t n = std::min<size_t>(5, parells.size() - i);
+    comptador = (comptador + static_cast<int>(n)) % 255;
+    Bytes r{0, uint8_t(comptador)};
+    for (size_t j = n; j-- > 0;) r = r + Bytes{parells[i + j].first, parells[i + j].second};  // newest first
+    out.push_back({{229}, r});
+  }
+  return out;
+}
+
+std::string LogText(const std::vector<Parella>& parelles) {
+  std::string t;
+  int64_t tick = 1000;
+  for (const Parella& p : parelles) {
+    t += "BV," + LiniaSSP(tick, p.comanda) + ",\"" + LiniaSSP(tick + 10, p.resposta) + " #" + std::to_string(p.estat) + "\"\n";
+    tick += 100;
+  }
+  return t;
+}
+
+class PelicanoTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
+  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
+  std::string informe(const std::string& path, bool complet) {
+    Pelicano decoder;
+    return Informe(decoder, path, complet);
+  }
+  void golden(const std::string& name, const std::string& path) {
+    ComparaAmbGolden(name + ".full.txt", informe(path, true));
+    ComparaAmbGolden(name + ".lumo.txt", informe(path, false));
+  }
+  testsupport::TestEnvironment env;
+};
+
+TEST_F(PelicanoTest, IdentityCoinTableAndEvents) {
+  int comptador = 0;
+  std::vector<Parella> log = {
+      {{242}, {0, 0x87, 0xD6, 0x12}},  // 1234567
+      {{241}, Bytes{0} + Text("PEL-3 v2.1")},
+      CoinId(1, "EU100A"), CoinId(2, "DK2K0A"), CoinId(4, "eu050a"),  // compared in upper case
+      CoinId(5, "......"),                                            // an empty channel stays as it was
+      {{229}, {0, 0}},
+      {{229}, {0}, 0},  // unanswered
+  };
+  for (const Parella& p : Buffers({{0, 6}, {3, 1}, {3, 2}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {4, 1}, {5, 1}, {2, 1}, {0, 200}}, comptador))
+    log.push_back(p);
+  golden("bulk_identity", fitxer("bulk.log", LogText(log)));
+}
+
+TEST_F(PelicanoTest, DefaultCoinTableAndBufferCounters) {
+  const std::vector<Parella> log = {
+      {{229}, {0, 2, 1, 1, 1, 1}},                                   // first reply: its two pairs
+      {{229}, {0, 9, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 1, 7, 1}},     // 7 new, 5 taken
+      {{229}, {0, 254, 3, 1, 3, 1, 3, 1, 3, 1, 3, 1}},               // 5 taken
+      {{229}, {0, 1, 8, 1, 8, 1, 9, 1, 9, 1, 9, 1}},                 // from 254 to 1: 2 new
+      {{229}, {0, 1, 16, 1}},                                        // unchanged counter: nothing
+  };
+  golden("bulk_default", fitxer("bulk.log", LogText(log)));
+}
+
+TEST_F(PelicanoTest, BinaryReadingLoop) {
+  const Bytes c{242}, r{0, 0x87, 0xD6, 0x12};
+  const struct {
+    const char* cas;
+    std::string log;
+    bool serie;
+    int timeOuts, brossa;
+  } cases[] = {
+      {"last response ends the file", LogBinari(true).CR(1, c, r, 6).bytes(), true, 0, 0},
+      {"command replaced by the next one", LogBinari(true).C(1, {229, 0}).CR(2, c, r, 6).bytes(), true, 1, 0},
+      {"response without command: byte by byte", LogBinari(true).R(1, {0, 5}, 6).CR(2, c, r, 6).bytes(), true, 0, 13},
+      {"garbage between", LogBinari(true).CR(1, c, r, 6).Raw("abc").CR(2, c, r, 6).bytes(), true, 0, 3},
+      {"record past the end", LogBinari(true).CR(1, c, r, 6).C(2, c).bytes().substr(0, 30), true, 0, 0},
+  };
+  for (const auto& k : cases) {
+    const std::string full = informe(fitxer("bulk.bin", k.log), true);
+    EXPECT_EQ(full.rfind("Serial Number 00101123/0045/0067\n", 0) == 0, k.serie) << k.cas << "\n" << full;
+    EXPECT_EQ(full.find("Comunication TimeOut") != std::string::npos, k.timeOuts > 0) << k.cas << "\n" << full;
+    EXPECT_EQ(full.find("Garbage Bytes " + std::to_string(k.brossa) + "\n") != std::string::npos, k.brossa > 0) << k.cas << "\n" << full;
+  }
+}
+
+TEST_F(PelicanoTest, SimplifiedThresholds) {
+  const struct {
+    int monedes, disc, rebuigs, sensor;
+    bool ambDisc, ambRebuig, ambSensor;
+  } cases[] = {
+      {100, 11, 6, 6, true, true, true},
+      {100, 10, 5, 5, false, false, false},
+      {0, 1, 1, 0, true, true, false},
+  };
+  for (const auto& k : cases) {
+    std::vector<std::pair<uint8_t, uint8_t>> parells;
+    for (int i = 0; i < k.monedes; ++i) parells.push_back({uint8_t(i % 10 + 1), 1});  // channels 1 to 10
+    for (int i = 0; i < 7; ++i) parells.push_back({12, 1});                       // channel 12: not counted
+    for (int i = 0; i < k.disc; ++i) parells.push_back({0, uint8_t(i % 2 ? 117 : 119)});
+    for (int i = 0; i < k.rebuigs; ++i) parells.push_back({0, 1});
+    for (int i = 0; i < k.sensor; ++i) parells.push_back({0, 6});
+    int comptador = 0;
+    const std::string lumo = informe(fitxer("bulk.log", LogText(Buffers(parells, comptador))), false);
+    EXPECT_EQ(lumo.find(" Diskmotor Overcurrent.\n") != std::string::npos, k.ambDisc) << lumo;
+    EXPECT_EQ(lumo.find(" Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, k.ambRebuig) << lumo;
+    EXPECT_EQ(lumo.find(" Credit sensor timeout.\n") != std::string::npos, k.ambSensor) << lumo;
+    EXPECT_NE(lumo.find("Total" + FormataNum(k.monedes, 7) + "\n"), std::string::npos) << lumo;
+  }
+  int comptador = 0;
+  golden("bulk_advice", fitxer("bulk.log", LogText(Buffers({{1, 1}, {0, 117}, {0, 29}, {0, 30}, {0, 14}, {0, 14}, {0, 14}, {0, 14},
+                                                            {0, 14}, {0, 14}, {0, 1}}, comptador))));
+}
+
+TEST_F(PelicanoTest, UnreadableFile) {
+  EXPECT_EQ(informe((env.root() / "missing.log").string(), true), "Events...\nCoins...\n      ======\nTotal      0\n");
+}
+
+}  // namespace
+}  // namespace logscope::proves
