@@ -1,5 +1,6 @@
 #include "platform/automation/ClassRegistry.h"
 
+#include <exception>
 #include <mutex>
 
 #include "platform/automation/ServerTable.h"
@@ -74,9 +75,13 @@ std::shared_ptr<Dispatch> createObject(std::string_view progId, ErrorInfo& error
     factory = factoryOf(progId);
     if (!factory) return fail("its library does not register it");
   }
-  auto object = factory();
-  if (!object) return fail("the class made no object");
-  return object;
+  try {
+    auto object = factory();
+    if (!object) return fail("the class made no object");
+    return object;
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
 }
 
 }  // namespace platform::automation

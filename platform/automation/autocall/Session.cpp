@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
@@ -52,6 +54,7 @@ void Session::onEvent(const pa::EventInfo& event, const std::vector<pa::Variant>
 void Session::readInput() {
   char buffer[4096];
   const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   if (n > 0) {
     pending_.append(buffer, static_cast<size_t>(n));
     for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {

@@ -34,6 +34,14 @@ TEST(ClassRegistryTest, RegisterAndUnregister) {
   EXPECT_TRUE(pa::createObject("Test.Made", error));
   EXPECT_TRUE(pa::unregisterClass("TEST.MADE"));
   EXPECT_FALSE(pa::isRegistered("Test.Made"));
+
+  ASSERT_TRUE(pa::registerClass("Test.Failing", []() -> std::shared_ptr<pa::Dispatch> {
+    throw std::runtime_error("no machine here");
+  }));
+  EXPECT_FALSE(pa::createObject("Test.Failing", error));
+  EXPECT_EQ(error.number, pa::errors::kCannotCreateObject);
+  EXPECT_NE(error.description.find("no machine here"), std::string::npos);
+  pa::unregisterClass("Test.Failing");
 }
 
 class ServerTableTest : public ::testing::Test {
