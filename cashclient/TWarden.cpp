@@ -1,5 +1,6 @@
 #include "cashclient/TWarden.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <random>
 
 #include "cashclient/HostUtils.h"
+#include "cashclient/ReplyConversions.h"
 #include "cashclient/Stopwatch.h"
 #include "cashclient/wire/Codes.h"
 #include "cashclient/wire/FieldValues.h"
@@ -29,9 +31,6 @@ constexpr int kSliceMs = 50;
 constexpr int kEventPeriodMs = 50;
 constexpr int kIdlePeriodMs = 500;
 
-constexpr int kDisableWaitMs = 10000;
-constexpr int kStartUpWaitMs = 60000;
-constexpr int kFirmwareWaitMs = 660000;
 constexpr int kDefaultWait = -1;
 
 constexpr std::int32_t kSpanish = 1;
@@ -40,7 +39,7 @@ bool validPort(std::int32_t port) { return port >= 1 && port <= 65535; }
 
 }  // namespace
 
-TWarden::TWarden(QObject* parent) : QObject(parent) {
+TWarden::TWarden(QObject* parent) : _TWarden(parent) {
   Textos.CarregarIdioma(kSpanish);
   WSock.setEvents({[this] { onConnect(); }, [this] { onClose(); },
                    [this](int number, const std::string& description) { onError(number, description); },
@@ -233,6 +232,16 @@ bool TWarden::Executar(std::uint8_t code, const std::vector<std::string>& fields
   return ExecutarComanda(code, *frame, waitMs);
 }
 
+std::uint8_t TWarden::ErrorCode() const { return byteOutput(ErrorCode_); }
+
+bool TWarden::ExecutarAmbFitxer(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,
+                                int waitMs) {
+  offeredFiles_[code] = path;
+  const bool result = Executar(code, fields, waitMs);
+  offeredFiles_.erase(code);
+  return result;
+}
+
 void TWarden::AssignarError(std::int32_t code, const std::string& detail) {
   ErrorCode_ = code;
   ErrorDescription_ = code >= INT16_MIN && code <= INT16_MAX ? Textos.getErrorText(static_cast<std::int16_t>(code)) : "";
@@ -264,46 +273,7 @@ bool TWarden::ComprovarActiu() {
   return false;
 }
 
-// ------------------------------------------------------------------ commands
-
-bool TWarden::Disable(bool PayBack) {
-  return ComprovarConnexio() && Executar(C_DISABLE, {flag(PayBack)}, kDisableWaitMs);
-}
-
-bool TWarden::Display(const std::string& Line1, const std::string& Line2, bool UseBigFont) {
-  return ComprovarConnexio() && Executar(C_DISPLAY, {Line1, Line2, flag(UseBigFont)}, kDefaultWait);
-}
-
-bool TWarden::GetBrokenCents(std::int32_t& Value, bool ResetValue) {
-  if (!ComprovarConnexio() || !Executar(C_GETBROKENCENTS, {flag(ResetValue)}, kDefaultWait)) return false;
-  Value = st_.RespostaComanda[C_GETBROKENCENTS].lRes1;
-  return true;
-}
-
-bool TWarden::GetCounters(std::int32_t& CoinCounter, std::int32_t& NoteCounter) {
-  if (!ComprovarConnexio() || !Executar(C_GETCOUNTERS, {}, kDefaultWait)) return false;
-  CoinCounter = st_.RespostaComanda[C_GETCOUNTERS].lRes1;
-  NoteCounter = st_.RespostaComanda[C_GETCOUNTERS].lRes2;
-  return true;
-}
-
-bool TWarden::StartUp(std::uint8_t Configuration, std::int32_t Device) {
-  std::vector<std::string> fields{number(Configuration)};
-  if (Device != 0) fields.push_back(number(Device));
-  if (!ComprovarConnexio() || !Executar(C_STARTUP, fields, kStartUpWaitMs)) return false;
-  // The body without "39|": its piece 0 is the result field.
-  const std::string_view body = st_.RespostaComanda[C_STARTUP].sRes1;
-  st_.Propietats.CarregarPropietats(body.size() > 3 ? body.substr(3) : std::string_view{});
-  return true;
-}
-
-bool TWarden::UpdateSmartFirmware(const std::string& FullPathFile, std::int32_t Device) {
-  if (!ComprovarConnexio()) return false;
-  firmwareFile_ = FullPathFile;
-  const bool result = Executar(C_UPDATESMARTFW, {FullPathFile, number(Device)}, kFirmwareWaitMs);
-  firmwareFile_.clear();
-  return result;
-}
+// ---------------------------------------------------------------- properties
 
 void TWarden::putProperty(PropertyId id, std::int32_t value) {
   if (!ComprovarConnexio()) {
@@ -355,10 +325,13 @@ void TWarden::armEventTimer() {
 
 bool TWarden::connected() const { return WSock.state() == ws::sckConnected; }
 
-// The controller may name any file; only the one of the firmware update that
-// this object started and still waits for is handed out.
+// The controller may name any file; only the one a firmware command of this
+// object named, while that command still waits, is handed out.
 bool TWarden::loadRequestedFile(const std::string& path, std::string& bytes) {
-  if (firmwareFile_.empty() || path != firmwareFile_ || st_.EstatComanda[C_UPDATESMARTFW] != Esperant) return false;
+  const auto offered = std::find_if(offeredFiles_.begin(), offeredFiles_.end(), [&](const auto& entry) {
+    return entry.second == path && st_.EstatComanda[entry.first] == Esperant;
+  });
+  if (offered == offeredFiles_.end()) return false;
   std::filesystem::path file = path;
   if (!file.is_absolute()) {
     const auto resolved = platform::winpath::resolve(path);

@@ -6,24 +6,24 @@
 #include <QObject>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cashclient/EngineState.h"
 #include "cashclient/EventRaiser.h"
 #include "cashclient/FrameDecoder.h"
+#include "cashclient/TWardenInterface.h"
 #include "cashclient/texts/MultiIdioma.h"
 #include "platform/forms/Timers.h"
 #include "platform/winsock/WinsockControl.h"
 
 namespace tw {
 
-class TWarden : public QObject, private DecoderHost, private EventRaiser {
+class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   Q_OBJECT
 
  public:
-  enum ConnTypes : std::int32_t { HostMachine = 0, BackOffice = 1 };
-
   // The limits of the connect and of a reply without a wait of its own.
   // Tests shorten them; the product keeps these values.
   struct Waits {
@@ -34,96 +34,135 @@ class TWarden : public QObject, private DecoderHost, private EventRaiser {
   explicit TWarden(QObject* parent = nullptr);
   ~TWarden() override;
 
+  // The events ValueIN, ValueOUT and ValueToCashBox share their names with
+  // commands; both stay reachable.
+  using _TWarden::ValueIN;
+  using _TWarden::ValueOUT;
+  using _TWarden::ValueToCashBox;
+
   // Stored state; sends nothing.
-  std::int16_t HostPort() const { return static_cast<std::int16_t>(HostPort_); }
-  std::string HostIP() const { return HostIP_; }
-  std::int16_t OfficePort() const { return static_cast<std::int16_t>(OfficePort_); }
-  ConnTypes ConnectionType() const { return ConnectionType_; }
-  std::int32_t SecuritySeed() const { return st_.SecuritySeed; }
-  std::int32_t ErrorCode() const { return ErrorCode_; }
-  std::string ErrorDescription() const { return ErrorDescription_; }
-  std::uint8_t State() const { return st_.State; }
+  std::int16_t HostPort() const override { return static_cast<std::int16_t>(HostPort_); }
+  std::string HostIP() const override { return HostIP_; }
+  std::int16_t OfficePort() const override { return static_cast<std::int16_t>(OfficePort_); }
+  ConnTypes ConnectionType() const override { return ConnectionType_; }
+  std::int32_t SecuritySeed() const override { return st_.SecuritySeed; }
+  // The stored code as a Byte: a service's code above 255 raises overflow.
+  std::uint8_t ErrorCode() const override;
+  std::string ErrorDescription() const override { return ErrorDescription_; }
+  std::uint8_t State() const override { return st_.State; }
+  std::uint8_t CurrentOperation() const override { return CurrentOperation_; }
 
   // Connects and passes the handshake, starting the controller service on
   // this PC when nothing listens on its port.
   bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort,
-               ConnTypes ConnectionType, std::int32_t SecuritySeed);
+               ConnTypes ConnectionType, std::int32_t SecuritySeed) override;
   // Closes the socket; nothing else changes.
-  void Disconnect();
+  void Disconnect() override;
   // Ends the connection in order: "$48#", close, State 0 and StateChange at once.
-  void Terminate();
+  void Terminate() override;
 
-  bool Disable(bool PayBack = false);
-  bool Display(const std::string& Line1, const std::string& Line2, bool UseBigFont = false);
-  bool GetBrokenCents(std::int32_t& Value, bool ResetValue = false);
-  bool GetCounters(std::int32_t& CoinCounter, std::int32_t& NoteCounter);
-  bool StartUp(std::uint8_t Configuration, std::int32_t Device = 0);
-  bool UpdateSmartFirmware(const std::string& FullPathFile, std::int32_t Device);
+  // The machine commands (TWardenCommands.cpp): True when the machine
+  // carried the command out; in/out outputs are written only then.
+  bool AbortTimer() override;
+  bool AlternateOperation(std::uint8_t NumOperation) override;
+  bool CleanBulk(bool Complete) override;
+  bool CloseAll() override;
+  bool CheckLevels(bool& LowLevelActive, bool& HopperFull, VX_CashBox_State& CoinCashBoxState,
+                   VX_CashBox_State& NoteCashBoxState) override;
+  bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device,
+                              std::string& FirmWareVersion, std::string& DataSet) override;
+  bool Disable(bool PayBack = false) override;
+  bool DiscardOperation(std::uint8_t Operation = 255) override;
+  bool DiscardPayOperation() override;
+  bool Display(const std::string& Line1, const std::string& Line2, bool UseBigFont = false) override;
+  bool SetDisplayText(std::uint8_t Code, const std::string& NewText) override;
+  bool SetCCChange(const std::string& CountryCode, std::int32_t Change) override;
+  bool GetCCChange(const std::string& CountryCode, std::int32_t& Change) override;
+  bool EmptyCashBox(VX_CashBox Device_ID) override;
+  bool EmptyDevice(VX_CashBox Device_ID) override;
+  bool EmptyDeviceSpecific(const std::string& Denoms, const std::string& NumberToKeep) override;
+  bool Enable() override;
+  bool ForceCoinLevel(std::int32_t Value, std::int32_t Level, bool AddToCurrentLevel) override;
+  bool GetBrokenCents(std::int32_t& Value, bool ResetValue = false) override;
+  bool GetCountryCodes(std::string& MainCC, std::string& OtherCC) override;
+  bool GetCCDenominations(const std::string& CountryCode, std::string& Coins, std::string& Notes) override;
+  bool GetCashBoxLevel(std::string& CountryCode, std::string& Values, std::string& Levels) override;
+  bool GetCurrentLevel(const std::string& Values, std::string& Levels) override;
+  bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion, std::string& DataSet) override;
+  bool SetLowLevelNotes(const std::string& Values, const std::string& Levels) override;
+  bool GetInhibitState(const std::string& CountryCode, const std::string& Values, std::string& Inhibits) override;
+  bool GetLowLevelNotes(const std::string& Values, std::string& Levels) override;
+  bool GetMaxLevel(const std::string& Values, std::string& Levels) override;
+  bool GetCounters(std::int32_t& CoinCounter, std::int32_t& NoteCounter) override;
+  bool ResetCounter(VX_CashBox Device_ID) override;
+  bool Pay(std::int32_t Value, bool TestOnly = false) override;
+  bool PaySpecific(const std::string& Denoms, const std::string& NumberOf, bool TestOnly = false) override;
+  bool Reset() override;
+  bool SetInhibitState(const std::string& CountryCode, const std::string& Values, const std::string& Inhibits) override;
+  bool SetMaxLevel(const std::string& Values, const std::string& Levels) override;
+  bool StartUp(std::uint8_t Configuration, std::int32_t Device = 0) override;
+  bool TargetValue(std::int32_t& Value, std::uint8_t Operation = 255) override;
+  bool Totalize(std::int32_t Total_Value, bool AutoClose = false) override;
+  bool UpdateSmartFirmware(const std::string& FullPathFile, VX_Smart_Devices Device) override;
+  bool ValueIN(std::int32_t& Value, std::uint8_t Operation = 255) override;
+  bool ValueOUT(std::int32_t& Value) override;
+  bool ValueToCashBox(std::int32_t& Value) override;
+  bool GetUnikeID(std::string& ID) override;
+  bool ActivateRefillMode() override;
+  bool SetLogPath(const std::string& NewPath) override;
+  bool SetLanguage(Idiomas Idioma) override;
+  bool GetDevices(std::string& DeviceList) override;
+  bool GetLastIN(std::string& CountryCodes, std::string& AmountsOrDenom, bool& Detail,
+                 std::uint8_t Operation = 255) override;
+  bool RejectPending() override;
+  bool AcceptPending() override;
+  bool SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour, std::int16_t Minute,
+                   std::int16_t Second) override;
+  bool GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP, std::string& Gateway,
+                        std::string& Mask, std::string& DNS1, std::string& DNS2, std::int32_t& MasterPort,
+                        std::int32_t& OfficePort, std::int32_t& Seed) override;
+  bool SetNetworkParams(const std::string& HostName, bool DHCPEnabled, const std::string& IP,
+                        const std::string& Gateway, const std::string& Mask, const std::string& DNS1,
+                        const std::string& DNS2, std::int32_t MasterPort, std::int32_t OfficePort,
+                        std::int32_t Seed) override;
+  bool EmptyCashBoxEx(VX_CashBoxes CashBox) override;
+  bool GetCCDetails(const std::string& CC, std::int32_t& Multiplier, std::int32_t& Decimals) override;
+  bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys, std::string& CCs) override;
+  bool PaySpecificEx(const std::string& Denoms, const std::string& NumberOf, bool TestOnly = false) override;
 
   // The property mirror: reads are local; writes go to the machine when
   // connected (and are kept only when it accepts them), else are kept at once.
-  std::uint8_t BCMaxCoins() const { return byteProperty(wire::P_BCMaxCoins); }
-  void setBCMaxCoins(std::uint8_t v) { putProperty(wire::P_BCMaxCoins, v); }
-  std::int32_t BCMinValue() const { return property(wire::P_BCMinValue); }
-  void setBCMinValue(std::int32_t v) { putProperty(wire::P_BCMinValue, v); }
-  bool CancelLowLevel() const { return property(wire::P_CancelLowLevel) != 0; }
-  void setCancelLowLevel(bool v) { putProperty(wire::P_CancelLowLevel, v); }
-  bool CancelValueEvents() const { return property(wire::P_CancelValueEvents) != 0; }
-  void setCancelValueEvents(bool v) { putProperty(wire::P_CancelValueEvents, v); }
-  std::uint8_t ConfigID() const { return byteProperty(wire::P_ConfigID); }
-  bool CoinCashBoxDetect() const { return property(wire::P_CoinCashBoxDetect) != 0; }
-  void setCoinCashBoxDetect(bool v) { putProperty(wire::P_CoinCashBoxDetect, v); }
-  bool DisableAutoText() const { return property(wire::P_DisableAutoText) != 0; }
-  void setDisableAutoText(bool v) { putProperty(wire::P_DisableAutoText, v); }
-  std::int32_t LightTime() const { return property(wire::P_LightTime); }
-  void setLightTime(std::int32_t v) { putProperty(wire::P_LightTime, v); }
-  bool LogDisable() const { return property(wire::P_LogDisable) != 0; }
-  void setLogDisable(bool v) { putProperty(wire::P_LogDisable, v); }
-  std::uint8_t MaxCoins() const { return byteProperty(wire::P_MaxCoins); }
-  void setMaxCoins(std::uint8_t v) { putProperty(wire::P_MaxCoins, v); }
-  std::int32_t MaxPayout() const { return property(wire::P_MaxPayout); }
-  void setMaxPayout(std::int32_t v) { putProperty(wire::P_MaxPayout, v); }
-  std::uint8_t MinFastIn() const { return byteProperty(wire::P_MinFastIn); }
-  void setMinFastIn(std::uint8_t v) { putProperty(wire::P_MinFastIn, v); }
-  bool NLPAutoProtect() const { return property(wire::P_NLPAutoProtect) != 0; }
-  void setNLPAutoProtect(bool v) { putProperty(wire::P_NLPAutoProtect, v); }
-  std::uint8_t NLPPercentValue() const { return byteProperty(wire::P_NLPPercentValue); }
-  void setNLPPercentValue(std::uint8_t v) { putProperty(wire::P_NLPPercentValue, v); }
-  std::int32_t NLPStartValue() const { return property(wire::P_NLPStartValue); }
-  void setNLPStartValue(std::int32_t v) { putProperty(wire::P_NLPStartValue, v); }
-  bool NoteLevelProtection() const { return property(wire::P_NoteLevelProtection) != 0; }
-  void setNoteLevelProtection(bool v) { putProperty(wire::P_NoteLevelProtection, v); }
-  std::int32_t PayoutInterval() const { return property(wire::P_PayoutInterval); }
-  void setPayoutInterval(std::int32_t v) { putProperty(wire::P_PayoutInterval, v); }
-  bool RejectIfClosed() const { return property(wire::P_RejectIfClosed) != 0; }
-  void setRejectIfClosed(bool v) { putProperty(wire::P_RejectIfClosed, v); }
-  std::uint8_t CoinsLowLevel() const { return byteProperty(wire::P_CoinsLowLevel); }
-  void setCoinsLowLevel(std::uint8_t v) { putProperty(wire::P_CoinsLowLevel, v); }
-  std::int32_t DeviceType() const { return property(wire::P_DeviceType); }
-  std::uint8_t BarCodeLength() const { return byteProperty(wire::P_BarCodeLength); }
-  void setBarCodeLength(std::uint8_t v) { putProperty(wire::P_BarCodeLength, v); }
-  std::uint8_t CriticalBehavior() const { return byteProperty(wire::P_CriticalBehavior); }
-  void setCriticalBehavior(std::uint8_t v) { putProperty(wire::P_CriticalBehavior, v); }
+#define TW_PROPERTY(Type, Name) \
+  Type Name() const override { return static_cast<Type>(property(wire::P_##Name)); } \
+  void set##Name(const Type& value) override { putProperty(wire::P_##Name, value); }
+  TW_PROPERTY(std::uint8_t, BCMaxCoins)
+  TW_PROPERTY(std::int32_t, BCMinValue)
+  TW_PROPERTY(bool, CancelLowLevel)
+  TW_PROPERTY(bool, CancelValueEvents)
+  TW_PROPERTY(bool, CoinCashBoxDetect)
+  TW_PROPERTY(bool, DisableAutoText)
+  TW_PROPERTY(std::int32_t, LightTime)
+  TW_PROPERTY(bool, LogDisable)
+  TW_PROPERTY(std::uint8_t, MaxCoins)
+  TW_PROPERTY(std::int32_t, MaxPayout)
+  TW_PROPERTY(std::uint8_t, MinFastIn)
+  TW_PROPERTY(bool, NLPAutoProtect)
+  TW_PROPERTY(std::uint8_t, NLPPercentValue)
+  TW_PROPERTY(std::int32_t, NLPStartValue)
+  TW_PROPERTY(bool, NoteLevelProtection)
+  TW_PROPERTY(std::int32_t, PayoutInterval)
+  TW_PROPERTY(bool, RejectIfClosed)
+  TW_PROPERTY(std::uint8_t, CoinsLowLevel)
+  TW_PROPERTY(std::uint8_t, BarCodeLength)
+#undef TW_PROPERTY
+  std::uint8_t ConfigID() const override { return static_cast<std::uint8_t>(property(wire::P_ConfigID)); }
+  VX_DeviceType DeviceType() const override { return static_cast<VX_DeviceType>(property(wire::P_DeviceType)); }
+  std::uint8_t CriticalBehavior() const override {
+    return static_cast<std::uint8_t>(property(wire::P_CriticalBehavior));
+  }
+  void setCriticalBehavior(std::uint8_t value) override { putProperty(wire::P_CriticalBehavior, value); }
 
   void setWaits(const Waits& waits) { waits_ = waits; }
-
- signals:
-  void Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
-                std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
-  void Warning(std::int32_t Code, const std::string& Description);
-  void LowLevel(const std::string& ValuesInfo, const std::string& LevelsInfo);
-  void ProtectedValueNote(std::int32_t Value, std::int32_t PayoutNeeds, std::int32_t TotalChange,
-                          std::uint8_t Operation);
-  void ValueIN(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
-  void ValueOUT(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
-  void ValueToCashBox(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
-  void ProcessInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target, std::uint8_t Operation);
-  void MaxCoinsWarning(const std::string& ValuesInfo, const std::string& NumberInfo);
-  void StateChange(std::uint8_t CurrentState, std::uint8_t OldState);
-  void PropertiesChangedRemotely();
-  void NoteHeldInBezel(bool NotePresent);
-  void BarCodeRead(const std::string& Code);
-  void BarCodeStored(const std::string& Code);
 
  private:
   platform::winsock::WinsockControl WSock;
@@ -139,7 +178,10 @@ class TWarden : public QObject, private DecoderHost, private EventRaiser {
   ConnTypes ConnectionType_ = HostMachine;
   std::int32_t ErrorCode_ = 0;
   std::string ErrorDescription_;
-  std::string firmwareFile_;  // the file of the update now waiting, the only one handed out
+  std::uint8_t CurrentOperation_ = 0;
+  // The firmware file each firmware command now waiting named: the only
+  // files handed out to the controller.
+  std::map<std::uint8_t, std::string> offeredFiles_;
 
   // Command execution.
   bool ExecutarComanda(std::uint8_t code, const std::string& frame, int waitMs);
@@ -154,9 +196,11 @@ class TWarden : public QObject, private DecoderHost, private EventRaiser {
   bool ComprovarRepos();
   bool ComprovarActiu();
   bool startService();
+  // Runs a firmware command while its file is offered to the controller.
+  bool ExecutarAmbFitxer(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,
+                         int waitMs);
 
   std::int32_t property(wire::PropertyId id) const { return st_.Propietats.get(id); }
-  std::uint8_t byteProperty(wire::PropertyId id) const { return static_cast<std::uint8_t>(property(id)); }
   void putProperty(wire::PropertyId id, std::int32_t value);
 
   // Socket events and the event timer.

@@ -27,7 +27,7 @@ struct EngineTest : ::testing::Test {
     auto n = [](auto v) { return std::to_string(v); };
     QObject::connect(&warden, &TWarden::StateChange,
                      [=](std::uint8_t c, std::uint8_t o) { record("StateChange(" + n(c) + "," + n(o) + ")"); });
-    QObject::connect(&warden, &TWarden::ValueIN, [=](std::int32_t c, std::int32_t t, std::uint8_t o) {
+    QObject::connect(&warden, qOverload<std::int32_t, std::int32_t, std::uint8_t>(&TWarden::ValueIN), [=](std::int32_t c, std::int32_t t, std::uint8_t o) {
       record("ValueIN(" + n(c) + "," + n(t) + "," + n(o) + ")");
     });
     QObject::connect(&warden, &TWarden::MaxCoinsWarning,
@@ -42,7 +42,7 @@ struct EngineTest : ::testing::Test {
 
   bool connect() {
     return warden.Connect("127.0.0.1", peer.port(), peer.port() == 65535 ? 1 : peer.port() + 1,
-                          TWarden::HostMachine, peer.seed);
+                          HostMachine, peer.seed);
   }
   // Answers every frame of a code with a fixed reply.
   void answer(const std::string& code, const std::string& reply) {

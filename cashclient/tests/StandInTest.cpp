@@ -11,7 +11,7 @@
 
 #include "cashclient/HostUtils.h"
 #include "cashclient/TWarden.h"
-#include "cashclient/tests/ScriptedPeer.h"
+#include "cashclient/tests/StandInFixture.h"
 #include "platform/controller/ControllerServer.h"
 #include "platform/forms/BlockingSleep.h"
 #include "platform/process/Process.h"
@@ -22,27 +22,11 @@ using namespace tw;
 using platform::controller::ControllerServer;
 namespace fs = std::filesystem;
 
+using tw::testing::StandIn;
+
 namespace {
 
-constexpr std::int32_t kSeed = 4567890;
-
-struct StandIn : ::testing::Test {
-  testsupport::TestEnvironment env;
-  ControllerServer server;
-  TWarden warden;
-  platform::forms::SleepHandler previousSleep;
-
-  void SetUp() override {
-    previousSleep = platform::forms::setSleepHandler([](std::uint32_t) {});
-    server.setSeed(kSeed);
-    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
-  }
-  void TearDown() override { platform::forms::setSleepHandler(previousSleep); }
-
-  bool connect(TWarden::ConnTypes type = TWarden::HostMachine, std::int32_t seed = kSeed) {
-    return warden.Connect("127.0.0.1", server.hostPort(), server.officePort(), type, seed);
-  }
-};
+constexpr std::int32_t kSeed = tw::testing::kStandInSeed;
 
 }  // namespace
 
@@ -50,17 +34,17 @@ TEST_F(StandIn, Handshakes) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
-    TWarden::ConnTypes type;
+    ConnTypes type;
     std::int32_t seed;
     bool connected;
   };
   const Case cases[] = {
-      {"host port", [] {}, TWarden::HostMachine, kSeed, true},
-      {"office port", [] {}, TWarden::BackOffice, kSeed, true},
-      {"wrong seed", [] {}, TWarden::HostMachine, kSeed + 1, false},
-      {"version 4", [&] { server.setProtocolVersion(4); }, TWarden::HostMachine, kSeed, false},
-      {"version 6", [&] { server.setProtocolVersion(6); }, TWarden::HostMachine, kSeed, false},
-      {"refused", [&] { server.setRefuseHandshake(true); }, TWarden::HostMachine, kSeed, false},
+      {"host port", [] {}, HostMachine, kSeed, true},
+      {"office port", [] {}, BackOffice, kSeed, true},
+      {"wrong seed", [] {}, HostMachine, kSeed + 1, false},
+      {"version 4", [&] { server.setProtocolVersion(4); }, HostMachine, kSeed, false},
+      {"version 6", [&] { server.setProtocolVersion(6); }, HostMachine, kSeed, false},
+      {"refused", [&] { server.setRefuseHandshake(true); }, HostMachine, kSeed, false},
   };
   for (const auto& c : cases) {
     server.setProtocolVersion(5);
@@ -139,7 +123,7 @@ TEST(ServiceStart, ProgramFoundThroughConfigPath) {
   });
 
   TWarden warden;
-  const bool connected = warden.Connect("127.0.0.1", hostPort, officePort, TWarden::HostMachine, kSeed);
+  const bool connected = warden.Connect("127.0.0.1", hostPort, officePort, HostMachine, kSeed);
   const std::int32_t error = warden.ErrorCode();
   std::int32_t coins = -1, notes = -1;
   const bool answered = connected && warden.GetCounters(coins, notes);

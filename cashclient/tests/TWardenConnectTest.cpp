@@ -25,7 +25,7 @@ TEST_F(EngineTest, HandshakeOutcomes) {
     own.challenge = c.challenge;
     TWarden w;
     w.setWaits({2000, 300});
-    const bool result = w.Connect("127.0.0.1", own.port(), own.port() + 1, TWarden::HostMachine, own.seed);
+    const bool result = w.Connect("127.0.0.1", own.port(), own.port() + 1, HostMachine, own.seed);
     EXPECT_EQ(result, c.connected) << c.name;
     EXPECT_EQ(w.ErrorCode(), c.error) << c.name;
     if (!c.connected) {
@@ -44,7 +44,7 @@ TEST_F(EngineTest, ConnectChecksItsArguments) {
       {8001, 8002, 99998, 24},  {8001, 8002, 10000000, 24},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(warden.Connect("10.1.2.3", c.hostPort, c.officePort, TWarden::HostMachine, c.seed));
+    EXPECT_FALSE(warden.Connect("10.1.2.3", c.hostPort, c.officePort, HostMachine, c.seed));
     EXPECT_EQ(warden.ErrorCode(), c.error) << c.hostPort << " " << c.officePort << " " << c.seed;
     EXPECT_EQ(warden.HostIP(), "10.1.2.3");
   }
@@ -59,7 +59,7 @@ TEST_F(EngineTest, ConnectChecksItsArguments) {
 TEST_F(EngineTest, NoServiceProgramGivesError26AndStartsNothing) {
   const int freePort = peer.port() == 65535 ? 65534 : peer.port() + 1;
   EXPECT_FALSE(warden.Connect("127.0.0.1", freePort, freePort + 1 > 65535 ? 1 : freePort + 1,
-                              TWarden::HostMachine, 123456));
+                              HostMachine, 123456));
   EXPECT_EQ(warden.ErrorCode(), 26);
   EXPECT_TRUE(pauses.empty()) << "no service was started, so no pause";
 }

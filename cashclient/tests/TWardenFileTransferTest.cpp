@@ -41,7 +41,7 @@ TEST_F(EngineTest, FirmwareFileIsPulledDuringTheUpdate) {
       askNext();
     }
   };
-  EXPECT_TRUE(warden.UpdateSmartFirmware(file.string(), 1));
+  EXPECT_TRUE(warden.UpdateSmartFirmware(file.string(), VXSD_CoinHopper));
   EXPECT_EQ(peer.frames.front(), "56|" + file.string() + "|1");
   EXPECT_EQ(peer.frames[1], "80|2500") << "the other file was not announced";
   EXPECT_EQ(blocks, (std::vector<std::size_t>{1024, 1024, 452}));
