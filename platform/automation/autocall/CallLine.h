@@ -1,5 +1,5 @@
 #pragma once
-// One line of an autocall script, and the way autocall writes values.
+// One line of an autocall script (values are written back as Literal.h does).
 //
 //   Member arg1 arg2 ...    a call: a method, else a property get
 //   Member = value          a property put
