@@ -54,8 +54,10 @@ class _TWarden : public QObject {
   virtual bool AlternateOperation(std::uint8_t NumOperation) = 0;
   virtual bool CleanBulk(bool Complete) = 0;
   virtual bool CloseAll() = 0;
-  virtual bool CheckLevels(bool& LowLevelActive, bool& HopperFull, VX_CashBox_State& CoinCashBoxState, VX_CashBox_State& NoteCashBoxState) = 0;
-  virtual bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device, std::string& FirmWareVersion, std::string& DataSet) = 0;
+  virtual bool CheckLevels(bool& LowLevelActive, bool& HopperFull, VX_CashBox_State& CoinCashBoxState,
+                           VX_CashBox_State& NoteCashBoxState) = 0;
+  virtual bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device,
+                                      std::string& FirmWareVersion, std::string& DataSet) = 0;
   virtual bool Disable(bool PayBack = false) = 0;
   virtual bool DiscardOperation(std::uint8_t Operation = 255) = 0;
   virtual bool DiscardPayOperation() = 0;
@@ -73,9 +75,11 @@ class _TWarden : public QObject {
   virtual bool GetCCDenominations(const std::string& CountryCode, std::string& Coins, std::string& Notes) = 0;
   virtual bool GetCashBoxLevel(std::string& CountryCode, std::string& Values, std::string& Levels) = 0;
   virtual bool GetCurrentLevel(const std::string& Values, std::string& Levels) = 0;
-  virtual bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion, std::string& DataSet) = 0;
+  virtual bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion,
+                                  std::string& DataSet) = 0;
   virtual bool SetLowLevelNotes(const std::string& Values, const std::string& Levels) = 0;
-  virtual bool GetInhibitState(const std::string& CountryCode, const std::string& Values, std::string& Inhibits) = 0;
+  virtual bool GetInhibitState(const std::string& CountryCode, const std::string& Values,
+                               std::string& Inhibits) = 0;
   virtual bool GetLowLevelNotes(const std::string& Values, std::string& Levels) = 0;
   virtual bool GetMaxLevel(const std::string& Values, std::string& Levels) = 0;
   virtual bool GetCounters(std::int32_t& CoinCounter, std::int32_t& NoteCounter) = 0;
@@ -83,7 +87,8 @@ class _TWarden : public QObject {
   virtual bool Pay(std::int32_t Value, bool TestOnly = false) = 0;
   virtual bool PaySpecific(const std::string& Denoms, const std::string& NumberOf, bool TestOnly = false) = 0;
   virtual bool Reset() = 0;
-  virtual bool SetInhibitState(const std::string& CountryCode, const std::string& Values, const std::string& Inhibits) = 0;
+  virtual bool SetInhibitState(const std::string& CountryCode, const std::string& Values,
+                               const std::string& Inhibits) = 0;
   virtual bool SetMaxLevel(const std::string& Values, const std::string& Levels) = 0;
   virtual bool StartUp(std::uint8_t Configuration, std::int32_t Device = 0) = 0;
   virtual std::uint8_t State() const = 0;
@@ -93,7 +98,8 @@ class _TWarden : public QObject {
   virtual bool ValueIN(std::int32_t& Value, std::uint8_t Operation = 255) = 0;
   virtual bool ValueOUT(std::int32_t& Value) = 0;
   virtual bool ValueToCashBox(std::int32_t& Value) = 0;
-  virtual bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort, ConnTypes ConnectionType, std::int32_t SecuritySeed) = 0;
+  virtual bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort,
+                       ConnTypes ConnectionType, std::int32_t SecuritySeed) = 0;
   virtual void Disconnect() = 0;
   virtual void Terminate() = 0;
   virtual bool GetUnikeID(std::string& ID) = 0;
@@ -101,7 +107,8 @@ class _TWarden : public QObject {
   virtual bool SetLogPath(const std::string& NewPath) = 0;
   virtual bool SetLanguage(Idiomas Idioma) = 0;
   virtual bool GetDevices(std::string& DeviceList) = 0;
-  virtual bool GetLastIN(std::string& CountryCodes, std::string& AmountsOrDenom, bool& Detail, std::uint8_t Operation = 255) = 0;
+  virtual bool GetLastIN(std::string& CountryCodes, std::string& AmountsOrDenom, bool& Detail,
+                         std::uint8_t Operation = 255) = 0;
 
   // 60-100: the property mirror (ConfigID, CurrentOperation and DeviceType are read-only).
   virtual std::uint8_t BCMaxCoins() const = 0;
@@ -152,13 +159,21 @@ class _TWarden : public QObject {
   virtual bool AcceptPending() = 0;
   virtual std::uint8_t CriticalBehavior() const = 0;
   virtual void setCriticalBehavior(std::uint8_t Value) = 0;
-  virtual bool SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour, std::int16_t Minute, std::int16_t Second) = 0;
-  virtual bool GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP, std::string& Gateway, std::string& Mask, std::string& DNS1, std::string& DNS2, std::int32_t& MasterPort, std::int32_t& OfficePort, std::int32_t& Seed) = 0;
-  virtual bool SetNetworkParams(const std::string& HostName, bool DHCPEnabled, const std::string& IP, const std::string& Gateway, const std::string& Mask, const std::string& DNS1, const std::string& DNS2, std::int32_t MasterPort, std::int32_t OfficePort, std::int32_t Seed) = 0;
+  virtual bool SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour,
+                           std::int16_t Minute, std::int16_t Second) = 0;
+  virtual bool GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP,
+                                std::string& Gateway, std::string& Mask, std::string& DNS1, std::string& DNS2,
+                                std::int32_t& MasterPort, std::int32_t& OfficePort, std::int32_t& Seed) = 0;
+  virtual bool SetNetworkParams(const std::string& HostName, bool DHCPEnabled, const std::string& IP,
+                                const std::string& Gateway, const std::string& Mask, const std::string& DNS1,
+                                const std::string& DNS2, std::int32_t MasterPort, std::int32_t OfficePort,
+                                std::int32_t Seed) = 0;
   virtual bool EmptyCashBoxEx(VX_CashBoxes CashBox) = 0;
   virtual bool GetCCDetails(const std::string& CC, std::int32_t& Multiplier, std::int32_t& Decimals) = 0;
-  virtual bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys, std::string& CCs) = 0;
-  virtual bool PaySpecificEx(const std::string& Denoms, const std::string& NumberOf, bool TestOnly = false) = 0;
+  virtual bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys,
+                             std::string& CCs) = 0;
+  virtual bool PaySpecificEx(const std::string& Denoms, const std::string& NumberOf,
+                             bool TestOnly = false) = 0;
 
  signals:
   // The event interface __TWarden, in the order of its DISPIDs 1 to 14.
@@ -171,7 +186,8 @@ class _TWarden : public QObject {
   void ValueIN(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
   void ValueOUT(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
   void ValueToCashBox(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
-  void ProcessInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target, std::uint8_t Operation);
+  void ProcessInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target,
+                          std::uint8_t Operation);
   void MaxCoinsWarning(const std::string& ValuesInfo, const std::string& NumberInfo);
   void StateChange(std::uint8_t CurrentState, std::uint8_t OldState);
   void PropertiesChangedRemotely();

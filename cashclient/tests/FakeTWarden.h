@@ -39,7 +39,9 @@ class FakeTWarden : public _TWarden {
   std::int16_t HostPort() const override { return stored("HostPort").toInteger(); }
   std::string HostIP() const override { return stored("HostIP").toString(); }
   std::int16_t OfficePort() const override { return stored("OfficePort").toInteger(); }
-  ConnTypes ConnectionType() const override { return static_cast<ConnTypes>(stored("ConnectionType").toLong()); }
+  ConnTypes ConnectionType() const override {
+    return static_cast<ConnTypes>(stored("ConnectionType").toLong());
+  }
   std::int32_t SecuritySeed() const override { return stored("SecuritySeed").toLong(); }
   std::uint8_t ErrorCode() const override { return stored("ErrorCode").toByte(); }
   std::string ErrorDescription() const override { return stored("ErrorDescription").toString(); }
@@ -59,8 +61,11 @@ class FakeTWarden : public _TWarden {
     record("CloseAll", {});
     return succeed;
   }
-  bool CheckLevels(bool& LowLevelActive, bool& HopperFull, VX_CashBox_State& CoinCashBoxState, VX_CashBox_State& NoteCashBoxState) override {
-    record("CheckLevels", {pa::AutoType<bool>::to(LowLevelActive), pa::AutoType<bool>::to(HopperFull), pa::AutoType<VX_CashBox_State>::to(CoinCashBoxState), pa::AutoType<VX_CashBox_State>::to(NoteCashBoxState)});
+  bool CheckLevels(bool& LowLevelActive, bool& HopperFull, VX_CashBox_State& CoinCashBoxState,
+                   VX_CashBox_State& NoteCashBoxState) override {
+    record("CheckLevels", {pa::AutoType<bool>::to(LowLevelActive), pa::AutoType<bool>::to(HopperFull),
+                           pa::AutoType<VX_CashBox_State>::to(CoinCashBoxState),
+                           pa::AutoType<VX_CashBox_State>::to(NoteCashBoxState)});
     if (!succeed) return false;
     output(LowLevelActive);
     output(HopperFull);
@@ -68,8 +73,11 @@ class FakeTWarden : public _TWarden {
     output(NoteCashBoxState);
     return true;
   }
-  bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device, std::string& FirmWareVersion, std::string& DataSet) override {
-    record("CheckSmartFirmwareFile", {pa::AutoType<std::string>::to(FullPathFile), pa::AutoType<VX_Smart_Devices>::to(Device), pa::AutoType<std::string>::to(FirmWareVersion), pa::AutoType<std::string>::to(DataSet)});
+  bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device,
+                              std::string& FirmWareVersion, std::string& DataSet) override {
+    record("CheckSmartFirmwareFile",
+           {pa::AutoType<std::string>::to(FullPathFile), pa::AutoType<VX_Smart_Devices>::to(Device),
+            pa::AutoType<std::string>::to(FirmWareVersion), pa::AutoType<std::string>::to(DataSet)});
     if (!succeed) return false;
     output(Device);
     output(FirmWareVersion);
@@ -89,7 +97,8 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool Display(const std::string& Line1, const std::string& Line2, bool UseBigFont) override {
-    record("Display", {pa::AutoType<std::string>::to(Line1), pa::AutoType<std::string>::to(Line2), pa::AutoType<bool>::to(UseBigFont)});
+    record("Display", {pa::AutoType<std::string>::to(Line1), pa::AutoType<std::string>::to(Line2),
+                       pa::AutoType<bool>::to(UseBigFont)});
     return succeed;
   }
   bool SetDisplayText(std::uint8_t Code, const std::string& NewText) override {
@@ -97,11 +106,13 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool SetCCChange(const std::string& CountryCode, std::int32_t Change) override {
-    record("SetCCChange", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::int32_t>::to(Change)});
+    record("SetCCChange",
+           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::int32_t>::to(Change)});
     return succeed;
   }
   bool GetCCChange(const std::string& CountryCode, std::int32_t& Change) override {
-    record("GetCCChange", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::int32_t>::to(Change)});
+    record("GetCCChange",
+           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::int32_t>::to(Change)});
     if (!succeed) return false;
     output(Change);
     return true;
@@ -115,7 +126,8 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool EmptyDeviceSpecific(const std::string& Denoms, const std::string& NumberToKeep) override {
-    record("EmptyDeviceSpecific", {pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(NumberToKeep)});
+    record("EmptyDeviceSpecific",
+           {pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(NumberToKeep)});
     return succeed;
   }
   bool Enable() override {
@@ -123,7 +135,8 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool ForceCoinLevel(std::int32_t Value, std::int32_t Level, bool AddToCurrentLevel) override {
-    record("ForceCoinLevel", {pa::AutoType<std::int32_t>::to(Value), pa::AutoType<std::int32_t>::to(Level), pa::AutoType<bool>::to(AddToCurrentLevel)});
+    record("ForceCoinLevel", {pa::AutoType<std::int32_t>::to(Value), pa::AutoType<std::int32_t>::to(Level),
+                              pa::AutoType<bool>::to(AddToCurrentLevel)});
     return succeed;
   }
   bool GetBrokenCents(std::int32_t& Value, bool ResetValue) override {
@@ -133,21 +146,25 @@ class FakeTWarden : public _TWarden {
     return true;
   }
   bool GetCountryCodes(std::string& MainCC, std::string& OtherCC) override {
-    record("GetCountryCodes", {pa::AutoType<std::string>::to(MainCC), pa::AutoType<std::string>::to(OtherCC)});
+    record("GetCountryCodes",
+           {pa::AutoType<std::string>::to(MainCC), pa::AutoType<std::string>::to(OtherCC)});
     if (!succeed) return false;
     output(MainCC);
     output(OtherCC);
     return true;
   }
   bool GetCCDenominations(const std::string& CountryCode, std::string& Coins, std::string& Notes) override {
-    record("GetCCDenominations", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Coins), pa::AutoType<std::string>::to(Notes)});
+    record("GetCCDenominations",
+           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Coins),
+            pa::AutoType<std::string>::to(Notes)});
     if (!succeed) return false;
     output(Coins);
     output(Notes);
     return true;
   }
   bool GetCashBoxLevel(std::string& CountryCode, std::string& Values, std::string& Levels) override {
-    record("GetCashBoxLevel", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
+    record("GetCashBoxLevel", {pa::AutoType<std::string>::to(CountryCode),
+                               pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
     if (!succeed) return false;
     output(CountryCode);
     output(Values);
@@ -160,25 +177,33 @@ class FakeTWarden : public _TWarden {
     output(Levels);
     return true;
   }
-  bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion, std::string& DataSet) override {
-    record("GetFirmWareVersion", {pa::AutoType<VX_Logical_Devices>::to(Device), pa::AutoType<std::string>::to(FirmWareVersion), pa::AutoType<std::string>::to(DataSet)});
+  bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion,
+                          std::string& DataSet) override {
+    record("GetFirmWareVersion",
+           {pa::AutoType<VX_Logical_Devices>::to(Device), pa::AutoType<std::string>::to(FirmWareVersion),
+            pa::AutoType<std::string>::to(DataSet)});
     if (!succeed) return false;
     output(FirmWareVersion);
     output(DataSet);
     return true;
   }
   bool SetLowLevelNotes(const std::string& Values, const std::string& Levels) override {
-    record("SetLowLevelNotes", {pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
+    record("SetLowLevelNotes",
+           {pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
     return succeed;
   }
-  bool GetInhibitState(const std::string& CountryCode, const std::string& Values, std::string& Inhibits) override {
-    record("GetInhibitState", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Inhibits)});
+  bool GetInhibitState(const std::string& CountryCode, const std::string& Values,
+                       std::string& Inhibits) override {
+    record("GetInhibitState",
+           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values),
+            pa::AutoType<std::string>::to(Inhibits)});
     if (!succeed) return false;
     output(Inhibits);
     return true;
   }
   bool GetLowLevelNotes(const std::string& Values, std::string& Levels) override {
-    record("GetLowLevelNotes", {pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
+    record("GetLowLevelNotes",
+           {pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
     if (!succeed) return false;
     output(Levels);
     return true;
@@ -190,7 +215,8 @@ class FakeTWarden : public _TWarden {
     return true;
   }
   bool GetCounters(std::int32_t& CoinCounter, std::int32_t& NoteCounter) override {
-    record("GetCounters", {pa::AutoType<std::int32_t>::to(CoinCounter), pa::AutoType<std::int32_t>::to(NoteCounter)});
+    record("GetCounters",
+           {pa::AutoType<std::int32_t>::to(CoinCounter), pa::AutoType<std::int32_t>::to(NoteCounter)});
     if (!succeed) return false;
     output(CoinCounter);
     output(NoteCounter);
@@ -205,15 +231,19 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool PaySpecific(const std::string& Denoms, const std::string& NumberOf, bool TestOnly) override {
-    record("PaySpecific", {pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(NumberOf), pa::AutoType<bool>::to(TestOnly)});
+    record("PaySpecific", {pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(NumberOf),
+                           pa::AutoType<bool>::to(TestOnly)});
     return succeed;
   }
   bool Reset() override {
     record("Reset", {});
     return succeed;
   }
-  bool SetInhibitState(const std::string& CountryCode, const std::string& Values, const std::string& Inhibits) override {
-    record("SetInhibitState", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Inhibits)});
+  bool SetInhibitState(const std::string& CountryCode, const std::string& Values,
+                       const std::string& Inhibits) override {
+    record("SetInhibitState",
+           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values),
+            pa::AutoType<std::string>::to(Inhibits)});
     return succeed;
   }
   bool SetMaxLevel(const std::string& Values, const std::string& Levels) override {
@@ -221,7 +251,8 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool StartUp(std::uint8_t Configuration, std::int32_t Device) override {
-    record("StartUp", {pa::AutoType<std::uint8_t>::to(Configuration), pa::AutoType<std::int32_t>::to(Device)});
+    record("StartUp",
+           {pa::AutoType<std::uint8_t>::to(Configuration), pa::AutoType<std::int32_t>::to(Device)});
     return succeed;
   }
   std::uint8_t State() const override { return stored("State").toByte(); }
@@ -236,7 +267,8 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool UpdateSmartFirmware(const std::string& FullPathFile, VX_Smart_Devices Device) override {
-    record("UpdateSmartFirmware", {pa::AutoType<std::string>::to(FullPathFile), pa::AutoType<VX_Smart_Devices>::to(Device)});
+    record("UpdateSmartFirmware",
+           {pa::AutoType<std::string>::to(FullPathFile), pa::AutoType<VX_Smart_Devices>::to(Device)});
     return succeed;
   }
   bool ValueIN(std::int32_t& Value, std::uint8_t Operation) override {
@@ -257,16 +289,16 @@ class FakeTWarden : public _TWarden {
     output(Value);
     return true;
   }
-  bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort, ConnTypes ConnectionType, std::int32_t SecuritySeed) override {
-    record("Connect", {pa::AutoType<std::string>::to(HostIP), pa::AutoType<std::int32_t>::to(HostPort), pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<ConnTypes>::to(ConnectionType), pa::AutoType<std::int32_t>::to(SecuritySeed)});
+  bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort,
+               ConnTypes ConnectionType, std::int32_t SecuritySeed) override {
+    record("Connect",
+           {pa::AutoType<std::string>::to(HostIP), pa::AutoType<std::int32_t>::to(HostPort),
+            pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<ConnTypes>::to(ConnectionType),
+            pa::AutoType<std::int32_t>::to(SecuritySeed)});
     return succeed;
   }
-  void Disconnect() override {
-    record("Disconnect", {});
-  }
-  void Terminate() override {
-    record("Terminate", {});
-  }
+  void Disconnect() override { record("Disconnect", {}); }
+  void Terminate() override { record("Terminate", {}); }
   bool GetUnikeID(std::string& ID) override {
     record("GetUnikeID", {pa::AutoType<std::string>::to(ID)});
     if (!succeed) return false;
@@ -291,8 +323,11 @@ class FakeTWarden : public _TWarden {
     output(DeviceList);
     return true;
   }
-  bool GetLastIN(std::string& CountryCodes, std::string& AmountsOrDenom, bool& Detail, std::uint8_t Operation) override {
-    record("GetLastIN", {pa::AutoType<std::string>::to(CountryCodes), pa::AutoType<std::string>::to(AmountsOrDenom), pa::AutoType<bool>::to(Detail), pa::AutoType<std::uint8_t>::to(Operation)});
+  bool GetLastIN(std::string& CountryCodes, std::string& AmountsOrDenom, bool& Detail,
+                 std::uint8_t Operation) override {
+    record("GetLastIN",
+           {pa::AutoType<std::string>::to(CountryCodes), pa::AutoType<std::string>::to(AmountsOrDenom),
+            pa::AutoType<bool>::to(Detail), pa::AutoType<std::uint8_t>::to(Operation)});
     if (!succeed) return false;
     output(CountryCodes);
     output(AmountsOrDenom);
@@ -337,7 +372,9 @@ class FakeTWarden : public _TWarden {
   std::uint8_t CoinsLowLevel() const override { return stored("CoinsLowLevel").toByte(); }
   void setCoinsLowLevel(const std::uint8_t& Value) override { store("CoinsLowLevel", Value); }
   std::uint8_t CurrentOperation() const override { return stored("CurrentOperation").toByte(); }
-  VX_DeviceType DeviceType() const override { return static_cast<VX_DeviceType>(stored("DeviceType").toLong()); }
+  VX_DeviceType DeviceType() const override {
+    return static_cast<VX_DeviceType>(stored("DeviceType").toLong());
+  }
   std::uint8_t BarCodeLength() const override { return stored("BarCodeLength").toByte(); }
   void setBarCodeLength(const std::uint8_t& Value) override { store("BarCodeLength", Value); }
   bool RejectPending() override {
@@ -350,12 +387,22 @@ class FakeTWarden : public _TWarden {
   }
   std::uint8_t CriticalBehavior() const override { return stored("CriticalBehavior").toByte(); }
   void setCriticalBehavior(std::uint8_t Value) override { store("CriticalBehavior", Value); }
-  bool SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour, std::int16_t Minute, std::int16_t Second) override {
-    record("SetDateTime", {pa::AutoType<std::int16_t>::to(Year), pa::AutoType<std::int16_t>::to(Month), pa::AutoType<std::int16_t>::to(Day), pa::AutoType<std::int16_t>::to(Hour), pa::AutoType<std::int16_t>::to(Minute), pa::AutoType<std::int16_t>::to(Second)});
+  bool SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour,
+                   std::int16_t Minute, std::int16_t Second) override {
+    record("SetDateTime", {pa::AutoType<std::int16_t>::to(Year), pa::AutoType<std::int16_t>::to(Month),
+                           pa::AutoType<std::int16_t>::to(Day), pa::AutoType<std::int16_t>::to(Hour),
+                           pa::AutoType<std::int16_t>::to(Minute), pa::AutoType<std::int16_t>::to(Second)});
     return succeed;
   }
-  bool GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP, std::string& Gateway, std::string& Mask, std::string& DNS1, std::string& DNS2, std::int32_t& MasterPort, std::int32_t& OfficePort, std::int32_t& Seed) override {
-    record("GetNetworkParams", {pa::AutoType<std::string>::to(HostName), pa::AutoType<bool>::to(DHCPEnabled), pa::AutoType<std::string>::to(IP), pa::AutoType<std::string>::to(Gateway), pa::AutoType<std::string>::to(Mask), pa::AutoType<std::string>::to(DNS1), pa::AutoType<std::string>::to(DNS2), pa::AutoType<std::int32_t>::to(MasterPort), pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<std::int32_t>::to(Seed)});
+  bool GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP, std::string& Gateway,
+                        std::string& Mask, std::string& DNS1, std::string& DNS2, std::int32_t& MasterPort,
+                        std::int32_t& OfficePort, std::int32_t& Seed) override {
+    record("GetNetworkParams",
+           {pa::AutoType<std::string>::to(HostName), pa::AutoType<bool>::to(DHCPEnabled),
+            pa::AutoType<std::string>::to(IP), pa::AutoType<std::string>::to(Gateway),
+            pa::AutoType<std::string>::to(Mask), pa::AutoType<std::string>::to(DNS1),
+            pa::AutoType<std::string>::to(DNS2), pa::AutoType<std::int32_t>::to(MasterPort),
+            pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<std::int32_t>::to(Seed)});
     if (!succeed) return false;
     output(HostName);
     output(DHCPEnabled);
@@ -369,8 +416,16 @@ class FakeTWarden : public _TWarden {
     output(Seed);
     return true;
   }
-  bool SetNetworkParams(const std::string& HostName, bool DHCPEnabled, const std::string& IP, const std::string& Gateway, const std::string& Mask, const std::string& DNS1, const std::string& DNS2, std::int32_t MasterPort, std::int32_t OfficePort, std::int32_t Seed) override {
-    record("SetNetworkParams", {pa::AutoType<std::string>::to(HostName), pa::AutoType<bool>::to(DHCPEnabled), pa::AutoType<std::string>::to(IP), pa::AutoType<std::string>::to(Gateway), pa::AutoType<std::string>::to(Mask), pa::AutoType<std::string>::to(DNS1), pa::AutoType<std::string>::to(DNS2), pa::AutoType<std::int32_t>::to(MasterPort), pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<std::int32_t>::to(Seed)});
+  bool SetNetworkParams(const std::string& HostName, bool DHCPEnabled, const std::string& IP,
+                        const std::string& Gateway, const std::string& Mask, const std::string& DNS1,
+                        const std::string& DNS2, std::int32_t MasterPort, std::int32_t OfficePort,
+                        std::int32_t Seed) override {
+    record("SetNetworkParams",
+           {pa::AutoType<std::string>::to(HostName), pa::AutoType<bool>::to(DHCPEnabled),
+            pa::AutoType<std::string>::to(IP), pa::AutoType<std::string>::to(Gateway),
+            pa::AutoType<std::string>::to(Mask), pa::AutoType<std::string>::to(DNS1),
+            pa::AutoType<std::string>::to(DNS2), pa::AutoType<std::int32_t>::to(MasterPort),
+            pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<std::int32_t>::to(Seed)});
     return succeed;
   }
   bool EmptyCashBoxEx(VX_CashBoxes CashBox) override {
@@ -378,14 +433,17 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool GetCCDetails(const std::string& CC, std::int32_t& Multiplier, std::int32_t& Decimals) override {
-    record("GetCCDetails", {pa::AutoType<std::string>::to(CC), pa::AutoType<std::int32_t>::to(Multiplier), pa::AutoType<std::int32_t>::to(Decimals)});
+    record("GetCCDetails", {pa::AutoType<std::string>::to(CC), pa::AutoType<std::int32_t>::to(Multiplier),
+                            pa::AutoType<std::int32_t>::to(Decimals)});
     if (!succeed) return false;
     output(Multiplier);
     output(Decimals);
     return true;
   }
-  bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys, std::string& CCs) override {
-    record("GetLastLevels", {pa::AutoType<std::uint8_t>::to(ConfigID), pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(Qtys), pa::AutoType<std::string>::to(CCs)});
+  bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys,
+                     std::string& CCs) override {
+    record("GetLastLevels", {pa::AutoType<std::uint8_t>::to(ConfigID), pa::AutoType<std::string>::to(Denoms),
+                             pa::AutoType<std::string>::to(Qtys), pa::AutoType<std::string>::to(CCs)});
     if (!succeed) return false;
     output(Denoms);
     output(Qtys);
@@ -393,7 +451,8 @@ class FakeTWarden : public _TWarden {
     return true;
   }
   bool PaySpecificEx(const std::string& Denoms, const std::string& NumberOf, bool TestOnly) override {
-    record("PaySpecificEx", {pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(NumberOf), pa::AutoType<bool>::to(TestOnly)});
+    record("PaySpecificEx", {pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(NumberOf),
+                             pa::AutoType<bool>::to(TestOnly)});
     return succeed;
   }
 
@@ -417,7 +476,9 @@ class FakeTWarden : public _TWarden {
     return it == values.end() ? pa::Variant() : it->second;
   }
   template <class T>
-  void store(const std::string& member, const T& value) { values[member] = pa::AutoType<T>::to(value); }
+  void store(const std::string& member, const T& value) {
+    values[member] = pa::AutoType<T>::to(value);
+  }
 
   int outputs_ = 0;
 };

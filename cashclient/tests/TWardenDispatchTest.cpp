@@ -20,7 +20,9 @@ class TWardenDispatchTest : public ::testing::Test {
   Variant result;
   pa::ErrorInfo error;
 
-  bool call(std::string_view name, std::vector<Variant>& args) { return object->call(name, args, result, error); }
+  bool call(std::string_view name, std::vector<Variant>& args) {
+    return object->call(name, args, result, error);
+  }
   bool call(std::string_view name, std::vector<Variant>&& args) { return call(name, args); }
 };
 
@@ -50,8 +52,8 @@ TEST_F(TWardenDispatchTest, DispidsAreTheKindsBasePlusTheLowWord) {
     const char* name;
     int32_t dispid;
   } cases[] = {
-      {"HostPort", 0x680305E8},     {"ErrorCode", 0x680305E3},  {"State", 0x680305E1},
-      {"AbortTimer", 0x600305EF},   {"GetLastIN", 0x60030630},  {"BarCodeLength", 0x680305CB},
+      {"HostPort", 0x680305E8},         {"ErrorCode", 0x680305E3},   {"State", 0x680305E1},
+      {"AbortTimer", 0x600305EF},       {"GetLastIN", 0x60030630},   {"BarCodeLength", 0x680305CB},
       {"CriticalBehavior", 0x68030635}, {"SetDateTime", 0x60030650}, {"PaySpecificEx", 0x600306B2},
   };
   for (const auto& c : cases) EXPECT_EQ(object->typeInfo().idOfName(c.name), c.dispid) << c.name;
@@ -95,7 +97,8 @@ TEST_F(TWardenDispatchTest, AReplyThatDoesNotFitEndsTheCallWithAnAutomationError
   EXPECT_FALSE(call("CheckLevels", args));
   EXPECT_EQ(error.number, 6);
   EXPECT_EQ(error.description, "Overflow");
-  EXPECT_EQ(args, (std::vector<Variant>{true, true, int32_t(0), int32_t(0)})) << "the outputs written before it stay";
+  EXPECT_EQ(args, (std::vector<Variant>{true, true, int32_t(0), int32_t(0)}))
+      << "the outputs written before it stay";
 
   fake->values["ErrorCode"] = int32_t(300);
   EXPECT_FALSE(object->get("ErrorCode", result, error));
@@ -113,14 +116,31 @@ TEST_F(TWardenDispatchTest, LeftOutArgumentsTakeTheInterfaceDefaults) {
       {"Disable", {}, [](tw::_TWarden& t) { t.Disable(); }},
       {"DiscardOperation", {}, [](tw::_TWarden& t) { t.DiscardOperation(); }},
       {"Display", {"A", "B"}, [](tw::_TWarden& t) { t.Display("A", "B"); }},
-      {"GetBrokenCents", {int32_t(0)}, [](tw::_TWarden& t) { std::int32_t v = 0; t.GetBrokenCents(v); }},
+      {"GetBrokenCents",
+       {int32_t(0)},
+       [](tw::_TWarden& t) {
+         std::int32_t v = 0;
+         t.GetBrokenCents(v);
+       }},
       {"Pay", {int32_t(0)}, [](tw::_TWarden& t) { t.Pay(0); }},
       {"PaySpecific", {"5", "1"}, [](tw::_TWarden& t) { t.PaySpecific("5", "1"); }},
       {"StartUp", {int32_t(3)}, [](tw::_TWarden& t) { t.StartUp(3); }},
-      {"TargetValue", {int32_t(0)}, [](tw::_TWarden& t) { std::int32_t v = 0; t.TargetValue(v); }},
+      {"TargetValue",
+       {int32_t(0)},
+       [](tw::_TWarden& t) {
+         std::int32_t v = 0;
+         t.TargetValue(v);
+       }},
       {"Totalize", {int32_t(1250)}, [](tw::_TWarden& t) { t.Totalize(1250); }},
-      {"ValueIN", {int32_t(0)}, [](tw::_TWarden& t) { std::int32_t v = 0; t.ValueIN(v); }},
-      {"GetLastIN", {"", "", false}, [](tw::_TWarden& t) {
+      {"ValueIN",
+       {int32_t(0)},
+       [](tw::_TWarden& t) {
+         std::int32_t v = 0;
+         t.ValueIN(v);
+       }},
+      {"GetLastIN",
+       {"", "", false},
+       [](tw::_TWarden& t) {
          std::string a, b;
          bool d = false;
          t.GetLastIN(a, b, d);
