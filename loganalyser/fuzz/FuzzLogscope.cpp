@@ -1,10 +1,10 @@
 // Fuzz target: arbitrary bytes as a device log through the record layer and
 // every decoder, in both modes. Nothing may crash, hang or read outside its
 // buffers; the first byte chooses the road.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,16 +25,21 @@ class EntornFuzz : public logscope::EntornMut {
   bool pro_;
 };
 
+// The log lives in an anonymous memory file, named through /proc, so the
+// decoders open it like any other path and nothing is left on disk.
+int descriptor() {
+  static const int fd = ::memfd_create("logscope-fuzz", MFD_CLOEXEC);
+  return fd;
+}
+
 const std::string& fitxer() {
-  static const std::string path = "/tmp/logscope-fuzz-" + std::to_string(::getpid()) + ".log";
+  static const std::string path = "/proc/self/fd/" + std::to_string(descriptor());
   return path;
 }
 
 void escriu(const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(fitxer().c_str(), "wb");
-  if (!f) return;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (::ftruncate(descriptor(), 0) != 0) return;
+  if (size && ::pwrite(descriptor(), data, size, 0) != static_cast<ssize_t>(size)) return;
 }
 
 void registres(const uint8_t* data, size_t size) {
@@ -48,9 +53,7 @@ void registres(const uint8_t* data, size_t size) {
   for (std::string camp; camps.Llegeix(camp);) logscope::ConverteixRespostaCLS(camp, r, error);
   escriu(data, size);
   logscope::RegistreCR c;
-  logscope::LlegeixLogSSP(fitxer(), c, r, [](const logscope::RegistreCR& a, const logscope::RegistreCR& b) {
-    return a.Longitud() + b.Longitud() >= 0;
-  });
+  logscope::LlegeixLogSSP(fitxer(), c, r, [](const logscope::RegistreCR&, const logscope::RegistreCR&) { return true; });
 }
 
 void decoder(logscope::TipusDecoder tipus, const uint8_t* data, size_t size) {
