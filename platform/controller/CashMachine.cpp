@@ -52,6 +52,11 @@ int CashMachine::cashBoxState(bool coins) const {
   return 0;
 }
 
+std::int32_t CashMachine::openTarget() const {
+  if (!operationOpen_) return 0;
+  return report_ == Report::Inserted ? operation_.target : payoutTarget_;
+}
+
 std::int32_t CashMachine::brokenCents(bool reset) {
   const auto value = brokenCents_;
   if (reset) brokenCents_ = 0;
@@ -300,6 +305,7 @@ void CashMachine::startPayout(const std::vector<int>& plan, std::int32_t target,
   payoutLeft_ = plan;
   payoutTarget_ = target;
   piecesPaid_ = 0;
+  ++payoutGeneration_;
   changeState(movingState);
   continuePayout();
 }
@@ -329,6 +335,12 @@ void CashMachine::continuePayout() {
     if (!d.coin && holdNotesInBezel_) {
       noteInBezel_ = true;
       send(tw::wire::E_NOTEHELDINBEZEL, {"1"});
+      return;
+    }
+    if (pieceIntervalMs_ > 0 && scheduler_) {
+      scheduler_(pieceIntervalMs_, [this, generation = payoutGeneration_] {
+        if (generation == payoutGeneration_ && !payoutLeft_.empty()) continuePayout();
+      });
       return;
     }
   }
@@ -474,6 +486,7 @@ void CashMachine::reset() {
   pending_ = Pending::None;
   operationOpen_ = false;
   payoutLeft_.clear();
+  ++payoutGeneration_;
   afterReply_ = nullptr;
   changeState(kStateAtRest);
 }

@@ -77,6 +77,11 @@ class CashMachine {
   // The next payout stops with `error` (27 no coin found, 28 note not
   // verified, 70 payout timeout) after `piecesBefore` pieces.
   void failNextPayout(int error, int piecesBefore);
+  // Pieces of a payout leave this many milliseconds apart (0: all at
+  // once); the scheduler runs the later ones.
+  using Scheduler = std::function<void(int ms, std::function<void()>)>;
+  void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
+  void setPieceInterval(int ms) { pieceIntervalMs_ = ms; }
 
   // --- host requests (the command desk calls these) ---------------------
   void startUp();
@@ -127,6 +132,13 @@ class CashMachine {
     std::vector<std::int32_t> insertedPieces;
   };
   const Operation& operation() const { return operation_; }
+  // What the host reads of the open operation (0 when none is open): the
+  // amount inserted, the target (while money goes out, the amount that is
+  // going out), paid out and moved to the cash box.
+  std::int32_t openInserted() const { return operationOpen_ ? operation_.inserted : 0; }
+  std::int32_t openTarget() const;
+  std::int32_t openPaidOut() const { return operationOpen_ ? operation_.paidOut : 0; }
+  std::int32_t openToCashBox() const { return operationOpen_ ? operation_.toCashBox : 0; }
 
   // Properties by id; ids 4 (ConfigID) and 19 (DeviceType) are read-only
   // from the host's side.
@@ -157,6 +169,11 @@ class CashMachine {
 
   MachineConfig config_;
   EventSink sink_;
+  Scheduler scheduler_;
+  int pieceIntervalMs_ = 0;
+  // Changes whenever a payout starts or is dropped, so that a piece
+  // scheduled for an earlier one does not go out.
+  std::uint64_t payoutGeneration_ = 0;
   std::vector<Denomination> denominations_;
   std::array<std::int32_t, 22> properties_{};
   int state_ = kStateOff;

@@ -25,6 +25,7 @@ ControllerServer::ControllerServer(const MachineConfig& config, QObject* parent)
       if (link->accepted()) link->deliver(frame, {});
     emit eventPushed(QString::fromStdString(frame));
   });
+  machine_.setScheduler([this](int ms, std::function<void()> next) { timeline_.after(ms, this, std::move(next)); });
 }
 
 ControllerServer::~ControllerServer() {

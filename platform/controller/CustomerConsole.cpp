@@ -11,7 +11,7 @@ namespace {
 
 const char* kHelp =
     "coin <cents> | note <cents> | take | warning <code> <text> | state <n> | protect [<cents>...] | "
-    "bezel on|off | fault <error> <pieces> | push <bytes> | properties | close | wait <ms> | "
+    "bezel on|off | fault <error> <pieces> | pace <ms> | push <bytes> | properties | close | wait <ms> | "
     "await state <n> | await command <code> | levels | help | quit";
 
 std::string rest(std::istringstream& in) {
@@ -93,6 +93,9 @@ void CustomerConsole::run(const std::string& line) {
     in >> mode;
     if (mode != "on" && mode != "off") return bad();
     machine.setHoldNotesInBezel(mode == "on");
+  } else if (word == "pace") {
+    if (!(in >> a) || a < 0) return bad();
+    machine.setPieceInterval(static_cast<int>(a));
   } else if (word == "fault") {
     if (!(in >> a >> b)) return bad();
     machine.failNextPayout(static_cast<int>(a), static_cast<int>(b));

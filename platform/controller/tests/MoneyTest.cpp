@@ -51,8 +51,9 @@ TEST_F(MoneyTest, ChargeWithCoinsClosesWhenCovered) {
   EXPECT_EQ(server.machine().coinCounter(), 2);
   // Not accepting any more.
   EXPECT_EQ(server.machine().insert(200, true).error, 36);
+  // The operation is over: nothing is open, the last insertions stay readable.
   client->send("$43|255#$76|255|1#");
-  expectFrames({"$43|1|400#", "$76|1|1|EUR,EUR|200,200#"});
+  expectFrames({"$43|1|0#", "$76|1|1|EUR,EUR|200,200#"});
 }
 
 TEST_F(MoneyTest, ChargeWithANoteGivesChangeInFewestPieces) {
@@ -88,7 +89,7 @@ TEST_F(MoneyTest, PayoutByFewestPieces) {
   expectFrames({"$29|1#", "$106|7#", "$108|200|380|1#", "$108|300|380|1#", "$108|350|380|1#", "$108|370|380|1#",
                 "$108|380|380|1#", "$106|1#", "$100|0||380|380|1|1#"});
   client->send("$44#$29|100001|0#$30|500,2|1,3|0#$30|500|1,2|0#");
-  expectFrames({"$44|1|380#", "$29|0|4|Security blocking, MaxPayout exceeded#",
+  expectFrames({"$44|1|0#", "$29|0|4|Security blocking, MaxPayout exceeded#",
                 "$30|1#", "$106|7#", "$108|500|506|2#", "$108|502|506|2#", "$108|504|506|2#", "$108|506|506|2#",
                 "$106|1#", "$100|0||506|506|1|2#",
                 "$30|0|40|Invalid Values. Distinct number of denominations and values#"});
@@ -112,6 +113,27 @@ TEST_F(MoneyTest, CancelledChargeGivesTheMoneyBack) {
   expectFrames({"$42|1#", "$106|3#", "$108|200|250|1#", "$108|250|250|1#", "$106|1#", "$100|0||250|250|1|1#"});
   client->send("$42|0|1#");
   expectFrames({"$42|0|36|Device not enabled. Command cannot be processed#"});
+}
+
+TEST_F(MoneyTest, PacedGiveBackOfARefillCanBeFollowed) {
+  server.timeline().setManual(true);
+  server.machine().setPieceInterval(500);
+  client->send("$67#$14#");
+  expectFrames({"$67|1#", "$106|2#", "$14|1#"});
+  server.machine().insert(200, true);
+  server.machine().insert(200, true);
+  expectFrames({"$107|200|0|1#", "$107|400|0|1#"});
+  client->send("$42|0|1#");
+  expectFrames({"$42|1#", "$106|3#", "$108|200|400|1#"});
+  // While the money goes back the host reads what is going out.
+  client->send("$51|255#$43|255#$44#");
+  expectFrames({"$51|1|400#", "$43|1|400#", "$44|1|200#"});
+  server.timeline().advance(500);
+  expectFrames({"$108|400|400|1#"});
+  server.timeline().advance(500);
+  expectFrames({"$106|1#", "$100|0||400|400|1|1#"});
+  client->send("$51|255#");
+  expectFrames({"$51|1|0#"});
 }
 
 TEST_F(MoneyTest, ProtectedNoteWaitsForTheOperator) {
