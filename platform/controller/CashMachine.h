@@ -133,12 +133,10 @@ class CashMachine {
   };
   const Operation& operation() const { return operation_; }
   // What the host reads of the open operation (0 when none is open): the
-  // amount inserted, the target (while money goes out, the amount that is
-  // going out), paid out and moved to the cash box.
+  // amount inserted and the target (while money goes out, the amount that
+  // is going out). Paid-out and cash-box amounts are those of `operation()`.
   std::int32_t openInserted() const { return operationOpen_ ? operation_.inserted : 0; }
   std::int32_t openTarget() const;
-  std::int32_t openPaidOut() const { return operationOpen_ ? operation_.paidOut : 0; }
-  std::int32_t openToCashBox() const { return operationOpen_ ? operation_.toCashBox : 0; }
 
   // Properties by id; ids 4 (ConfigID) and 19 (DeviceType) are read-only
   // from the host's side.

@@ -211,8 +211,8 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       return total ? outcome(code, m.charge(*total, yes(f, 2))) : refuse(code, kErrInvalidValue);
     }
     case C_VALUEIN: return operationValue(m.openInserted());
-    case C_VALUEOUT: return ok(code, {number(m.openPaidOut())});
-    case C_VALUETOCASHBOX: return ok(code, {number(m.openToCashBox())});
+    case C_VALUEOUT: return ok(code, {number(m.operation().paidOut)});
+    case C_VALUETOCASHBOX: return ok(code, {number(m.operation().toCashBox)});
     case C_TARGETVALUE: return operationValue(m.openTarget());
     case C_DISCARDOPERATION: m.discardOperation(); return ok(code);
     case C_AUTODETECT: return ok(code, {config.devices});

@@ -89,7 +89,7 @@ TEST_F(MoneyTest, PayoutByFewestPieces) {
   expectFrames({"$29|1#", "$106|7#", "$108|200|380|1#", "$108|300|380|1#", "$108|350|380|1#", "$108|370|380|1#",
                 "$108|380|380|1#", "$106|1#", "$100|0||380|380|1|1#"});
   client->send("$44#$29|100001|0#$30|500,2|1,3|0#$30|500|1,2|0#");
-  expectFrames({"$44|1|0#", "$29|0|4|Security blocking, MaxPayout exceeded#",
+  expectFrames({"$44|1|380#", "$29|0|4|Security blocking, MaxPayout exceeded#",
                 "$30|1#", "$106|7#", "$108|500|506|2#", "$108|502|506|2#", "$108|504|506|2#", "$108|506|506|2#",
                 "$106|1#", "$100|0||506|506|1|2#",
                 "$30|0|40|Invalid Values. Distinct number of denominations and values#"});
