@@ -113,9 +113,7 @@ void ControllerLink::handle(const std::string& body) {
     return;
   }
   server_.record(port_, body, code, fields);
-  if (code == C_GETFILE || code == C_GETFILEBLOCK || code == C_ENDFILE)
-    serveFile(code, fields);
-  else if (code == C_FILESIZE)
+  if (code == C_FILESIZE)
     pullSize(fields);
   else if (code >= 0)
     command(code, fields);
@@ -157,6 +155,11 @@ void ControllerLink::command(int code, const std::vector<std::string>& fields) {
     deliver(*script->bytes, script->delivery);
     return;
   }
+  const Delivery delivery = script ? script->delivery : Delivery{};
+  if (code == C_GETFILE || code == C_GETFILEBLOCK || code == C_ENDFILE) {
+    if (auto bytes = serveFile(code, fields)) deliver(*bytes, delivery);
+    return;
+  }
   CashMachine& machine = server_.machine_;
   auto answer = server_.desk_.answer(code, fields, server_.facts());
   if (answer.pullPath) {
@@ -167,21 +170,22 @@ void ControllerLink::command(int code, const std::vector<std::string>& fields) {
     machine.runAfterReply();
     return;
   }
-  deliver(*answer.reply, script ? script->delivery : Delivery{}, [&machine] { machine.runAfterReply(); });
+  deliver(*answer.reply, delivery, [&machine] { machine.runAfterReply(); });
 }
 
-void ControllerLink::serveFile(int code, const std::vector<std::string>& fields) {
+std::optional<std::string> ControllerLink::serveFile(int code, const std::vector<std::string>& fields) {
   if (code == C_GETFILE) {
     // A file the board does not have is announced with the size 0.
     const std::string* file = server_.desk_.logFile(at(fields, 1));
     served_ = file ? *file : std::string();
-    send(frame(C_FILESIZE, {number(static_cast<std::int64_t>(served_.size()))}));
-  } else if (code == C_GETFILEBLOCK) {
-    if (auto offset = strictInt32(at(fields, 1)))
-      if (auto block = fileBlock(served_, *offset)) send(*block);
-  } else {
-    served_.clear();
+    return frame(C_FILESIZE, {number(static_cast<std::int64_t>(served_.size()))});
   }
+  if (code == C_GETFILEBLOCK) {
+    const auto offset = strictInt32(at(fields, 1));
+    return offset ? fileBlock(served_, *offset) : std::nullopt;
+  }
+  served_.clear();
+  return std::nullopt;
 }
 
 void ControllerLink::startPull(int code, const std::vector<std::string>& fields, const std::string& path) {

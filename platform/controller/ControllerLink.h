@@ -42,7 +42,8 @@ class ControllerLink : public QObject {
   void handle(const std::string& body);
   void handshake(int code, const std::vector<std::string>& fields);
   void command(int code, const std::vector<std::string>& fields);
-  void serveFile(int code, const std::vector<std::string>& fields);
+  // What the holder of a file the client pulls answers (116, 117, 118).
+  std::optional<std::string> serveFile(int code, const std::vector<std::string>& fields);
   void startPull(int code, const std::vector<std::string>& fields, const std::string& path);
   void pullSize(const std::vector<std::string>& fields);
   void requestBlock();

@@ -53,7 +53,9 @@ struct Delivery {
   static Delivery split(std::vector<std::size_t> cuts, int gapMs) { return {0, std::move(cuts), gapMs}; }
 };
 
-// What the controller does with the next commands of one code.
+// What the controller does with the next commands of one code; the file
+// requests of a client (116, 117) are scripted the same way, so a block
+// can arrive late or in pieces.
 struct ReplyScript {
   enum Action {
     Answer,    // send `bytes`, or the machine's own reply when there are none

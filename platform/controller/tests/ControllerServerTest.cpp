@@ -288,6 +288,18 @@ TEST_F(ControllerServerTest, ServesAFileInBlocks) {
   EXPECT_EQ(client->frame(), "$0|1#");
   client->send("$118#$116|MISSING.log#");
   EXPECT_EQ(client->frame(), "$80|0#");
+
+  // A block in two pieces, as a slow link delivers it.
+  client->send("$116|TW20261215.log#");
+  EXPECT_EQ(client->frame(), "$80|2500#");
+  server.timeline().setManual(true);
+  server.script(tw::wire::C_GETFILEBLOCK, ReplyScript::delivered(Delivery::split({300}, 100), 1));
+  client->send("$117|0#");
+  EXPECT_EQ(client->bytes(300), "z" + file.substr(0, 299));
+  client->settle();
+  EXPECT_EQ(client->buffered(), "");
+  server.timeline().advance(100);
+  EXPECT_EQ(client->bytes(725), file.substr(299, 725));
 }
 
 TEST_F(ControllerServerTest, PullsTheFirmwareFile) {
