@@ -7,6 +7,7 @@ namespace handlink {
 
 bool _CBufferedDevice::Ring::put_block(const uint8_t* buffer, size_t length) {
   if (count + length >= kRingSize) return false;
+  if (length == 0) return true;
   count += static_cast<uint32_t>(length);
   const size_t first = std::min<size_t>(length, kRingSize - put);
   std::memcpy(bytes.data() + put, buffer, first);
@@ -17,6 +18,7 @@ bool _CBufferedDevice::Ring::put_block(const uint8_t* buffer, size_t length) {
 
 bool _CBufferedDevice::Ring::take_block(uint8_t* buffer, size_t length) {
   if (count < length) return false;
+  if (length == 0) return true;
   const size_t first = std::min<size_t>(length, kRingSize - take);
   std::memcpy(buffer, bytes.data() + take, first);
   std::memcpy(buffer + first, bytes.data(), length - first);

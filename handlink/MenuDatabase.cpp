@@ -74,7 +74,9 @@ class Fields {
       value_ = 0;
       return;
     }
-    pos_ += ApNextField(field_.data(), field_.size(), &value_, text_.c_str() + pos_);
+    const uint16_t consumed = ApNextField(field_.data(), field_.size(), &value_, text_.c_str() + pos_);
+    // A zero byte inside the record ends it.
+    pos_ = consumed ? pos_ + consumed : text_.size();
   }
 
  private:
@@ -102,7 +104,7 @@ uint32_t amount(const char* field) {
 }
 
 uint32_t minusOneOrZero(int32_t number) {
-  return number == 0 ? 0 : static_cast<uint32_t>(number - 1);
+  return number == 0 ? 0 : static_cast<uint32_t>(number) - 1;
 }
 
 // A price: bits 0-28 the amount, bits 29-31 the number after "(" minus 1.
@@ -210,7 +212,7 @@ void Loader::simple(char letter, size_t table, Fields& fields) {
       text(r + 3, fields.Text(), 16);
       for (size_t i = 0; i < 4; ++i) r[19 + i] = static_cast<uint8_t>(fields.Number());
       r[23] = static_cast<uint8_t>(fields.Text()[0]);
-      r[24] = static_cast<uint8_t>(fields.Number() - 1);
+      r[24] = static_cast<uint8_t>(static_cast<uint32_t>(fields.Number()) - 1);
       break;
     case 'G': {
       text(r + 3, fields.Text(), 20);

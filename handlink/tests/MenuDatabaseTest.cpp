@@ -117,6 +117,11 @@ TEST(MenuLoader, TextBetweenRecordsAndTheEndMark) {
   EXPECT_EQ(ApMenu().counts[kApDepartments], 2);
   EXPECT_EQ(record(kApDepartments, 0), expected(kApDepartments, 1, {{3, chars("Bar Uno", 20)}}));
   EXPECT_EQ(record(kApDepartments, 1), expected(kApDepartments, 2, {{3, chars("Tea", 20)}}));
+  // A zero byte inside a record ends its fields (the fuzzer found a loop here).
+  ASSERT_TRUE(ApLoadMenuText(std::string("C1|Ab\0c|5|1;D2|Ok;:", 19)));
+  EXPECT_EQ(ApMenu().counts[kApCondiments], 1);
+  EXPECT_EQ(record(kApCondiments, 0), expected(kApCondiments, 1, {{3, chars("Ab", 20)}}));
+  EXPECT_EQ(ApMenu().counts[kApDepartments], 1);
   // Without ":" the load is not complete; what came before the end stays.
   EXPECT_FALSE(ApLoadMenuText("D1|Bar;D2|Unfinished"));
   EXPECT_EQ(ApMenu().counts[kApDepartments], 1);
