@@ -253,6 +253,9 @@ TEST_F(ControllerServerTest, EveryCodeInItsShape) {
   }
   client->settle();
   EXPECT_EQ(client->buffered(), "");
+  // What the board keeps of the display and clock commands.
+  EXPECT_EQ(server.desk().display(), (std::vector<std::string>{"", "", "0"}));
+  EXPECT_EQ(server.desk().dateTime(), (std::vector<std::string>{"2026", "01", "05", "09", "03", "07"}));
 }
 
 TEST_F(ControllerServerTest, PropertySnapshots) {
