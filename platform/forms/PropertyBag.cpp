@@ -1,16 +1,15 @@
 #include "platform/forms/PropertyBag.h"
 
-#include <locale.h>
-#include <wctype.h>
+#include "platform/winpath/WholeFile.h"
+#include "platform/winpath/WinPath.h"
+
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 namespace platform::forms {
@@ -20,40 +19,6 @@ constexpr std::string_view beginMark = "BeginProperty";
 constexpr std::string_view endMark = "EndProperty";
 constexpr std::string_view bytesMark = "Bytes";
 constexpr int maxDepth = 64;
-
-// One code point from UTF-8 (a malformed byte stands for itself).
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (extra == 0 || i + extra >= s.size()) {
-    ++i;
-    return b;
-  }
-  char32_t cp = b & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) {
-      ++i;
-      return b;
-    }
-    cp = cp << 6 | (c & 0x3F);
-  }
-  i += size_t(extra) + 1;
-  return cp;
-}
-
-// Keys compare without regard to case for every letter, not only A to Z.
-bool sameKey(std::string_view a, std::string_view b) {
-  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    const char32_t x = nextCodePoint(a, i);
-    const char32_t y = nextCodePoint(b, j);
-    if (x == y) continue;
-    if (!unicode || towlower_l(wint_t(x), unicode) != towlower_l(wint_t(y), unicode)) return false;
-  }
-  return i == a.size() && j == b.size();
-}
 
 const char* kindName(const PropertyValue& v) {
   switch (v.index()) {
@@ -269,7 +234,7 @@ bool PropertyBag::operator==(const PropertyBag& other) const {
 }
 
 std::vector<std::pair<std::string, PropertyValue>>::iterator PropertyBag::locate(std::string_view key) {
-  return std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return sameKey(e.first, key); });
+  return std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return winpath::sameName(e.first, key); });
 }
 
 void PropertyBag::writeProperty(std::string_view key, PropertyValue value) {
@@ -447,43 +412,13 @@ bool PropertyBag::fromText(std::string_view text, PropertyBag& bag, std::string&
 }
 
 bool PropertyBag::saveToFile(const std::filesystem::path& path, std::string& error) const {
-  const std::string text = toText();
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temporary.string();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = "cannot replace " + path.string() + ": " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  return winpath::replaceFile(path, toText(), error);
 }
 
 bool PropertyBag::loadFromFile(const std::filesystem::path& path, PropertyBag& bag, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  if (!fromText(contents.str(), bag, error)) {
+  std::string contents;
+  if (!winpath::readWholeFile(path, contents, error)) return false;
+  if (!fromText(contents, bag, error)) {
     error = path.string() + ", " + error;
     return false;
   }
