@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "loganalyser/decoders/CLS.h"
+#include "loganalyser/decoders/HLSV.h"
 #include "loganalyser/decoders/NV11.h"
 #include "loganalyser/decoders/Pelicano.h"
 #include "loganalyser/decoders/SCR.h"
@@ -47,6 +48,7 @@ std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn
     case TipusDecoder::SmartHopper: return std::make_unique<SmartHopper>(entorn);
     case TipusDecoder::Pelicano: return std::make_unique<Pelicano>();
     case TipusDecoder::NV11: return std::make_unique<NV11>();
+    case TipusDecoder::HLSV: return std::make_unique<HLSV>();
     case TipusDecoder::SCR: return std::make_unique<SCR>();
     case TipusDecoder::CLS: return std::make_unique<CLS>();
     default: return nullptr;

@@ -7,6 +7,7 @@
 
 #include "loganalyser/app/Arrencada.h"
 #include "loganalyser/app/ClsLogscope.h"
+#include "loganalyser/records/FormatMoneda.h"
 #include "loganalyser/records/FormatNumeric.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Logscope");
   const QLocale locale;
   logscope::FixaFormatNumeric({locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString(), 3});
+  const QString simbol = locale.currencySymbol(), mostra = locale.toCurrencyString(1.0);
+  logscope::FixaFormatMoneda({simbol.toStdString(), mostra.startsWith(simbol), mostra.contains(' ') || mostra.contains(QChar(0xA0))});
 
   logscope::ClsLogscope logscope;
   logscope.ShowLogscope(*path);

@@ -1,0 +1,69 @@
+#pragma once
+// The analyser of the controller service's own text log (`ServiceLog`): the
+// log's format version, dates, versions, serial number and machine
+// identifier, coin and note cycles, errors and warnings with their counts,
+// cash boxes reported missing, the commands received with the money they
+// moved, and the time the machine's operations took.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/records/Moneda.h"
+
+namespace logscope {
+
+class HLSV : public IAnalizer {
+ public:
+  void ParsejaFitxer(const std::string& fitxer) override;
+  void PosParseja(LlistaInforme& ctrl) override;
+  void PosParsejaLumo(LlistaInforme& ctrl) override;
+
+ private:
+  // Statistics lines in the order first seen, under their key.
+  class Recompte {
+   public:
+    // Counts one more under `key` (stopping at 32767); the text of the first
+    // occurrence stays.
+    Comanda& Compta(const std::string& key, const std::string& text);
+    const std::vector<Comanda>& items() const { return items_; }
+
+   private:
+    std::vector<Comanda> items_;
+    std::unordered_map<std::string, size_t> index_;
+  };
+
+  void Inicialitza();
+  void ProcessaLinia(std::string_view raw);
+  void ComandaRebuda();
+  void RespostaCmd();
+  void Resposta();
+  void EsdevenimentV1();
+  void Esdeveniment();
+  void TancaOperacio(int64_t tick);
+  std::string_view Paraula(size_t i) const;
+  void EscriuInforme(LlistaInforme& ctrl, bool simplificat) const;
+  void Temps(LlistaInforme& ctrl, bool simplificat) const;
+
+  int16_t VersioLog = 3;
+  std::string Versions, Dates, NumSerie, IdMaquina;
+  int32_t CiclesMonedes = 0, CiclesBitllets = 0;
+  Recompte Comandes, Errors, Avisos;
+  std::array<int16_t, 5> ErrorsCaixons{};
+  bool Cronometrant = false;
+  int32_t IniciOperacio = 0;
+  int32_t TempsTotal = 0, NumOperacions = 0, TempsMax = 0, TempsMin = 0;
+  std::string HoraMax = "0", HoraMin = "0";
+  std::vector<int32_t> TempsOperacions;
+
+  // The line being read: as read (Windows-1252) and its message upper-cased
+  // and split at every blank.
+  std::string_view raw_;
+  std::string missatge_;
+  std::vector<std::string_view> paraules_;
+};
+
+}  // namespace logscope
