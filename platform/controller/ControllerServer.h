@@ -18,6 +18,7 @@
 //   server.push("$106|2#$107|500|0|1#");               // two frames glued in one write
 //   server.waitForCommand(C_PAY);                      // pumps the event loop until it came
 //   server.closeLinks();                               // the peer closes
+//   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
 //
 // Delays run on `timeline()`; `timeline().setManual(true)` holds them until
 // the test calls `timeline().advance(ms)`.
