@@ -354,8 +354,7 @@ bool TWarden::GetCCDetails(const std::string& CC, std::int32_t& Multiplier, std:
   return true;
 }
 
-// The configuration number stays here: the machine answers with the levels
-// of the configuration it runs.
+// The configuration number is not sent: the controller's command takes no field.
 bool TWarden::GetLastLevels(std::uint8_t, std::string& Denoms, std::string& Qtys, std::string& CCs) {
   if (!ComprovarConnexio() || !Executar(C_GETLASTLEVELS, {}, kDefault)) return false;
   const auto& r = st_.RespostaComanda[C_GETLASTLEVELS];
