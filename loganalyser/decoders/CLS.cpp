@@ -9,6 +9,7 @@
 #include "loganalyser/records/FitxerLog.h"
 #include "loganalyser/records/FormatNumeric.h"
 #include "loganalyser/records/LogCcTalk.h"
+#include "loganalyser/records/LogDispositiu.h"
 #include "platform/codepage/Cp1252.h"
 
 namespace logscope {
@@ -163,27 +164,16 @@ void CLS::Inicialitza() {
 
 void CLS::ParsejaFitxer(const std::string& fitxer) {
   Fitxer = fitxer;
-  std::vector<uint8_t> bytes;
-  std::string error;
-  const bool llegit = LlegeixFitxer(fitxer, bytes, error);
-  // Any decoding error ends the reading; what was counted stays.
-  try {
-    if (llegit && EsBinari(bytes)) {
-      LlegeixBinari(bytes);
-    } else {
-      Inicialitza();
-      if (llegit)
-        LlegeixTextCcTalk(ComText(bytes), comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); },
-                          error);
-    }
-  } catch (const ErrorLectura&) {
-  }
+  Inicialitza();
+  LlegeixLog(
+      fitxer, [this](const Octets& b) { LlegeixBinari(b); },
+      LectorTextCcTalk(comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
 }
 
 // The run of coin-table requests that starts with the first one is read
 // ahead of decoding, so coins booked before the table is met get their
 // real values. A record whose fixed positions lie past the end stops it.
-void CLS::CarregaTaula(const std::vector<uint8_t>& b) {
+void CLS::CarregaTaula(const Octets& b) {
   const size_t L = b.size();
   auto esPeticio = [&](size_t s) { return s + 14 < L && b[s] == 'C' && b[s + 10] != 0 && b[s + 11] == 255 && b[s + 12] == 15; };
   size_t s = 0;
@@ -205,8 +195,7 @@ void CLS::CarregaTaula(const std::vector<uint8_t>& b) {
   }
 }
 
-void CLS::LlegeixBinari(const std::vector<uint8_t>& b) {
-  Inicialitza();
+void CLS::LlegeixBinari(const Octets& b) {
   CarregaTaula(b);
   const size_t L = b.size();
   size_t p = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/records/FitxerLog.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 
@@ -32,8 +33,8 @@ class CLS : public IAnalizer {
   enum class Buffer { Acceptor, Dispenser, Sistema };
 
   void Inicialitza();
-  void CarregaTaula(const std::vector<uint8_t>& b);
-  void LlegeixBinari(const std::vector<uint8_t>& b);
+  void CarregaTaula(const Octets& b);
+  void LlegeixBinari(const Octets& b);
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
   void ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r);
   void LlegeixBuffer(const RegistreCR& r, Buffer quin);

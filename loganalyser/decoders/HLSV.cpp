@@ -166,7 +166,7 @@ void HLSV::Inicialitza() {
 
 void HLSV::ParsejaFitxer(const std::string& fitxer) {
   Inicialitza();
-  std::vector<uint8_t> bytes;
+  Octets bytes;
   std::string error;
   if (!LlegeixFitxer(fitxer, bytes, error)) return;
   LectorLinies linies(ComText(bytes));

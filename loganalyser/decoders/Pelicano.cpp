@@ -9,6 +9,7 @@
 #include "loganalyser/records/FitxerLog.h"
 #include "loganalyser/records/FormatNumeric.h"
 #include "loganalyser/records/LogCcTalk.h"
+#include "loganalyser/records/LogDispositiu.h"
 #include "loganalyser/records/Moneda.h"
 
 namespace logscope {
@@ -77,21 +78,12 @@ void Pelicano::Inicialitza() {
 void Pelicano::ParsejaFitxer(const std::string& fitxer) {
   Fitxer = fitxer;
   Inicialitza();
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!LlegeixFitxer(fitxer, bytes, error)) return;
-  // Any decoding error ends the reading; what was counted stays.
-  try {
-    if (EsBinari(bytes))
-      LlegeixBinari(bytes);
-    else
-      LlegeixTextCcTalk(ComText(bytes), comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); },
-                        error);
-  } catch (const ErrorLectura&) {
-  }
+  LlegeixLog(
+      fitxer, [this](const Octets& b) { LlegeixBinari(b); },
+      LectorTextCcTalk(comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
 }
 
-void Pelicano::LlegeixBinari(const std::vector<uint8_t>& b) {
+void Pelicano::LlegeixBinari(const Octets& b) {
   const size_t L = b.size();
   // Copies the record at `p` and moves past it; false when it runs past the end.
   auto copia = [&](size_t& p, RegistreCR& r) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/records/FitxerLog.h"
 #include "loganalyser/records/RegistreCR.h"
 
 namespace logscope {
@@ -23,7 +24,7 @@ class Pelicano : public IAnalizer {
 
  private:
   void Inicialitza();
-  void LlegeixBinari(const std::vector<uint8_t>& b);
+  void LlegeixBinari(const Octets& b);
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
   void BufferEvents(const RegistreCR& r);
   void ProcessaEvent(uint8_t a, uint8_t b);

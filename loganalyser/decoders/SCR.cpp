@@ -8,6 +8,7 @@
 #include "loganalyser/decoders/Missatges.h"
 #include "loganalyser/records/Conversions.h"
 #include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/LogDispositiu.h"
 #include "loganalyser/records/FormatNumeric.h"
 
 namespace logscope {
@@ -54,7 +55,7 @@ int64_t LlegeixHex8(const RegistreCR& r, int pos) {
 }
 
 // Copies the record of `mida` bytes at `p`.
-void Copia(const std::vector<uint8_t>& b, size_t p, size_t mida, RegistreCR& r) { std::memcpy(r.bytes.data(), b.data() + p, mida); }
+void Copia(const Octets& b, size_t p, size_t mida, RegistreCR& r) { std::memcpy(r.bytes.data(), b.data() + p, mida); }
 
 }  // namespace
 
@@ -75,18 +76,10 @@ void SCR::Inicialitza() {
 void SCR::ParsejaFitxer(const std::string& fitxer) {
   Fitxer = fitxer;
   Inicialitza();
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!LlegeixFitxer(fitxer, bytes, error)) return;
-  // Any decoding error ends the reading; what was counted stays.
-  try {
-    if (EsBinari(bytes)) LlegeixLogBinari(bytes);
-    else LlegeixLogText(ComText(bytes));
-  } catch (const ErrorLectura&) {
-  }
+  LlegeixLog(fitxer, [this](const Octets& b) { LlegeixLogBinari(b); }, [this](std::string_view t) { LlegeixLogText(t); });
 }
 
-void SCR::LlegeixLogBinari(const std::vector<uint8_t>& b) {
+void SCR::LlegeixLogBinari(const Octets& b) {
   const size_t L = b.size();
   size_t p = 0;
   while (p < L) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/records/FitxerLog.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 
@@ -24,7 +25,7 @@ class SCR : public IAnalizer {
 
  private:
   void Inicialitza();
-  void LlegeixLogBinari(const std::vector<uint8_t>& b);
+  void LlegeixLogBinari(const Octets& b);
   void LlegeixLogText(std::string_view text);
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
   void ProcessaIdentitat(const RegistreCR& c, const RegistreCR& r);

@@ -21,4 +21,8 @@ using ParellaCcTalk = std::function<void(const RegistreCR& comanda, const Regist
 bool LlegeixTextCcTalk(std::string_view text, RegistreCR& comanda, RegistreCR& resposta, const ParellaCcTalk& parella,
                        std::string& error);
 
+// The same loop as the text reader that `LlegeixLog` (LogDispositiu.h)
+// hands a text log to; the reason it ended is dropped.
+std::function<void(std::string_view)> LectorTextCcTalk(RegistreCR& comanda, RegistreCR& resposta, ParellaCcTalk parella);
+
 }  // namespace logscope

@@ -1,31 +1,19 @@
 // Golden reports of the service log decoder, one small log per behaviour.
 #include <gtest/gtest.h>
 
-#include "FixturesLog.h"
+#include "ProvaDecoder.h"
 #include "loganalyser/decoders/HLSV.h"
 #include "loganalyser/records/FormatMoneda.h"
-#include "loganalyser/records/FormatNumeric.h"
-#include "testsupport/TestEnvironment.h"
 
 namespace logscope::proves {
 namespace {
 
-class HLSVTest : public ::testing::Test {
+class HLSVTest : public ProvaDecoder<HLSV> {
  protected:
   void SetUp() override {
-    FixaFormatNumeric({",", ".", 3});
+    ProvaDecoder::SetUp();
     FixaFormatMoneda({});
   }
-  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
-  std::string informe(const std::string& path, bool complet) {
-    HLSV decoder;
-    return Informe(decoder, path, complet);
-  }
-  void golden(const std::string& name, const std::string& path) {
-    ComparaAmbGolden(name + ".full.txt", informe(path, true));
-    ComparaAmbGolden(name + ".lumo.txt", informe(path, false));
-  }
-  testsupport::TestEnvironment env;
 };
 
 TEST_F(HLSVTest, IdentityCommandsAndErrors) {

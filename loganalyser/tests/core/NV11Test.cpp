@@ -2,10 +2,8 @@
 // behaviour.
 #include <gtest/gtest.h>
 
-#include "FixturesLog.h"
+#include "ProvaDecoder.h"
 #include "loganalyser/decoders/NV11.h"
-#include "loganalyser/records/FormatNumeric.h"
-#include "testsupport/TestEnvironment.h"
 
 namespace logscope::proves {
 namespace {
@@ -41,20 +39,7 @@ std::string LogText(const std::vector<Parella>& parelles) {
   return t;
 }
 
-class NV11Test : public ::testing::Test {
- protected:
-  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
-  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
-  std::string informe(const std::string& path, bool complet) {
-    NV11 decoder;
-    return Informe(decoder, path, complet);
-  }
-  void golden(const std::string& name, const std::string& path) {
-    ComparaAmbGolden(name + ".full.txt", informe(path, true));
-    ComparaAmbGolden(name + ".lumo.txt", informe(path, false));
-  }
-  testsupport::TestEnvironment env;
-};
+class NV11Test : public ProvaDecoder<NV11> {};
 
 TEST_F(NV11Test, IdentityAndErrors) {
   golden("nv11_identity", fitxer("nf.log", LogText({

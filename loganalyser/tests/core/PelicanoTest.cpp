@@ -2,10 +2,8 @@
 // behaviour, in the ccTalk text form and the binary form.
 #include <gtest/gtest.h>
 
-#include "FixturesLog.h"
+#include "ProvaDecoder.h"
 #include "loganalyser/decoders/Pelicano.h"
-#include "loganalyser/records/FormatNumeric.h"
-#include "testsupport/TestEnvironment.h"
 
 namespace logscope::proves {
 namespace {
@@ -41,20 +39,7 @@ std::string LogText(const std::vector<Parella>& parelles) {
   return t;
 }
 
-class PelicanoTest : public ::testing::Test {
- protected:
-  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
-  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
-  std::string informe(const std::string& path, bool complet) {
-    Pelicano decoder;
-    return Informe(decoder, path, complet);
-  }
-  void golden(const std::string& name, const std::string& path) {
-    ComparaAmbGolden(name + ".full.txt", informe(path, true));
-    ComparaAmbGolden(name + ".lumo.txt", informe(path, false));
-  }
-  testsupport::TestEnvironment env;
-};
+class PelicanoTest : public ProvaDecoder<Pelicano> {};
 
 TEST_F(PelicanoTest, IdentityCoinTableAndEvents) {
   int comptador = 0;

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 
-#include "FixturesLog.h"
+#include "ProvaDecoder.h"
 #include "loganalyser/decoders/SCR.h"
-#include "loganalyser/records/FormatNumeric.h"
-#include "testsupport/TestEnvironment.h"
 
 namespace logscope::proves {
 namespace {
@@ -64,20 +62,7 @@ std::string Binari(const std::vector<Parella>& parelles) {
   return log.bytes();
 }
 
-class SCRTest : public ::testing::Test {
- protected:
-  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
-  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
-  std::string informe(const std::string& path, bool complet) {
-    SCR decoder;
-    return Informe(decoder, path, complet);
-  }
-  void golden(const std::string& name, const std::string& path) {
-    ComparaAmbGolden(name + ".full.txt", informe(path, true));
-    ComparaAmbGolden(name + ".lumo.txt", informe(path, false));
-  }
-  testsupport::TestEnvironment env;
-};
+class SCRTest : public ProvaDecoder<SCR> {};
 
 TEST_F(SCRTest, IdentityFirmwareAndCycles) {
   Parella cicles{{0x62, 0, 0, 10}, Bytes(81, 0)};

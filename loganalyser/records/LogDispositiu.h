@@ -1,0 +1,19 @@
+#pragma once
+// Reading a device log whose decoder walks the binary form itself: the
+// file is read whole and handed to the reader of its form.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "loganalyser/records/FitxerLog.h"
+
+namespace logscope {
+
+// `binari` gets a binary record stream (`EsBinari`), `text` any other
+// file. A decoding error thrown by either (ErrorLectura) ends the reading
+// quietly; what was decoded stays. False, with nothing handed on, when the
+// file cannot be read.
+bool LlegeixLog(const std::string& fitxer, const std::function<void(const Octets&)>& binari,
+                const std::function<void(std::string_view)>& text);
+
+}  // namespace logscope
