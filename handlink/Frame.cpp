@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "handlink/Com.h"
+#include "handlink/LittleEndian.h"
 #include "handlink/SysWrappers.h"
 #include "handlink/Templates.h"
 
@@ -32,21 +33,19 @@ bool nextByte(uint8_t* byte, uint32_t* budget) {
 }  // namespace
 
 void ApFrameHeader::set16(size_t at, uint16_t v) {
-  bytes[at] = static_cast<uint8_t>(v);
-  bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+  ApPut16(bytes.data() + at, v);
 }
 
 void ApFrameHeader::set32(size_t at, uint32_t v) {
-  set16(at, static_cast<uint16_t>(v));
-  set16(at + 2, static_cast<uint16_t>(v >> 16));
+  ApPut32(bytes.data() + at, v);
 }
 
 uint16_t ApFrameHeader::get16(size_t at) const {
-  return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  return ApGet16(bytes.data() + at);
 }
 
 uint32_t ApFrameHeader::get32(size_t at) const {
-  return get16(at) | (static_cast<uint32_t>(get16(at + 2)) << 16);
+  return ApGet32(bytes.data() + at);
 }
 
 uint16_t ApCrc16(uint16_t length, uint16_t initial, const uint8_t* bytes) {

@@ -10,6 +10,7 @@
 #include "handlink/CallerPath.h"
 #include "handlink/Frame.h"
 #include "handlink/Incoming.h"
+#include "handlink/LittleEndian.h"
 #include "handlink/MenuDatabase.h"
 #include "handlink/Messages.h"
 #include "handlink/Templates.h"
@@ -35,14 +36,6 @@ constexpr std::array<AreaLayout, kApDumpAreas> kAreas = {{
 
 constexpr size_t kBlocksPerCall = 25;
 constexpr size_t kBlockRoom = 512;
-
-uint16_t get16(const uint8_t* at) {
-  return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-uint32_t get32(const uint8_t* at) {
-  return get16(at) | (static_cast<uint32_t>(get16(at + 2)) << 16);
-}
 
 struct DumpState {
   bool running = false;
@@ -104,7 +97,7 @@ void followChain(size_t area, size_t start, size_t nextOffset, Print print) {
        ++steps) {
     const uint8_t* record = recordAt(area, position);
     print(position, record);
-    position = get16(record + nextOffset);
+    position = ApGet16(record + nextOffset);
   }
 }
 
@@ -122,7 +115,7 @@ void walkList(size_t area, size_t nextOffset, Print print) {
       continue;
     }
     print(position, record);
-    position = get16(record + nextOffset);
+    position = ApGet16(record + nextOffset);
   }
 }
 
@@ -131,8 +124,8 @@ void writeReport(std::ofstream& file) {
   for (size_t d = 1; d <= 99; ++d) {
     const uint8_t* department = recordAt(kDepartments, d);
     if (!hasName(department)) continue;
-    const uint16_t firstCondiment = get16(department + 28);
-    const uint16_t firstItem = get16(department + 30);
+    const uint16_t firstCondiment = ApGet16(department + 28);
+    const uint16_t firstItem = ApGet16(department + 30);
     const std::string name = nameOf(department, 2, 20);
     out.Line("|20C|n|5i|||20a|||i|||i|n|20C|n",
              {'*', static_cast<uint32_t>(d), name.c_str(), firstItem, firstCondiment, '*'});
@@ -140,18 +133,18 @@ void writeReport(std::ofstream& file) {
       const std::string itemName = nameOf(item, 2, 20);
       if (item[22] == 0) {
         out.Line("|7i|||20a|||i|||8E||[|i,|i,|i]|||i|||i|n",
-                 {static_cast<uint32_t>(position), itemName.c_str(), item[27], get32(item + 28), get16(item + 52),
-                  get16(item + 54), get16(item + 56), get16(item + 77), get16(item + 61)});
+                 {static_cast<uint32_t>(position), itemName.c_str(), item[27], ApGet32(item + 28), ApGet16(item + 52),
+                  ApGet16(item + 54), ApGet16(item + 56), ApGet16(item + 77), ApGet16(item + 61)});
       } else if (item[22] == 4) {
         out.Line("[+]|4i|||20a|||i|||8I|||i|||i|n", {static_cast<uint32_t>(position), itemName.c_str(), item[27],
-                                                    get16(item + 52), get16(item + 77), get16(item + 61)});
+                                                    ApGet16(item + 52), ApGet16(item + 77), ApGet16(item + 61)});
       }
     });
     out.Text("\n_______________Condiment_______________\n");
     followChain(kCondiments, firstCondiment, 27, [&](size_t position, const uint8_t* condiment) {
       const std::string condimentName = nameOf(condiment, 2, 20);
       out.Line("|5i|||20a|||8E|||i|||i|n", {static_cast<uint32_t>(position), condimentName.c_str(),
-                                            get32(condiment + 22), get16(condiment + 29), get16(condiment + 27)});
+                                            ApGet32(condiment + 22), ApGet16(condiment + 29), ApGet16(condiment + 27)});
     });
     out.Text("\n");
   }
@@ -160,20 +153,20 @@ void writeReport(std::ofstream& file) {
   walkList(kModifiers, 26, [&](size_t position, const uint8_t* r) {
     const std::string name = nameOf(r, 2, 20);
     out.Line("|5i|||20a|||8E|||i|||i|n",
-             {static_cast<uint32_t>(position), name.c_str(), get32(r + 22) >> 3, get16(r + 28), get16(r + 26)});
+             {static_cast<uint32_t>(position), name.c_str(), ApGet32(r + 22) >> 3, ApGet16(r + 28), ApGet16(r + 26)});
   });
   out.Text("\n*************** Cooking Instruction ***********\n");
   walkList(kCooking, 23, [&](size_t position, const uint8_t* r) {
     const std::string name = nameOf(r, 2, 20);
-    out.Line("|5i|||20a|||i|||i|n", {static_cast<uint32_t>(position), name.c_str(), get16(r + 25), get16(r + 23)});
+    out.Line("|5i|||20a|||i|||i|n", {static_cast<uint32_t>(position), name.c_str(), ApGet16(r + 25), ApGet16(r + 23)});
   });
   out.Text("\n*************** Waiters ***********\n");
   walkList(kWaiters, 28, [&](size_t position, const uint8_t* r) {
     const std::string name = nameOf(r, 2, 20);
     const std::string code = nameOf(r, 22, 4);
     out.Line("|5i|||20a|||20a|||i|||i|n",
-             {static_cast<uint32_t>(position), name.c_str(), code.c_str(), get16(r + 30), get16(r + 28)});
-    const uint16_t flags = get16(r + 26);
+             {static_cast<uint32_t>(position), name.c_str(), code.c_str(), ApGet16(r + 30), ApGet16(r + 28)});
+    const uint16_t flags = ApGet16(r + 26);
     const auto flag = [&](int bit) { return static_cast<int32_t>((flags >> bit) & 1 ? '1' : '0'); };
     out.Line("\tView All Table\t\t= |C|n\tVoid\t\t\t= |C|n\tShift Price List\t= |C|n\tFinalize\t\t= |C|n"
              "\tChange Price\t\t= |C|n\tManager\t\t\t= |C|2n",
@@ -182,28 +175,28 @@ void writeReport(std::ofstream& file) {
   out.Text("\n*************** Payments ***********\n");
   walkList(kPayments, 24, [&](size_t position, const uint8_t* r) {
     const std::string name = nameOf(r, 2, 17);
-    const uint32_t word = get32(r + 19);
+    const uint32_t word = ApGet32(r + 19);
     out.Line("|5i|||20a|||8E|||C|||i|||i|||i|n",
              {static_cast<uint32_t>(position), name.c_str(), word & 0x7FFFFFFF, (word >> 31) ? '1' : '0', r[23],
-              get16(r + 26), get16(r + 24)});
+              ApGet16(r + 26), ApGet16(r + 24)});
   });
   out.Text("\n*************** Documents ***********\n");
   walkList(kDocuments, 22, [&](size_t position, const uint8_t* r) {
     const std::string name = nameOf(r, 2, 16);
     out.Line("|5i|||20a|||C|||i|||i|n", {static_cast<uint32_t>(position), name.c_str(),
-                                         (get32(r + 18) & 1) ? '1' : '0', get16(r + 24), get16(r + 22)});
+                                         (ApGet32(r + 18) & 1) ? '1' : '0', ApGet16(r + 24), ApGet16(r + 22)});
   });
   out.Text("\n*************** Guest ***********\n");
   walkList(kGuests, 26, [&](size_t position, const uint8_t* r) {
     const std::string name = nameOf(r, 2, 20);
     out.Line("|5i|||20a|||8E|||i|||i|n",
-             {static_cast<uint32_t>(position), name.c_str(), get32(r + 22), get16(r + 28), get16(r + 26)});
+             {static_cast<uint32_t>(position), name.c_str(), ApGet32(r + 22), ApGet16(r + 28), ApGet16(r + 26)});
   });
   out.Text("\n*************** Link ***********\n");
   for (size_t position = 1; position <= kAreas[kLinks].positions(); ++position) {
     const uint8_t* r = recordAt(kLinks, position);
-    const uint32_t first = get16(r + 1) & 0x7FFF;
-    const uint32_t word = get32(r + 3);
+    const uint32_t first = ApGet16(r + 1) & 0x7FFF;
+    const uint32_t word = ApGet32(r + 3);
     const uint32_t third = word & 0x7FFF;
     const uint32_t second = (word >> 15) & 0x7FFF;
     if (first == 0 && second == 0) break;
@@ -227,7 +220,7 @@ void pullBlocks() {
     const size_t records = std::min<size_t>(area.perBlock, header.length() / area.recordSize);
     for (size_t r = 0; r < records; ++r) {
       const uint8_t* record = payload.data() + r * area.recordSize;
-      const uint16_t check = get16(record + area.recordSize - 2);
+      const uint16_t check = ApGet16(record + area.recordSize - 2);
       if (ApCrc16(static_cast<uint16_t>(area.recordSize - 2), 0, record) != check) continue;
       const size_t position = (state.nextBlock - area.firstBlock) * area.perBlock + r + 1;
       std::memcpy(state.tables[state.area].data() + position * area.recordSize, record, area.recordSize);

@@ -10,6 +10,7 @@
 #include "handlink/ApString.h"
 #include "handlink/CallerPath.h"
 #include "handlink/ErrorList.h"
+#include "handlink/LittleEndian.h"
 #include "handlink/Templates.h"
 
 namespace handlink {
@@ -37,20 +38,6 @@ constexpr std::array<ApTableLayout, kApTableCount> kLayouts = {{
 // The working buffer of one record.
 constexpr size_t kRecordRoom = 65535;
 constexpr const char* kRecordLetters = "%CDEFGHIKLMOPRUYt";
-
-void put16(uint8_t* at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32(uint8_t* at, uint32_t v) {
-  put16(at, v);
-  put16(at + 2, v >> 16);
-}
-
-uint16_t get16(const uint8_t* at) {
-  return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
 
 // The fields of one record, after its letter.
 class Fields {
@@ -163,9 +150,9 @@ bool Loader::appendLines(const std::vector<std::pair<uint8_t, int32_t>>& lines) 
   if (menu_.counts[kApLinks] + lines.size() > ApLayoutOf(kApLinks).capacity) return false;
   for (size_t i = 0; i < lines.size(); ++i) {
     uint8_t record[6] = {};
-    put16(record, menu_.nextLineId++);
+    ApPut16(record, menu_.nextLineId++);
     record[2] = ApLayoutOf(kApLinks).type;
-    put16(record + 3, static_cast<uint32_t>(lines[i].second));
+    ApPut16(record + 3, static_cast<uint32_t>(lines[i].second));
     record[5] = static_cast<uint8_t>((lines[i].first & 3) | (i + 1 == lines.size() ? 4 : 0));
     accept(kApLinks, record);
   }
@@ -176,7 +163,7 @@ void Loader::simple(char letter, size_t table, Fields& fields) {
   const ApTableLayout& layout = ApLayoutOf(table);
   std::array<uint8_t, 64> record{};
   const int32_t identifier = fields.Number();
-  put16(record.data(), static_cast<uint32_t>(identifier));
+  ApPut16(record.data(), static_cast<uint32_t>(identifier));
   record[2] = layout.type;
   if ((layout.idLimit >= 0 && static_cast<uint16_t>(identifier) > layout.idLimit) || full(table)) {
     reject(static_cast<uint16_t>(identifier));
@@ -190,12 +177,12 @@ void Loader::simple(char letter, size_t table, Fields& fields) {
       break;
     case 'C':
       text(r + 3, fields.Text(), 20);
-      put32(r + 23, amount(fields.Text()));
+      ApPut32(r + 23, amount(fields.Text()));
       r[27] = static_cast<uint8_t>(fields.Number());
       break;
     case 'M':
       text(r + 3, fields.Text(), 20);
-      put32(r + 24, static_cast<uint32_t>(fields.Number()) * 100);
+      ApPut32(r + 24, static_cast<uint32_t>(fields.Number()) * 100);
       r[28] = static_cast<uint8_t>(fields.Number());
       break;
     case 'O':
@@ -205,7 +192,7 @@ void Loader::simple(char letter, size_t table, Fields& fields) {
       break;
     case 't':
       text(r + 3, fields.Text(), 17);
-      put32(r + 20, amount(fields.Text()));
+      ApPut32(r + 20, amount(fields.Text()));
       r[24] = static_cast<uint8_t>(fields.Number());
       break;
     case 'U':
@@ -217,26 +204,26 @@ void Loader::simple(char letter, size_t table, Fields& fields) {
     case 'G': {
       text(r + 3, fields.Text(), 20);
       const uint32_t value = amount(fields.Text()) & 0x1FFFFFFF;
-      put32(r + 23, value | ((minusOneOrZero(fields.Number()) & 7) << 29));
+      ApPut32(r + 23, value | ((minusOneOrZero(fields.Number()) & 7) << 29));
       break;
     }
     case 'E': {
       const int32_t number = fields.Number();
       paddedText(r + 4, fields.Text(), 19);
-      put32(r + 23, amount(fields.Text()));
+      ApPut32(r + 23, amount(fields.Text()));
       r[3] = static_cast<uint8_t>(((number & 0x1F) << 3) | (minusOneOrZero(fields.Number()) & 7));
       break;
     }
     case 'R':
       r[3] = static_cast<uint8_t>(fields.Text()[0]);
-      put16(r + 4, static_cast<uint32_t>(fields.Number()));
-      put32(r + 6, static_cast<uint32_t>(fields.Number()));
+      ApPut16(r + 4, static_cast<uint32_t>(fields.Number()));
+      ApPut32(r + 6, static_cast<uint32_t>(fields.Number()));
       paddedText(r + 10, fields.Text(), 17);
       break;
     case 'H':
       paddedText(r + 9, fields.Text(), 20);
-      put16(r + 3, static_cast<uint32_t>(fields.Number()));
-      put32(r + 5, static_cast<uint32_t>(fields.Number()));
+      ApPut16(r + 3, static_cast<uint32_t>(fields.Number()));
+      ApPut32(r + 5, static_cast<uint32_t>(fields.Number()));
       break;
     default:
       return;
@@ -248,7 +235,7 @@ void Loader::item(char letter, Fields& fields) {
   std::array<uint8_t, 59> record{};
   uint8_t* r = record.data();
   const int32_t identifier = fields.Number();
-  put16(r, static_cast<uint32_t>(identifier));
+  ApPut16(r, static_cast<uint32_t>(identifier));
   r[2] = ApLayoutOf(kApItems).type;
   if (static_cast<uint16_t>(identifier) > ApLayoutOf(kApItems).idLimit || full(kApItems)) {
     reject(static_cast<uint16_t>(identifier));
@@ -267,7 +254,7 @@ void Loader::item(char letter, Fields& fields) {
     return;
   }
   if (letter == 'P') {
-    for (size_t i = 0; i < 6; ++i) put32(r + 24 + 4 * i, price(fields.Text()));
+    for (size_t i = 0; i < 6; ++i) ApPut32(r + 24 + 4 * i, price(fields.Text()));
     while (!fields.AtEnd()) {
       const int32_t number = fields.Number();
       if (number >= 1 && number <= 8) r[58] |= static_cast<uint8_t>(1u << (number - 1));
@@ -276,7 +263,7 @@ void Loader::item(char letter, Fields& fields) {
     return;
   }
   r[57] = 4;
-  put16(r + 48, menu_.nextLineId);
+  ApPut16(r + 48, menu_.nextLineId);
   std::vector<std::pair<uint8_t, int32_t>> lines;
   while (!fields.AtEnd()) {
     const char* field = fields.Text();
@@ -298,7 +285,7 @@ void Loader::link(Fields& fields) {
   const uint16_t identifier = static_cast<uint16_t>(fields.Number());
   uint8_t* item = nullptr;
   for (size_t i = 0; i < menu_.counts[kApItems] && !item; ++i) {
-    if (get16(menu_.Record(kApItems, i)) == identifier) item = menu_.Record(kApItems, i);
+    if (ApGet16(menu_.Record(kApItems, i)) == identifier) item = menu_.Record(kApItems, i);
   }
   if (!item) return;
   const char* kindField = fields.Text();
@@ -312,27 +299,27 @@ void Loader::link(Fields& fields) {
     reject(identifier);
     return;
   }
-  const size_t slot = get16(item + 48) == 0 ? 0 : get16(item + 50) == 0 ? 1 : 2;
-  put16(item + 48 + 2 * slot, menu_.nextLineId);
+  const size_t slot = ApGet16(item + 48) == 0 ? 0 : ApGet16(item + 50) == 0 ? 1 : 2;
+  ApPut16(item + 48 + 2 * slot, menu_.nextLineId);
   item[54 + slot] = kind;
   appendLines(lines);
 }
 
 void Loader::rates(char letter, Fields& fields) {
   uint8_t* r = menu_.Record(kApRates, 0);
-  put16(r, 1);
+  ApPut16(r, 1);
   r[2] = ApLayoutOf(kApRates).type;
   if (letter == '%') {
     const int32_t index = fields.Number();
     const uint32_t value = amount(fields.Text());
-    if (index >= 1 && index <= 8) put16(r + 3 + 2 * (index - 1), value);
+    if (index >= 1 && index <= 8) ApPut16(r + 3 + 2 * (index - 1), value);
     else ApErrorList().Add(1, static_cast<uint32_t>(index), kApRecordOutOfLimits);
   } else {
     fields.Next();
     const uint32_t a = static_cast<uint32_t>(fields.Number()) & 0x0F;
     const uint32_t b = static_cast<uint32_t>(fields.Number()) & 0x0F;
     const uint32_t c = static_cast<uint32_t>(fields.Number()) & 0x1F;
-    put16(r + 19, a | (b << 4) | (c << 8));
+    ApPut16(r + 19, a | (b << 4) | (c << 8));
   }
   menu_.counts[kApRates] = 1;
   ratesAccepted = true;
@@ -341,7 +328,7 @@ void Loader::rates(char letter, Fields& fields) {
 void Loader::settings(Fields& fields) {
   uint8_t* r = menu_.Record(kApSettings, 0);
   std::memset(r, 0, ApLayoutOf(kApSettings).recordSize);
-  put16(r, static_cast<uint32_t>(fields.Number()));
+  ApPut16(r, static_cast<uint32_t>(fields.Number()));
   r[2] = ApLayoutOf(kApSettings).type;
   text(r + 3, fields.Text(), 4);
   r[9] = static_cast<uint8_t>(fields.Number());
@@ -351,7 +338,7 @@ void Loader::settings(Fields& fields) {
   uint16_t at = 0;
   for (size_t i = 0; i < 12; ++i) {
     const uint32_t number = pairs.ParseDecimal(at, nullptr);
-    put16(r + (i % 2 == 0 ? 10 : 22) + 2 * (i / 2), number);
+    ApPut16(r + (i % 2 == 0 ? 10 : 22) + 2 * (i / 2), number);
     const uint16_t comma = pairs.Find(",", at);
     if (comma == ApString::kNotFound) break;
     at = static_cast<uint16_t>(comma + 1);

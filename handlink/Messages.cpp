@@ -5,6 +5,7 @@
 
 #include "handlink/Com.h"
 #include "handlink/Incoming.h"
+#include "handlink/LittleEndian.h"
 #include "handlink/Templates.h"
 
 namespace handlink {
@@ -30,10 +31,6 @@ Pending& pending() {
 
 void reply(const char* tag, uint16_t command) {
   ApSendFrame(tag, command, 0, nullptr, 0, nullptr, 0);
-}
-
-uint16_t get16(const uint8_t* at) {
-  return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 
 }  // namespace
@@ -91,8 +88,8 @@ uint16_t ApReadMessage(const char* tag, uint32_t options, char* text, size_t cap
       std::array<uint8_t, kMovePayloadRoom> payload{};
       if (message.Payload(payload.data(), payload.size(), kMovePayloadBudget) == kApRecvOk) {
         append("A|||h|h|h|h|h|h||O|||i||T|||i||T|||i||.||",
-               {terminal[0], terminal[1], terminal[2], terminal[3], terminal[4], terminal[5], get16(&payload[1]),
-                get16(&payload[3]), get16(&payload[5])});
+               {terminal[0], terminal[1], terminal[2], terminal[3], terminal[4], terminal[5], ApGet16(&payload[1]),
+                ApGet16(&payload[3]), ApGet16(&payload[5])});
       } else {
         reply(tag, kApCmdNak);
       }

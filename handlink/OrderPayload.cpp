@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "handlink/LittleEndian.h"
 #include "handlink/Templates.h"
 
 namespace handlink {
@@ -12,24 +13,6 @@ namespace {
 constexpr uint32_t kAmountMask = 0x03FFFFFF;
 constexpr uint32_t kListedBit = 1u << 26;
 constexpr uint32_t kFlagBit = 1u << 30;
-
-void put16(uint8_t* at, uint32_t v) {
-  at[0] = static_cast<uint8_t>(v);
-  at[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32(uint8_t* at, uint32_t v) {
-  put16(at, v);
-  put16(at + 2, v >> 16);
-}
-
-uint16_t get16(const uint8_t* at) {
-  return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-uint32_t get32(const uint8_t* at) {
-  return get16(at) | (static_cast<uint32_t>(get16(at + 2)) << 16);
-}
 
 // Reads fields of a "|" text one after the other.
 class FieldReader {
@@ -68,7 +51,7 @@ const char* letterOf(uint8_t type) {
 
 void parseLineFields(uint8_t* line, FieldReader& fields) {
   line[13] = static_cast<uint8_t>(fields.Next());
-  put16(line + 1, static_cast<uint32_t>(fields.Next()));
+  ApPut16(line + 1, static_cast<uint32_t>(fields.Next()));
   line[3] = static_cast<uint8_t>(fields.Next());
   uint32_t amount = static_cast<uint32_t>(fields.Next()) & kAmountMask;
   fields.Next();
@@ -76,7 +59,7 @@ void parseLineFields(uint8_t* line, FieldReader& fields) {
   line[5] = static_cast<uint8_t>(fields.Next());
   line[11] = static_cast<uint8_t>(fields.Next());
   if (fields.Next() & 1) amount |= kFlagBit;
-  put32(line + 6, amount);
+  ApPut32(line + 6, amount);
   line[10] = static_cast<uint8_t>(fields.Next());
 }
 
@@ -112,7 +95,7 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
     }
     uint8_t* line = lines + kApOrderLineSize * lineCount;
     switch (letter) {
-      case 'T': put16(head, static_cast<uint32_t>(fields.Next())); break;
+      case 'T': ApPut16(head, static_cast<uint32_t>(fields.Next())); break;
       case 'O': head[2] = static_cast<uint8_t>(fields.Next()); break;
       case 'M': head[8] = static_cast<uint8_t>(fields.Next()); break;
       case 'R': head[9] = static_cast<uint8_t>(fields.Next() & 0x07); break;
@@ -131,7 +114,7 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
         line[0] = letter == 'P' ? 6 : letter == 'G' ? 11 : letter == 'K' ? 14 : 12;
         parseLineFields(line, fields);
         const bool counts = line[3] != 0;
-        if ((letter == 'P' || letter == 'G') && counts) total += static_cast<int32_t>(get32(line + 6) & kAmountMask);
+        if ((letter == 'P' || letter == 'G') && counts) total += static_cast<int32_t>(ApGet32(line + 6) & kAmountMask);
         if (letter == 'P') open = counts;
         if (letter == 'G') open = false;
         ++lineCount;
@@ -142,7 +125,7 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
         parseLineFields(line, fields);
         if (open) {
           line[0] = letter == '+' ? 9 : 10;
-          const auto amount = static_cast<int32_t>(get32(line + 6) & kAmountMask);
+          const auto amount = static_cast<int32_t>(ApGet32(line + 6) & kAmountMask);
           total += letter == '+' ? amount : -amount;
           ++lineCount;
         }
@@ -157,7 +140,7 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
   const size_t sentNotes = std::min<size_t>(head[8], kApOrderNotesMax);
   head[3] = static_cast<uint8_t>(sentLines);
   head[8] = static_cast<uint8_t>(sentNotes);
-  put32(head + 4, static_cast<uint32_t>(total));
+  ApPut32(head + 4, static_cast<uint32_t>(total));
   return ApSendFrame(tag, 2, 'B', head, static_cast<uint16_t>(kApOrderHeadSize + kApOrderLineSize * sentLines),
                      notes, static_cast<uint16_t>(kApOrderNoteSize * sentNotes));
 }
@@ -177,15 +160,15 @@ uint16_t ApOrderText(uint32_t options, const ApFrameHeader& header, const uint8_
   };
   const uint8_t* terminal = header.terminal();
   append("A|||h|h|h|h|h|h||", {terminal[0], terminal[1], terminal[2], terminal[3], terminal[4], terminal[5]});
-  append("O|||i||T|||i||R|||i||M|||i||", {payload[2], get16(payload), payload[9] & 0x07, payload[8]});
+  append("O|||i||T|||i||R|||i||M|||i||", {payload[2], ApGet16(payload), payload[9] & 0x07, payload[8]});
   const uint8_t* lines = payload + kApOrderHeadSize;
   for (size_t i = 0; i < lineCount; ++i) {
     const uint8_t* line = lines + kApOrderLineSize * i;
-    const uint32_t word = get32(line + 6);
+    const uint32_t word = ApGet32(line + 6);
     if ((options & 1) && !(word & kListedBit)) continue;
     append(letterOf(line[0] & 0x1F), {});
     append("|||i|||i|||i|||l|||i|||i|||i|||i|||i|||i||",
-           {line[13], get16(line + 1), line[3], static_cast<int32_t>(word & kAmountMask), line[3] == 0 ? 1 : 0,
+           {line[13], ApGet16(line + 1), line[3], static_cast<int32_t>(word & kAmountMask), line[3] == 0 ? 1 : 0,
             line[12], line[5], line[11] != 0 ? 1 : 0, (word & kFlagBit) ? 1 : 0, line[10]});
   }
   const uint8_t* notes = lines + kApOrderLineSize * lineCount;
@@ -209,12 +192,12 @@ uint16_t ApSendTableList(const char* tag, const char* listText) {
     // Records past the five hundredth have no room: they are read and left out.
     uint8_t* record = count < kApTableRecordsMax ? records.data() + kApTableRecordSize * count : spare.data();
     switch (letter) {
-      case 'T': put16(record, static_cast<uint32_t>(fields.Next())); break;
+      case 'T': ApPut16(record, static_cast<uint32_t>(fields.Next())); break;
       case 'O': record[2] = static_cast<uint8_t>(fields.Next()); break;
       case 'G': record[3] = static_cast<uint8_t>(fields.Next()); break;
-      case 'S': put16(record + 4, static_cast<uint32_t>(fields.Next())); break;
+      case 'S': ApPut16(record + 4, static_cast<uint32_t>(fields.Next())); break;
       case 'I':
-        put32(record + 6, static_cast<uint16_t>(fields.Next()));
+        ApPut32(record + 6, static_cast<uint16_t>(fields.Next()));
         ++count;
         break;
       default: break;
