@@ -11,8 +11,10 @@ namespace logscope {
 
 inline constexpr char TAB = '\t';
 
-// An average of whole milliseconds, rounded to four decimals.
+// An average of whole milliseconds, rounded to four decimals. A report can
+// list payments of which none was timed: their average is 0, not 0 / 0.
 inline double Mitjana(int64_t total, int64_t count) {
+  if (count == 0) return 0.0;
   return ArrodoneixParell(static_cast<double>(total) / static_cast<double>(count) * 10000.0) / 10000.0;
 }
 

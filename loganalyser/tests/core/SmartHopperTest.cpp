@@ -81,6 +81,18 @@ TEST_F(SmartHopperTest, EventLatchesAndAdvice) {
   golden("hopper_events", fitxer("hopper.bin", log.bytes()));
 }
 
+// A payment whose time does not fit 32 bits ends the reading after it was
+// counted but before it was timed: the average of no timed payouts shows as 0.
+TEST_F(SmartHopperTest, PaymentWithoutTimedPayoutAveragesZero) {
+  LogBinari log;
+  log.CR(2000000000, Poll(), Bytes{OK, 0xD2} + Valor(100));
+  const std::string path = fitxer("hopper.bin", log.bytes());
+  SmartHopper full(entorn);
+  EXPECT_NE(Informe(full, path, true).find("Payment Times...\n\tAvg\t    0,00s (0)\n"), std::string::npos);
+  SmartHopper lumo(entorn);
+  EXPECT_NE(Informe(lumo, path, false).find("\tAvg\t    0,00s"), std::string::npos);
+}
+
 TEST_F(SmartHopperTest, DiscrepancyMessagesInFullModeOnly) {
   entorn.pro = true;
   LogBinari log;
