@@ -3,7 +3,6 @@
 #include "loganalyser/decoders/CampsInforme.h"
 #include "loganalyser/decoders/Missatges.h"
 #include "loganalyser/records/FormatNumeric.h"
-#include "loganalyser/records/LogSSP.h"
 
 namespace logscope {
 
@@ -57,10 +56,7 @@ void Suma(Monedes& stock, int32_t v, int n) { Suma16(stock.Afegeix(std::to_strin
 }  // namespace
 
 void NV11::Inicialitza() {
-  NumSerie.clear(); NumSeriePayout.clear(); FirmWare.clear();
-  CiclesTotals = 0;
-  TimeOuts = 0;
-  timeOutRun_ = false;
+  Identitat = {};
   ComptaRespostes.fill(0);
   BuidatNecessari = 0;
   ComptaRebuigs.fill(0);
@@ -75,31 +71,12 @@ void NV11::Inicialitza() {
   ImportInicial = 0;
 }
 
-void NV11::ParsejaFitxer(const std::string& fitxer) {
-  Fitxer = fitxer;
-  Inicialitza();
-  // Any decoding error ends the reading; what was counted stays.
-  const LecturaSSP lectura = LlegeixLogSSP(fitxer, comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) {
-    ProcessaParella(c, r);
-    return true;
-  });
-  BytesBrossa = lectura.BytesBrossa;
-}
-
 void NV11::Compta(int code, int64_t import) {
   Suma32(ComptaEvents[static_cast<size_t>(code)], 1);
   Suma32(ImportEvents[static_cast<size_t>(code)], import);
 }
 
 void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
-  if (r.Estat() != 3) {
-    if (!timeOutRun_) {
-      Suma16(TimeOuts, 1);
-      timeOutRun_ = true;
-    }
-    return;
-  }
-  timeOutRun_ = false;
   const int cmd = c.dada(0);
   if (r.Longitud() == 0 || r.dada(0) != 0xF0) {
     if (cmd == kEnablePayout && r.Longitud() == 2 && r.dada(0) == 0xF5 && r.dada(1) == 4) {
@@ -114,8 +91,9 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
     case 0x07: case 0x56: ProcessaPoll(r); break;
     case 0x05: {
       const std::string f = ProcessaSetup(r);
-      if (FirmWare.empty()) FirmWare = f;
-      else if (FirmWare.substr(FirmWare.rfind(',') == std::string::npos ? 0 : FirmWare.rfind(',') + 1) != f) FirmWare += "," + f;
+      std::string& firmware = Identitat.FirmWare;
+      if (firmware.empty()) firmware = f;
+      else if (firmware.substr(firmware.rfind(',') == std::string::npos ? 0 : firmware.rfind(',') + 1) != f) firmware += "," + f;
       break;
     }
     case 0x41:
@@ -135,22 +113,10 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
       if (motiu <= 32) Suma16(ComptaRebuigs[static_cast<size_t>(motiu)], 1);
       break;
     }
-    case 0x4F:
-      BuildNV9 = std::to_string(r.dada(4));
-      BuildPayout = std::to_string(r.dada(5));
-      break;
-    case 0x0C: {
-      const uint32_t serie = static_cast<uint32_t>(r.dada(1)) << 24 | r.dada(2) << 16 | r.dada(3) << 8 | r.dada(4);
-      AfegeixSiNoHiEs(c.Longitud() == 1 ? NumSerie : NumSeriePayout, std::to_string(serie));
-      break;
-    }
-    case 0x21: DataSet = TextDades(r, 1, 8); break;
-    case 0x58: {
-      int32_t suma = 0;
-      for (int k = 2; k <= 18; k += 4) Suma32(suma, ValorLE(r, k));
-      CiclesTotals = suma;
-      break;
-    }
+    case 0x4F: Identitat.Builds(r); break;
+    case 0x0C: Identitat.Serie(c, r); break;
+    case 0x21: Identitat.DataSet = TextDades(r, 1, 8); break;
+    case 0x58: Identitat.CiclesTotals = IdentitatSSP::Cicles(r); break;
     case 0x02: Suma32(ComptaEvents[2], 1); break;
     default: break;
   }
@@ -288,18 +254,7 @@ void NV11::Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes) c
 
 void NV11::PosParseja(LlistaInforme& ctrl) {
   ctrl.Clear();
-  if (!NumSerie.empty()) EscriuLinia(ctrl, "Serial Number " + NumSerie);
-  if (!NumSeriePayout.empty()) EscriuLinia(ctrl, "Serial Number Payout " + NumSeriePayout);
-  std::string firmware;
-  if (!FirmWare.empty()) firmware = "FirmWare " + FirmWare;
-  if (!DataSet.empty()) firmware += (firmware.empty() ? "" : " ") + std::string("DataSet ") + DataSet;
-  if (!firmware.empty()) EscriuLinia(ctrl, firmware);
-  if (!BuildNV9.empty()) {
-    EscriuLinia(ctrl, "Build Revision NV9 " + BuildNV9);
-    if (!BuildPayout.empty()) EscriuLinia(ctrl, "Build Revision Payout " + BuildPayout);
-  }
-  if (CiclesTotals > 0) EscriuLinia(ctrl, "Total Cicles " + std::to_string(CiclesTotals));
-  if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
+  Identitat.Informe(ctrl, "NV9");
   EscriuLinia(ctrl, "Errors...");
   if (TimeOuts > 0) EscriuLinia(ctrl, std::string(1, TAB) + "TimeOuts " + FormataNum(TimeOuts, 4));
   if (BuidatNecessari != 0) EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed");
@@ -335,8 +290,8 @@ void NV11::PosParseja(LlistaInforme& ctrl) {
 }
 
 void NV11::PosParsejaLumo(LlistaInforme& ctrl) {
-  if (!FirmWare.empty()) {
-    EscriuLinia(ctrl, "FirmWare " + FirmWare + ", Dataset " + DataSet);
+  if (!Identitat.FirmWare.empty()) {
+    EscriuLinia(ctrl, "FirmWare " + Identitat.FirmWare + ", Dataset " + Identitat.DataSet);
     EscriuLinia(ctrl, " ");
   }
   EscriuLinia(ctrl, "Messages...");

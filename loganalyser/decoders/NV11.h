@@ -8,23 +8,23 @@
 #include <optional>
 #include <string>
 
-#include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/decoders/DecodificadorSSP.h"
+#include "loganalyser/decoders/IdentitatSSP.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 
 namespace logscope {
 
-class NV11 : public IAnalizer {
+class NV11 : public DecodificadorSSP {
  public:
-  NV11() { Inicialitza(); }
+  NV11() : DecodificadorSSP(false) { Inicialitza(); }
 
-  void ParsejaFitxer(const std::string& fitxer) override;
   void PosParseja(LlistaInforme& ctrl) override;
   void PosParsejaLumo(LlistaInforme& ctrl) override;
 
  private:
-  void Inicialitza();
-  void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
+  void Inicialitza() override;
+  void ProcessaParella(const RegistreCR& c, const RegistreCR& r) override;
   void ProcessaPoll(const RegistreCR& r);
   std::string ProcessaSetup(const RegistreCR& r);
   const Moneda& BuscaCanal(int c);
@@ -33,12 +33,8 @@ class NV11 : public IAnalizer {
   int64_t CalculaDesviacio() const;
   void Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes) const;
 
-  std::string Fitxer;
-  std::string NumSerie, NumSeriePayout, FirmWare, DataSet, BuildNV9, BuildPayout;
-  int32_t CiclesTotals = 0;
+  IdentitatSSP Identitat;
 
-  int16_t TimeOuts = 0;
-  bool timeOutRun_ = false;
   std::array<int16_t, 17> ComptaRespostes{};  // 16: Pay2Stack
   int16_t BuidatNecessari = 0;
   std::array<int16_t, 33> ComptaRebuigs{};
@@ -48,7 +44,6 @@ class NV11 : public IAnalizer {
   int16_t CreditsDespresRebuig = 0;
   bool rebuigPendent_ = false;
   int32_t DobleDispensat = 0, DobleNotaCaixa = 0;
-  int32_t BytesBrossa = 0;
 
   bool Dispensant = false, encallInsegur_ = false, caixaTreta_ = false;
   int32_t UltimValor = 0;
@@ -57,8 +52,6 @@ class NV11 : public IAnalizer {
   Moneda placeholder_;
   Monedes NotesInicials, NotesActuals, NotesInserides, NotesDispensades, NotesCaixa;
   int32_t ImportInicial = 0;
-
-  RegistreCR comanda_, resposta_;
 };
 
 }  // namespace logscope

@@ -1,8 +1,9 @@
 #include "loganalyser/decoders/SmartHopper.h"
 
 #include "loganalyser/decoders/CampsInforme.h"
+#include "loganalyser/decoders/IdentitatSSP.h"
+#include "loganalyser/decoders/Missatges.h"
 #include "loganalyser/records/FormatNumeric.h"
-#include "loganalyser/records/LogSSP.h"
 #include "loganalyser/records/TempsRegistre.h"
 
 namespace logscope {
@@ -30,12 +31,6 @@ const char* NomEvent(int code) {
 int64_t Llegeix16(const RegistreCR& r, int k) { return r.dada(k) | r.dada(k + 1) << 8; }
 int64_t ValorLE(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kCapcalera + k); }
 
-// Adds a text to a comma-separated list unless it already occurs in it.
-void AfegeixALlista(std::string& llista, const std::string& text) {
-  if (llista.find(text) != std::string::npos) return;
-  llista += llista.empty() ? text : "," + text;
-}
-
 std::string Clau(int32_t valor) { return std::to_string(valor); }
 
 int32_t Suma(const Monedes& m) {
@@ -60,12 +55,9 @@ void AfegeixBloc(LlistaInforme& ctrl, int count, std::initializer_list<const cha
 void SmartHopper::Inicialitza() {
   NumSerie.clear(); FirmWare.clear(); VersioFirmware.clear(); DataSet.clear(); BuildHopper.clear();
   CiclesTotals = 0;
-  TimeOuts = 0;
-  timeOutRun_ = false;
   ComptaRespostes.fill(0);
   ComptaEvents.fill(0);
   ImportEvents.fill(0);
-  BytesBrossa = 0;
   MonedesDesconegudes = 0;
   MonedesInicials = {}; MonedesActuals = {}; MonedesAfegides = {}; MonedesCaixa = {};
   ImportInicial = ImportReciclador = ImportAfegit = 0;
@@ -74,48 +66,25 @@ void SmartHopper::Inicialitza() {
   encallat_ = frau_ = saltaIncompleta_ = pagant_ = DescuadreMostrat = false;
 }
 
-void SmartHopper::ParsejaFitxer(const std::string& fitxer) {
-  Fitxer = fitxer;
-  Inicialitza();
-  // Any decoding error ends the reading; what was counted stays.
-  const LecturaSSP lectura = LlegeixLogSSP(fitxer, comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) {
-    ProcessaParella(c, r);
-    return true;
-  });
-  BytesBrossa = lectura.BytesBrossa;
-}
-
 void SmartHopper::Compta(int code, int64_t import) {
   Suma16(ComptaEvents[static_cast<size_t>(code)], 1);
   Suma32(ImportEvents[static_cast<size_t>(code)], import);
 }
 
 void SmartHopper::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
-  if (r.Estat() != 3) {
-    if (!timeOutRun_) {
-      Suma16(TimeOuts, 1);
-      timeOutRun_ = true;
-    }
-    return;
-  }
-  timeOutRun_ = false;
   if (r.Longitud() == 0 || r.dada(0) != 0xF0) {
     // A reply without bytes has no code of its own: it counts at 0.
     Suma16(ComptaRespostes[r.Longitud() == 0 ? 0 : r.dada(0) & 0x0F], 1);
     return;
   }
   switch (c.dada(0)) {
-    case 0x05: AfegeixALlista(FirmWare, TextDades(r, 2, 4)); break;
+    case 0x05: AfegeixSiNoHiEs(FirmWare, TextDades(r, 2, 4)); break;
     case 0x07: case 0x56: ProcessaPoll(r); break;
-    case 0x0C: {
-      const uint32_t serie = static_cast<uint32_t>(r.dada(1)) << 24 | r.dada(2) << 16 | r.dada(3) << 8 | r.dada(4);
-      AfegeixALlista(NumSerie, std::to_string(serie));
-      break;
-    }
-    case 0x20: AfegeixALlista(VersioFirmware, TextDades(r, 1, r.Longitud() - 1)); break;
-    case 0x21: AfegeixALlista(DataSet, TextDades(r, 1, 8)); break;
+    case 0x0C: AfegeixSiNoHiEs(NumSerie, NumeroSerie(r)); break;
+    case 0x20: AfegeixSiNoHiEs(VersioFirmware, TextDades(r, 1, r.Longitud() - 1)); break;
+    case 0x21: AfegeixSiNoHiEs(DataSet, TextDades(r, 1, 8)); break;
     case 0x30:
-      if (c.dada(1) == 0x05 && c.dada(2) == 0x16) AfegeixALlista(DataSet, TextDades(r, 1, 8));
+      if (c.dada(1) == 0x05 && c.dada(2) == 0x16) AfegeixSiNoHiEs(DataSet, TextDades(r, 1, 8));
       break;
     case 0x22: {
       const int n = r.dada(1);

@@ -8,23 +8,22 @@
 #include <string>
 
 #include "loganalyser/analyser/EntornAnalisi.h"
-#include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/decoders/DecodificadorSSP.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 
 namespace logscope {
 
-class SmartHopper : public IAnalizer {
+class SmartHopper : public DecodificadorSSP {
  public:
-  explicit SmartHopper(EntornAnalisi& entorn) : entorn_(entorn) {}
+  explicit SmartHopper(EntornAnalisi& entorn) : DecodificadorSSP(false), entorn_(entorn) {}
 
-  void ParsejaFitxer(const std::string& fitxer) override;
   void PosParseja(LlistaInforme& ctrl) override;
   void PosParsejaLumo(LlistaInforme& ctrl) override;
 
  private:
-  void Inicialitza();
-  void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
+  void Inicialitza() override;
+  void ProcessaParella(const RegistreCR& c, const RegistreCR& r) override;
   void ProcessaPoll(const RegistreCR& r);
   void ActualitzaNivell(int32_t valor, int64_t nivell);
   void MonedesFixades(const RegistreCR& c);
@@ -40,17 +39,13 @@ class SmartHopper : public IAnalizer {
   std::string LiniaMitjana() const;
 
   EntornAnalisi& entorn_;
-  std::string Fitxer;
 
   std::string NumSerie, FirmWare, VersioFirmware, DataSet, BuildHopper;
   int32_t CiclesTotals = 0;
 
-  int16_t TimeOuts = 0;
-  bool timeOutRun_ = false;
   std::array<int16_t, 16> ComptaRespostes{};
   std::array<int16_t, 256> ComptaEvents{};
   std::array<int32_t, 256> ImportEvents{};
-  int32_t BytesBrossa = 0;
   int32_t MonedesDesconegudes = 0;
 
   Monedes MonedesInicials, MonedesActuals, MonedesAfegides, MonedesCaixa;
@@ -63,8 +58,6 @@ class SmartHopper : public IAnalizer {
   } TempsPagament;
 
   bool encallat_ = false, frau_ = false, saltaIncompleta_ = false, pagant_ = false, DescuadreMostrat = false;
-
-  RegistreCR comanda_, resposta_;
 };
 
 }  // namespace logscope

@@ -2,7 +2,6 @@
 
 #include "loganalyser/decoders/CampsInforme.h"
 #include "loganalyser/records/FormatNumeric.h"
-#include "loganalyser/records/LogSSP.h"
 #include "loganalyser/records/TempsRegistre.h"
 
 namespace logscope {
@@ -48,11 +47,6 @@ int64_t Llegeix16(const RegistreCR& r, int k) { return r.dada(k) | r.dada(k + 1)
 int64_t Llegeix24BE(const RegistreCR& r, int k) { return r.dada(k) << 16 | r.dada(k + 1) << 8 | r.dada(k + 2); }
 int64_t ValorLE(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kCapcalera + k); }
 
-void AfegeixSerie(std::string& llista, const std::string& serie) {
-  if (llista.find(serie) != std::string::npos) return;
-  llista += llista.empty() ? serie : "," + serie;
-}
-
 void AfegeixBloc(LlistaInforme& ctrl, int count, std::initializer_list<const char*> texts) {
   auto it = texts.begin();
   EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(count, 4) + *it);
@@ -61,16 +55,14 @@ void AfegeixBloc(LlistaInforme& ctrl, int count, std::initializer_list<const cha
 
 }  // namespace
 
-SmartPayout::SmartPayout(EntornAnalisi& entorn) : entorn_(entorn) {
+// A run of time-outs past the top of the count still lets the reading go on.
+SmartPayout::SmartPayout(EntornAnalisi& entorn) : DecodificadorSSP(true), entorn_(entorn) {
   DetallTemps = entorn_.LlegirRegistre("Tillwarden", "LogDetailFile", "N") == "S";
   Inicialitza();
 }
 
 void SmartPayout::Inicialitza() {
-  NumSerie.clear(); NumSeriePayout.clear(); FirmWare.clear(); DataSet.clear(); BuildNV200.clear(); BuildPayout.clear();
-  CiclesTotals = 0;
-  TimeOuts = 0;
-  timeOutRun_ = false;
+  Identitat = {};
   ComptaRespostes.fill(0);
   ComptaRebuigs.fill(0);
   HiHaRebuigs = false;
@@ -78,7 +70,6 @@ void SmartPayout::Inicialitza() {
   ImportEvents.fill(0);
   CreditsDespresRebuig = 0;
   rebuigPendent_ = false;
-  BytesBrossa = 0;
   for (int i = 0; i < 25; ++i) {
     ValorCanal[static_cast<size_t>(i)] = i;
     MonedaCanal[static_cast<size_t>(i)] = "CANAL";
@@ -99,16 +90,6 @@ void SmartPayout::Inicialitza() {
   encallat_ = saltaIncompleta_ = caixaTreta_ = DescuadreMostrat = false;
 }
 
-void SmartPayout::ParsejaFitxer(const std::string& fitxer) {
-  Fitxer = fitxer;
-  Inicialitza();
-  const LecturaSSP lectura = LlegeixLogSSP(fitxer, comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) {
-    ProcessaParella(c, r);
-    return true;
-  });
-  BytesBrossa = lectura.BytesBrossa;
-}
-
 void SmartPayout::Compta(int code) { Suma16(ComptaEvents[static_cast<size_t>(code)], 1); }
 
 int SmartPayout::canal(int channel) const {
@@ -117,14 +98,6 @@ int SmartPayout::canal(int channel) const {
 }
 
 void SmartPayout::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
-  if (r.Estat() != 3) {
-    if (!timeOutRun_) {
-      if (TimeOuts < 32767) ++TimeOuts;
-      timeOutRun_ = true;
-    }
-    return;
-  }
-  timeOutRun_ = false;
   try {
     if (r.Longitud() >= 1 && r.dada(0) == 0xF0) {
       ProcessaComanda(c, r);
@@ -151,26 +124,16 @@ void SmartPayout::ProcessaComanda(const RegistreCR& c, const RegistreCR& r) {
       break;
     }
     case kEnablePayout: Compta(92); break;
-    case 0x4F:
-      BuildNV200 = std::to_string(r.dada(4));
-      BuildPayout = std::to_string(r.dada(5));
-      break;
-    case 0x0C: {
-      const uint32_t serie = static_cast<uint32_t>(r.dada(1)) << 24 | r.dada(2) << 16 | r.dada(3) << 8 | r.dada(4);
-      AfegeixSerie(c.Longitud() == 1 ? NumSerie : NumSeriePayout, std::to_string(serie));
-      break;
-    }
+    case 0x4F: Identitat.Builds(r); break;
+    case 0x0C: Identitat.Serie(c, r); break;
     case 0x33: case 0x46: IniciPagament = LlegeixTick(r); break;
     case 0x58:
-      if (CiclesTotals == 0) {
-        int32_t suma = 0;
-        for (int k = 2; k <= 18; k += 4) Suma32(suma, ValorLE(r, k));
-        CiclesTotals = suma;
-      }
+      // The first answer stands: later ones in the same log are not read.
+      if (Identitat.CiclesTotals == 0) Identitat.CiclesTotals = IdentitatSSP::Cicles(r);
       break;
-    case 0x21: DataSet = TextDades(r, 1, 8); break;
+    case 0x21: Identitat.DataSet = TextDades(r, 1, 8); break;
     case 0x30:
-      if (c.dada(1) == 0x05 && c.dada(2) == 0x16) DataSet = TextDades(r, 1, 8);
+      if (c.dada(1) == 0x05 && c.dada(2) == 0x16) Identitat.DataSet = TextDades(r, 1, 8);
       break;
     default: break;
   }
@@ -192,11 +155,11 @@ void SmartPayout::ProcessaSetup(const RegistreCR& r) {
         ValorCanal[ch] = Producte32(multiplicador, ValorLE(r, 17 + 5 * n + 4 * (i - 1)));
       }
     }
-    FirmWare = firmware;
+    Identitat.FirmWare = firmware;
     ReassignaCanals();
     return;
   }
-  FirmWare = firmware;
+  Identitat.FirmWare = firmware;
 }
 
 void SmartPayout::ProcessaPoll(const RegistreCR& r) {
@@ -444,21 +407,6 @@ void SmartPayout::ComprovaDesviacio(const RegistreCR& r, bool totsElsNivells) {
   }
 }
 
-void SmartPayout::Identitat(LlistaInforme& ctrl) const {
-  if (!NumSerie.empty()) EscriuLinia(ctrl, "Serial Number " + NumSerie);
-  if (!NumSeriePayout.empty()) EscriuLinia(ctrl, "Serial Number Payout " + NumSeriePayout);
-  std::string firmware;
-  if (!FirmWare.empty()) firmware = "FirmWare " + FirmWare;
-  if (!DataSet.empty()) firmware += (firmware.empty() ? "" : " ") + std::string("DataSet ") + DataSet;
-  if (!firmware.empty()) EscriuLinia(ctrl, firmware);
-  if (!BuildNV200.empty()) {
-    EscriuLinia(ctrl, "Build Revision NV200 " + BuildNV200);
-    if (!BuildPayout.empty()) EscriuLinia(ctrl, "Build Revision Payout " + BuildPayout);
-  }
-  if (CiclesTotals > 0) EscriuLinia(ctrl, "Total Cicles " + std::to_string(CiclesTotals));
-  if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
-}
-
 void SmartPayout::Temporitzacio(LlistaInforme& ctrl, const char* titol, const Temps& t, bool ambNotes) const {
   if (t.notes == 0) return;
   EscriuLinia(ctrl, titol);
@@ -479,7 +427,7 @@ void SmartPayout::Notes(LlistaInforme& ctrl, const char* titol, const Monedes& n
 
 void SmartPayout::PosParseja(LlistaInforme& ctrl) {
   ctrl.Clear();
-  Identitat(ctrl);
+  Identitat.Informe(ctrl, "NV200");
   EscriuLinia(ctrl, "Errors...");
   if (TimeOuts > 0) EscriuLinia(ctrl, std::string(1, TAB) + "TimeOuts " + FormataNum(TimeOuts, 4));
   if (HiHaRebuigs)
@@ -514,7 +462,7 @@ void SmartPayout::PosParseja(LlistaInforme& ctrl) {
 }
 
 void SmartPayout::PosParsejaLumo(LlistaInforme& ctrl) {
-  Identitat(ctrl);
+  Identitat.Informe(ctrl, "NV200");
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
     AfegeixBloc(ctrl, TimeOuts, {" comunication fails.", "It can happen when software is running and Tillwarden is powered off."});

@@ -8,19 +8,19 @@
 #include <string>
 
 #include "loganalyser/analyser/EntornAnalisi.h"
-#include "loganalyser/analyser/IAnalizer.h"
+#include "loganalyser/decoders/DecodificadorSSP.h"
+#include "loganalyser/decoders/IdentitatSSP.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 
 namespace logscope {
 
-class SmartPayout : public IAnalizer {
+class SmartPayout : public DecodificadorSSP {
  public:
   // Reads `LogDetailFile`: "S" sends the acceptance and payout times to the
   // timing files.
   explicit SmartPayout(EntornAnalisi& entorn);
 
-  void ParsejaFitxer(const std::string& fitxer) override;
   void PosParseja(LlistaInforme& ctrl) override;
   void PosParsejaLumo(LlistaInforme& ctrl) override;
 
@@ -33,8 +33,8 @@ class SmartPayout : public IAnalizer {
     std::string textMaxim;
   };
 
-  void Inicialitza();
-  void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
+  void Inicialitza() override;
+  void ProcessaParella(const RegistreCR& c, const RegistreCR& r) override;
   void ProcessaComanda(const RegistreCR& c, const RegistreCR& r);
   void ProcessaSetup(const RegistreCR& r);
   void ProcessaPoll(const RegistreCR& r);
@@ -49,19 +49,14 @@ class SmartPayout : public IAnalizer {
   void Compta(int code);
   int canal(int channel) const;
 
-  void Identitat(LlistaInforme& ctrl) const;
   void Temporitzacio(LlistaInforme& ctrl, const char* titol, const Temps& t, bool ambNotes) const;
   static void Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes, int ampla, bool ambCodi);
 
   EntornAnalisi& entorn_;
   bool DetallTemps = false;
-  std::string Fitxer;
 
-  std::string NumSerie, NumSeriePayout, FirmWare, DataSet, BuildNV200, BuildPayout;
-  int32_t CiclesTotals = 0;
+  IdentitatSSP Identitat;
 
-  int16_t TimeOuts = 0;
-  bool timeOutRun_ = false;
   std::array<int16_t, 16> ComptaRespostes{};
   std::array<int16_t, 33> ComptaRebuigs{};
   bool HiHaRebuigs = false;
@@ -69,7 +64,6 @@ class SmartPayout : public IAnalizer {
   std::array<int32_t, 256> ImportEvents{};
   int32_t CreditsDespresRebuig = 0;
   bool rebuigPendent_ = false;
-  int32_t BytesBrossa = 0;
 
   std::array<int32_t, 25> ValorCanal{};
   std::array<std::string, 25> MonedaCanal{};
@@ -87,8 +81,6 @@ class SmartPayout : public IAnalizer {
   bool bitllo_ = false;  // the previous poll response held Note Held In Bezel
 
   bool encallat_ = false, saltaIncompleta_ = false, caixaTreta_ = false, DescuadreMostrat = false;
-
-  RegistreCR comanda_, resposta_;
 };
 
 }  // namespace logscope
