@@ -1,6 +1,7 @@
 #include "loganalyser/decoders/NV11.h"
 
 #include "loganalyser/decoders/CampsInforme.h"
+#include "loganalyser/decoders/InformeSSP.h"
 #include "loganalyser/decoders/Missatges.h"
 #include "loganalyser/records/FormatNumeric.h"
 
@@ -267,18 +268,7 @@ void NV11::PosParseja(LlistaInforme& ctrl) {
   if (ComptaRespostes[kPay2Stack] > 0) EscriuMissatge(ctrl, ComptaRespostes[kPay2Stack], 5, " (Pay2Stack)");
   if (DobleDispensat > 0) EscriuMissatge(ctrl, DobleDispensat, 4, " Double Dispensed");
   if (DobleNotaCaixa > 0) EscriuMissatge(ctrl, DobleNotaCaixa, 4, " Double Note CB");
-  EscriuLinia(ctrl, "Events...");
-  for (int e = 1; e <= 255; ++e) {
-    const int32_t count = ComptaEvents[static_cast<size_t>(e)];
-    if (count <= 0) continue;
-    std::string linia = std::string(1, TAB) + FormataNum(count, 5) + " " + NomEvent(e) + "(0x" + Hex(e) + ")" +
-                        FormataImport(ImportEvents[static_cast<size_t>(e)], 9);
-    if (e == 0xEC) {
-      linia += " (" + std::to_string(CreditsDespresRebuig) + ") ";
-      if (ComptaEvents[0xEE] > 0) linia += std::to_string(CreditsDespresRebuig * int64_t{100} / ComptaEvents[0xEE]) + "%";
-    }
-    EscriuLinia(ctrl, linia);
-  }
+  EscriuEvents(ctrl, ComptaEvents, ImportEvents, NomEvent, {5, 9}, CreditsDespresRebuig);
   Notes(ctrl, "Initial Notes...", NotesInicials);
   Notes(ctrl, "Final Notes...", NotesActuals);
   Notes(ctrl, "Notes inserted...", NotesInserides);
@@ -297,22 +287,11 @@ void NV11::PosParsejaLumo(LlistaInforme& ctrl) {
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
     EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.", {"It can happen when software is running and Tillwarden is powered off."});
-  if (HiHaRebuigs && ComptaEvents[0xEE] > 0) {
-    const double x = CreditsDespresRebuig * 100.0 / ComptaEvents[0xEE];
-    if (x > 15)
-      EscriuMissatge(ctrl, static_cast<int64_t>(ArrodoneixParell(x)), 4, "% of notes rejected.",
-                     {"These unit has too much Rejections.", "Consider cleaning the unit."});
-  }
+  ConsellRebuigs(ctrl, HiHaRebuigs, CreditsDespresRebuig, ComptaEvents[0xEE], 15);
   if (BuidatNecessari != 0)
     EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed. Unit should be emptyed", {"pressing red button 10 seconds.", "(located on recycler)"});
   EscriuLinia(ctrl, "Events...");
-  if (ComptaEvents[0xD5] > 0)
-    EscriuMissatge(ctrl, ComptaEvents[0xD5], 4, " Jammed.",
-                   {"Note jammed.", "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
-  if (ComptaEvents[0xE9] > 0)
-    EscriuMissatge(ctrl, ComptaEvents[0xE9], 4, " Safe jam.",
-                   {"Note jammed on cashbox or Payout.", "Try power off/on. Sometimes the unit recovers by itself.",
-                    "Remove the unit and unjam it."});
+  ConsellsEncallaments(ctrl, ComptaEvents);
   if (ComptaEvents[0xCF] > 0) EscriuMissatge(ctrl, ComptaEvents[0xCF], 4, " Device Full.", {"CashBox full.", "Empty CashBox."});
   Notes(ctrl, "Initial Notes...", NotesInicials);
   Notes(ctrl, "Final Notes...", NotesActuals);

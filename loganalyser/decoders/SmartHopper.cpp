@@ -44,12 +44,6 @@ int Quantitat(const Monedes& m, const std::string& clau) {
   return x ? x->Quantitat : 0;
 }
 
-void AfegeixBloc(LlistaInforme& ctrl, int count, std::initializer_list<const char*> texts) {
-  auto it = texts.begin();
-  EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(count, 4) + *it);
-  for (++it; it != texts.end(); ++it) EscriuLinia(ctrl, std::string(2, TAB) + *it);
-}
-
 }  // namespace
 
 void SmartHopper::Inicialitza() {
@@ -341,26 +335,32 @@ void SmartHopper::PosParsejaLumo(LlistaInforme& ctrl) {
   Identitat(ctrl);
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
-    AfegeixBloc(ctrl, TimeOuts, {" comunication fails.", "It can happen when software is running and Tillwarden is powered off."});
+    EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.",
+                   {"It can happen when software is running and Tillwarden is powered off."});
   EscriuLinia(ctrl, "Events...");
   if (ComptaEvents[0xD5] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0xD5], {" Jammed.", "Coins recicler jammed.", "Try power off/on. Sometimes the unit recovers by itself.",
-                                           "Remove the unit and unjam it."});
+    EscriuMissatge(
+        ctrl, ComptaEvents[0xD5], 4, " Jammed.",
+        {"Coins recicler jammed.", "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
   if (ComptaEvents[0xD9] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0xD9], {" TimeOut.", "Fail to found coins.", "Usually it is caused by an unbalanced coins level. Balance them",
-                                           "It can be a sensor malfunction. Call support if the problem persists."});
+    EscriuMissatge(ctrl, ComptaEvents[0xD9], 4, " TimeOut.",
+                   {"Fail to found coins.", "Usually it is caused by an unbalanced coins level. Balance them",
+                    "It can be a sensor malfunction. Call support if the problem persists."});
   if (ComptaEvents[0xDC] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0xDC], {" Incomplete payout.", "The payment has finished unsuccesfully.",
-                                           "Usually Tillwarden recovers by itself and pays the missed amount.",
-                                           "If the problem persists, call support."});
+    EscriuMissatge(
+        ctrl, ComptaEvents[0xDC], 4, " Incomplete payout.",
+        {"The payment has finished unsuccesfully.", "Usually Tillwarden recovers by itself and pays the missed amount.",
+         "If the problem persists, call support."});
   if (ComptaEvents[0xE6] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0xE6], {" Fraud attempt.", "The device has detected a fraud attempt.",
-                                           "Usually it is a coin or a little dust covering a light sensor located at the exit door.",
-                                           "If the problem persists, call support."});
+    EscriuMissatge(ctrl, ComptaEvents[0xE6], 4, " Fraud attempt.",
+                   {"The device has detected a fraud attempt.",
+                    "Usually it is a coin or a little dust covering a light sensor located at the exit door.",
+                    "If the problem persists, call support."});
   if (ComptaEvents[0x83] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0x83], {" Calibration Fail.", "The device has detected a Calibration Fail.",
-                                           "Usually it is a coin or a little dust covering a light sensor located at the exit door.",
-                                           "If the problem persists, call support."});
+    EscriuMissatge(ctrl, ComptaEvents[0x83], 4, " Calibration Fail.",
+                   {"The device has detected a Calibration Fail.",
+                    "Usually it is a coin or a little dust covering a light sensor located at the exit door.",
+                    "If the problem persists, call support."});
   if (ComptaEvents[0xD2] > 0) {
     EscriuLinia(ctrl, "Payment Times...");
     EscriuLinia(ctrl, std::string(1, TAB) + "Number of payments: " + std::to_string(TempsPagament.notes));

@@ -1,6 +1,8 @@
 #include "loganalyser/decoders/SmartPayout.h"
 
 #include "loganalyser/decoders/CampsInforme.h"
+#include "loganalyser/decoders/InformeSSP.h"
+#include "loganalyser/decoders/Missatges.h"
 #include "loganalyser/records/FormatNumeric.h"
 #include "loganalyser/records/TempsRegistre.h"
 
@@ -46,12 +48,6 @@ int64_t Llegeix16(const RegistreCR& r, int k) { return r.dada(k) | r.dada(k + 1)
 // 24-bit big-endian at message byte k.
 int64_t Llegeix24BE(const RegistreCR& r, int k) { return r.dada(k) << 16 | r.dada(k + 1) << 8 | r.dada(k + 2); }
 int64_t ValorLE(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kCapcalera + k); }
-
-void AfegeixBloc(LlistaInforme& ctrl, int count, std::initializer_list<const char*> texts) {
-  auto it = texts.begin();
-  EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(count, 4) + *it);
-  for (++it; it != texts.end(); ++it) EscriuLinia(ctrl, std::string(2, TAB) + *it);
-}
 
 }  // namespace
 
@@ -437,18 +433,7 @@ void SmartPayout::PosParseja(LlistaInforme& ctrl) {
   for (int i = 0; i < 16; ++i)
     if (ComptaRespostes[static_cast<size_t>(i)] > 0)
       EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(ComptaRespostes[static_cast<size_t>(i)], 4) + " (0xF" + Hex(i) + ")");
-  EscriuLinia(ctrl, "Events...");
-  for (int code = 1; code <= 255; ++code) {
-    const int count = ComptaEvents[static_cast<size_t>(code)];
-    if (count <= 0) continue;
-    std::string line = std::string(1, TAB) + FormataNum(count, 4) + " " + NomEvent(code) + "(0x" + Hex(code) + ")" +
-                       FormataImport(ImportEvents[static_cast<size_t>(code)], 10);
-    if (code == 0xEC) {
-      line += " (" + std::to_string(CreditsDespresRebuig) + ") ";
-      if (ComptaEvents[0xEE] > 0) line += std::to_string(100LL * CreditsDespresRebuig / ComptaEvents[0xEE]) + "%";
-    }
-    EscriuLinia(ctrl, line);
-  }
+  EscriuEvents(ctrl, ComptaEvents, ImportEvents, NomEvent, {4, 10}, CreditsDespresRebuig);
   Temporitzacio(ctrl, "Accept to recycler Times...", TempsReciclador, true);
   Temporitzacio(ctrl, "Accept to CashBox Times...", TempsCaixa, false);
   Temporitzacio(ctrl, "Pay note Times...", TempsPagament, false);
@@ -465,28 +450,20 @@ void SmartPayout::PosParsejaLumo(LlistaInforme& ctrl) {
   Identitat.Informe(ctrl, "NV200");
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
-    AfegeixBloc(ctrl, TimeOuts, {" comunication fails.", "It can happen when software is running and Tillwarden is powered off."});
-  if (HiHaRebuigs && ComptaEvents[0xEE] > 0) {
-    const double rebutjades = 100.0 * CreditsDespresRebuig / ComptaEvents[0xEE];
-    if (rebutjades > 10)
-      AfegeixBloc(ctrl, static_cast<int>(ArrodoneixParell(rebutjades)),
-                  {"% of notes rejected.", "These unit has too much Rejections.", "Consider cleaning the unit."});
-  }
+    EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.",
+                   {"It can happen when software is running and Tillwarden is powered off."});
+  ConsellRebuigs(ctrl, HiHaRebuigs, CreditsDespresRebuig, ComptaEvents[0xEE], 10);
   EscriuLinia(ctrl, "Events...");
-  if (ComptaEvents[0xD5] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0xD5], {" Jammed.", "Note jammed.", "Try power off/on. Sometimes the unit recovers by itself.",
-                                           "Remove the unit and unjam it."});
-  if (ComptaEvents[0xE9] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0xE9], {" Safe jam.", "Note jammed on cashbox or Payout.",
-                                           "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
+  ConsellsEncallaments(ctrl, ComptaEvents);
   if (ComptaEvents[0xDC] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0xDC], {" Incomplete payout.", "The payment has finished unsuccesfully.",
-                                           "Usually Tillwarden recovers by itself and pays the missed amount.",
-                                           "If the problem persists call support."});
+    EscriuMissatge(
+        ctrl, ComptaEvents[0xDC], 4, " Incomplete payout.",
+        {"The payment has finished unsuccesfully.", "Usually Tillwarden recovers by itself and pays the missed amount.",
+         "If the problem persists call support."});
   if (ComptaEvents[0xE6] > 0)
-    AfegeixBloc(ctrl, ComptaEvents[0xE6], {" Fraud attempt.", "The device has detected a fraud attempt.",
-                                           "Usually it is just a note that takes to long to reach recycler.",
-                                           "If the problem persists call support."});
+    EscriuMissatge(ctrl, ComptaEvents[0xE6], 4, " Fraud attempt.",
+                   {"The device has detected a fraud attempt.", "Usually it is just a note that takes to long to reach recycler.",
+                    "If the problem persists call support."});
   if (TempsReciclador.notes > 0) {
     EscriuLinia(ctrl, "Acceptation time to recycler...");
     EscriuLinia(ctrl, std::string(1, TAB) + "Total notes to recycler: " + std::to_string(TempsReciclador.notes));
