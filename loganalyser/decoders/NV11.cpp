@@ -60,8 +60,7 @@ void NV11::Inicialitza() {
   Identitat = {};
   ComptaRespostes.fill(0);
   BuidatNecessari = 0;
-  ComptaRebuigs.fill(0);
-  HiHaRebuigs = false;
+  Rebuigs = {};
   ComptaEvents.fill(0);
   ImportEvents.fill(0);
   CreditsDespresRebuig = 0;
@@ -108,12 +107,7 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
         }
       }
       break;
-    case 0x17: {
-      HiHaRebuigs = true;
-      const int motiu = r.dada(1);
-      if (motiu <= 32) Suma16(ComptaRebuigs[static_cast<size_t>(motiu)], 1);
-      break;
-    }
+    case 0x17: Rebuigs.Anota(r); break;
     case 0x4F: Identitat.Builds(r); break;
     case 0x0C: Identitat.Serie(c, r); break;
     case 0x21: Identitat.DataSet = TextDades(r, 1, 8); break;
@@ -259,10 +253,7 @@ void NV11::PosParseja(LlistaInforme& ctrl) {
   EscriuLinia(ctrl, "Errors...");
   if (TimeOuts > 0) EscriuLinia(ctrl, std::string(1, TAB) + "TimeOuts " + FormataNum(TimeOuts, 4));
   if (BuidatNecessari != 0) EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed");
-  if (HiHaRebuigs)
-    for (int i = 0; i <= 32; ++i)
-      if (ComptaRebuigs[static_cast<size_t>(i)] > 0)
-        EscriuMissatge(ctrl, ComptaRebuigs[static_cast<size_t>(i)], 5, " Reject Code (0x" + Hex(i) + ")");
+  Rebuigs.Informe(ctrl, 5);
   for (int k = 0; k < 16; ++k)
     if (ComptaRespostes[static_cast<size_t>(k)] > 0) EscriuMissatge(ctrl, ComptaRespostes[static_cast<size_t>(k)], 5, " (0xF" + Hex(k) + ")");
   if (ComptaRespostes[kPay2Stack] > 0) EscriuMissatge(ctrl, ComptaRespostes[kPay2Stack], 5, " (Pay2Stack)");
@@ -287,7 +278,7 @@ void NV11::PosParsejaLumo(LlistaInforme& ctrl) {
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
     EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.", {"It can happen when software is running and Tillwarden is powered off."});
-  ConsellRebuigs(ctrl, HiHaRebuigs, CreditsDespresRebuig, ComptaEvents[0xEE], 15);
+  ConsellRebuigs(ctrl, Rebuigs.HiHa, CreditsDespresRebuig, ComptaEvents[0xEE], 15);
   if (BuidatNecessari != 0)
     EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed. Unit should be emptyed", {"pressing red button 10 seconds.", "(located on recycler)"});
   EscriuLinia(ctrl, "Events...");

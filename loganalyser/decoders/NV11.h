@@ -10,6 +10,7 @@
 
 #include "loganalyser/decoders/DecodificadorSSP.h"
 #include "loganalyser/decoders/IdentitatSSP.h"
+#include "loganalyser/decoders/RebuigsSSP.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 
@@ -37,8 +38,7 @@ class NV11 : public DecodificadorSSP {
 
   std::array<int16_t, 17> ComptaRespostes{};  // 16: Pay2Stack
   int16_t BuidatNecessari = 0;
-  std::array<int16_t, 33> ComptaRebuigs{};
-  bool HiHaRebuigs = false;
+  RebuigsSSP Rebuigs;
   std::array<int32_t, 256> ComptaEvents{};
   std::array<int32_t, 256> ImportEvents{};
   int16_t CreditsDespresRebuig = 0;

@@ -60,8 +60,7 @@ SmartPayout::SmartPayout(EntornAnalisi& entorn) : DecodificadorSSP(true), entorn
 void SmartPayout::Inicialitza() {
   Identitat = {};
   ComptaRespostes.fill(0);
-  ComptaRebuigs.fill(0);
-  HiHaRebuigs = false;
+  Rebuigs = {};
   ComptaEvents.fill(0);
   ImportEvents.fill(0);
   CreditsDespresRebuig = 0;
@@ -113,12 +112,7 @@ void SmartPayout::ProcessaComanda(const RegistreCR& c, const RegistreCR& r) {
     case 0x05: ProcessaSetup(r); break;
     case 0x22: ProcessaNivells(r); break;
     case 0x35: ProcessaNivell(c, r); break;
-    case 0x17: {
-      HiHaRebuigs = true;
-      const int motiu = r.dada(1);
-      if (motiu <= 32) Suma16(ComptaRebuigs[static_cast<size_t>(motiu)], 1);
-      break;
-    }
+    case 0x17: Rebuigs.Anota(r); break;
     case kEnablePayout: Compta(92); break;
     case 0x4F: Identitat.Builds(r); break;
     case 0x0C: Identitat.Serie(c, r); break;
@@ -426,10 +420,7 @@ void SmartPayout::PosParseja(LlistaInforme& ctrl) {
   Identitat.Informe(ctrl, "NV200");
   EscriuLinia(ctrl, "Errors...");
   if (TimeOuts > 0) EscriuLinia(ctrl, std::string(1, TAB) + "TimeOuts " + FormataNum(TimeOuts, 4));
-  if (HiHaRebuigs)
-    for (int i = 0; i <= 32; ++i)
-      if (ComptaRebuigs[static_cast<size_t>(i)] > 0)
-        EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(ComptaRebuigs[static_cast<size_t>(i)], 4) + " Reject Code (0x" + Hex(i) + ")");
+  Rebuigs.Informe(ctrl, 4);
   for (int i = 0; i < 16; ++i)
     if (ComptaRespostes[static_cast<size_t>(i)] > 0)
       EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(ComptaRespostes[static_cast<size_t>(i)], 4) + " (0xF" + Hex(i) + ")");
@@ -452,7 +443,7 @@ void SmartPayout::PosParsejaLumo(LlistaInforme& ctrl) {
   if (TimeOuts > 0)
     EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.",
                    {"It can happen when software is running and Tillwarden is powered off."});
-  ConsellRebuigs(ctrl, HiHaRebuigs, CreditsDespresRebuig, ComptaEvents[0xEE], 10);
+  ConsellRebuigs(ctrl, Rebuigs.HiHa, CreditsDespresRebuig, ComptaEvents[0xEE], 10);
   EscriuLinia(ctrl, "Events...");
   ConsellsEncallaments(ctrl, ComptaEvents);
   if (ComptaEvents[0xDC] > 0)

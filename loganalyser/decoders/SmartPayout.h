@@ -10,6 +10,7 @@
 #include "loganalyser/analyser/EntornAnalisi.h"
 #include "loganalyser/decoders/DecodificadorSSP.h"
 #include "loganalyser/decoders/IdentitatSSP.h"
+#include "loganalyser/decoders/RebuigsSSP.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 
@@ -58,8 +59,7 @@ class SmartPayout : public DecodificadorSSP {
   IdentitatSSP Identitat;
 
   std::array<int16_t, 16> ComptaRespostes{};
-  std::array<int16_t, 33> ComptaRebuigs{};
-  bool HiHaRebuigs = false;
+  RebuigsSSP Rebuigs;
   std::array<int16_t, 256> ComptaEvents{};
   std::array<int32_t, 256> ImportEvents{};
   int32_t CreditsDespresRebuig = 0;

@@ -1,0 +1,22 @@
+#pragma once
+// The reject reasons an SSP note unit gives to 0x17 (the NV11 and the note
+// payout unit), counted per reason, and their lines in the report.
+#include <array>
+#include <cstdint>
+
+#include "loganalyser/analyser/LlistaInforme.h"
+#include "loganalyser/records/RegistreCR.h"
+
+namespace logscope {
+
+struct RebuigsSSP {
+  std::array<int16_t, 33> Comptes{};
+  bool HiHa = false;  // the unit was asked at least once
+
+  // A reason past the last one known is not counted.
+  void Anota(const RegistreCR& r);
+  // One line per reason seen, its count `ample` wide.
+  void Informe(LlistaInforme& ctrl, int ample) const;
+};
+
+}  // namespace logscope
