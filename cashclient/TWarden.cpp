@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <random>
 
@@ -16,6 +15,7 @@
 #include "platform/forms/BlockingSleep.h"
 #include "platform/forms/Wait.h"
 #include "platform/process/Process.h"
+#include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
 namespace tw {
@@ -338,10 +338,8 @@ bool TWarden::loadRequestedFile(const std::string& path, std::string& bytes) {
     if (!resolved) return false;
     file = *resolved.path;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::string error;
+  return platform::winpath::readWholeFile(file, bytes, error);
 }
 
 // ----------------------------------------------------------------- events out
