@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "handlink/ErrorList.h"
 #include "handlink/LittleEndian.h"
 #include "handlink/Templates.h"
+#include "platform/winpath/WholeFile.h"
 
 namespace handlink {
 
@@ -453,9 +453,8 @@ uint8_t ApOpenDataBase(const char* windowsPath) {
   menu.nextLineId = 1;
   const std::optional<std::filesystem::path> path = ApCallerPath(windowsPath);
   if (!path) return 0;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return 0;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text, error;
+  if (!platform::winpath::readWholeFile(*path, text, error)) return 0;
   return ApLoadMenuText(text) ? 1 : 0;
 }
 
