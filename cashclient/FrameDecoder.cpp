@@ -38,40 +38,123 @@ std::uint8_t byteAt(const Fields& f, std::size_t i) { return need(strictByte(fie
 double lenientAt(const Fields& f, std::size_t i) { return lenientNumber(field(f, i)); }
 
 enum class Shape {
-  None, Plain, StartUp, OneNumber, LevelCheck, TwoNumbers, PropertySet, OneText, TwoTexts,
-  LastInsertions, ThreeTexts, FirmwareFile, WholeBody, NetworkSet,
+  None,
+  Plain,
+  StartUp,
+  OneNumber,
+  LevelCheck,
+  TwoNumbers,
+  PropertySet,
+  OneText,
+  TwoTexts,
+  LastInsertions,
+  ThreeTexts,
+  FirmwareFile,
+  WholeBody,
+  NetworkSet,
 };
 
 Shape shapeOf(int code) {
   switch (code) {
-    case 0: case 3: case 4: case 6: case 7: case 9: case 10: case 11: case 12: case 13: case 14:
-    case 15: case 25: case 26: case 27: case 28: case 29: case 30: case 32: case 33: case 34:
-    case 35: case 36: case 37: case 41: case 42: case 48: case 49: case 50: case 52: case 56:
-    case 64: case 65: case 67: case 68: case 69: case 70: case 71: case 75: case 81: case 87:
+    case 0:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 32:
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 41:
+    case 42:
+    case 48:
+    case 49:
+    case 50:
+    case 52:
+    case 56:
+    case 64:
+    case 65:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71:
+    case 75:
+    case 81:
+    case 87:
       return Shape::Plain;
-    case 39: return Shape::StartUp;
-    case 16: case 18: case 40: case 43: case 44: case 45: case 51: case 62: case 77:
+    case 39:
+      return Shape::StartUp;
+    case 16:
+    case 18:
+    case 40:
+    case 43:
+    case 44:
+    case 45:
+    case 51:
+    case 62:
+    case 77:
       return Shape::OneNumber;
-    case 5: return Shape::LevelCheck;
-    case 24: return Shape::TwoNumbers;
-    case 60: return Shape::PropertySet;
-    case 8: case 19: case 21: case 23: case 53: case 72: case 73: case 74: return Shape::OneText;
-    case 38: case 54: case 78: return Shape::TwoTexts;
-    case 76: return Shape::LastInsertions;
-    case 17: case 79: return Shape::ThreeTexts;
-    case 55: return Shape::FirmwareFile;
-    case 82: case 86: return Shape::WholeBody;
-    case 83: return Shape::NetworkSet;
-    default: return Shape::None;
+    case 5:
+      return Shape::LevelCheck;
+    case 24:
+      return Shape::TwoNumbers;
+    case 60:
+      return Shape::PropertySet;
+    case 8:
+    case 19:
+    case 21:
+    case 23:
+    case 53:
+    case 72:
+    case 73:
+    case 74:
+      return Shape::OneText;
+    case 38:
+    case 54:
+    case 78:
+      return Shape::TwoTexts;
+    case 76:
+      return Shape::LastInsertions;
+    case 17:
+    case 79:
+      return Shape::ThreeTexts;
+    case 55:
+      return Shape::FirmwareFile;
+    case 82:
+    case 86:
+      return Shape::WholeBody;
+    case 83:
+      return Shape::NetworkSet;
+    default:
+      return Shape::None;
   }
 }
 
 bool succeeded(Shape shape, const Fields& f) {
   switch (shape) {
     case Shape::Plain:
-    case Shape::StartUp: return lenientAt(f, 1) != 0;
-    case Shape::OneText: return field(f, 1) == kSuccess;
-    default: return lenientAt(f, 1) == 1;
+    case Shape::StartUp:
+      return lenientAt(f, 1) != 0;
+    case Shape::OneText:
+      return field(f, 1) == kSuccess;
+    default:
+      return lenientAt(f, 1) == 1;
   }
 }
 
@@ -79,8 +162,12 @@ bool succeeded(Shape shape, const Fields& f) {
 void fillResults(Shape shape, const Fields& f, const std::string& body, RespostaComanda& r) {
   switch (shape) {
     case Shape::StartUp:
-    case Shape::WholeBody: r.sRes1 = body; break;
-    case Shape::OneNumber: r.lRes1 = int32At(f, 2); break;
+    case Shape::WholeBody:
+      r.sRes1 = body;
+      break;
+    case Shape::OneNumber:
+      r.lRes1 = int32At(f, 2);
+      break;
     case Shape::LevelCheck:
       r.lRes1 = int32At(f, 2);
       r.lRes2 = int32At(f, 3);
@@ -91,7 +178,9 @@ void fillResults(Shape shape, const Fields& f, const std::string& body, Resposta
       r.lRes1 = int32At(f, 2);
       r.lRes2 = int32At(f, 3);
       break;
-    case Shape::OneText: r.sRes1 = field(f, 2); break;
+    case Shape::OneText:
+      r.sRes1 = field(f, 2);
+      break;
     case Shape::TwoTexts:
       r.sRes1 = field(f, 2);
       r.sRes2 = field(f, 3);
@@ -111,7 +200,8 @@ void fillResults(Shape shape, const Fields& f, const std::string& body, Resposta
       r.sRes1 = field(f, 3);
       r.sRes2 = field(f, 4);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -172,15 +262,26 @@ void FrameDecoder::decode(const std::string& body) {
       st_.RespostaComanda[C_GETALLPROPERTY].ErrorText.clear();
       if (st_.EstatComanda[C_GETALLPROPERTY] == Esperant) st_.EstatComanda[C_GETALLPROPERTY] = Correcta;
       return;
-    case E_MAXCOINS: raiser_.raiseMaxCoinsWarning(field(f, 1), field(f, 2)); return;
+    case E_MAXCOINS:
+      raiser_.raiseMaxCoinsWarning(field(f, 1), field(f, 2));
+      return;
     case E_PROTECTEDVALUENOTE:
       raiser_.raiseProtectedValueNote(int32At(f, 1), int32At(f, 2), int32At(f, 3), byteAt(f, 4));
       return;
-    case E_PROPERTYCHANGEDREMOTELY: raiser_.raisePropertiesChangedRemotely(); return;
-    case C_GETFILE: CarregarFitxer(field(f, 1)); return;
-    case C_GETFILEBLOCK: EnviarBloc(int32At(f, 1)); return;
-    case C_ENDFILE: st_.BufferFitxer.assign(1, '\0'); return;
-    default: break;
+    case E_PROPERTYCHANGEDREMOTELY:
+      raiser_.raisePropertiesChangedRemotely();
+      return;
+    case C_GETFILE:
+      CarregarFitxer(field(f, 1));
+      return;
+    case C_GETFILEBLOCK:
+      EnviarBloc(int32At(f, 1));
+      return;
+    case C_ENDFILE:
+      st_.BufferFitxer.assign(1, '\0');
+      return;
+    default:
+      break;
   }
   if (*code >= 0 && *code < kCommandCodeCount && shapeOf(*code) != Shape::None) return reply(*code, f, body);
   queue(*code, f);
@@ -241,10 +342,15 @@ void FrameDecoder::queue(int code, const Fields& f) {
       e.lPar1 = int32At(f, 1);
       e.sPar1 = field(f, 2);
       break;
-    case E_NOTEHELDINBEZEL: e.bPar1 = byteAt(f, 1); break;
+    case E_NOTEHELDINBEZEL:
+      e.bPar1 = byteAt(f, 1);
+      break;
     case E_BARCODEREAD:
-    case E_BARCODESTORED: e.sPar1 = field(f, 1); break;
-    default: return;  // no code of the protocol
+    case E_BARCODESTORED:
+      e.sPar1 = field(f, 1);
+      break;
+    default:
+      return;  // no code of the protocol
   }
   st_.Cua.push_back(std::move(e));
 }

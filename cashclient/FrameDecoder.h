@@ -34,8 +34,7 @@ class DecoderHost {
 
 class FrameDecoder {
  public:
-  FrameDecoder(EngineState& state, DecoderHost& host, EventRaiser& raiser)
-      : st_(state), host_(host), raiser_(raiser) {}
+  FrameDecoder(EngineState& state, DecoderHost& host, EventRaiser& raiser) : st_(state), host_(host), raiser_(raiser) {}
 
   // The socket's DataArrival: reads every complete frame, stopping early at
   // a taken text that is no frame (what follows waits for the next arrival).

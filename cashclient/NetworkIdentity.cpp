@@ -7,7 +7,8 @@ namespace tw {
 
 std::int32_t identityNumber(const LocalDateTime& when) {
   using namespace std::chrono;
-  const sys_days date = year{when.year} / month{static_cast<unsigned>(when.month)} / day{static_cast<unsigned>(when.day)};
+  const sys_days date =
+      year{when.year} / month{static_cast<unsigned>(when.month)} / day{static_cast<unsigned>(when.day)};
   const sys_days origin = year{1899} / December / day{30};
   const std::int64_t seconds =
       std::int64_t((date - origin).count()) * 86400 + when.hour * 3600 + when.minute * 60 + when.second;

@@ -17,9 +17,11 @@ Reading readingOf(PropertyId id) {
   switch (id) {
     case P_BCMinValue:
     case P_LightTime:
-    case P_MaxPayout: return Reading::Int32;
+    case P_MaxPayout:
+      return Reading::Int32;
     case P_NLPStartValue:
-    case P_DeviceType: return Reading::Int16;
+    case P_DeviceType:
+      return Reading::Int16;
     case P_CancelLowLevel:
     case P_CancelValueEvents:
     case P_CoinCashBoxDetect:
@@ -27,15 +29,19 @@ Reading readingOf(PropertyId id) {
     case P_LogDisable:
     case P_NLPAutoProtect:
     case P_NoteLevelProtection:
-    case P_RejectIfClosed: return Reading::Boolean;
-    default: return Reading::Byte;
+    case P_RejectIfClosed:
+      return Reading::Boolean;
+    default:
+      return Reading::Byte;
   }
 }
 
 std::optional<std::int32_t> readPiece(PropertyId id, const std::string& piece) {
   switch (readingOf(id)) {
-    case Reading::Boolean: return piece == "0" ? 0 : 1;
-    case Reading::Int32: return strictInt32(piece);
+    case Reading::Boolean:
+      return piece == "0" ? 0 : 1;
+    case Reading::Int32:
+      return strictInt32(piece);
     case Reading::Int16:
       if (auto v = strictInt16(piece)) return *v;
       return std::nullopt;

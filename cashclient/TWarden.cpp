@@ -244,7 +244,8 @@ bool TWarden::ExecutarAmbFitxer(std::uint8_t code, const std::string& path, cons
 
 void TWarden::AssignarError(std::int32_t code, const std::string& detail) {
   ErrorCode_ = code;
-  ErrorDescription_ = code >= INT16_MIN && code <= INT16_MAX ? Textos.getErrorText(static_cast<std::int16_t>(code)) : "";
+  ErrorDescription_ =
+      code >= INT16_MIN && code <= INT16_MAX ? Textos.getErrorText(static_cast<std::int16_t>(code)) : "";
   if (!detail.empty()) ErrorDescription_ += "[" + detail + "]";
 }
 

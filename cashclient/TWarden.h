@@ -54,8 +54,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
 
   // Connects and passes the handshake, starting the controller service on
   // this PC when nothing listens on its port.
-  bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort,
-               ConnTypes ConnectionType, std::int32_t SecuritySeed) override;
+  bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort, ConnTypes ConnectionType,
+               std::int32_t SecuritySeed) override;
   // Closes the socket; nothing else changes.
   void Disconnect() override;
   // Ends the connection in order: "$48#", close, State 0 and StateChange at once.
@@ -69,8 +69,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool CloseAll() override;
   bool CheckLevels(bool& LowLevelActive, bool& HopperFull, VX_CashBox_State& CoinCashBoxState,
                    VX_CashBox_State& NoteCashBoxState) override;
-  bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device,
-                              std::string& FirmWareVersion, std::string& DataSet) override;
+  bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device, std::string& FirmWareVersion,
+                              std::string& DataSet) override;
   bool Disable(bool PayBack = false) override;
   bool DiscardOperation(std::uint8_t Operation = 255) override;
   bool DiscardPayOperation() override;
@@ -132,7 +132,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
 
   // The property mirror: reads are local; writes go to the machine when
   // connected (and are kept only when it accepts them), else are kept at once.
-#define TW_PROPERTY(Type, Name) \
+#define TW_PROPERTY(Type, Name)                                                      \
   Type Name() const override { return static_cast<Type>(property(wire::P_##Name)); } \
   void set##Name(const Type& value) override { putProperty(wire::P_##Name, value); }
   TW_PROPERTY(std::uint8_t, BCMaxCoins)

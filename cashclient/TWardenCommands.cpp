@@ -63,8 +63,7 @@ bool TWarden::CheckLevels(bool& LowLevelActive, bool& HopperFull, VX_CashBox_Sta
 
 bool TWarden::CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device,
                                      std::string& FirmWareVersion, std::string& DataSet) {
-  if (!ComprovarConnexio() || !ExecutarAmbFitxer(C_CHECKFWFILE, FullPathFile, {FullPathFile}, kDefault))
-    return false;
+  if (!ComprovarConnexio() || !ExecutarAmbFitxer(C_CHECKFWFILE, FullPathFile, {FullPathFile}, kDefault)) return false;
   const auto& r = st_.RespostaComanda[C_CHECKFWFILE];
   Device = static_cast<VX_Smart_Devices>(byteOutput(r.lRes1));
   FirmWareVersion = r.sRes1;
@@ -306,10 +305,9 @@ bool TWarden::AcceptPending() { return ComprovarConnexio() && Executar(C_ACCEPTP
 
 bool TWarden::SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour,
                           std::int16_t Minute, std::int16_t Second) {
-  return ComprovarConnexio() && Executar(C_SETDATETIME,
-                                         {number(Year), number(Month), number(Day), number(Hour), number(Minute),
-                                          number(Second)},
-                                         kDefault);
+  return ComprovarConnexio() &&
+         Executar(C_SETDATETIME,
+                  {number(Year), number(Month), number(Day), number(Hour), number(Minute), number(Second)}, kDefault);
 }
 
 bool TWarden::GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP, std::string& Gateway,

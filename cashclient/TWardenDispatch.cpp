@@ -26,8 +26,7 @@ pa::ClassBinding<_TWarden> makeBinding() {
       .method("CheckSmartFirmwareFile", pa::methodId(0x05F4), &_TWarden::CheckSmartFirmwareFile,
               {"FullPathFile", "Device", "FirmWareVersion", "DataSet"})
       .method("Disable", pa::methodId(0x05F5), &_TWarden::Disable, {{"PayBack", false}})
-      .method("DiscardOperation", pa::methodId(0x05F6), &_TWarden::DiscardOperation,
-              {{"Operation", uint8_t(255)}})
+      .method("DiscardOperation", pa::methodId(0x05F6), &_TWarden::DiscardOperation, {{"Operation", uint8_t(255)}})
       .method("DiscardPayOperation", pa::methodId(0x05F7), &_TWarden::DiscardPayOperation, {})
       .method("Display", pa::methodId(0x05F8), &_TWarden::Display, {"Line1", "Line2", {"UseBigFont", false}})
       .method("SetDisplayText", pa::methodId(0x05F9), &_TWarden::SetDisplayText, {"Code", "NewText"})
@@ -35,18 +34,15 @@ pa::ClassBinding<_TWarden> makeBinding() {
       .method("GetCCChange", pa::methodId(0x05FB), &_TWarden::GetCCChange, {"CountryCode", "Change"})
       .method("EmptyCashBox", pa::methodId(0x05FC), &_TWarden::EmptyCashBox, {"Device_ID"})
       .method("EmptyDevice", pa::methodId(0x05FD), &_TWarden::EmptyDevice, {"Device_ID"})
-      .method("EmptyDeviceSpecific", pa::methodId(0x05FE), &_TWarden::EmptyDeviceSpecific,
-              {"Denoms", "NumberToKeep"})
+      .method("EmptyDeviceSpecific", pa::methodId(0x05FE), &_TWarden::EmptyDeviceSpecific, {"Denoms", "NumberToKeep"})
       .method("Enable", pa::methodId(0x05FF), &_TWarden::Enable, {})
       .method("ForceCoinLevel", pa::methodId(0x0600), &_TWarden::ForceCoinLevel,
               {"Value", "Level", "AddToCurrentLevel"})
-      .method("GetBrokenCents", pa::methodId(0x0601), &_TWarden::GetBrokenCents,
-              {"Value", {"ResetValue", false}})
+      .method("GetBrokenCents", pa::methodId(0x0601), &_TWarden::GetBrokenCents, {"Value", {"ResetValue", false}})
       .method("GetCountryCodes", pa::methodId(0x0602), &_TWarden::GetCountryCodes, {"MainCC", "OtherCC"})
       .method("GetCCDenominations", pa::methodId(0x0603), &_TWarden::GetCCDenominations,
               {"CountryCode", "Coins", "Notes"})
-      .method("GetCashBoxLevel", pa::methodId(0x0604), &_TWarden::GetCashBoxLevel,
-              {"CountryCode", "Values", "Levels"})
+      .method("GetCashBoxLevel", pa::methodId(0x0604), &_TWarden::GetCashBoxLevel, {"CountryCode", "Values", "Levels"})
       .method("GetCurrentLevel", pa::methodId(0x0605), &_TWarden::GetCurrentLevel, {"Values", "Levels"})
       .method("GetFirmWareVersion", pa::methodId(0x0606), &_TWarden::GetFirmWareVersion,
               {"Device", "FirmWareVersion", "DataSet"})
@@ -58,21 +54,17 @@ pa::ClassBinding<_TWarden> makeBinding() {
       .method("GetCounters", pa::methodId(0x060B), &_TWarden::GetCounters, {"CoinCounter", "NoteCounter"})
       .method("ResetCounter", pa::methodId(0x060C), &_TWarden::ResetCounter, {"Device_ID"})
       .method("Pay", pa::methodId(0x060D), &_TWarden::Pay, {"Value", {"TestOnly", false}})
-      .method("PaySpecific", pa::methodId(0x060E), &_TWarden::PaySpecific,
-              {"Denoms", "NumberOf", {"TestOnly", false}})
+      .method("PaySpecific", pa::methodId(0x060E), &_TWarden::PaySpecific, {"Denoms", "NumberOf", {"TestOnly", false}})
       .method("Reset", pa::methodId(0x060F), &_TWarden::Reset, {})
       .method("SetInhibitState", pa::methodId(0x0610), &_TWarden::SetInhibitState,
               {"CountryCode", "Values", "Inhibits"})
       .method("SetMaxLevel", pa::methodId(0x0611), &_TWarden::SetMaxLevel, {"Values", "Levels"})
       .method("StartUp", pa::methodId(0x0612), &_TWarden::StartUp, {"Configuration", {"Device", int32_t(0)}})
       .get("State", pa::propertyId(0x05E1), &_TWarden::State)
-      .method("TargetValue", pa::methodId(0x0613), &_TWarden::TargetValue,
-              {"Value", {"Operation", uint8_t(255)}})
+      .method("TargetValue", pa::methodId(0x0613), &_TWarden::TargetValue, {"Value", {"Operation", uint8_t(255)}})
       .method("Totalize", pa::methodId(0x0614), &_TWarden::Totalize, {"Total_Value", {"AutoClose", false}})
-      .method("UpdateSmartFirmware", pa::methodId(0x0615), &_TWarden::UpdateSmartFirmware,
-              {"FullPathFile", "Device"})
-      .method<bool>("ValueIN", pa::methodId(0x0616), &_TWarden::ValueIN,
-                    {"Value", {"Operation", uint8_t(255)}})
+      .method("UpdateSmartFirmware", pa::methodId(0x0615), &_TWarden::UpdateSmartFirmware, {"FullPathFile", "Device"})
+      .method<bool>("ValueIN", pa::methodId(0x0616), &_TWarden::ValueIN, {"Value", {"Operation", uint8_t(255)}})
       .method<bool>("ValueOUT", pa::methodId(0x0617), &_TWarden::ValueOUT, {"Value"})
       .method<bool>("ValueToCashBox", pa::methodId(0x0618), &_TWarden::ValueToCashBox, {"Value"})
       .method("Connect", pa::methodId(0x0619), &_TWarden::Connect,
@@ -134,15 +126,12 @@ pa::ClassBinding<_TWarden> makeBinding() {
       .method("SetDateTime", pa::methodId(0x0650), &_TWarden::SetDateTime,
               {"Year", "Month", "Day", "Hour", "Minute", "Second"})
       .method("GetNetworkParams", pa::methodId(0x066B), &_TWarden::GetNetworkParams,
-              {"HostName", "DHCPEnabled", "IP", "Gateway", "Mask", "DNS1", "DNS2", "MasterPort", "OfficePort",
-               "Seed"})
+              {"HostName", "DHCPEnabled", "IP", "Gateway", "Mask", "DNS1", "DNS2", "MasterPort", "OfficePort", "Seed"})
       .method("SetNetworkParams", pa::methodId(0x066C), &_TWarden::SetNetworkParams,
-              {"HostName", "DHCPEnabled", "IP", "Gateway", "Mask", "DNS1", "DNS2", "MasterPort", "OfficePort",
-               "Seed"})
+              {"HostName", "DHCPEnabled", "IP", "Gateway", "Mask", "DNS1", "DNS2", "MasterPort", "OfficePort", "Seed"})
       .method("EmptyCashBoxEx", pa::methodId(0x0687), &_TWarden::EmptyCashBoxEx, {"CashBox"})
       .method("GetCCDetails", pa::methodId(0x06A2), &_TWarden::GetCCDetails, {"CC", "Multiplier", "Decimals"})
-      .method("GetLastLevels", pa::methodId(0x06AA), &_TWarden::GetLastLevels,
-              {"ConfigID", "Denoms", "Qtys", "CCs"})
+      .method("GetLastLevels", pa::methodId(0x06AA), &_TWarden::GetLastLevels, {"ConfigID", "Denoms", "Qtys", "CCs"})
       .method("PaySpecificEx", pa::methodId(0x06B2), &_TWarden::PaySpecificEx,
               {"Denoms", "NumberOf", {"TestOnly", false}});
   b.event("Disabled", 1, &_TWarden::Disabled,
@@ -154,20 +143,17 @@ pa::ClassBinding<_TWarden> makeBinding() {
       .event("ValueIN", 5, &_TWarden::ValueIN, {"CurrentValue", "target", "Operation"})
       .event("ValueOUT", 6, &_TWarden::ValueOUT, {"CurrentValue", "target", "Operation"})
       .event("ValueToCashBox", 7, &_TWarden::ValueToCashBox, {"CurrentValue", "target", "Operation"})
-      .event("ProcessInterrupted", 8, &_TWarden::ProcessInterrupted,
-             {"State", "Value", "target", "Operation"})
+      .event("ProcessInterrupted", 8, &_TWarden::ProcessInterrupted, {"State", "Value", "target", "Operation"})
       .event("MaxCoinsWarning", 9, &_TWarden::MaxCoinsWarning, {"ValuesInfo", "NumberInfo"})
       .event("StateChange", 10, &_TWarden::StateChange, {"CurrentState", "OldState"})
       .event("PropertiesChangedRemotely", 11, &_TWarden::PropertiesChangedRemotely)
       .event("NoteHeldInBezel", 12, &_TWarden::NoteHeldInBezel, {"NotePresent"})
       .event("BarCodeRead", 13, &_TWarden::BarCodeRead, {"Code"})
       .event("BarCodeStored", 14, &_TWarden::BarCodeStored, {"Code"});
-  b.enumeration(
-       {"VX_DeviceType", {{"VXDT_Alba", VXDT_Alba}, {"VXDT_Brisa", VXDT_Brisa}, {"VXDT_SCR", VXDT_SCR}}})
+  b.enumeration({"VX_DeviceType", {{"VXDT_Alba", VXDT_Alba}, {"VXDT_Brisa", VXDT_Brisa}, {"VXDT_SCR", VXDT_SCR}}})
       .enumeration({"Idiomas", {{"Esp", Esp}, {"Eng", Eng}}})
-      .enumeration(
-          {"VX_CashBox_State",
-           {{"VXCBS_OK", VXCBS_OK}, {"VXCBS_Almost_Full", VXCBS_Almost_Full}, {"VXCBS_Full", VXCBS_Full}}})
+      .enumeration({"VX_CashBox_State",
+                    {{"VXCBS_OK", VXCBS_OK}, {"VXCBS_Almost_Full", VXCBS_Almost_Full}, {"VXCBS_Full", VXCBS_Full}}})
       .enumeration({"VX_Smart_Devices",
                     {{"VXSD_CoinHopper", VXSD_CoinHopper},
                      {"VXSD_NoteFloat", VXSD_NoteFloat},
@@ -177,14 +163,11 @@ pa::ClassBinding<_TWarden> makeBinding() {
                     {{"VXLD_CoinValidator", VXLD_CoinValidator},
                      {"VXLD_CoinDispenser", VXLD_CoinDispenser},
                      {"VXLD_NoteRecycler", VXLD_NoteRecycler}}})
-      .enumeration(
-          {"VX_CashBox", {{"VXCB_Coins", VXCB_Coins}, {"VXCB_Notes", VXCB_Notes}, {"VXCB_All", VXCB_All}}})
+      .enumeration({"VX_CashBox", {{"VXCB_Coins", VXCB_Coins}, {"VXCB_Notes", VXCB_Notes}, {"VXCB_All", VXCB_All}}})
       .enumeration({"ConnTypes", {{"HostMachine", HostMachine}, {"BackOffice", BackOffice}}})
-      .enumeration({"VX_CashBoxes",
-                    {{"CashBox_1", CashBox_1},
-                     {"CashBox_2", CashBox_2},
-                     {"CashBox_3", CashBox_3},
-                     {"CashBox_4", CashBox_4}}});
+      .enumeration(
+          {"VX_CashBoxes",
+           {{"CashBox_1", CashBox_1}, {"CashBox_2", CashBox_2}, {"CashBox_3", CashBox_3}, {"CashBox_4", CashBox_4}}});
   return b;
 }
 
@@ -192,8 +175,7 @@ pa::ClassBinding<_TWarden> makeBinding() {
 // object forwarded to the late-bound sinks as the events of __TWarden.
 class TWardenDispatch : public pa::BoundObject<_TWarden> {
  public:
-  explicit TWardenDispatch(std::shared_ptr<_TWarden> object)
-      : BoundObject(std::move(object), twardenBinding()) {
+  explicit TWardenDispatch(std::shared_ptr<_TWarden> object) : BoundObject(std::move(object), twardenBinding()) {
     forward(1, &_TWarden::Disabled);
     forward(2, &_TWarden::Warning);
     forward(3, &_TWarden::LowLevel);

@@ -75,11 +75,9 @@ class _TWarden : public QObject {
   virtual bool GetCCDenominations(const std::string& CountryCode, std::string& Coins, std::string& Notes) = 0;
   virtual bool GetCashBoxLevel(std::string& CountryCode, std::string& Values, std::string& Levels) = 0;
   virtual bool GetCurrentLevel(const std::string& Values, std::string& Levels) = 0;
-  virtual bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion,
-                                  std::string& DataSet) = 0;
+  virtual bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion, std::string& DataSet) = 0;
   virtual bool SetLowLevelNotes(const std::string& Values, const std::string& Levels) = 0;
-  virtual bool GetInhibitState(const std::string& CountryCode, const std::string& Values,
-                               std::string& Inhibits) = 0;
+  virtual bool GetInhibitState(const std::string& CountryCode, const std::string& Values, std::string& Inhibits) = 0;
   virtual bool GetLowLevelNotes(const std::string& Values, std::string& Levels) = 0;
   virtual bool GetMaxLevel(const std::string& Values, std::string& Levels) = 0;
   virtual bool GetCounters(std::int32_t& CoinCounter, std::int32_t& NoteCounter) = 0;
@@ -161,19 +159,17 @@ class _TWarden : public QObject {
   virtual void setCriticalBehavior(std::uint8_t Value) = 0;
   virtual bool SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour,
                            std::int16_t Minute, std::int16_t Second) = 0;
-  virtual bool GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP,
-                                std::string& Gateway, std::string& Mask, std::string& DNS1, std::string& DNS2,
-                                std::int32_t& MasterPort, std::int32_t& OfficePort, std::int32_t& Seed) = 0;
+  virtual bool GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP, std::string& Gateway,
+                                std::string& Mask, std::string& DNS1, std::string& DNS2, std::int32_t& MasterPort,
+                                std::int32_t& OfficePort, std::int32_t& Seed) = 0;
   virtual bool SetNetworkParams(const std::string& HostName, bool DHCPEnabled, const std::string& IP,
                                 const std::string& Gateway, const std::string& Mask, const std::string& DNS1,
                                 const std::string& DNS2, std::int32_t MasterPort, std::int32_t OfficePort,
                                 std::int32_t Seed) = 0;
   virtual bool EmptyCashBoxEx(VX_CashBoxes CashBox) = 0;
   virtual bool GetCCDetails(const std::string& CC, std::int32_t& Multiplier, std::int32_t& Decimals) = 0;
-  virtual bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys,
-                             std::string& CCs) = 0;
-  virtual bool PaySpecificEx(const std::string& Denoms, const std::string& NumberOf,
-                             bool TestOnly = false) = 0;
+  virtual bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys, std::string& CCs) = 0;
+  virtual bool PaySpecificEx(const std::string& Denoms, const std::string& NumberOf, bool TestOnly = false) = 0;
 
  signals:
   // The event interface __TWarden, in the order of its DISPIDs 1 to 14.
@@ -186,8 +182,7 @@ class _TWarden : public QObject {
   void ValueIN(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
   void ValueOUT(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
   void ValueToCashBox(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
-  void ProcessInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target,
-                          std::uint8_t Operation);
+  void ProcessInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target, std::uint8_t Operation);
   void MaxCoinsWarning(const std::string& ValuesInfo, const std::string& NumberInfo);
   void StateChange(std::uint8_t CurrentState, std::uint8_t OldState);
   void PropertiesChangedRemotely();

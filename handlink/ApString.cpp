@@ -9,8 +9,10 @@ void ApString::Assign(const char* text) {
 }
 
 void ApString::Assign(const char* text, uint16_t length) {
-  if (length == kOwnLength || !text) Assign(text);
-  else text_.assign(text, length);
+  if (length == kOwnLength || !text)
+    Assign(text);
+  else
+    text_.assign(text, length);
 }
 
 uint16_t ApString::Find(const char* pattern, uint16_t start) const {
@@ -24,7 +26,8 @@ uint32_t ApString::ParseDecimal(uint16_t position, uint8_t* digitCount) const {
   if (position >= text_.size()) return 0;
   uint32_t value = 0;
   size_t at = position;
-  while (at < text_.size() && text_[at] >= '0' && text_[at] <= '9') value = value * 10 + static_cast<uint32_t>(text_[at++] - '0');
+  while (at < text_.size() && text_[at] >= '0' && text_[at] <= '9')
+    value = value * 10 + static_cast<uint32_t>(text_[at++] - '0');
   if (digitCount) *digitCount = static_cast<uint8_t>(at - position);
   return value;
 }

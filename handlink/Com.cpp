@@ -6,21 +6,15 @@ namespace {
 _CBufferedDevice* channel = nullptr;
 }
 
-_CBufferedDevice* ApChannel() {
-  return channel;
-}
+_CBufferedDevice* ApChannel() { return channel; }
 
-void ApSetChannel(_CBufferedDevice* newChannel) {
-  channel = newChannel;
-}
+void ApSetChannel(_CBufferedDevice* newChannel) { channel = newChannel; }
 
 bool Com_SetLine(uint32_t baud, uint8_t parity, uint8_t byteSize, uint8_t stopBits) {
   return channel && channel->SetLineParams(baud, parity, static_cast<uint8_t>(stopBits - 1), byteSize, 0);
 }
 
-uint32_t Com_RxCount() {
-  return channel ? channel->RxCount() : 0;
-}
+uint32_t Com_RxCount() { return channel ? channel->RxCount() : 0; }
 
 uint8_t Com_ReadByte() {
   uint8_t byte = 0;
@@ -39,8 +33,6 @@ uint16_t Com_WriteBytes(const uint8_t* bytes, uint16_t length) {
   return sum;
 }
 
-bool Com_ClearRx() {
-  return channel && channel->ClearRx();
-}
+bool Com_ClearRx() { return channel && channel->ClearRx(); }
 
 }  // namespace handlink

@@ -21,13 +21,9 @@ using namespace handlink;
 namespace {
 
 // The library's load and unload are the process attach and detach.
-__attribute__((constructor)) void attach() {
-  ApProcessAttach();
-}
+__attribute__((constructor)) void attach() { ApProcessAttach(); }
 
-__attribute__((destructor)) void detach() {
-  ApProcessDetach();
-}
+__attribute__((destructor)) void detach() { ApProcessDetach(); }
 
 template <typename T>
 bool valid(T** reference) {
@@ -43,9 +39,7 @@ bool closePort() {
   return closed;
 }
 
-bool channelFailed() {
-  return !ApChannel() || ApChannel()->HasFailed();
-}
+bool channelFailed() { return !ApChannel() || ApChannel()->HasFailed(); }
 
 int32_t tableReply(char value) {
   ApSendCommand(kApTagDefault, kApCmdOrder, static_cast<uint32_t>(value));
@@ -56,38 +50,26 @@ int32_t tableReply(char value) {
 
 extern "C" {
 
-int32_t Dll_CheckDataIn(void) {
-  return static_cast<uint16_t>(Com_RxCount());
-}
+int32_t Dll_CheckDataIn(void) { return static_cast<uint16_t>(Com_RxCount()); }
 
 int32_t Dll_CleanDataIn(void) {
   Com_ClearRx();
   return 1;
 }
 
-int32_t Dll_CloseSerial(void) {
-  return closePort() ? 1 : 0;
-}
+int32_t Dll_CloseSerial(void) { return closePort() ? 1 : 0; }
 
-int32_t Dll_DisabledVisibleMode(void) {
-  return ApCommandReplied(kApCmdVisibleOff, 0, 2000) ? 1 : 0;
-}
+int32_t Dll_DisabledVisibleMode(void) { return ApCommandReplied(kApCmdVisibleOff, 0, 2000) ? 1 : 0; }
 
-int32_t Dll_EnabledVisibleMode(void) {
-  return ApCommandReplied(kApCmdVisibleOn, 0, 1000) ? 1 : 0;
-}
+int32_t Dll_EnabledVisibleMode(void) { return ApCommandReplied(kApCmdVisibleOn, 0, 1000) ? 1 : 0; }
 
-int32_t Dll_EJDownLoadOk(void) {
-  return ApEJDownLoadOk();
-}
+int32_t Dll_EJDownLoadOk(void) { return ApEJDownLoadOk(); }
 
 int32_t Dll_EraseDB(int32_t first, int32_t second) {
   return ApEraseDatabase(static_cast<uint16_t>(first), static_cast<uint16_t>(second)) ? 1 : 0;
 }
 
-int32_t Dll_FeedBackForMoveTbl(int32_t value) {
-  return ApMoveFeedback(static_cast<uint16_t>(value));
-}
+int32_t Dll_FeedBackForMoveTbl(int32_t value) { return ApMoveFeedback(static_cast<uint16_t>(value)); }
 
 int32_t Dll_FeedBackForRound(int32_t accepted) {
   ApSendCommand(kApTagDefault, accepted ? kApCmdAck : kApCmdNak, 0);
@@ -100,9 +82,7 @@ int32_t Dll_GetDllVersion(char** text) {
   return static_cast<int32_t>(std::strlen(kApVersionText));
 }
 
-int32_t Dll_GetEJData(void) {
-  return ApGetEJData();
-}
+int32_t Dll_GetEJData(void) { return ApGetEJData(); }
 
 int32_t Dll_GetLastConnectedKEVO(char** text) {
   if (!valid(text)) return 0;
@@ -110,9 +90,7 @@ int32_t Dll_GetLastConnectedKEVO(char** text) {
   return 0;
 }
 
-int32_t Dll_GetMenuLayer(char** fileName) {
-  return valid(fileName) ? ApGetMenuLayer(*fileName) : 0;
-}
+int32_t Dll_GetMenuLayer(char** fileName) { return valid(fileName) ? ApGetMenuLayer(*fileName) : 0; }
 
 int32_t Dll_InitPort(int32_t baud, int32_t parity, int32_t dataBits, int32_t stopBits) {
   return Com_SetLine(static_cast<uint32_t>(baud), static_cast<uint8_t>(parity), static_cast<uint8_t>(dataBits),
@@ -121,13 +99,9 @@ int32_t Dll_InitPort(int32_t baud, int32_t parity, int32_t dataBits, int32_t sto
              : 0;
 }
 
-int32_t Dll_MemoryDump(const char* fileName) {
-  return ApMemoryDump(fileName);
-}
+int32_t Dll_MemoryDump(const char* fileName) { return ApMemoryDump(fileName); }
 
-int32_t Dll_OpenDataBase(char** fileName) {
-  return valid(fileName) ? ApOpenDataBase(*fileName) : 0;
-}
+int32_t Dll_OpenDataBase(char** fileName) { return valid(fileName) ? ApOpenDataBase(*fileName) : 0; }
 
 int32_t Dll_OpenSerial(int32_t port) {
   _CBufferedDevice* channel = ApChannel();
@@ -174,33 +148,19 @@ int32_t Dll_Send(uint8_t** bytes, int32_t count) {
   return 1;
 }
 
-int32_t Dll_SendDataBase(void) {
-  return ApSendDataBase(kApTagDefault);
-}
+int32_t Dll_SendDataBase(void) { return ApSendDataBase(kApTagDefault); }
 
-int32_t Dll_SendEmptyTbl(void) {
-  return tableReply('E');
-}
+int32_t Dll_SendEmptyTbl(void) { return tableReply('E'); }
 
-int32_t Dll_SendLockTbl(void) {
-  return tableReply('L');
-}
+int32_t Dll_SendLockTbl(void) { return tableReply('L'); }
 
-int32_t Dll_SendMenuLayer(void) {
-  return ApSendMenuLayer(kApTagDefault);
-}
+int32_t Dll_SendMenuLayer(void) { return ApSendMenuLayer(kApTagDefault); }
 
-int32_t Dll_SendOrder(char** orderText) {
-  return valid(orderText) ? ApSendOrder(kApTagDefault, *orderText) : 0;
-}
+int32_t Dll_SendOrder(char** orderText) { return valid(orderText) ? ApSendOrder(kApTagDefault, *orderText) : 0; }
 
-int32_t Dll_SendOutOfRangeTbl(void) {
-  return tableReply('N');
-}
+int32_t Dll_SendOutOfRangeTbl(void) { return tableReply('N'); }
 
-int32_t Dll_SendPrivateTbl(void) {
-  return tableReply('O');
-}
+int32_t Dll_SendPrivateTbl(void) { return tableReply('O'); }
 
 int32_t Dll_SendTblList(char** listText) {
   if (valid(listText)) ApSendTableList(kApTagDefault, *listText);
@@ -221,12 +181,8 @@ int32_t Dll_SetDateClock(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e) 
              : 0;
 }
 
-int32_t Dll_SizeOfRxData(int32_t options) {
-  return ApSizeOfRxData(static_cast<uint32_t>(options));
-}
+int32_t Dll_SizeOfRxData(int32_t options) { return ApSizeOfRxData(static_cast<uint32_t>(options)); }
 
-int32_t Dll_StartEJDump(const char* fileName) {
-  return ApStartEJDump(fileName);
-}
+int32_t Dll_StartEJDump(const char* fileName) { return ApStartEJDump(fileName); }
 
 }  // extern "C"

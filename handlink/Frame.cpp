@@ -11,9 +11,7 @@ namespace handlink {
 
 namespace {
 
-void sleepOneMillisecond() {
-  Sys_Sleep(1);
-}
+void sleepOneMillisecond() { Sys_Sleep(1); }
 
 ApIdlePollFunction idlePoll = sleepOneMillisecond;
 char lastTerminal[kApTerminalDigits + 1] = {};
@@ -32,21 +30,13 @@ bool nextByte(uint8_t* byte, uint32_t* budget) {
 
 }  // namespace
 
-void ApFrameHeader::set16(size_t at, uint16_t v) {
-  ApPut16(bytes.data() + at, v);
-}
+void ApFrameHeader::set16(size_t at, uint16_t v) { ApPut16(bytes.data() + at, v); }
 
-void ApFrameHeader::set32(size_t at, uint32_t v) {
-  ApPut32(bytes.data() + at, v);
-}
+void ApFrameHeader::set32(size_t at, uint32_t v) { ApPut32(bytes.data() + at, v); }
 
-uint16_t ApFrameHeader::get16(size_t at) const {
-  return ApGet16(bytes.data() + at);
-}
+uint16_t ApFrameHeader::get16(size_t at) const { return ApGet16(bytes.data() + at); }
 
-uint32_t ApFrameHeader::get32(size_t at) const {
-  return ApGet32(bytes.data() + at);
-}
+uint32_t ApFrameHeader::get32(size_t at) const { return ApGet32(bytes.data() + at); }
 
 uint16_t ApCrc16(uint16_t length, uint16_t initial, const uint8_t* bytes) {
   uint16_t crc = initial;
@@ -92,8 +82,7 @@ int ApRecvHeader(ApFrameHeader* header, uint16_t startBudget) {
     if (!nextByte(&headerByte, &headerBudget)) return kApRecvTimeout;
   }
   if (header->length() != 0) return kApRecvOk;
-  return ApCrc16(ApFrameHeader::kCrcCovered, 0, header->bytes.data()) == header->crc() ? kApRecvOk
-                                                                                        : kApRecvBadCrc;
+  return ApCrc16(ApFrameHeader::kCrcCovered, 0, header->bytes.data()) == header->crc() ? kApRecvOk : kApRecvBadCrc;
 }
 
 int ApRecvPayload(const ApFrameHeader& header, uint8_t* buffer, size_t capacity, uint16_t budget) {
@@ -111,25 +100,17 @@ int ApRecvPayload(const ApFrameHeader& header, uint8_t* buffer, size_t capacity,
   return crc == header.crc() ? kApRecvOk : kApRecvBadCrc;
 }
 
-void ApSetIdlePoll(ApIdlePollFunction poll) {
-  idlePoll = poll ? poll : sleepOneMillisecond;
-}
+void ApSetIdlePoll(ApIdlePollFunction poll) { idlePoll = poll ? poll : sleepOneMillisecond; }
 
-void ApIdlePoll() {
-  idlePoll();
-}
+void ApIdlePoll() { idlePoll(); }
 
-const char* ApLastTerminal() {
-  return lastTerminal;
-}
+const char* ApLastTerminal() { return lastTerminal; }
 
 void ApRecordTerminal(const ApFrameHeader& header) {
   const uint8_t* t = header.terminal();
   ApFormat(lastTerminal, sizeof lastTerminal, "|h|h|h|h|h|h", {t[0], t[1], t[2], t[3], t[4], t[5]});
 }
 
-void ApForgetTerminal() {
-  std::memset(lastTerminal, 0, sizeof lastTerminal);
-}
+void ApForgetTerminal() { std::memset(lastTerminal, 0, sizeof lastTerminal); }
 
 }  // namespace handlink

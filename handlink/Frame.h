@@ -40,10 +40,10 @@ struct ApFrameHeader {
 // Results of the receive operations.
 enum ApRecvResult : int {
   kApRecvOk = 0,
-  kApRecvNoStart = 1,   // no start byte within the start budget
-  kApRecvTimeout = 2,   // the bytes stopped coming before the end
+  kApRecvNoStart = 1,  // no start byte within the start budget
+  kApRecvTimeout = 2,  // the bytes stopped coming before the end
   kApRecvBadCrc = 3,
-  kApRecvTooLong = 4,   // the payload is longer than the room given for it (read and dropped)
+  kApRecvTooLong = 4,  // the payload is longer than the room given for it (read and dropped)
 };
 
 // Reflected CRC-16, polynomial 0x8408, no final XOR (CRC-16/KERMIT); the

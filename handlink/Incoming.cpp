@@ -49,9 +49,7 @@ void keep(const ApFrameHeader& header) {
 
 }  // namespace
 
-bool ApIsTerminalMessage(uint16_t command) {
-  return (command & 0xFF00) == 0x0800;
-}
+bool ApIsTerminalMessage(uint16_t command) { return (command & 0xFF00) == 0x0800; }
 
 int ApAwaitReply(ApFrameHeader* header, uint16_t startBudget) {
   for (;;) {
@@ -83,8 +81,6 @@ int ApIncomingMessage::Payload(uint8_t* buffer, size_t capacity, uint16_t budget
   return kApRecvOk;
 }
 
-void ApDropKeptMessages() {
-  kept().clear();
-}
+void ApDropKeptMessages() { kept().clear(); }
 
 }  // namespace handlink

@@ -34,8 +34,6 @@ void ApProcessDetach() {
   channel.reset();
 }
 
-uint32_t ApAttachCount() {
-  return attachCount;
-}
+uint32_t ApAttachCount() { return attachCount; }
 
 }  // namespace handlink

@@ -19,7 +19,18 @@ namespace handlink {
 
 namespace {
 
-enum Area : size_t { kItems, kDepartments, kWaiters, kPayments, kModifiers, kCondiments, kCooking, kDocuments, kGuests, kLinks };
+enum Area : size_t {
+  kItems,
+  kDepartments,
+  kWaiters,
+  kPayments,
+  kModifiers,
+  kCondiments,
+  kCooking,
+  kDocuments,
+  kGuests,
+  kLinks
+};
 
 struct AreaLayout {
   uint32_t firstBlock;
@@ -30,8 +41,16 @@ struct AreaLayout {
 };
 
 constexpr std::array<AreaLayout, kApDumpAreas> kAreas = {{
-    {100, 600, 102, 5},  {700, 13, 64, 8},  {713, 7, 34, 15}, {720, 12, 30, 17}, {732, 1, 32, 16},
-    {733, 67, 33, 15},   {800, 6, 29, 17},  {806, 1, 28, 18}, {807, 1, 32, 16},  {808, 50, 9, 56},
+    {100, 600, 102, 5},
+    {700, 13, 64, 8},
+    {713, 7, 34, 15},
+    {720, 12, 30, 17},
+    {732, 1, 32, 16},
+    {733, 67, 33, 15},
+    {800, 6, 29, 17},
+    {806, 1, 28, 18},
+    {807, 1, 32, 16},
+    {808, 50, 9, 56},
 }};
 
 constexpr size_t kBlocksPerCall = 25;
@@ -56,9 +75,7 @@ const uint8_t* recordAt(size_t area, size_t position) {
   return dump().tables[area].data() + position * kAreas[area].recordSize;
 }
 
-bool hasName(const uint8_t* record) {
-  return record[2] != 0;
-}
+bool hasName(const uint8_t* record) { return record[2] != 0; }
 
 // A name field as a zero-ended text.
 std::string nameOf(const uint8_t* record, size_t offset, size_t length) {
@@ -137,7 +154,7 @@ void writeReport(std::ofstream& file) {
                   ApGet16(item + 54), ApGet16(item + 56), ApGet16(item + 77), ApGet16(item + 61)});
       } else if (item[22] == 4) {
         out.Line("[+]|4i|||20a|||i|||8I|||i|||i|n", {static_cast<uint32_t>(position), itemName.c_str(), item[27],
-                                                    ApGet16(item + 52), ApGet16(item + 77), ApGet16(item + 61)});
+                                                     ApGet16(item + 52), ApGet16(item + 77), ApGet16(item + 61)});
       }
     });
     out.Text("\n_______________Condiment_______________\n");
@@ -168,17 +185,17 @@ void writeReport(std::ofstream& file) {
              {static_cast<uint32_t>(position), name.c_str(), code.c_str(), ApGet16(r + 30), ApGet16(r + 28)});
     const uint16_t flags = ApGet16(r + 26);
     const auto flag = [&](int bit) { return static_cast<int32_t>((flags >> bit) & 1 ? '1' : '0'); };
-    out.Line("\tView All Table\t\t= |C|n\tVoid\t\t\t= |C|n\tShift Price List\t= |C|n\tFinalize\t\t= |C|n"
-             "\tChange Price\t\t= |C|n\tManager\t\t\t= |C|2n",
-             {flag(0), flag(1), flag(2), flag(3), flag(4), flag(5)});
+    out.Line(
+        "\tView All Table\t\t= |C|n\tVoid\t\t\t= |C|n\tShift Price List\t= |C|n\tFinalize\t\t= |C|n"
+        "\tChange Price\t\t= |C|n\tManager\t\t\t= |C|2n",
+        {flag(0), flag(1), flag(2), flag(3), flag(4), flag(5)});
   });
   out.Text("\n*************** Payments ***********\n");
   walkList(kPayments, 24, [&](size_t position, const uint8_t* r) {
     const std::string name = nameOf(r, 2, 17);
     const uint32_t word = ApGet32(r + 19);
-    out.Line("|5i|||20a|||8E|||C|||i|||i|||i|n",
-             {static_cast<uint32_t>(position), name.c_str(), word & 0x7FFFFFFF, (word >> 31) ? '1' : '0', r[23],
-              ApGet16(r + 26), ApGet16(r + 24)});
+    out.Line("|5i|||20a|||8E|||C|||i|||i|||i|n", {static_cast<uint32_t>(position), name.c_str(), word & 0x7FFFFFFF,
+                                                  (word >> 31) ? '1' : '0', r[23], ApGet16(r + 26), ApGet16(r + 24)});
   });
   out.Text("\n*************** Documents ***********\n");
   walkList(kDocuments, 22, [&](size_t position, const uint8_t* r) {
@@ -243,7 +260,8 @@ uint8_t ApMemoryDump(const char* windowsPath) {
     state.nextBlock = kApDumpFirstBlock;
     state.blocksDone = 0;
     ApMenu().nextRecord = 1;
-    for (size_t a = 0; a < kApDumpAreas; ++a) state.tables[a].assign((kAreas[a].positions() + 1) * kAreas[a].recordSize, 0);
+    for (size_t a = 0; a < kApDumpAreas; ++a)
+      state.tables[a].assign((kAreas[a].positions() + 1) * kAreas[a].recordSize, 0);
     const std::optional<std::filesystem::path> path = ApCallerPath(windowsPath);
     if (!path) return 0;
     state.report.open(*path, std::ios::binary | std::ios::trunc);

@@ -90,9 +90,7 @@ uint32_t amount(const char* field) {
   return value.ParseDecimal(0, nullptr);
 }
 
-uint32_t minusOneOrZero(int32_t number) {
-  return number == 0 ? 0 : static_cast<uint32_t>(number) - 1;
-}
+uint32_t minusOneOrZero(int32_t number) { return number == 0 ? 0 : static_cast<uint32_t>(number) - 1; }
 
 // A price: bits 0-28 the amount, bits 29-31 the number after "(" minus 1.
 uint32_t price(const char* field) {
@@ -101,7 +99,8 @@ uint32_t price(const char* field) {
   value.RemoveAll(",");
   uint32_t word = value.ParseDecimal(0, nullptr) & 0x1FFFFFFF;
   const uint16_t open = value.Find("(", 0);
-  if (open != ApString::kNotFound) word |= ((value.ParseDecimal(static_cast<uint16_t>(open + 1), nullptr) - 1) & 7) << 29;
+  if (open != ApString::kNotFound)
+    word |= ((value.ParseDecimal(static_cast<uint16_t>(open + 1), nullptr) - 1) & 7) << 29;
   return word;
 }
 
@@ -116,9 +115,7 @@ int32_t lineReference(const char* field) {
   return static_cast<int32_t>(static_cast<uint32_t>(sign) * number);
 }
 
-uint8_t lineKind(char letter) {
-  return letter == 'C' ? 1 : letter == 'K' ? 2 : 0;
-}
+uint8_t lineKind(char letter) { return letter == 'C' ? 1 : letter == 'K' ? 2 : 0; }
 
 class Loader {
  public:
@@ -312,8 +309,10 @@ void Loader::rates(char letter, Fields& fields) {
   if (letter == '%') {
     const int32_t index = fields.Number();
     const uint32_t value = amount(fields.Text());
-    if (index >= 1 && index <= 8) ApPut16(r + 3 + 2 * (index - 1), value);
-    else ApErrorList().Add(1, static_cast<uint32_t>(index), kApRecordOutOfLimits);
+    if (index >= 1 && index <= 8)
+      ApPut16(r + 3 + 2 * (index - 1), value);
+    else
+      ApErrorList().Add(1, static_cast<uint32_t>(index), kApRecordOutOfLimits);
   } else {
     fields.Next();
     const uint32_t a = static_cast<uint32_t>(fields.Number()) & 0x0F;
@@ -363,32 +362,61 @@ void Loader::settings(Fields& fields) {
 void Loader::Parse(char letter, const std::string& text) {
   Fields fields(text);
   switch (letter) {
-    case 'D': simple(letter, kApDepartments, fields); break;
-    case 'K': simple(letter, kApCooking, fields); break;
-    case 'C': simple(letter, kApCondiments, fields); break;
-    case 'M': simple(letter, kApModifiers, fields); break;
-    case 'O': simple(letter, kApWaiters, fields); break;
-    case 't': simple(letter, kApPayments, fields); break;
-    case 'U': simple(letter, kApDocuments, fields); break;
-    case 'G': simple(letter, kApGuests, fields); break;
-    case 'E': simple(letter, kApTableE, fields); break;
-    case 'R': simple(letter, kApTableR, fields); break;
-    case 'H': simple(letter, kApTableH, fields); break;
+    case 'D':
+      simple(letter, kApDepartments, fields);
+      break;
+    case 'K':
+      simple(letter, kApCooking, fields);
+      break;
+    case 'C':
+      simple(letter, kApCondiments, fields);
+      break;
+    case 'M':
+      simple(letter, kApModifiers, fields);
+      break;
+    case 'O':
+      simple(letter, kApWaiters, fields);
+      break;
+    case 't':
+      simple(letter, kApPayments, fields);
+      break;
+    case 'U':
+      simple(letter, kApDocuments, fields);
+      break;
+    case 'G':
+      simple(letter, kApGuests, fields);
+      break;
+    case 'E':
+      simple(letter, kApTableE, fields);
+      break;
+    case 'R':
+      simple(letter, kApTableR, fields);
+      break;
+    case 'H':
+      simple(letter, kApTableH, fields);
+      break;
     case 'I':
-    case 'P': item(letter, fields); break;
-    case 'L': link(fields); break;
+    case 'P':
+      item(letter, fields);
+      break;
+    case 'L':
+      link(fields);
+      break;
     case '%':
-    case 'F': rates(letter, fields); break;
-    case 'Y': settings(fields); break;
-    default: break;
+    case 'F':
+      rates(letter, fields);
+      break;
+    case 'Y':
+      settings(fields);
+      break;
+    default:
+      break;
   }
 }
 
 }  // namespace
 
-const ApTableLayout& ApLayoutOf(size_t table) {
-  return kLayouts[table];
-}
+const ApTableLayout& ApLayoutOf(size_t table) { return kLayouts[table]; }
 
 ApMenuState::ApMenuState() {
   for (size_t t = 0; t < kApTableCount; ++t) tables[t].resize(size_t{kLayouts[t].capacity} * kLayouts[t].recordSize);

@@ -29,9 +29,7 @@ Pending& pending() {
   return state;
 }
 
-void reply(const char* tag, uint16_t command) {
-  ApSendFrame(tag, command, 0, nullptr, 0, nullptr, 0);
-}
+void reply(const char* tag, uint16_t command) { ApSendFrame(tag, command, 0, nullptr, 0, nullptr, 0); }
 
 }  // namespace
 
@@ -56,7 +54,8 @@ uint16_t ApReadMessage(const char* tag, uint32_t options, char* text, size_t cap
       std::array<uint8_t, kApOrderPayloadMax> payload{};
       bool produced = false;
       if (message.Payload(payload.data(), payload.size(), kOrderPayloadBudget) == kApRecvOk && at < capacity) {
-        const uint16_t written = ApOrderText(options, header, payload.data(), header.length(), text + at, capacity - at);
+        const uint16_t written =
+            ApOrderText(options, header, payload.data(), header.length(), text + at, capacity - at);
         produced = written != 0;
         at += written;
       }
@@ -79,8 +78,10 @@ uint16_t ApReadMessage(const char* tag, uint32_t options, char* text, size_t cap
       return header.command() == kApMsgR ? 'R' : 'U';
     case kApMsgL:
       ApRecordTerminal(header);
-      if (value != 0) append("A|||t||O|||l||.||", {ApLastTerminal(), static_cast<int32_t>(value)});
-      else append("A|||t||.||", {ApLastTerminal()});
+      if (value != 0)
+        append("A|||t||O|||l||.||", {ApLastTerminal(), static_cast<int32_t>(value)});
+      else
+        append("A|||t||.||", {ApLastTerminal()});
       *length = static_cast<uint32_t>(at);
       return value != 0 ? 'l' : 'L';
     case kApMsgMove: {
@@ -168,8 +169,6 @@ uint16_t ApRxManager(uint32_t options, char* text, uint32_t* length) {
   return result;
 }
 
-void ApForgetPending() {
-  pending() = Pending{};
-}
+void ApForgetPending() { pending() = Pending{}; }
 
 }  // namespace handlink

@@ -37,15 +37,28 @@ class FieldReader {
 
 const char* letterOf(uint8_t type) {
   switch (type) {
-    case 6: return "P";
-    case 8: return "t";
-    case 9: case 22: case 25: return "+";
-    case 10: case 23: case 24: return "-";
-    case 11: return "G";
-    case 12: return "m";
-    case 14: return "K";
-    case 15: return "D";
-    default: return "";
+    case 6:
+      return "P";
+    case 8:
+      return "t";
+    case 9:
+    case 22:
+    case 25:
+      return "+";
+    case 10:
+    case 23:
+    case 24:
+      return "-";
+    case 11:
+      return "G";
+    case 12:
+      return "m";
+    case 14:
+      return "K";
+    case 15:
+      return "D";
+    default:
+      return "";
   }
 }
 
@@ -95,10 +108,18 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
     }
     uint8_t* line = lines + kApOrderLineSize * lineCount;
     switch (letter) {
-      case 'T': ApPut16(head, static_cast<uint32_t>(fields.Next())); break;
-      case 'O': head[2] = static_cast<uint8_t>(fields.Next()); break;
-      case 'M': head[8] = static_cast<uint8_t>(fields.Next()); break;
-      case 'R': head[9] = static_cast<uint8_t>(fields.Next() & 0x07); break;
+      case 'T':
+        ApPut16(head, static_cast<uint32_t>(fields.Next()));
+        break;
+      case 'O':
+        head[2] = static_cast<uint8_t>(fields.Next());
+        break;
+      case 'M':
+        head[8] = static_cast<uint8_t>(fields.Next());
+        break;
+      case 'R':
+        head[9] = static_cast<uint8_t>(fields.Next() & 0x07);
+        break;
       case '$': {
         fields.Next();
         if (noteIndex < kApOrderNotesMax) {
@@ -109,7 +130,10 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
         ++noteIndex;
         break;
       }
-      case 'P': case 'G': case 'K': case 'm': {
+      case 'P':
+      case 'G':
+      case 'K':
+      case 'm': {
         std::memset(line, 0, kApOrderLineSize);
         line[0] = letter == 'P' ? 6 : letter == 'G' ? 11 : letter == 'K' ? 14 : 12;
         parseLineFields(line, fields);
@@ -120,7 +144,8 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
         ++lineCount;
         break;
       }
-      case '+': case '-': {
+      case '+':
+      case '-': {
         std::memset(line, 0, kApOrderLineSize);
         parseLineFields(line, fields);
         if (open) {
@@ -131,7 +156,8 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
     if (letter == '.') break;
   }
@@ -141,8 +167,8 @@ uint16_t ApSendOrder(const char* tag, const char* orderText) {
   head[3] = static_cast<uint8_t>(sentLines);
   head[8] = static_cast<uint8_t>(sentNotes);
   ApPut32(head + 4, static_cast<uint32_t>(total));
-  return ApSendFrame(tag, 2, 'B', head, static_cast<uint16_t>(kApOrderHeadSize + kApOrderLineSize * sentLines),
-                     notes, static_cast<uint16_t>(kApOrderNoteSize * sentNotes));
+  return ApSendFrame(tag, 2, 'B', head, static_cast<uint16_t>(kApOrderHeadSize + kApOrderLineSize * sentLines), notes,
+                     static_cast<uint16_t>(kApOrderNoteSize * sentNotes));
 }
 
 uint16_t ApOrderText(uint32_t options, const ApFrameHeader& header, const uint8_t* payload, size_t length, char* text,
@@ -192,15 +218,24 @@ uint16_t ApSendTableList(const char* tag, const char* listText) {
     // Records past the five hundredth have no room: they are read and left out.
     uint8_t* record = count < kApTableRecordsMax ? records.data() + kApTableRecordSize * count : spare.data();
     switch (letter) {
-      case 'T': ApPut16(record, static_cast<uint32_t>(fields.Next())); break;
-      case 'O': record[2] = static_cast<uint8_t>(fields.Next()); break;
-      case 'G': record[3] = static_cast<uint8_t>(fields.Next()); break;
-      case 'S': ApPut16(record + 4, static_cast<uint32_t>(fields.Next())); break;
+      case 'T':
+        ApPut16(record, static_cast<uint32_t>(fields.Next()));
+        break;
+      case 'O':
+        record[2] = static_cast<uint8_t>(fields.Next());
+        break;
+      case 'G':
+        record[3] = static_cast<uint8_t>(fields.Next());
+        break;
+      case 'S':
+        ApPut16(record + 4, static_cast<uint32_t>(fields.Next()));
+        break;
       case 'I':
         ApPut32(record + 6, static_cast<uint16_t>(fields.Next()));
         ++count;
         break;
-      default: break;
+      default:
+        break;
     }
     if (letter == '.') break;
   }

@@ -1,10 +1,10 @@
 #include "handlink/OverlappedFile.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace handlink {
 

@@ -10,9 +10,7 @@ namespace {
 constexpr const char* kFirstPortDefault = "/dev/ttyS0";
 }  // namespace
 
-std::string ApPortName(uint32_t portNumber) {
-  return "\\\\.\\COM" + std::to_string(portNumber);
-}
+std::string ApPortName(uint32_t portNumber) { return "\\\\.\\COM" + std::to_string(portNumber); }
 
 std::optional<std::string> ApPortDevice(uint32_t portNumber, std::string* error) {
   const platform::winpath::Resolved resolved = platform::winpath::resolve(ApPortName(portNumber));

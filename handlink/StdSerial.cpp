@@ -1,11 +1,11 @@
 #include "handlink/StdSerial.h"
 
-#include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <string>
 
@@ -37,21 +37,40 @@ bool speedFor(uint32_t baud, speed_t* speed) {
 
 bool sizeFor(uint8_t byteSize, tcflag_t* size) {
   switch (byteSize) {
-    case 5: *size = CS5; return true;
-    case 6: *size = CS6; return true;
-    case 7: *size = CS7; return true;
-    case 8: *size = CS8; return true;
-    default: return false;
+    case 5:
+      *size = CS5;
+      return true;
+    case 6:
+      *size = CS6;
+      return true;
+    case 7:
+      *size = CS7;
+      return true;
+    case 8:
+      *size = CS8;
+      return true;
+    default:
+      return false;
   }
 }
 
 bool parityFor(uint8_t parity, tcflag_t* flags) {
   switch (static_cast<Parity>(parity)) {
-    case Parity::None: *flags = 0; return true;
-    case Parity::Odd: *flags = PARENB | PARODD; return true;
-    case Parity::Even: *flags = PARENB; return true;
-    case Parity::Mark: *flags = PARENB | CMSPAR | PARODD; return true;
-    case Parity::Space: *flags = PARENB | CMSPAR; return true;
+    case Parity::None:
+      *flags = 0;
+      return true;
+    case Parity::Odd:
+      *flags = PARENB | PARODD;
+      return true;
+    case Parity::Even:
+      *flags = PARENB;
+      return true;
+    case Parity::Mark:
+      *flags = PARENB | CMSPAR | PARODD;
+      return true;
+    case Parity::Space:
+      *flags = PARENB | CMSPAR;
+      return true;
   }
   return false;
 }
@@ -67,9 +86,7 @@ void makeRaw(termios* settings) {
 
 }  // namespace
 
-_CStdSerial::~_CStdSerial() {
-  ClosePort();
-}
+_CStdSerial::~_CStdSerial() { ClosePort(); }
 
 bool _CStdSerial::SetLineParams(uint32_t baud, uint8_t parity, uint8_t stopBitCode, uint8_t byteSize,
                                 uint8_t flowMode) {
@@ -121,8 +138,8 @@ bool _CStdSerial::OpenPort(uint32_t portNumber) {
     return false;
   }
   if (!portFile_.FileOpen(device->c_str(), 0)) {
-    platform::debugout::write("HandLink: cannot open " + *device + " (error " +
-                              std::to_string(portFile_.LastError()) + ")");
+    platform::debugout::write("HandLink: cannot open " + *device + " (error " + std::to_string(portFile_.LastError()) +
+                              ")");
     return false;
   }
   SetPortOpen(true);

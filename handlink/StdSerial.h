@@ -21,8 +21,7 @@ class _CStdSerial : public _CBufferedDevice {
   _CStdSerial() = default;
   ~_CStdSerial() override;
 
-  bool SetLineParams(uint32_t baud, uint8_t parity, uint8_t stopBitCode, uint8_t byteSize,
-                     uint8_t flowMode) override;
+  bool SetLineParams(uint32_t baud, uint8_t parity, uint8_t stopBitCode, uint8_t byteSize, uint8_t flowMode) override;
   bool WritePort(const uint8_t* buffer, size_t length) override;
   bool OpenPort(uint32_t portNumber) override;
   bool ClosePort() override;

@@ -17,13 +17,9 @@ std::string_view textOf(const ApArg& arg) {
   return std::string_view(text, std::min<size_t>(std::strlen(text), 255));
 }
 
-std::string unsignedText(uint32_t value) {
-  return std::to_string(value);
-}
+std::string unsignedText(uint32_t value) { return std::to_string(value); }
 
-std::string signedText(int32_t value) {
-  return std::to_string(value);
-}
+std::string signedText(int32_t value) { return std::to_string(value); }
 
 std::string lastDigits(int64_t value, size_t count) {
   std::string digits = std::to_string(value < 0 ? -value : value);
@@ -107,27 +103,41 @@ class Arguments {
   const ApArg* end_;
 };
 
-bool isCodeLetter(char c) {
-  return c != 0 && std::strchr("|.nB_CAaSTstJiIlLj#EeFODdHhQ", c) != nullptr;
-}
+bool isCodeLetter(char c) { return c != 0 && std::strchr("|.nB_CAaSTstJiIlLj#EeFODdHhQ", c) != nullptr; }
 
 // Performs one code; `width` is as the digits or "?" left it.
 void performCode(Output& out, char code, size_t width, Arguments& args, const char** tmpl) {
   switch (code) {
-    case '|': out.put('|'); break;
-    case '.': out.put('\0'); break;
+    case '|':
+      out.put('|');
+      break;
+    case '.':
+      out.put('\0');
+      break;
     case 'n':
       for (size_t i = 0; i < std::max<size_t>(width, 1) && out.pos() < 0xFFFF; ++i) out.put("\r\n");
       break;
-    case 'B': out.repeat(' ', width); break;
-    case '_':
-      if (width > out.pos()) out.repeat(' ', width - out.pos());
-      else out.moveTo(width);
+    case 'B':
+      out.repeat(' ', width);
       break;
-    case 'C': out.repeat(static_cast<char>(args.next().number()), std::max<size_t>(width, 1)); break;
-    case 'A': rightAligned(out, textOf(args.next()), width, false); break;
-    case 'a': leftAligned(out, textOf(args.next()), width, false); break;
-    case 'S': rightAligned(out, textOf(args.next()), width, true); break;
+    case '_':
+      if (width > out.pos())
+        out.repeat(' ', width - out.pos());
+      else
+        out.moveTo(width);
+      break;
+    case 'C':
+      out.repeat(static_cast<char>(args.next().number()), std::max<size_t>(width, 1));
+      break;
+    case 'A':
+      rightAligned(out, textOf(args.next()), width, false);
+      break;
+    case 'a':
+      leftAligned(out, textOf(args.next()), width, false);
+      break;
+    case 'S':
+      rightAligned(out, textOf(args.next()), width, true);
+      break;
     case 'T': {
       const size_t start = out.pos();
       std::string_view text = textOf(args.next());
@@ -148,16 +158,24 @@ void performCode(Output& out, char code, size_t width, Arguments& args, const ch
       out.put(cut.empty() ? cut : trimmedRight(cut));
       break;
     }
-    case 'J': centred(out, textOf(args.next()), width); break;
+    case 'J':
+      centred(out, textOf(args.next()), width);
+      break;
     case 'i':
       leftAligned(out, unsignedText(static_cast<uint16_t>(args.next().number())), width, true);
       break;
     case 'I':
       rightAligned(out, unsignedText(static_cast<uint16_t>(args.next().number())), width, false);
       break;
-    case 'l': leftAligned(out, signedText(args.next().number()), width, true); break;
-    case 'L': rightAligned(out, signedText(args.next().number()), width, false); break;
-    case 'j': centred(out, signedText(args.next().number()), width); break;
+    case 'l':
+      leftAligned(out, signedText(args.next().number()), width, true);
+      break;
+    case 'L':
+      rightAligned(out, signedText(args.next().number()), width, false);
+      break;
+    case 'j':
+      centred(out, signedText(args.next().number()), width);
+      break;
     case '#': {
       if (width == 0) break;
       const std::string padded = std::string(10, '0') + signedText(args.next().number());
@@ -227,7 +245,8 @@ void performCode(Output& out, char code, size_t width, Arguments& args, const ch
       if (skipped && std::strchr("ELSTlst", skipped)) args.next();
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -252,8 +271,10 @@ uint16_t ApFormat(char* out, size_t capacity, const char* tmpl, const ApArg* lis
     size_t width = 0;
     while (*tmpl && !isCodeLetter(*tmpl)) {
       const char w = *tmpl++;
-      if (w == '?') width = static_cast<uint16_t>(args.next().number());
-      else width = width * 10 + static_cast<size_t>(static_cast<int>(static_cast<unsigned char>(w)) - 48);
+      if (w == '?')
+        width = static_cast<uint16_t>(args.next().number());
+      else
+        width = width * 10 + static_cast<size_t>(static_cast<int>(static_cast<unsigned char>(w)) - 48);
       width = std::min(width, widthLimit);
     }
     // A template that ends inside a code writes nothing for it.
@@ -293,8 +314,10 @@ uint16_t ApNextField(char* field, size_t fieldSize, int32_t* value, const char* 
     // nor counted.
     if (c < 32) continue;
     if (written + 1 < fieldSize) field[written++] = static_cast<char>(c);
-    if (c == '-') sign = -1;
-    else number = number * 10 + static_cast<uint32_t>(static_cast<int>(c) - 48);
+    if (c == '-')
+      sign = -1;
+    else
+      number = number * 10 + static_cast<uint32_t>(static_cast<int>(c) - 48);
   }
   if (fieldSize) field[written] = 0;
   *value = static_cast<int32_t>(static_cast<uint32_t>(sign) * number);

@@ -13,9 +13,9 @@
 
 namespace keybutton {
 
+using platform::forms::pixelsFromTwips;
 using platform::forms::PropertyBag;
 using platform::forms::PropertyValue;
-using platform::forms::pixelsFromTwips;
 using platform::forms::twipsFromPixels;
 using platform::forms::vbFalse;
 using platform::forms::vbTrue;

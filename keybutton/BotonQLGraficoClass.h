@@ -20,8 +20,8 @@ inline constexpr std::string_view typeLibraryHelp = "FlatKey";
 inline constexpr int typeLibraryMajor = 1, typeLibraryMinor = 0;
 inline constexpr std::string_view typeLibraryId = "{566F36C8-6E89-4A58-B545-51657EEBF372}";
 inline constexpr std::string_view classId = "{86301D94-2509-4464-B0F4-2AE7094CE028}";
-inline constexpr std::string_view interfaceId = "{86FC3ABE-27AD-49BF-A05B-BD8ED777A1FA}";        // _BotonQLGrafico
-inline constexpr std::string_view eventInterfaceId = "{EC1783B6-4847-46D6-A98E-E2968D3A22ED}";   // __BotonQLGrafico
+inline constexpr std::string_view interfaceId = "{86FC3ABE-27AD-49BF-A05B-BD8ED777A1FA}";       // _BotonQLGrafico
+inline constexpr std::string_view eventInterfaceId = "{EC1783B6-4847-46D6-A98E-E2968D3A22ED}";  // __BotonQLGrafico
 // RECOMPOSEONRESIZE, CANTLINKINSIDE, INSIDEOUT, ACTIVATEWHENVISIBLE,
 // NOUIACTIVATE, SETCLIENTSITEFIRST: never UI-activated, so never focused.
 inline constexpr std::uint32_t miscStatus = 0x24191;

@@ -33,13 +33,20 @@ struct FontFace {
 const pa::ClassBinding<FontFace>& fontBinding() {
   static const auto binding = [] {
     pa::ClassBinding<FontFace> b("IFontDisp");
-    b.get("Name", 0, &FontFace::Name).put("Name", 0, &FontFace::setName)
-        .get("Bold", 3, &FontFace::Bold).put("Bold", 3, &FontFace::setBold)
-        .get("Italic", 4, &FontFace::Italic).put("Italic", 4, &FontFace::setItalic)
-        .get("Underline", 5, &FontFace::Underline).put("Underline", 5, &FontFace::setUnderline)
-        .get("Strikethrough", 6, &FontFace::Strikethrough).put("Strikethrough", 6, &FontFace::setStrikethrough)
-        .get("Weight", 7, &FontFace::Weight).put("Weight", 7, &FontFace::setWeight)
-        .get("Charset", 8, &FontFace::Charset).put("Charset", 8, &FontFace::setCharset);
+    b.get("Name", 0, &FontFace::Name)
+        .put("Name", 0, &FontFace::setName)
+        .get("Bold", 3, &FontFace::Bold)
+        .put("Bold", 3, &FontFace::setBold)
+        .get("Italic", 4, &FontFace::Italic)
+        .put("Italic", 4, &FontFace::setItalic)
+        .get("Underline", 5, &FontFace::Underline)
+        .put("Underline", 5, &FontFace::setUnderline)
+        .get("Strikethrough", 6, &FontFace::Strikethrough)
+        .put("Strikethrough", 6, &FontFace::setStrikethrough)
+        .get("Weight", 7, &FontFace::Weight)
+        .put("Weight", 7, &FontFace::setWeight)
+        .get("Charset", 8, &FontFace::Charset)
+        .put("Charset", 8, &FontFace::setCharset);
     return b;
   }();
   return binding;
@@ -74,7 +81,7 @@ const pa::ClassBinding<PictureFace>& pictureBinding() {
 std::shared_ptr<pa::Dispatch> fontObject(std::shared_ptr<StdFont> font) {
   if (!font) return nullptr;
   return std::make_shared<pa::BoundObject<FontFace>>(std::make_shared<FontFace>(FontFace{std::move(font)}),
-                                                    fontBinding());
+                                                     fontBinding());
 }
 
 std::shared_ptr<StdFont> fontOf(const std::shared_ptr<pa::Dispatch>& object) {
@@ -84,8 +91,8 @@ std::shared_ptr<StdFont> fontOf(const std::shared_ptr<pa::Dispatch>& object) {
 
 std::shared_ptr<pa::Dispatch> pictureObject(std::shared_ptr<StdPicture> picture) {
   if (!picture) return nullptr;
-  return std::make_shared<pa::BoundObject<PictureFace>>(
-      std::make_shared<PictureFace>(PictureFace{std::move(picture)}), pictureBinding());
+  return std::make_shared<pa::BoundObject<PictureFace>>(std::make_shared<PictureFace>(PictureFace{std::move(picture)}),
+                                                        pictureBinding());
 }
 
 std::shared_ptr<StdPicture> pictureOf(const std::shared_ptr<pa::Dispatch>& object) {

@@ -27,8 +27,10 @@ TestEnvironment::TestEnvironment() {
 
 TestEnvironment::~TestEnvironment() {
   for (const auto& [name, value] : saved_) {
-    if (value) setenv(name.c_str(), value->c_str(), 1);
-    else unsetenv(name.c_str());
+    if (value)
+      setenv(name.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name.c_str());
   }
   std::error_code ignored;
   fs::remove_all(root_, ignored);

@@ -23,7 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // `ccTalk`: the length byte counts the message less its header.
-void record(std::string& out, char tipus, int estat, uint32_t tick, std::initializer_list<uint8_t> dades, bool ccTalk = false) {
+void record(std::string& out, char tipus, int estat, uint32_t tick, std::initializer_list<uint8_t> dades,
+            bool ccTalk = false) {
   out += tipus;
   out += static_cast<char>(estat);
   const uint32_t segons = tick / 1000;
@@ -44,15 +45,33 @@ std::string generaLog(size_t bytes) {
     record(log, 'C', 0, tick, {0x07});
     // Most polls of a working day carry no event.
     switch (n % 512 < 16 ? n % 16 : 15) {
-      case 0: record(log, 'R', 3, tick, {0xF0, 0xEF, 1, 0xEE, 1}); break;
-      case 1: record(log, 'R', 3, tick, {0xF0, 0xDB}); break;
-      case 2: record(log, 'R', 3, tick, {0xF0, 0xDA, 1, 0xF4, 1, 0, 0, 'E', 'U', 'R', 0xCE, 1, 0xF4, 1, 0, 0, 'E', 'U', 'R'}); break;
-      case 3: record(log, 'R', 3, tick, {0xF0, 0xD2, 1, 0xF4, 1, 0, 0, 'E', 'U', 'R'}); break;
-      case 4: record(log, 'R', 0, tick, {}); break;
-      case 5: record(log, 'R', 3, tick, {0xF2}); break;
-      case 6: record(log, 'R', 3, tick, {0xF0, 0xDF, 0x32, 0, 0, 0, 'E', 'U', 'R'}); break;
-      case 7: record(log, 'R', 3, tick, {0xF0, 0xEC, 0xEF, 2, 0xEE, 2, 0xEB}); break;
-      default: record(log, 'R', 3, tick, {0xF0}); break;
+      case 0:
+        record(log, 'R', 3, tick, {0xF0, 0xEF, 1, 0xEE, 1});
+        break;
+      case 1:
+        record(log, 'R', 3, tick, {0xF0, 0xDB});
+        break;
+      case 2:
+        record(log, 'R', 3, tick, {0xF0, 0xDA, 1, 0xF4, 1, 0, 0, 'E', 'U', 'R', 0xCE, 1, 0xF4, 1, 0, 0, 'E', 'U', 'R'});
+        break;
+      case 3:
+        record(log, 'R', 3, tick, {0xF0, 0xD2, 1, 0xF4, 1, 0, 0, 'E', 'U', 'R'});
+        break;
+      case 4:
+        record(log, 'R', 0, tick, {});
+        break;
+      case 5:
+        record(log, 'R', 3, tick, {0xF2});
+        break;
+      case 6:
+        record(log, 'R', 3, tick, {0xF0, 0xDF, 0x32, 0, 0, 0, 'E', 'U', 'R'});
+        break;
+      case 7:
+        record(log, 'R', 3, tick, {0xF0, 0xEC, 0xEF, 2, 0xEE, 2, 0xEB});
+        break;
+      default:
+        record(log, 'R', 3, tick, {0xF0});
+        break;
     }
     if (n % 4096 == 0) {
       record(log, 'C', 0, tick, {0x22});
@@ -73,7 +92,8 @@ std::string generaLogSCR(size_t bytes) {
     switch (n % 256 < 8 ? n % 8 : 7) {
       case 0:
         record(log, 'C', 0, tick, {0x73, 0x15});
-        record(log, 'R', 5, tick, {0x72, 0, 0x14, 0, 0, 0, 0, 0, 0x08, 0, 0, 'E', 'U', 'R', '0', '0', '5', '+', '0', '1'});
+        record(log, 'R', 5, tick,
+               {0x72, 0, 0x14, 0, 0, 0, 0, 0, 0x08, 0, 0, 'E', 'U', 'R', '0', '0', '5', '+', '0', '1'});
         break;
       case 1:
         record(log, 'C', 0, tick, {0x73, 0x15});
@@ -81,11 +101,21 @@ std::string generaLogSCR(size_t bytes) {
         break;
       case 2:
         record(log, 'C', 0, tick, {0x72, 0x13, 0, 0, 0, 1});
-        record(log, 'R', 5, tick, {0x73, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 1, 'E', 'U', 'R', '0', '1', '0', '+', '0', '1'});
+        record(log, 'R', 5, tick,
+               {0x73, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 1, 'E', 'U', 'R', '0', '1', '0', '+', '0', '1'});
         break;
-      case 3: record(log, 'C', 0, tick, {0x10}); record(log, 'R', 1, tick, {}); break;
-      case 4: record(log, 'C', 0, tick, {0x10}); record(log, 'R', 5, tick, {0x23, 0, 0x06, 0x41}); break;
-      default: record(log, 'C', 0, tick, {0x10}); record(log, 'R', 5, tick, {0x23, 0, 0, 0}); break;
+      case 3:
+        record(log, 'C', 0, tick, {0x10});
+        record(log, 'R', 1, tick, {});
+        break;
+      case 4:
+        record(log, 'C', 0, tick, {0x10});
+        record(log, 'R', 5, tick, {0x23, 0, 0x06, 0x41});
+        break;
+      default:
+        record(log, 'C', 0, tick, {0x10});
+        record(log, 'R', 5, tick, {0x23, 0, 0, 0});
+        break;
     }
   }
   return log;
@@ -106,12 +136,30 @@ std::string generaLogCcTalk(size_t bytes) {
         record(log, 'C', 0, tick, {229}, true);
         record(log, 'R', 6, tick, {0, comptador, 0x41, 1, 0x43, 1, 0, 6, 3, 2, 0xC2, 5}, true);
         break;
-      case 1: record(log, 'C', 0, tick, {255, 14, 1, 2}, true); record(log, 'R', 6, tick, {0}, true); break;
-      case 2: record(log, 'C', 0, tick, {255, 7}, true); record(log, 'R', 6, tick, {0, uint8_t(n % 3 + 2), 0}, true); break;
-      case 3: record(log, 'C', 0, tick, {184, 3}, true); record(log, 'R', 6, tick, {0, 'E', 'U', '0', '1', '0', 'A'}, true); break;
-      case 4: record(log, 'C', 0, tick, {255, 9}, true); record(log, 'R', 6, tick, {0, comptador, 0x20, 1}, true); break;
-      case 5: record(log, 'C', 0, tick, {254}, true); record(log, 'R', 0, tick, {0}, true); break;
-      default: record(log, 'C', 0, tick, {255, 7}, true); record(log, 'R', 6, tick, {0, 2, 0}, true); break;
+      case 1:
+        record(log, 'C', 0, tick, {255, 14, 1, 2}, true);
+        record(log, 'R', 6, tick, {0}, true);
+        break;
+      case 2:
+        record(log, 'C', 0, tick, {255, 7}, true);
+        record(log, 'R', 6, tick, {0, uint8_t(n % 3 + 2), 0}, true);
+        break;
+      case 3:
+        record(log, 'C', 0, tick, {184, 3}, true);
+        record(log, 'R', 6, tick, {0, 'E', 'U', '0', '1', '0', 'A'}, true);
+        break;
+      case 4:
+        record(log, 'C', 0, tick, {255, 9}, true);
+        record(log, 'R', 6, tick, {0, comptador, 0x20, 1}, true);
+        break;
+      case 5:
+        record(log, 'C', 0, tick, {254}, true);
+        record(log, 'R', 0, tick, {0}, true);
+        break;
+      default:
+        record(log, 'C', 0, tick, {255, 7}, true);
+        record(log, 'R', 6, tick, {0, 2, 0}, true);
+        break;
     }
   }
   return log;
@@ -127,7 +175,8 @@ std::string generaLogServei(size_t bytes) {
   for (uint64_t n = 0; log.size() < bytes; ++n) {
     tick += 137;
     const unsigned s = tick / 1000;
-    const int prefix = std::snprintf(linia, sizeof linia, "%02u:%02u:%02u-%u ", s / 3600 % 24, s / 60 % 60, s % 60, tick);
+    const int prefix =
+        std::snprintf(linia, sizeof linia, "%02u:%02u:%02u-%u ", s / 3600 % 24, s / 60 % 60, s % 60, tick);
     const char* missatges[] = {
         "CMD RECEIVED: C_GETSTATUS $1#",
         "CMD RESPONSE: $1|1|0|0|0#",
@@ -162,8 +211,8 @@ void mesura(const char* nom, logscope::TipusDecoder tipus, const std::string& pa
   decoder->PosParseja(llista);
   const auto d1 = Clock::now();
   const double read = segons(r0, r1), decode = segons(d0, d1);
-  std::printf("%-12s read %7.3f s %8.1f MB/s | decode %7.3f s %8.1f MB/s | %.2fx the read\n", nom, read, megabytes / read, decode,
-              megabytes / decode, decode / read);
+  std::printf("%-12s read %7.3f s %8.1f MB/s | decode %7.3f s %8.1f MB/s | %.2fx the read\n", nom, read,
+              megabytes / read, decode, megabytes / decode, decode / read);
 }
 
 }  // namespace
@@ -172,7 +221,10 @@ int main(int argc, char** argv) {
   const size_t mb = argc > 1 ? static_cast<size_t>(std::atol(argv[1])) : 100;
   const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
   using T = logscope::TipusDecoder;
-  struct Cas { const char* nom; T tipus; };
+  struct Cas {
+    const char* nom;
+    T tipus;
+  };
   struct Familia {
     const char* forma;
     std::string (*genera)(size_t);

@@ -22,8 +22,8 @@ struct Autocall : StandIn {
   int exitCode = -1;
 
   std::string connectLine() const {
-    return "Connect \"127.0.0.1\", " + std::to_string(server.hostPort()) + ", " +
-           std::to_string(server.officePort()) + ", HostMachine, " + std::to_string(tw::testing::kStandInSeed) + "\n";
+    return "Connect \"127.0.0.1\", " + std::to_string(server.hostPort()) + ", " + std::to_string(server.officePort()) +
+           ", HostMachine, " + std::to_string(tw::testing::kStandInSeed) + "\n";
   }
   // Runs autocall with the lines after a Connect, serving the stand-in
   // meanwhile.
@@ -94,7 +94,8 @@ TEST_F(Autocall, AutomationErrorsReachTheScript) {
             "CheckLevels -> Error 6 \"Overflow\" LowLevelActive=True HopperFull=False CoinCashBoxState=0 "
             "NoteCashBoxState=0 ErrorCode=0 ErrorDescription=");
   EXPECT_EQ(out[2], "Disable -> False ErrorCode=Error 6 \"Overflow\" ErrorDescription=Fuera de rango");
-  EXPECT_EQ(out[3], "ErrorDescription -> \"Fuera de rango\" ErrorCode=Error 6 \"Overflow\" ErrorDescription=Fuera de rango");
+  EXPECT_EQ(out[3],
+            "ErrorDescription -> \"Fuera de rango\" ErrorCode=Error 6 \"Overflow\" ErrorDescription=Fuera de rango");
 }
 
 // Events raised while the script waits, at once or from the queue.
@@ -105,8 +106,8 @@ TEST_F(Autocall, EventsOfTheMachine) {
   run("GetCounters\n"
       "wait 300\n");
   ASSERT_EQ(exitCode, 0) << err.toStdString();
-  EXPECT_EQ(out, (std::vector<std::string>{"Connect -> True ErrorCode=0 ErrorDescription=",
-                              "event MaxCoinsWarning(\"500,1000\", \"3,4\")",
-                              "GetCounters -> True CoinCounter=0 NoteCounter=0 ErrorCode=0 ErrorDescription=",
-                              "event NoteHeldInBezel(True)"}));
+  EXPECT_EQ(out, (std::vector<std::string>{
+                     "Connect -> True ErrorCode=0 ErrorDescription=", "event MaxCoinsWarning(\"500,1000\", \"3,4\")",
+                     "GetCounters -> True CoinCounter=0 NoteCounter=0 ErrorCode=0 ErrorDescription=",
+                     "event NoteHeldInBezel(True)"}));
 }

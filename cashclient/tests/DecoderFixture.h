@@ -28,7 +28,9 @@ class RecordingRaiser : public EventRaiser {
   }
   void raiseValueIN(std::int32_t c, std::int32_t t, std::uint8_t o) override { value("ValueIN", c, t, o); }
   void raiseValueOUT(std::int32_t c, std::int32_t t, std::uint8_t o) override { value("ValueOUT", c, t, o); }
-  void raiseValueToCashBox(std::int32_t c, std::int32_t t, std::uint8_t o) override { value("ValueToCashBox", c, t, o); }
+  void raiseValueToCashBox(std::int32_t c, std::int32_t t, std::uint8_t o) override {
+    value("ValueToCashBox", c, t, o);
+  }
   void raiseProcessInterrupted(std::uint8_t s, std::int32_t v, std::int32_t t, std::uint8_t o) override {
     add("ProcessInterrupted", {std::to_string(s), std::to_string(v), std::to_string(t), std::to_string(o)});
   }

@@ -27,11 +27,13 @@ struct EngineTest : ::testing::Test {
     auto n = [](auto v) { return std::to_string(v); };
     QObject::connect(&warden, &TWarden::StateChange,
                      [=](std::uint8_t c, std::uint8_t o) { record("StateChange(" + n(c) + "," + n(o) + ")"); });
-    QObject::connect(&warden, qOverload<std::int32_t, std::int32_t, std::uint8_t>(&TWarden::ValueIN), [=](std::int32_t c, std::int32_t t, std::uint8_t o) {
-      record("ValueIN(" + n(c) + "," + n(t) + "," + n(o) + ")");
+    QObject::connect(&warden, qOverload<std::int32_t, std::int32_t, std::uint8_t>(&TWarden::ValueIN),
+                     [=](std::int32_t c, std::int32_t t, std::uint8_t o) {
+                       record("ValueIN(" + n(c) + "," + n(t) + "," + n(o) + ")");
+                     });
+    QObject::connect(&warden, &TWarden::MaxCoinsWarning, [=](const std::string& v, const std::string& c) {
+      record("MaxCoinsWarning(" + v + "," + c + ")");
     });
-    QObject::connect(&warden, &TWarden::MaxCoinsWarning,
-                     [=](const std::string& v, const std::string& c) { record("MaxCoinsWarning(" + v + "," + c + ")"); });
     QObject::connect(&warden, &TWarden::Disabled,
                      [=](std::int32_t e, const std::string& d, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t) {
                        record("Disabled(" + n(e) + "," + d + ")");
@@ -41,8 +43,7 @@ struct EngineTest : ::testing::Test {
   void TearDown() override { platform::forms::setSleepHandler(previousSleep); }
 
   bool connect() {
-    return warden.Connect("127.0.0.1", peer.port(), peer.port() == 65535 ? 1 : peer.port() + 1,
-                          HostMachine, peer.seed);
+    return warden.Connect("127.0.0.1", peer.port(), peer.port() == 65535 ? 1 : peer.port() + 1, HostMachine, peer.seed);
   }
   // Answers every frame of a code with a fixed reply.
   void answer(const std::string& code, const std::string& reply) {

@@ -39,9 +39,7 @@ class FakeTWarden : public _TWarden {
   std::int16_t HostPort() const override { return stored("HostPort").toInteger(); }
   std::string HostIP() const override { return stored("HostIP").toString(); }
   std::int16_t OfficePort() const override { return stored("OfficePort").toInteger(); }
-  ConnTypes ConnectionType() const override {
-    return static_cast<ConnTypes>(stored("ConnectionType").toLong());
-  }
+  ConnTypes ConnectionType() const override { return static_cast<ConnTypes>(stored("ConnectionType").toLong()); }
   std::int32_t SecuritySeed() const override { return stored("SecuritySeed").toLong(); }
   std::uint8_t ErrorCode() const override { return stored("ErrorCode").toByte(); }
   std::string ErrorDescription() const override { return stored("ErrorDescription").toString(); }
@@ -73,8 +71,8 @@ class FakeTWarden : public _TWarden {
     output(NoteCashBoxState);
     return true;
   }
-  bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device,
-                              std::string& FirmWareVersion, std::string& DataSet) override {
+  bool CheckSmartFirmwareFile(const std::string& FullPathFile, VX_Smart_Devices& Device, std::string& FirmWareVersion,
+                              std::string& DataSet) override {
     record("CheckSmartFirmwareFile",
            {pa::AutoType<std::string>::to(FullPathFile), pa::AutoType<VX_Smart_Devices>::to(Device),
             pa::AutoType<std::string>::to(FirmWareVersion), pa::AutoType<std::string>::to(DataSet)});
@@ -106,13 +104,11 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool SetCCChange(const std::string& CountryCode, std::int32_t Change) override {
-    record("SetCCChange",
-           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::int32_t>::to(Change)});
+    record("SetCCChange", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::int32_t>::to(Change)});
     return succeed;
   }
   bool GetCCChange(const std::string& CountryCode, std::int32_t& Change) override {
-    record("GetCCChange",
-           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::int32_t>::to(Change)});
+    record("GetCCChange", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::int32_t>::to(Change)});
     if (!succeed) return false;
     output(Change);
     return true;
@@ -126,8 +122,7 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool EmptyDeviceSpecific(const std::string& Denoms, const std::string& NumberToKeep) override {
-    record("EmptyDeviceSpecific",
-           {pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(NumberToKeep)});
+    record("EmptyDeviceSpecific", {pa::AutoType<std::string>::to(Denoms), pa::AutoType<std::string>::to(NumberToKeep)});
     return succeed;
   }
   bool Enable() override {
@@ -146,25 +141,23 @@ class FakeTWarden : public _TWarden {
     return true;
   }
   bool GetCountryCodes(std::string& MainCC, std::string& OtherCC) override {
-    record("GetCountryCodes",
-           {pa::AutoType<std::string>::to(MainCC), pa::AutoType<std::string>::to(OtherCC)});
+    record("GetCountryCodes", {pa::AutoType<std::string>::to(MainCC), pa::AutoType<std::string>::to(OtherCC)});
     if (!succeed) return false;
     output(MainCC);
     output(OtherCC);
     return true;
   }
   bool GetCCDenominations(const std::string& CountryCode, std::string& Coins, std::string& Notes) override {
-    record("GetCCDenominations",
-           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Coins),
-            pa::AutoType<std::string>::to(Notes)});
+    record("GetCCDenominations", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Coins),
+                                  pa::AutoType<std::string>::to(Notes)});
     if (!succeed) return false;
     output(Coins);
     output(Notes);
     return true;
   }
   bool GetCashBoxLevel(std::string& CountryCode, std::string& Values, std::string& Levels) override {
-    record("GetCashBoxLevel", {pa::AutoType<std::string>::to(CountryCode),
-                               pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
+    record("GetCashBoxLevel", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values),
+                               pa::AutoType<std::string>::to(Levels)});
     if (!succeed) return false;
     output(CountryCode);
     output(Values);
@@ -177,8 +170,7 @@ class FakeTWarden : public _TWarden {
     output(Levels);
     return true;
   }
-  bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion,
-                          std::string& DataSet) override {
+  bool GetFirmWareVersion(VX_Logical_Devices Device, std::string& FirmWareVersion, std::string& DataSet) override {
     record("GetFirmWareVersion",
            {pa::AutoType<VX_Logical_Devices>::to(Device), pa::AutoType<std::string>::to(FirmWareVersion),
             pa::AutoType<std::string>::to(DataSet)});
@@ -188,22 +180,18 @@ class FakeTWarden : public _TWarden {
     return true;
   }
   bool SetLowLevelNotes(const std::string& Values, const std::string& Levels) override {
-    record("SetLowLevelNotes",
-           {pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
+    record("SetLowLevelNotes", {pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
     return succeed;
   }
-  bool GetInhibitState(const std::string& CountryCode, const std::string& Values,
-                       std::string& Inhibits) override {
-    record("GetInhibitState",
-           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values),
-            pa::AutoType<std::string>::to(Inhibits)});
+  bool GetInhibitState(const std::string& CountryCode, const std::string& Values, std::string& Inhibits) override {
+    record("GetInhibitState", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values),
+                               pa::AutoType<std::string>::to(Inhibits)});
     if (!succeed) return false;
     output(Inhibits);
     return true;
   }
   bool GetLowLevelNotes(const std::string& Values, std::string& Levels) override {
-    record("GetLowLevelNotes",
-           {pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
+    record("GetLowLevelNotes", {pa::AutoType<std::string>::to(Values), pa::AutoType<std::string>::to(Levels)});
     if (!succeed) return false;
     output(Levels);
     return true;
@@ -215,8 +203,7 @@ class FakeTWarden : public _TWarden {
     return true;
   }
   bool GetCounters(std::int32_t& CoinCounter, std::int32_t& NoteCounter) override {
-    record("GetCounters",
-           {pa::AutoType<std::int32_t>::to(CoinCounter), pa::AutoType<std::int32_t>::to(NoteCounter)});
+    record("GetCounters", {pa::AutoType<std::int32_t>::to(CoinCounter), pa::AutoType<std::int32_t>::to(NoteCounter)});
     if (!succeed) return false;
     output(CoinCounter);
     output(NoteCounter);
@@ -241,9 +228,8 @@ class FakeTWarden : public _TWarden {
   }
   bool SetInhibitState(const std::string& CountryCode, const std::string& Values,
                        const std::string& Inhibits) override {
-    record("SetInhibitState",
-           {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values),
-            pa::AutoType<std::string>::to(Inhibits)});
+    record("SetInhibitState", {pa::AutoType<std::string>::to(CountryCode), pa::AutoType<std::string>::to(Values),
+                               pa::AutoType<std::string>::to(Inhibits)});
     return succeed;
   }
   bool SetMaxLevel(const std::string& Values, const std::string& Levels) override {
@@ -251,8 +237,7 @@ class FakeTWarden : public _TWarden {
     return succeed;
   }
   bool StartUp(std::uint8_t Configuration, std::int32_t Device) override {
-    record("StartUp",
-           {pa::AutoType<std::uint8_t>::to(Configuration), pa::AutoType<std::int32_t>::to(Device)});
+    record("StartUp", {pa::AutoType<std::uint8_t>::to(Configuration), pa::AutoType<std::int32_t>::to(Device)});
     return succeed;
   }
   std::uint8_t State() const override { return stored("State").toByte(); }
@@ -289,12 +274,11 @@ class FakeTWarden : public _TWarden {
     output(Value);
     return true;
   }
-  bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort,
-               ConnTypes ConnectionType, std::int32_t SecuritySeed) override {
-    record("Connect",
-           {pa::AutoType<std::string>::to(HostIP), pa::AutoType<std::int32_t>::to(HostPort),
-            pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<ConnTypes>::to(ConnectionType),
-            pa::AutoType<std::int32_t>::to(SecuritySeed)});
+  bool Connect(const std::string& HostIP, std::int32_t HostPort, std::int32_t OfficePort, ConnTypes ConnectionType,
+               std::int32_t SecuritySeed) override {
+    record("Connect", {pa::AutoType<std::string>::to(HostIP), pa::AutoType<std::int32_t>::to(HostPort),
+                       pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<ConnTypes>::to(ConnectionType),
+                       pa::AutoType<std::int32_t>::to(SecuritySeed)});
     return succeed;
   }
   void Disconnect() override { record("Disconnect", {}); }
@@ -325,9 +309,8 @@ class FakeTWarden : public _TWarden {
   }
   bool GetLastIN(std::string& CountryCodes, std::string& AmountsOrDenom, bool& Detail,
                  std::uint8_t Operation) override {
-    record("GetLastIN",
-           {pa::AutoType<std::string>::to(CountryCodes), pa::AutoType<std::string>::to(AmountsOrDenom),
-            pa::AutoType<bool>::to(Detail), pa::AutoType<std::uint8_t>::to(Operation)});
+    record("GetLastIN", {pa::AutoType<std::string>::to(CountryCodes), pa::AutoType<std::string>::to(AmountsOrDenom),
+                         pa::AutoType<bool>::to(Detail), pa::AutoType<std::uint8_t>::to(Operation)});
     if (!succeed) return false;
     output(CountryCodes);
     output(AmountsOrDenom);
@@ -372,9 +355,7 @@ class FakeTWarden : public _TWarden {
   std::uint8_t CoinsLowLevel() const override { return stored("CoinsLowLevel").toByte(); }
   void setCoinsLowLevel(const std::uint8_t& Value) override { store("CoinsLowLevel", Value); }
   std::uint8_t CurrentOperation() const override { return stored("CurrentOperation").toByte(); }
-  VX_DeviceType DeviceType() const override {
-    return static_cast<VX_DeviceType>(stored("DeviceType").toLong());
-  }
+  VX_DeviceType DeviceType() const override { return static_cast<VX_DeviceType>(stored("DeviceType").toLong()); }
   std::uint8_t BarCodeLength() const override { return stored("BarCodeLength").toByte(); }
   void setBarCodeLength(const std::uint8_t& Value) override { store("BarCodeLength", Value); }
   bool RejectPending() override {
@@ -387,8 +368,8 @@ class FakeTWarden : public _TWarden {
   }
   std::uint8_t CriticalBehavior() const override { return stored("CriticalBehavior").toByte(); }
   void setCriticalBehavior(std::uint8_t Value) override { store("CriticalBehavior", Value); }
-  bool SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour,
-                   std::int16_t Minute, std::int16_t Second) override {
+  bool SetDateTime(std::int16_t Year, std::int16_t Month, std::int16_t Day, std::int16_t Hour, std::int16_t Minute,
+                   std::int16_t Second) override {
     record("SetDateTime", {pa::AutoType<std::int16_t>::to(Year), pa::AutoType<std::int16_t>::to(Month),
                            pa::AutoType<std::int16_t>::to(Day), pa::AutoType<std::int16_t>::to(Hour),
                            pa::AutoType<std::int16_t>::to(Minute), pa::AutoType<std::int16_t>::to(Second)});
@@ -397,12 +378,11 @@ class FakeTWarden : public _TWarden {
   bool GetNetworkParams(std::string& HostName, bool& DHCPEnabled, std::string& IP, std::string& Gateway,
                         std::string& Mask, std::string& DNS1, std::string& DNS2, std::int32_t& MasterPort,
                         std::int32_t& OfficePort, std::int32_t& Seed) override {
-    record("GetNetworkParams",
-           {pa::AutoType<std::string>::to(HostName), pa::AutoType<bool>::to(DHCPEnabled),
-            pa::AutoType<std::string>::to(IP), pa::AutoType<std::string>::to(Gateway),
-            pa::AutoType<std::string>::to(Mask), pa::AutoType<std::string>::to(DNS1),
-            pa::AutoType<std::string>::to(DNS2), pa::AutoType<std::int32_t>::to(MasterPort),
-            pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<std::int32_t>::to(Seed)});
+    record("GetNetworkParams", {pa::AutoType<std::string>::to(HostName), pa::AutoType<bool>::to(DHCPEnabled),
+                                pa::AutoType<std::string>::to(IP), pa::AutoType<std::string>::to(Gateway),
+                                pa::AutoType<std::string>::to(Mask), pa::AutoType<std::string>::to(DNS1),
+                                pa::AutoType<std::string>::to(DNS2), pa::AutoType<std::int32_t>::to(MasterPort),
+                                pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<std::int32_t>::to(Seed)});
     if (!succeed) return false;
     output(HostName);
     output(DHCPEnabled);
@@ -420,12 +400,11 @@ class FakeTWarden : public _TWarden {
                         const std::string& Gateway, const std::string& Mask, const std::string& DNS1,
                         const std::string& DNS2, std::int32_t MasterPort, std::int32_t OfficePort,
                         std::int32_t Seed) override {
-    record("SetNetworkParams",
-           {pa::AutoType<std::string>::to(HostName), pa::AutoType<bool>::to(DHCPEnabled),
-            pa::AutoType<std::string>::to(IP), pa::AutoType<std::string>::to(Gateway),
-            pa::AutoType<std::string>::to(Mask), pa::AutoType<std::string>::to(DNS1),
-            pa::AutoType<std::string>::to(DNS2), pa::AutoType<std::int32_t>::to(MasterPort),
-            pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<std::int32_t>::to(Seed)});
+    record("SetNetworkParams", {pa::AutoType<std::string>::to(HostName), pa::AutoType<bool>::to(DHCPEnabled),
+                                pa::AutoType<std::string>::to(IP), pa::AutoType<std::string>::to(Gateway),
+                                pa::AutoType<std::string>::to(Mask), pa::AutoType<std::string>::to(DNS1),
+                                pa::AutoType<std::string>::to(DNS2), pa::AutoType<std::int32_t>::to(MasterPort),
+                                pa::AutoType<std::int32_t>::to(OfficePort), pa::AutoType<std::int32_t>::to(Seed)});
     return succeed;
   }
   bool EmptyCashBoxEx(VX_CashBoxes CashBox) override {
@@ -440,8 +419,7 @@ class FakeTWarden : public _TWarden {
     output(Decimals);
     return true;
   }
-  bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys,
-                     std::string& CCs) override {
+  bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys, std::string& CCs) override {
     record("GetLastLevels", {pa::AutoType<std::uint8_t>::to(ConfigID), pa::AutoType<std::string>::to(Denoms),
                              pa::AutoType<std::string>::to(Qtys), pa::AutoType<std::string>::to(CCs)});
     if (!succeed) return false;

@@ -132,9 +132,9 @@ TEST_F(DecoderTest, Handshake) {
 TEST_F(DecoderTest, EventsQueuedOrRaisedAtOnce) {
   st.State = 1;
   arrive("$107|150|500|3#$106|3#$103|500,1000|20,5#$110|23|Caja casi llena#$105|500|200|300|1#$111#");
-  EXPECT_EQ(raiser.raised, (std::vector<std::string>{"MaxCoinsWarning(500,1000,20,5)",
-                                                      "ProtectedValueNote(500,200,300,1)",
-                                                      "PropertiesChangedRemotely()"}));
+  EXPECT_EQ(raiser.raised,
+            (std::vector<std::string>{"MaxCoinsWarning(500,1000,20,5)", "ProtectedValueNote(500,200,300,1)",
+                                      "PropertiesChangedRemotely()"}));
   EXPECT_EQ(st.State, 3) << "the state changes as soon as its frame is read";
   ASSERT_EQ(st.Cua.size(), 3u);
   EXPECT_EQ(host.arms, 1);
@@ -151,8 +151,14 @@ TEST_F(DecoderTest, EventsQueuedOrRaisedAtOnce) {
   EXPECT_EQ(st.Cua[2].sPar1, "Caja casi llena");
 
   raiser.raised.clear();
-  const std::vector<std::string> queued{"$100|35|Tiempo|10|20|4|2#", "$102|5,10|0,1#", "$104|2|100|200|7#",
-                                        "$108|1|2|3#",  "$109|4|5|6#", "$113|1#", "$114|A12#", "$115|B34#"};
+  const std::vector<std::string> queued{"$100|35|Tiempo|10|20|4|2#",
+                                        "$102|5,10|0,1#",
+                                        "$104|2|100|200|7#",
+                                        "$108|1|2|3#",
+                                        "$109|4|5|6#",
+                                        "$113|1#",
+                                        "$114|A12#",
+                                        "$115|B34#"};
   for (const auto& frame : queued) arrive(frame);
   ASSERT_EQ(st.Cua.size(), 11u);
   RecordingRaiser dispatched;
@@ -161,9 +167,8 @@ TEST_F(DecoderTest, EventsQueuedOrRaisedAtOnce) {
   EXPECT_EQ(dispatched.raised,
             (std::vector<std::string>{"ValueIN(150,500,3)", "StateChange(3,1)", "Warning(23,Caja casi llena)",
                                       "Disabled(35,Tiempo,10,20,4,2)", "LowLevel(5,10,0,1)",
-                                      "ProcessInterrupted(2,100,200,7)", "ValueOUT(1,2,3)",
-                                      "ValueToCashBox(4,5,6)", "NoteHeldInBezel(True)", "BarCodeRead(A12)",
-                                      "BarCodeStored(B34)"}));
+                                      "ProcessInterrupted(2,100,200,7)", "ValueOUT(1,2,3)", "ValueToCashBox(4,5,6)",
+                                      "NoteHeldInBezel(True)", "BarCodeRead(A12)", "BarCodeStored(B34)"}));
   EXPECT_TRUE(raiser.raised.empty());
 }
 

@@ -21,11 +21,12 @@ TEST(HostUtils, AddressesOfThisPC) {
     std::string address;
     bool local;
   };
-  const Case cases[] = {
-      {"127.0.0.1", true}, {"127.45.6.7", true}, {"127", false}, {"localhost", true},
-      {"LocalHost", true}, {name, true},         {otherCase, true}, {addresses.back(), true},
-      {"192.0.2.1", false},  // documentation range, bound to no interface here
-  };
+  const Case cases[] =
+      {
+          {"127.0.0.1", true},  {"127.45.6.7", true}, {"127", false},    {"localhost", true},
+          {"LocalHost", true},  {name, true},         {otherCase, true}, {addresses.back(), true},
+          {"192.0.2.1", false},  // documentation range, bound to no interface here
+      };
   for (const auto& c : cases) EXPECT_EQ(EsHostLocal(c.address), c.local) << c.address;
 }
 

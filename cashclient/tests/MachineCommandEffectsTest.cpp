@@ -137,9 +137,8 @@ TEST_F(Commands, ReplyFieldsThatDoNotFitRaise) {
        [](const Outputs& o) { return o.text[0] == "h" && o.dhcp && o.a == -7; }},
       {"network seed beyond a Long", 82, "$82|1|h|0|ip|gw|m|d1|d2|1|2|99999999999#", network, pa::errors::kOverflow,
        [](const Outputs& o) { return o.b == 2 && o.c == -7; }},
-      {"details without a multiplier", 86, "$86|1|2#",
-       [](TWarden& w, Outputs& o) { w.GetCCDetails("EUR", o.a, o.b); }, pa::errors::kSubscriptOutOfRange,
-       [](const Outputs& o) { return o.b == 2 && o.a == -7; }},
+      {"details without a multiplier", 86, "$86|1|2#", [](TWarden& w, Outputs& o) { w.GetCCDetails("EUR", o.a, o.b); },
+       pa::errors::kSubscriptOutOfRange, [](const Outputs& o) { return o.b == 2 && o.a == -7; }},
       {"details no number", 86, "$86|1|x|100#", [](TWarden& w, Outputs& o) { w.GetCCDetails("EUR", o.a, o.b); },
        pa::errors::kTypeMismatch, [](const Outputs& o) { return o.a == -7 && o.b == -7; }},
   };
@@ -224,10 +223,10 @@ TEST_F(Commands, AChargeThroughTheMoneyModel) {
   ASSERT_TRUE(pumpUntil([&] { return warden.State() == 2; }));
   ASSERT_TRUE(server.machine().insert(2000, false).ok());
   ASSERT_TRUE(pumpUntil([&] { return !recorder.events.empty() && recorder.events.back().rfind("Disabled", 0) == 0; }));
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{
-                                 "StateChange(2, 1)", "ValueIN(2000, 1250, 1)",
-                                 "StateChange(7, 2)", "ValueOUT(500, 750, 1)", "ValueOUT(700, 750, 1)",
-                                 "ValueOUT(750, 750, 1)", "StateChange(1, 7)", "Disabled(0, \"\", 2000, 1250, 1, 1)"}));
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"StateChange(2, 1)", "ValueIN(2000, 1250, 1)", "StateChange(7, 2)",
+                                      "ValueOUT(500, 750, 1)", "ValueOUT(700, 750, 1)", "ValueOUT(750, 750, 1)",
+                                      "StateChange(1, 7)", "Disabled(0, \"\", 2000, 1250, 1, 1)"}));
   std::int32_t paid = 0;
   EXPECT_TRUE(warden.ValueOUT(paid));
   EXPECT_EQ(paid, 750);

@@ -58,10 +58,14 @@ enum class Guard { Connexio, Repos, Actiu, Operation };
 
 bool passes(Guard guard, int state) {
   switch (guard) {
-    case Guard::Connexio: return true;
-    case Guard::Repos: return state == 1;
-    case Guard::Actiu: return state != 0;
-    case Guard::Operation: return state == 1 || state == 2;
+    case Guard::Connexio:
+      return true;
+    case Guard::Repos:
+      return state == 1;
+    case Guard::Actiu:
+      return state != 0;
+    case Guard::Operation:
+      return state == 1 || state == 2;
   }
   return false;
 }

@@ -25,8 +25,8 @@ struct Put {
 const std::vector<Put>& puts() {
   using namespace wire;
   static const std::vector<Put> table = {
-      {"BCMaxCoins", P_BCMaxCoins, [](TWarden& w) { w.setBCMaxCoins(200); }, [](const TWarden& w) { return w.BCMaxCoins(); },
-       "60|0|200", 200},
+      {"BCMaxCoins", P_BCMaxCoins, [](TWarden& w) { w.setBCMaxCoins(200); },
+       [](const TWarden& w) { return w.BCMaxCoins(); }, "60|0|200", 200},
       {"BCMinValue", P_BCMinValue, [](TWarden& w) { w.setBCMinValue(-500); },
        [](const TWarden& w) { return w.BCMinValue(); }, "60|1|-500", -500},
       {"CancelLowLevel", P_CancelLowLevel, [](TWarden& w) { w.setCancelLowLevel(true); },

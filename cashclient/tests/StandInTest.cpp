@@ -113,8 +113,8 @@ TEST(ServiceStart, ProgramFoundThroughConfigPath) {
   probe2.close();
 
   std::vector<long long> started;
-  auto previousObserver = platform::process::setStartObserver(
-      [&](const fs::path&, long long pid) { started.push_back(pid); });
+  auto previousObserver =
+      platform::process::setStartObserver([&](const fs::path&, long long pid) { started.push_back(pid); });
   std::vector<std::uint32_t> pauses;
   // The pause after the start lasts until the service listens (at most 10 s).
   auto previousSleep = platform::forms::setSleepHandler([&](std::uint32_t ms) {

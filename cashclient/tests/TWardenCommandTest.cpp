@@ -152,8 +152,9 @@ TEST_F(EngineTest, SuccessReplyReadAfterTheLinkWasLost) {
     peer.write("$103|1|2#$24|1|1|2#");
     peer.drop();
   };
-  QObject::connect(&warden, &TWarden::MaxCoinsWarning,
-                   [&](const std::string&, const std::string&) { pumpUntil([&] { return warden.State() == 0 && events.size() > 1; }, 1000); });
+  QObject::connect(&warden, &TWarden::MaxCoinsWarning, [&](const std::string&, const std::string&) {
+    pumpUntil([&] { return warden.State() == 0 && events.size() > 1; }, 1000);
+  });
   std::int32_t coins = 0, notes = 0;
   EXPECT_FALSE(warden.GetCounters(coins, notes));
   EXPECT_EQ(warden.ErrorCode(), 90);

@@ -58,8 +58,7 @@ TEST_F(EngineTest, ConnectChecksItsArguments) {
 
 TEST_F(EngineTest, NoServiceProgramGivesError26AndStartsNothing) {
   const int freePort = peer.port() == 65535 ? 65534 : peer.port() + 1;
-  EXPECT_FALSE(warden.Connect("127.0.0.1", freePort, freePort + 1 > 65535 ? 1 : freePort + 1,
-                              HostMachine, 123456));
+  EXPECT_FALSE(warden.Connect("127.0.0.1", freePort, freePort + 1 > 65535 ? 1 : freePort + 1, HostMachine, 123456));
   EXPECT_EQ(warden.ErrorCode(), 26);
   EXPECT_TRUE(pauses.empty()) << "no service was started, so no pause";
 }

@@ -20,9 +20,7 @@ class TWardenDispatchTest : public ::testing::Test {
   Variant result;
   pa::ErrorInfo error;
 
-  bool call(std::string_view name, std::vector<Variant>& args) {
-    return object->call(name, args, result, error);
-  }
+  bool call(std::string_view name, std::vector<Variant>& args) { return object->call(name, args, result, error); }
   bool call(std::string_view name, std::vector<Variant>&& args) { return call(name, args); }
 };
 
@@ -97,8 +95,7 @@ TEST_F(TWardenDispatchTest, AReplyThatDoesNotFitEndsTheCallWithAnAutomationError
   EXPECT_FALSE(call("CheckLevels", args));
   EXPECT_EQ(error.number, 6);
   EXPECT_EQ(error.description, "Overflow");
-  EXPECT_EQ(args, (std::vector<Variant>{true, true, int32_t(0), int32_t(0)}))
-      << "the outputs written before it stay";
+  EXPECT_EQ(args, (std::vector<Variant>{true, true, int32_t(0), int32_t(0)})) << "the outputs written before it stay";
 
   fake->values["ErrorCode"] = int32_t(300);
   EXPECT_FALSE(object->get("ErrorCode", result, error));

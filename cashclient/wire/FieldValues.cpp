@@ -56,8 +56,7 @@ template <typename T>
 std::optional<T> rounded(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   const double r = std::nearbyint(value);  // default rounding: halves to even
-  if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
-    return std::nullopt;
+  if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max())) return std::nullopt;
   return static_cast<T>(r);
 }
 

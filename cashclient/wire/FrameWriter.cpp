@@ -6,9 +6,7 @@
 
 namespace tw::wire {
 
-bool holdsReservedCharacter(std::string_view text) {
-  return text.find_first_of("|#") != std::string_view::npos;
-}
+bool holdsReservedCharacter(std::string_view text) { return text.find_first_of("|#") != std::string_view::npos; }
 
 std::optional<std::string> encodeFrame(int code, const std::vector<std::string>& fields) {
   std::string text = "$" + number(code);

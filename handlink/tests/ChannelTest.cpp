@@ -40,10 +40,12 @@ class Channel : public ::testing::Test {
   // Takes `count` bytes as they come, bounded in time.
   std::vector<uint8_t> take(size_t count) {
     std::vector<uint8_t> got;
-    eventually([&] {
-      while (got.size() < count && Com_RxCount()) got.push_back(Com_ReadByte());
-      return got.size() >= count;
-    }, 10000);
+    eventually(
+        [&] {
+          while (got.size() < count && Com_RxCount()) got.push_back(Com_ReadByte());
+          return got.size() >= count;
+        },
+        10000);
     return got;
   }
 

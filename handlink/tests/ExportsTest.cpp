@@ -165,7 +165,8 @@ TEST_F(Exports, TheWholeCallingOrder) {
   EXPECT_EQ(lastFrame().value(), 0x00020001u);
 
   // The menu download.
-  env.writeFile("drive_c/PX/MENU.TXT", "D1|Bebidas;D2|Postres;P10|Agua|1|1,50|0|0|0|0|0;I11|Menu|2|P10|C1;C1|Hielo|0,20|1;Y1|QN|1|1,1|1;:");
+  env.writeFile("drive_c/PX/MENU.TXT",
+                "D1|Bebidas;D2|Postres;P10|Agua|1|1,50|0|0|0|0|0;I11|Menu|2|P10|C1;C1|Hielo|0,20|1;Y1|QN|1|1,1|1;:");
   char menuName[] = "C:\\PX\\MENU.TXT";
   char* menuAddress = menuName;
   ASSERT_EQ(Dll_OpenDataBase(&menuAddress), 1);

@@ -10,9 +10,9 @@
 namespace handlink {
 namespace {
 
+using testing::buildFrame;
 using testing::RingChannel;
 using testing::SimReply;
-using testing::buildFrame;
 
 TEST(Crc16, CheckValueAndContinuation) {
   const char* check = "123456789";

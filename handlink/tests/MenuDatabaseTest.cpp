@@ -37,9 +37,7 @@ std::vector<uint8_t> le32(uint32_t v) {
           static_cast<uint8_t>(v >> 24)};
 }
 
-std::vector<uint8_t> le16(uint16_t v) {
-  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-}
+std::vector<uint8_t> le16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 
 TEST(MenuLoader, DepartmentsAndLimits) {
   ASSERT_TRUE(ApLoadMenuText("D1|Bar;D2|Tea;:"));
@@ -61,10 +59,11 @@ TEST(MenuLoader, DepartmentsAndLimits) {
 }
 
 TEST(MenuLoader, RecordLayouts) {
-  ASSERT_TRUE(ApLoadMenuText(
-      "C1|Salsa|3,50|2;C2|Mayo|3,5|0;M4|Extra|5|2;O7|Anna|1234|1|0|1|0|0|1;t3|Visa|12,34|2;"
-      "U2|Factura|1|2|3|4|F|0;G1|Guest|2,50|3;E9|5|Text|1,00|2;R1|X|300|70000|Name;H2|Head|7|9;:"));
-  EXPECT_EQ(record(kApCondiments, 0), expected(kApCondiments, 1, {{3, chars("Salsa", 20)}, {23, le32(350)}, {27, {2}}}));
+  ASSERT_TRUE(
+      ApLoadMenuText("C1|Salsa|3,50|2;C2|Mayo|3,5|0;M4|Extra|5|2;O7|Anna|1234|1|0|1|0|0|1;t3|Visa|12,34|2;"
+                     "U2|Factura|1|2|3|4|F|0;G1|Guest|2,50|3;E9|5|Text|1,00|2;R1|X|300|70000|Name;H2|Head|7|9;:"));
+  EXPECT_EQ(record(kApCondiments, 0),
+            expected(kApCondiments, 1, {{3, chars("Salsa", 20)}, {23, le32(350)}, {27, {2}}}));
   EXPECT_EQ(record(kApCondiments, 1), expected(kApCondiments, 2, {{3, chars("Mayo", 20)}, {23, le32(35)}}));
   EXPECT_EQ(record(kApModifiers, 0), expected(kApModifiers, 4, {{3, chars("Extra", 20)}, {24, le32(500)}, {28, {2}}}));
   EXPECT_EQ(record(kApWaiters, 0),
@@ -73,7 +72,8 @@ TEST(MenuLoader, RecordLayouts) {
   EXPECT_EQ(record(kApDocuments, 0),
             expected(kApDocuments, 2, {{3, chars("Factura", 16)}, {19, {1, 2, 3, 4, 'F', 255}}}));
   EXPECT_EQ(record(kApGuests, 0), expected(kApGuests, 1, {{3, chars("Guest", 20)}, {23, le32(250 | (1u << 30))}}));
-  EXPECT_EQ(record(kApTableE, 0), expected(kApTableE, 9, {{3, {(5 << 3) | 1}}, {4, chars("Text", 19, ' ')}, {23, le32(100)}}));
+  EXPECT_EQ(record(kApTableE, 0),
+            expected(kApTableE, 9, {{3, {(5 << 3) | 1}}, {4, chars("Text", 19, ' ')}, {23, le32(100)}}));
   EXPECT_EQ(record(kApTableR, 0),
             expected(kApTableR, 1, {{3, {'X'}}, {4, le16(300)}, {6, le32(70000)}, {10, chars("Name", 17, ' ')}}));
   EXPECT_EQ(record(kApTableH, 0), expected(kApTableH, 2, {{3, le16(7)}, {5, le32(9)}, {9, chars("Head", 20, ' ')}}));
@@ -82,15 +82,28 @@ TEST(MenuLoader, RecordLayouts) {
 
 TEST(MenuLoader, ItemsLinesAndGroups) {
   ASSERT_TRUE(ApLoadMenuText("P7|Cafe|2|1,00(2)|2|3|4|5|6|1|8|9;I5|Menu|3|C12|K3;L5|K|40|41;L5|C|50;L99|K|1;:"));
-  EXPECT_EQ(record(kApItems, 0),
-            expected(kApItems, 7, {{3, chars("Cafe", 20)}, {23, {2}}, {24, le32(100 | (1u << 29))}, {28, le32(2)},
-                                   {32, le32(3)}, {36, le32(4)}, {40, le32(5)}, {44, le32(6)}, {58, {0x81}}}));
+  EXPECT_EQ(record(kApItems, 0), expected(kApItems, 7,
+                                          {{3, chars("Cafe", 20)},
+                                           {23, {2}},
+                                           {24, le32(100 | (1u << 29))},
+                                           {28, le32(2)},
+                                           {32, le32(3)},
+                                           {36, le32(4)},
+                                           {40, le32(5)},
+                                           {44, le32(6)},
+                                           {58, {0x81}}}));
   // The I item: its own group at 48, then the two L groups at 50 and 52.
-  EXPECT_EQ(record(kApItems, 1), expected(kApItems, 5, {{3, chars("Menu", 20)}, {23, {3}}, {48, le16(1)}, {50, le16(3)},
-                                                        {52, le16(5)}, {55, {2, 1}}, {57, {4}}}));
+  EXPECT_EQ(
+      record(kApItems, 1),
+      expected(
+          kApItems, 5,
+          {{3, chars("Menu", 20)}, {23, {3}}, {48, le16(1)}, {50, le16(3)}, {52, le16(5)}, {55, {2, 1}}, {57, {4}}}));
   ASSERT_EQ(ApMenu().counts[kApLinks], 5);
-  const std::vector<std::vector<uint8_t>> lines = {
-      {1, 0, 10, 12, 0, 1}, {2, 0, 10, 3, 0, 2 | 4}, {3, 0, 10, 40, 0, 2}, {4, 0, 10, 41, 0, 2 | 4}, {5, 0, 10, 50, 0, 1 | 4}};
+  const std::vector<std::vector<uint8_t>> lines = {{1, 0, 10, 12, 0, 1},
+                                                   {2, 0, 10, 3, 0, 2 | 4},
+                                                   {3, 0, 10, 40, 0, 2},
+                                                   {4, 0, 10, 41, 0, 2 | 4},
+                                                   {5, 0, 10, 50, 0, 1 | 4}};
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(record(kApLinks, i), lines[i]) << i;
   EXPECT_EQ(ApMenu().totalRecords, 2 + 5);
   // An I record without components makes no item.
@@ -108,8 +121,14 @@ TEST(MenuLoader, RatesAndSettings) {
   EXPECT_EQ(ApMenu().counts[kApSettings], 1);
   EXPECT_EQ(ApMenu().totalRecords, 2);
   ASSERT_TRUE(ApLoadMenuText("Y1|ABCDE|7|1,2,3,4|1,9,40;:"));
-  EXPECT_EQ(record(kApSettings, 0), expected(kApSettings, 1, {{3, chars("ABCD", 4)}, {9, {7}}, {10, le16(1)}, {12, le16(3)},
-                                                              {22, le16(2)}, {24, le16(4)}, {34, {0x01, 0x01, 0, 0, 0x80}}}));
+  EXPECT_EQ(record(kApSettings, 0), expected(kApSettings, 1,
+                                             {{3, chars("ABCD", 4)},
+                                              {9, {7}},
+                                              {10, le16(1)},
+                                              {12, le16(3)},
+                                              {22, le16(2)},
+                                              {24, le16(4)},
+                                              {34, {0x01, 0x01, 0, 0, 0x80}}}));
 }
 
 TEST(MenuLoader, TextBetweenRecordsAndTheEndMark) {

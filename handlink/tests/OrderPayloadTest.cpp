@@ -47,8 +47,8 @@ TEST(SendOrder, HeadLinesAndTotal) {
   EXPECT_EQ(sent.payload[10], 6);                           // P
   EXPECT_EQ(sent.payload[11] | (sent.payload[12] << 8), 101);
   EXPECT_EQ(sent.payload[13], 2);
-  EXPECT_EQ(sent.payload[23], 1);                           // field 1
-  EXPECT_EQ(sent.payload[24], 9);                           // +
+  EXPECT_EQ(sent.payload[23], 1);  // field 1
+  EXPECT_EQ(sent.payload[24], 9);  // +
 }
 
 TEST(SendOrder, LinesThatDoNotCount) {
@@ -108,15 +108,14 @@ TEST(SendTableList, RecordsOfTwelveBytes) {
   EXPECT_EQ(ApSendTableList(kApTagDefault, "T|5|S|1|I|0|T|6|S|2|O|3|G|4|I|70000|.|"), 0);
   const Sent sent = lastFrame(ring);
   EXPECT_EQ(sent.command, 4);
-  const std::vector<uint8_t> expected = {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
-                                         6, 0, 3, 4, 2, 0, 0x70, 0x11, 0, 0, 0, 0};
+  const std::vector<uint8_t> expected = {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 6, 0, 3, 4, 2, 0, 0x70, 0x11, 0, 0, 0, 0};
   EXPECT_EQ(sent.payload, expected);
 }
 
 std::vector<uint8_t> orderPayload(const std::vector<std::vector<uint8_t>>& lines,
                                   const std::vector<std::string>& notes) {
-  std::vector<uint8_t> payload = {12, 0, 3, static_cast<uint8_t>(lines.size()), 0, 0, 0, 0,
-                                  static_cast<uint8_t>(notes.size()), 0xFA};
+  std::vector<uint8_t> payload = {12, 0, 3, static_cast<uint8_t>(lines.size()), 0,
+                                  0,  0, 0, static_cast<uint8_t>(notes.size()), 0xFA};
   for (const auto& line : lines) payload.insert(payload.end(), line.begin(), line.end());
   for (const auto& note : notes) {
     std::vector<uint8_t> slot(16, 0);

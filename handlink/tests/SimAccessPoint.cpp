@@ -17,9 +17,7 @@ namespace handlink::testing {
 
 namespace {
 
-uint16_t get16(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t get16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 uint32_t get32(const std::vector<uint8_t>& b, size_t at) {
   return get16(b, at) | (static_cast<uint32_t>(get16(b, at + 2)) << 16);
@@ -117,9 +115,7 @@ void SimAccessPoint::setJournal(std::vector<std::pair<uint32_t, std::vector<uint
   journalNext_ = 0;
 }
 
-bool SimAccessPoint::send(const SimReply& reply) {
-  return sendRaw(buildFrame(reply));
-}
+bool SimAccessPoint::send(const SimReply& reply) { return sendRaw(buildFrame(reply)); }
 
 bool SimAccessPoint::sendRaw(const std::vector<uint8_t>& bytes) {
   size_t done = 0;
@@ -161,7 +157,13 @@ std::vector<SimReply> SimAccessPoint::defaultAnswer(const SimFrame& frame) {
   switch (frame.command()) {
     case 128:
       return {SimReply{128, 0, sysInfo_}};
-    case 129: case 130: case 131: case 133: case 135: case 136: case 137:
+    case 129:
+    case 130:
+    case 131:
+    case 133:
+    case 135:
+    case 136:
+    case 137:
       return {SimReply{6, 0, {}}};
     case 132:
       if (!dumpBlocks_) return {};

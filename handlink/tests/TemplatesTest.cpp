@@ -116,9 +116,9 @@ TEST(ApNextField, TextValueAndConsumed) {
     uint16_t consumed;
   };
   const std::vector<Case> cases = {
-      {"12|", "12", 12, 3},   {"-5|", "-5", -5, 3},   {"|", "", 0, 1},        {"", "", 0, 0},
-      {"1a|", "1a", 59, 3},   {"7", "7", 7, 1},       {"Bar|Tea|", "Bar", 2356, 4},
-      {"1\n2|", "12", 12, 4},  // control characters are neither kept nor counted
+      {"12|", "12", 12, 3}, {"-5|", "-5", -5, 3},         {"|", "", 0, 1},        {"", "", 0, 0}, {"1a|", "1a", 59, 3},
+      {"7", "7", 7, 1},     {"Bar|Tea|", "Bar", 2356, 4}, {"1\n2|", "12", 12, 4},  // control characters are neither
+                                                                                   // kept nor counted
   };
   for (const Case& c : cases) {
     char field[kApFieldSize];

@@ -21,9 +21,7 @@ using testing::RingAccessPoint;
 using testing::SimFrame;
 using testing::SimReply;
 
-std::vector<SimReply> ack(const SimFrame&) {
-  return {SimReply{kApCmdAck, 0, {}}};
-}
+std::vector<SimReply> ack(const SimFrame&) { return {SimReply{kApCmdAck, 0, {}}}; }
 
 std::string menuOf(const std::string& letter, int count, const std::string& rest = "|X") {
   std::string text;
@@ -150,9 +148,8 @@ TEST_F(MenuLayerTransfer, UnansweredRecordAndShortFile) {
   EXPECT_EQ(ApGetMenuLayer("C:\\PX\\SHORT.DAT"), 0);
   EXPECT_EQ(ApGetMenuLayer("C:\\PX\\NONE.DAT"), 0);
   ASSERT_EQ(ApGetMenuLayer("C:\\PX\\CAPA.DAT"), 1);
-  RingAccessPoint ap([](const SimFrame& frame) {
-    return frame.payload[0] == 3 ? std::vector<SimReply>{} : ack(frame);
-  });
+  RingAccessPoint ap(
+      [](const SimFrame& frame) { return frame.payload[0] == 3 ? std::vector<SimReply>{} : ack(frame); });
   EXPECT_EQ(ApSendMenuLayer(kApTagDefault), -1);
   ASSERT_EQ(ap.frames().size(), 2u + 5u);
   EXPECT_EQ(ap.frames()[2].value(), 1u);
@@ -187,7 +184,8 @@ std::vector<uint8_t> fields(size_t size, const std::vector<std::pair<size_t, std
 std::vector<uint8_t> text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 std::vector<uint8_t> u16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 std::vector<uint8_t> u32(uint32_t v) {
-  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+          static_cast<uint8_t>(v >> 24)};
 }
 
 std::vector<SimReply> dumpAnswer(const SimFrame& frame) {
@@ -195,11 +193,20 @@ std::vector<SimReply> dumpAnswer(const SimFrame& frame) {
   std::vector<uint8_t> payload;
   switch (b) {
     case 100:  // item 5 is record 4 of the first block
-      payload = block(102, {{4, fields(102, {{2, text("Agua")}, {27, {1}}, {28, u32(150)}, {52, u16(7)}, {54, u16(8)},
-                                             {56, u16(9)}, {61, u16(9)}, {77, u16(3)}})}}, 5);
+      payload = block(102,
+                      {{4, fields(102, {{2, text("Agua")},
+                                        {27, {1}},
+                                        {28, u32(150)},
+                                        {52, u16(7)},
+                                        {54, u16(8)},
+                                        {56, u16(9)},
+                                        {61, u16(9)},
+                                        {77, u16(3)}})}},
+                      5);
       break;
     case 101:  // item 9: a composite item
-      payload = block(102, {{3, fields(102, {{2, text("Menu")}, {22, {4}}, {27, {2}}, {52, u16(11)}, {77, u16(4)}})}}, 5);
+      payload =
+          block(102, {{3, fields(102, {{2, text("Menu")}, {22, {4}}, {27, {2}}, {52, u16(11)}, {77, u16(4)}})}}, 5);
       break;
     case 102:
       return {};  // never arrives
@@ -207,11 +214,15 @@ std::vector<SimReply> dumpAnswer(const SimFrame& frame) {
       payload = block(64, {{0, fields(64, {{2, text("Bebidas")}, {28, u16(2)}, {30, u16(5)}})}}, 8);
       break;
     case 713:  // waiter 1 chains to 2, whose check value is wrong
-      payload = block(34, {{0, fields(34, {{2, text("Anna")}, {22, text("12")}, {26, u16(0x21)}, {28, u16(2)}, {30, u16(7)}})},
-                           {1, fields(34, {{2, text("Broken")}})}}, 15, 1);
+      payload =
+          block(34,
+                {{0, fields(34, {{2, text("Anna")}, {22, text("12")}, {26, u16(0x21)}, {28, u16(2)}, {30, u16(7)}})},
+                 {1, fields(34, {{2, text("Broken")}})}},
+                15, 1);
       break;
     case 720:
-      payload = block(30, {{0, fields(30, {{2, text("Visa")}, {19, u32(1234 | 0x80000000u)}, {23, {5}}, {26, u16(1)}})}}, 17);
+      payload =
+          block(30, {{0, fields(30, {{2, text("Visa")}, {19, u32(1234 | 0x80000000u)}, {23, {5}}, {26, u16(1)}})}}, 17);
       break;
     case 732:  // a modifier whose chain loops on itself
       payload = block(32, {{0, fields(32, {{2, text("Loop")}, {22, u32(80)}, {26, u16(1)}})}}, 16);
@@ -220,8 +231,9 @@ std::vector<SimReply> dumpAnswer(const SimFrame& frame) {
       payload = block(33, {{1, fields(33, {{2, text("Hielo")}, {22, u32(20)}, {29, u16(6)}})}}, 15);
       break;
     case 808:
-      payload = block(9, {{0, fields(9, {{1, u16(10)}, {3, u32(30 | (20u << 15) | (1u << 30))}})},
-                          {1, fields(9, {{1, u16(11)}})}}, 56);
+      payload = block(
+          9, {{0, fields(9, {{1, u16(10)}, {3, u32(30 | (20u << 15) | (1u << 30))}})}, {1, fields(9, {{1, u16(11)}})}},
+          56);
       break;
     default:
       payload = block(9, {}, 1);
@@ -287,9 +299,12 @@ class Journal : public ::testing::Test {
   Journal() : ap([this](const SimFrame& frame) { return answer(frame); }) {}
 
   std::vector<SimReply> answer(const SimFrame& frame) {
-    if (frame.command() == kApCmdJournalStart) next = 0;
-    else if (frame.command() == kApCmdJournalDone) return {SimReply{kApCmdAck, 0, {}}};
-    else if (frame.command() != kApCmdAck || frame.tag() != "FENDRI") return {};
+    if (frame.command() == kApCmdJournalStart)
+      next = 0;
+    else if (frame.command() == kApCmdJournalDone)
+      return {SimReply{kApCmdAck, 0, {}}};
+    else if (frame.command() != kApCmdAck || frame.tag() != "FENDRI")
+      return {};
     if (next >= blocks.size()) return {};
     const auto& [value, bytes] = blocks[next++];
     return {SimReply{kApCmdJournalStart, value, bytes}};
@@ -302,7 +317,9 @@ class Journal : public ::testing::Test {
 };
 
 TEST_F(Journal, BlocksUntilTheLast) {
-  blocks = {{20, std::vector<uint8_t>(528, 'A')}, {60, std::vector<uint8_t>(300, 'B')}, {100, std::vector<uint8_t>(528, 'C')}};
+  blocks = {{20, std::vector<uint8_t>(528, 'A')},
+            {60, std::vector<uint8_t>(300, 'B')},
+            {100, std::vector<uint8_t>(528, 'C')}};
   EXPECT_EQ(ApStartEJDump("C:\\EJ.BIN"), 1);
   EXPECT_EQ(ApGetEJData(), 60);
   EXPECT_EQ(ApGetEJData(), 100);

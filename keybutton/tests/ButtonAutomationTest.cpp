@@ -31,7 +31,12 @@ pa::Variant get(pa::Dispatch& object, const char* name) {
 
 TEST(ButtonAutomation, MembersInTheirOrderWithTheirIds) {
   using K = pa::InvokeKind;
-  struct Row { const char* name; K kind; int32_t dispid; pa::VarType type; };
+  struct Row {
+    const char* name;
+    K kind;
+    int32_t dispid;
+    pa::VarType type;
+  };
   const Row rows[] = {
       {"Fuente", K::PropertyGet, 0x6803000D, pa::VarType::Object},
       {"Fuente", K::PropertyPutRef, 0x6803000D, pa::VarType::Object},
@@ -71,7 +76,9 @@ TEST(ButtonAutomation, MembersInTheirOrderWithTheirIds) {
     EXPECT_EQ(m.name, rows[i].name) << i;
     EXPECT_EQ(m.kind, rows[i].kind) << i;
     EXPECT_EQ(m.dispid, rows[i].dispid) << i;
-    const pa::VarType type = m.kind == K::PropertyGet ? m.result : m.params.empty() ? pa::VarType::Empty : m.params.back().type;
+    const pa::VarType type = m.kind == K::PropertyGet ? m.result
+                             : m.params.empty()       ? pa::VarType::Empty
+                                                      : m.params.back().type;
     EXPECT_EQ(type, rows[i].type) << i;
   }
   ASSERT_EQ(type.events.size(), 1u);

@@ -14,16 +14,20 @@ TEST(ButtonGeometry, BevelLinesInTwips) {
     std::array<TwipLine, 3> shadow;
   };
   const Case cases[] = {
-      {705, 705,
+      {705,
+       705,
        {{{10, 0, 10, 705, 5}, {0, 10, 680, 10, 2}, {0, 20, 675, 20, 2}, {0, 30, 663, 30, 2}, {0, 40, 647, 40, 2}}},
        {{{675, 0, 675, 705, 5}, {0, 685, 705, 685, 2}, {30, 665, 705, 665, 2}}}},
-      {1665, 540,
+      {1665,
+       540,
        {{{10, 0, 10, 540, 5}, {0, 10, 1640, 10, 2}, {0, 20, 1635, 20, 2}, {0, 30, 1623, 30, 2}, {0, 40, 1607, 40, 2}}},
        {{{1635, 0, 1635, 540, 5}, {0, 520, 1665, 520, 2}, {30, 500, 1665, 500, 2}}}},
-      {705, 2145,
+      {705,
+       2145,
        {{{10, 0, 10, 2145, 5}, {0, 10, 680, 10, 2}, {0, 20, 675, 20, 2}, {0, 30, 663, 30, 2}, {0, 40, 647, 40, 2}}},
        {{{675, 0, 675, 2145, 5}, {0, 2125, 705, 2125, 2}, {30, 2105, 705, 2105, 2}}}},
-      {45, 45,  // smaller than the bevel: lines run backwards, nothing is refused
+      {45,
+       45,  // smaller than the bevel: lines run backwards, nothing is refused
        {{{10, 0, 10, 45, 5}, {0, 10, 20, 10, 2}, {0, 20, 15, 20, 2}, {0, 30, 3, 30, 2}, {0, 40, -13, 40, 2}}},
        {{{15, 0, 15, 45, 5}, {0, 25, 45, 25, 2}, {30, 5, 45, 5, 2}}}},
   };
@@ -49,19 +53,33 @@ TEST(ButtonGeometry, CaptionAndPicturePlacement) {
   const Contents before{11, 12, 13, 14, 15, true};
   const Case cases[] = {
       {"key without picture", {705, 705, 255, false, false, 0, 0, 0}, {0, 225, 705, 14, 15, false}, {0, 225, 14, 15}},
-      {"half twip rounds to even", {1665, 540, 255, false, false, 0, 0, 0}, {0, 142.5, 1665, 14, 15, false},
+      {"half twip rounds to even",
+       {1665, 540, 255, false, false, 0, 0, 0},
+       {0, 142.5, 1665, 14, 15, false},
        {0, 142, 14, 15}},
-      {"odd half rounds up", {1665, 540, 225, false, false, 0, 0, 0}, {0, 157.5, 1665, 14, 15, false},
+      {"odd half rounds up",
+       {1665, 540, 225, false, false, 0, 0, 0},
+       {0, 157.5, 1665, 14, 15, false},
        {0, 158, 14, 15}},
-      {"picture left", {1665, 540, 255, false, true, 480, 480, PictureLeft}, {660, 142.5, 1005, 120, 30, true},
+      {"picture left",
+       {1665, 540, 255, false, true, 480, 480, PictureLeft},
+       {660, 142.5, 1005, 120, 30, true},
        {660, 142, 120, 30}},
-      {"picture right", {1665, 540, 255, false, true, 480, 480, PictureRight}, {0, 142.5, 1005, 1065, 30, true},
+      {"picture right",
+       {1665, 540, 255, false, true, 480, 480, PictureRight},
+       {0, 142.5, 1005, 1065, 30, true},
        {0, 142, 1065, 30}},
-      {"picture above", {1665, 1200, 255, false, true, 480, 480, PictureAbove}, {0, 742.5, 1665, 592.5, 202.5, true},
+      {"picture above",
+       {1665, 1200, 255, false, true, 480, 480, PictureAbove},
+       {0, 742.5, 1665, 592.5, 202.5, true},
        {0, 742, 592, 202}},
-      {"picture above an empty caption", {1665, 1200, 255, true, true, 480, 480, PictureAbove},
-       {0, 900, 1665, 592.5, 360, true}, {0, 900, 592, 360}},
-      {"alignment out of range", {1665, 540, 255, false, true, 480, 480, 7}, {11, 12, 13, 14, 30, true},
+      {"picture above an empty caption",
+       {1665, 1200, 255, true, true, 480, 480, PictureAbove},
+       {0, 900, 1665, 592.5, 360, true},
+       {0, 900, 592, 360}},
+      {"alignment out of range",
+       {1665, 540, 255, false, true, 480, 480, 7},
+       {11, 12, 13, 14, 30, true},
        {11, 12, 14, 30}},
   };
   for (const auto& c : cases) {
@@ -84,7 +102,9 @@ TEST(ButtonGeometry, CaptionAndPicturePlacement) {
 // the keypad's key sizes.
 TEST(ButtonGeometry, HeldButtonSinksOrRecolours) {
   keybutton::testing::ButtonHost host;
-  struct Size { double w, h; };
+  struct Size {
+    double w, h;
+  };
   const Size sizes[] = {{705, 705}, {1425, 705}, {705, 2145}, {1665, 540}};
   for (const auto& size : sizes) {
     for (const VbBoolean recolour : {platform::forms::vbFalse, platform::forms::vbTrue}) {

@@ -140,7 +140,10 @@ TEST(ButtonPersistence, KeysInAnyCaseAndMissingKeysTakeTheDefaults) {
 TEST(ButtonPersistence, AValueOfTheWrongKindFailsTheLoad) {
   ButtonHost host;
   BotonQLGrafico* b = host.addButton(0, 0, 705, 705);
-  struct Case { const char* key; platform::forms::PropertyValue value; };
+  struct Case {
+    const char* key;
+    platform::forms::PropertyValue value;
+  };
   const Case cases[] = {
       {"Caption", std::int64_t(7)},
       {"Backcolor", std::string("blanco")},

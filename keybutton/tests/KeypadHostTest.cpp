@@ -29,10 +29,14 @@ class FocusedFieldTyper : public KeystrokeSender {
     sent.push_back(keys);
     QWidget* target = QApplication::focusWidget();
     if (!target) return;
-    if (keys == "{BACKSPACE}") QTest::keyClick(target, Qt::Key_Backspace);
-    else if (keys == "{TAB}") QTest::keyClick(target, Qt::Key_Tab);
-    else if (keys == "+{TAB}") QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
-    else for (const char c : keys) QTest::keyClick(target, c);
+    if (keys == "{BACKSPACE}")
+      QTest::keyClick(target, Qt::Key_Backspace);
+    else if (keys == "{TAB}")
+      QTest::keyClick(target, Qt::Key_Tab);
+    else if (keys == "+{TAB}")
+      QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+      for (const char c : keys) QTest::keyClick(target, c);
   }
   std::vector<std::string> sent;
 };
@@ -52,8 +56,9 @@ class KeypadWindow : public QWidget {
     setTabOrder(fields[1], fields[2]);
     const double columns[] = {5370, 6090, 6810};
     const double rows[] = {2730, 2010, 1290};
-    for (int n = 1; n <= 9; ++n) addKey("Bot" + std::to_string(n), " " + std::to_string(n) + " ",
-                                        columns[(n - 1) % 3], rows[(n - 1) / 3], 705, 705, std::to_string(n));
+    for (int n = 1; n <= 9; ++n)
+      addKey("Bot" + std::to_string(n), " " + std::to_string(n) + " ", columns[(n - 1) % 3], rows[(n - 1) / 3], 705,
+             705, std::to_string(n));
     addKey("Bot0", " 0 ", 5370, 3450, 1425, 705, "0");
     addKey("cmdSupr", "Supr", 6810, 3450, 705, 705, "{BACKSPACE}");
     addKey("cmdAnt", "<<", 7530, 1290, 705, 705, "+{TAB}");
@@ -64,8 +69,8 @@ class KeypadWindow : public QWidget {
   std::vector<QLineEdit*> fields;
 
  private:
-  void addKey(const std::string& name, const std::string& caption, double left, double top, double width,
-              double height, std::string keys) {
+  void addKey(const std::string& name, const std::string& caption, double left, double top, double width, double height,
+              std::string keys) {
     auto* key = new BotonQLGrafico(this);
     key->setObjectName(QString::fromStdString(name));
     platform::forms::moveInTwips(*key, left, top, width, height);

@@ -43,9 +43,12 @@ std::string_view CanalImpresora::finLinea(TipoCanal tipo) {
 
 bool CanalImpresora::escribirBytes(TipoCanal tipo, std::string_view bytes, RunTimeError& error) {
   switch (tipo) {
-    case TipoCanal::PuertoDirecto: return puerto_.write(bytes, error);
-    case TipoCanal::PuertoSerie: return pserie_.output(bytes, error);
-    default: return true;
+    case TipoCanal::PuertoDirecto:
+      return puerto_.write(bytes, error);
+    case TipoCanal::PuertoSerie:
+      return pserie_.output(bytes, error);
+    default:
+      return true;
   }
 }
 
@@ -67,10 +70,14 @@ bool CanalImpresora::avanzarLineas(TipoCanal tipo, int n, std::string_view relle
 
 bool CanalImpresora::cerrarCanal(TipoCanal tipo, RunTimeError& error) {
   switch (tipo) {
-    case TipoCanal::PuertoDirecto: return puerto_.close(error);
-    case TipoCanal::PuertoSerie: return pserie_.setPortOpen(false, error);
-    case TipoCanal::ImpresoraSistema: return impresora_.endDoc(error);
-    default: return true;
+    case TipoCanal::PuertoDirecto:
+      return puerto_.close(error);
+    case TipoCanal::PuertoSerie:
+      return pserie_.setPortOpen(false, error);
+    case TipoCanal::ImpresoraSistema:
+      return impresora_.endDoc(error);
+    default:
+      return true;
   }
 }
 

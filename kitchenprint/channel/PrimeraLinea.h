@@ -10,7 +10,6 @@
 
 namespace kitchenprint {
 
-bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea,
-                      platform::winpath::RunTimeError& error);
+bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea, platform::winpath::RunTimeError& error);
 
 }  // namespace kitchenprint

@@ -2,8 +2,7 @@
 
 namespace kitchenprint {
 
-bool construirSecuencia(const std::array<std::optional<int>, 5>& valores, SecuenciaControl& out,
-                        RunTimeError& error) {
+bool construirSecuencia(const std::array<std::optional<int>, 5>& valores, SecuenciaControl& out, RunTimeError& error) {
   std::string bytes;
   for (const auto& valor : valores) {
     if (!valor) continue;

@@ -17,7 +17,6 @@ struct SecuenciaControl {
 };
 
 // A value outside 0 to 255 is error 5.
-bool construirSecuencia(const std::array<std::optional<int>, 5>& valores, SecuenciaControl& out,
-                        RunTimeError& error);
+bool construirSecuencia(const std::array<std::optional<int>, 5>& valores, SecuenciaControl& out, RunTimeError& error);
 
 }  // namespace kitchenprint

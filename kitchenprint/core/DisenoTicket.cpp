@@ -26,13 +26,8 @@ std::string primeros(std::string_view utf8, size_t n, bool rellenar) {
 }
 
 std::string_view tituloCurso(int orden) {
-  static constexpr std::string_view kTitulos[] = {"",
-                                                 "** PRIMEROS **",
-                                                 "** SEGUNDOS **",
-                                                 "** TERCEROS **",
-                                                 "** CUARTOS **",
-                                                 "** QUINTOS **",
-                                                 "** SEXTOS **"};
+  static constexpr std::string_view kTitulos[] = {
+      "", "** PRIMEROS **", "** SEGUNDOS **", "** TERCEROS **", "** CUARTOS **", "** QUINTOS **", "** SEXTOS **"};
   return orden >= 0 && orden <= 6 ? kTitulos[orden] : std::string_view();
 }
 

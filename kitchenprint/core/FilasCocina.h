@@ -21,7 +21,7 @@ struct LineaTrabajo {
   int16_t camarero = 0;
   std::optional<HoraMinutos> hora;
   int16_t directa = 0;
-  std::string impresora, fuente;  // a Null device name reads as empty
+  std::string impresora, fuente;      // a Null device name reads as empty
   int16_t orden = 0, comensales = 0;  // Null diners read as 0
 };
 

@@ -192,9 +192,9 @@ class Ejecucion {
     ticket_->empezar(l.descripcionCentro, centro);
     if (!abrirConReintentos(l, error)) return false;
     if (ticket_->tipo() == TipoCanal::Ninguno)
-      platform::forms::msgBox("No hay impresora para el centro " + l.descripcionCentro +
-                                  ": sus comandas quedan pendientes",
-                              platform::forms::vbOKOnly, kNombreKotprint);
+      platform::forms::msgBox(
+          "No hay impresora para el centro " + l.descripcionCentro + ": sus comandas quedan pendientes",
+          platform::forms::vbOKOnly, kNombreKotprint);
     return true;
   }
 
@@ -224,8 +224,7 @@ class Ejecucion {
       }
       if (nombreCamarero_ == -1) {
         std::optional<std::string> nombre;
-        if (!buscarTexto("SELECT * FROM Camareros WHERE [Código]=?", l.camarero, "Nombre", nombre, error))
-          return false;
+        if (!buscarTexto("SELECT * FROM Camareros WHERE [Código]=?", l.camarero, "Nombre", nombre, error)) return false;
         nombreCamareroFila_ = nombre.value_or("");
       }
       if (l.centro != claveCentro) {

@@ -12,8 +12,7 @@ constexpr const char* kBlancos = "   ";
 }  // namespace
 
 TipoCanal tipoCanalKotprint(std::string_view puerto, int directa) {
-  if (puerto.starts_with("LPT") || puerto.starts_with("\\\\") ||
-      (puerto.size() >= 3 && puerto.substr(1, 2) == ":\\"))
+  if (puerto.starts_with("LPT") || puerto.starts_with("\\\\") || (puerto.size() >= 3 && puerto.substr(1, 2) == ":\\"))
     return TipoCanal::PuertoDirecto;
   if (puerto.starts_with("COM")) return TipoCanal::PuertoSerie;
   if (directa == 0) return TipoCanal::ImpresoraSistema;
@@ -27,8 +26,8 @@ void TicketCocina::empezar(std::string descripcionCentro, DatosCentro centro) {
 }
 
 void TicketCocina::avisoImpresora() const {
-  platform::forms::msgBox("Impresora " + descripcionCentro_ + " desconectada ó sin papel",
-                          platform::forms::vbOKOnly, kNombreKotprint);
+  platform::forms::msgBox("Impresora " + descripcionCentro_ + " desconectada ó sin papel", platform::forms::vbOKOnly,
+                          kNombreKotprint);
 }
 
 bool TicketCocina::paso(const std::function<bool(RunTimeError&)>& accion, RunTimeError& error) const {
@@ -85,17 +84,16 @@ bool TicketCocina::cabeceraBloque(const LineaTrabajo& l, const std::optional<std
       !linea(lineaSalonMesa(l.salon, l.mesa, numeroPedido_, nombreSalon), error))
     return false;
   if (l.comensales > 0 && !linea(lineaComensales(l.comensales), error)) return false;
-  if (disposicion_.nombresCamarero && (!linea(lineaCamarero(nombreCamarero), error) || !linea("", error)))
-    return false;
+  if (disposicion_.nombresCamarero && (!linea(lineaCamarero(nombreCamarero), error) || !linea("", error))) return false;
   return linea(cabeceraColumnas(disposicion_), error) && linea(separador(disposicion_), error);
 }
 
 bool TicketCocina::curso(int orden, RunTimeError& error) { return linea(lineaCurso(orden), error); }
 
 bool TicketCocina::plato(const LineaTrabajo& l, RunTimeError& error) {
-  return linea(lineaPlato(disposicion_, textoUnidades(l.unidades, separadorDecimal_), l.plato, textoHora(l.hora),
-                          l.camarero),
-               error);
+  return linea(
+      lineaPlato(disposicion_, textoUnidades(l.unidades, separadorDecimal_), l.plato, textoHora(l.hora), l.camarero),
+      error);
 }
 
 bool TicketCocina::cerrar(RunTimeError& error) {

@@ -13,18 +13,47 @@ namespace {
 
 // Columns 1 to 25 of both line tables, in their order; `Nº registro` is the
 // work table's own.
-constexpr std::array<std::string_view, 25> kColumnasLinea = {
-    "Centro", "Salón", "Mesa", "Plato", "Descripción centro", "Puerto impresora", "Parametros serie",
-    "Nº líneas avance", "Corte automático", "Secuencia corte 1", "Secuencia corte 2", "Secuencia corte 3",
-    "Secuencia corte 4", "Secuencia corte 5", "Descripción plato", "Unidades", "Camarero", "Hora",
-    "Impresión directa al puerto", "Impresora", "NumImpre", "Fuente", "Orden servicio",
-    "AvancePrevioAImpresion", "Comensales"};
+constexpr std::array<std::string_view, 25> kColumnasLinea = {"Centro",
+                                                             "Salón",
+                                                             "Mesa",
+                                                             "Plato",
+                                                             "Descripción centro",
+                                                             "Puerto impresora",
+                                                             "Parametros serie",
+                                                             "Nº líneas avance",
+                                                             "Corte automático",
+                                                             "Secuencia corte 1",
+                                                             "Secuencia corte 2",
+                                                             "Secuencia corte 3",
+                                                             "Secuencia corte 4",
+                                                             "Secuencia corte 5",
+                                                             "Descripción plato",
+                                                             "Unidades",
+                                                             "Camarero",
+                                                             "Hora",
+                                                             "Impresión directa al puerto",
+                                                             "Impresora",
+                                                             "NumImpre",
+                                                             "Fuente",
+                                                             "Orden servicio",
+                                                             "AvancePrevioAImpresion",
+                                                             "Comensales"};
 
 // The centre's printer columns, which a repeated copy takes from its target.
-constexpr std::array<std::string_view, 14> kColumnasImpresora = {
-    "Puerto impresora", "Parametros serie", "Nº líneas avance", "Corte automático", "Secuencia corte 1",
-    "Secuencia corte 2", "Secuencia corte 3", "Secuencia corte 4", "Secuencia corte 5",
-    "Impresión directa al puerto", "Impresora", "NumImpre", "Fuente", "AvancePrevioAImpresion"};
+constexpr std::array<std::string_view, 14> kColumnasImpresora = {"Puerto impresora",
+                                                                 "Parametros serie",
+                                                                 "Nº líneas avance",
+                                                                 "Corte automático",
+                                                                 "Secuencia corte 1",
+                                                                 "Secuencia corte 2",
+                                                                 "Secuencia corte 3",
+                                                                 "Secuencia corte 4",
+                                                                 "Secuencia corte 5",
+                                                                 "Impresión directa al puerto",
+                                                                 "Impresora",
+                                                                 "NumImpre",
+                                                                 "Fuente",
+                                                                 "AvancePrevioAImpresion"};
 
 // What a repeated copy keeps of the line.
 constexpr std::array<std::string_view, 9> kColumnasDeLaLinea = {

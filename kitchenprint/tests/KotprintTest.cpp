@@ -27,7 +27,8 @@ std::string sp(size_t n) { return std::string(n, ' '); }
 
 const std::string kOn("\x1b\x21\x10\0\0", 5), kOff("\x1b\x21\0\0\0", 5), kBuzzer("\x1b\x42\x03\x02\0", 5),
     kCut("\x1b\x6d\0\0\0", 5);
-const std::string kHeaderA = "Unid. Comanda" + sp(18) + "Hora  Ca.", kRuleA = "===== " + std::string(24, '=') + " ===== ===";
+const std::string kHeaderA = "Unid. Comanda" + sp(18) + "Hora  Ca.",
+                  kRuleA = "===== " + std::string(24, '=') + " ===== ===";
 
 class KotprintTest : public ::testing::Test {
  protected:
@@ -97,13 +98,29 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
          pv.linea(l);
        },
        {},
-       {{"spool/lpt1",
-         crlf({"   ", "SALON: 1   MESA: 12", "       4 Comensales", "  CAM: Ana Mar\xed" "a Fern\xe1" "ndez de la Pe\xf1" "a y ",
-               "", "Unid. Comanda" + sp(22) + "Hora", "===== " + std::string(28, '=') + " =====",
-               sp(13) + "** PRIMEROS **", "    1 Sopa" + sp(24) + " 13:05",
-               "   ", "SALON: 1   MESA: 12", "       4 Comensales", "  CAM: ", "", "Unid. Comanda" + sp(22) + "Hora",
-               "===== " + std::string(28, '=') + " =====", sp(13) + "** PRIMEROS **", "    1 Pan" + sp(25) + " " + sp(5),
-               sp(13) + "** SEGUNDOS **", "    1 Vino" + sp(24) + " " + sp(5)})}}},
+       {{"spool/lpt1", crlf({"   ",
+                             "SALON: 1   MESA: 12",
+                             "       4 Comensales",
+                             "  CAM: Ana Mar\xed"
+                             "a Fern\xe1"
+                             "ndez de la Pe\xf1"
+                             "a y ",
+                             "",
+                             "Unid. Comanda" + sp(22) + "Hora",
+                             "===== " + std::string(28, '=') + " =====",
+                             sp(13) + "** PRIMEROS **",
+                             "    1 Sopa" + sp(24) + " 13:05",
+                             "   ",
+                             "SALON: 1   MESA: 12",
+                             "       4 Comensales",
+                             "  CAM: ",
+                             "",
+                             "Unid. Comanda" + sp(22) + "Hora",
+                             "===== " + std::string(28, '=') + " =====",
+                             sp(13) + "** PRIMEROS **",
+                             "    1 Pan" + sp(25) + " " + sp(5),
+                             sp(13) + "** SEGUNDOS **",
+                             "    1 Vino" + sp(24) + " " + sp(5)})}}},
       {"variante C: sin hora, unidades con decimales, pedido sin mesa",
        [](PuntoDeVenta& pv, TestEnvironment&) {
          pv.configuracion(-1, 0, 0);
@@ -119,7 +136,9 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
        {"25"},
        {{"spool/lpt1", crlf({"   ", "Pedido n\xba 25", "Unid. Comanda" + sp(18) + "Ca.",
                              "===== " + std::string(24, '=') + " ===", sp(14) + "** SEXTOS **",
-                             "  1,5 Ca\xf1" "a" + sp(20) + " 234"})}}},
+                             "  1,5 Ca\xf1"
+                             "a" +
+                                 sp(20) + " 234"})}}},
       {"variante D: salón por nombre, y el que falta",
        [](PuntoDeVenta& pv, TestEnvironment&) {
          pv.configuracion(-1, -1, 1);
@@ -132,10 +151,10 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
          pv.linea(l);
        },
        {"0"},
-       {{"spool/lpt1", crlf({"   ", "SALON: Terraza    MESA: 12", "  CAM: ", "", "Unid. Comanda",
-                             "===== " + std::string(28, '='), "    1 Tarta" + sp(23), "   ", "SALON:      MESA: 12",
-                             "  CAM: ", "", "Unid. Comanda", "===== " + std::string(28, '='),
-                             "    1 Tarta" + sp(23)})}}},
+       {{"spool/lpt1",
+         crlf({"   ", "SALON: Terraza    MESA: 12", "  CAM: ", "", "Unid. Comanda", "===== " + std::string(28, '='),
+               "    1 Tarta" + sp(23), "   ", "SALON:      MESA: 12", "  CAM: ", "", "Unid. Comanda",
+               "===== " + std::string(28, '='), "    1 Tarta" + sp(23)})}}},
       {"repetición a otro centro, con un Null en su corte, y líneas que quedaron en la tabla de trabajo",
        [](PuntoDeVenta& pv, TestEnvironment&) {
          Centro cocina;
@@ -159,8 +178,9 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
        {},
        {{"spool/lpt1", crlf({"   ", "SALON: 1   MESA: 5", kHeaderA, kRuleA, "    1 Entrecot" + sp(16) + " 13:05   7",
                              "   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Flan" + sp(20) + " 13:05   7"})},
-        {"drive_c/BARRA.TXT", crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Flan" + sp(20) + " 13:05   7"}) +
-                                  std::string("\x1b\x6d\0\0\r\n", 6)}}},
+        {"drive_c/BARRA.TXT",
+         crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Flan" + sp(20) + " 13:05   7"}) +
+             std::string("\x1b\x6d\0\0\r\n", 6)}}},
       {"archivo de puerto del centro",
        [](PuntoDeVenta& pv, TestEnvironment& env) {
          pv.centro(Centro{});
@@ -169,7 +189,8 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
        },
        {},
        {{"spool/lpt1", ""},
-        {"drive_c/COMANDAS.TXT", crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
+        {"drive_c/COMANDAS.TXT",
+         crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
       {"un archivo de puerto fuera de la carpeta no cuenta",
        [](PuntoDeVenta& pv, TestEnvironment& env) {
          Centro c;
@@ -179,7 +200,8 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
          pv.linea(Linea{});
        },
        {},
-       {{"spool/lpt1", crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
+       {{"spool/lpt1",
+         crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
       {"camareros y salones de la carpeta del servidor",
        [](PuntoDeVenta& pv, TestEnvironment& env) {
          pv.configuracion(0, -1, -1);
@@ -206,7 +228,8 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
     caso.preparar(pv, env);
     const Resultado r = ejecutarPrograma("KOTPRINT", caso.argumentos);
     ASSERT_EQ(r.exitCode, 0) << r.errores;
-    for (const auto& [archivo, bytes] : caso.esperado) EXPECT_EQ(TestEnvironment::readFile(env.root() / archivo), bytes) << archivo;
+    for (const auto& [archivo, bytes] : caso.esperado)
+      EXPECT_EQ(TestEnvironment::readFile(env.root() / archivo), bytes) << archivo;
     EXPECT_TRUE(pv.filas(pv.datos(), "Comancenpre").empty());
     EXPECT_TRUE(pv.filas(pv.transi(), "TransiComancenpre").empty());
   }
@@ -245,7 +268,8 @@ TEST_F(KotprintTest, SystemPrinterTicketGoesToTheFilePrinter) {
   ASSERT_EQ(r.exitCode, 0) << r.errores;
   EXPECT_EQ(TestEnvironment::readFile(env_.root() / "printers" / "Cocina.txt"),
             "document Cocina\nfont Courier New|10|0\ntext 0 0|   \ntext 0 230|SALON: 1   MESA: 12\n"
-            "text 0 460|" + kHeaderA + "\ntext 0 690|" + kRuleA + "\ntext 0 920|    1 Ensalada" + sp(16) +
+            "text 0 460|" +
+                kHeaderA + "\ntext 0 690|" + kRuleA + "\ntext 0 920|    1 Ensalada" + sp(16) +
                 " 13:05   7\ntext 0 1150|   \ntext 0 1380|   \nend\n");
   EXPECT_FALSE(fs::exists(env_.root() / "printers" / "Barra.txt"));
   EXPECT_EQ(enTrabajo(), 0u);
@@ -330,7 +354,13 @@ TEST_F(KotprintTest, LinesWithNowhereToGoStayAndAreReported) {
 TEST_F(KotprintTest, BadStartsEndWithTheGeneralMessage) {
   pv_.centro(Centro{});
   pv_.linea(Linea{});
-  struct Case { const char* nombre; std::function<void()> preparar; std::string linea; std::string mensaje; size_t pendientes; };
+  struct Case {
+    const char* nombre;
+    std::function<void()> preparar;
+    std::string linea;
+    std::string mensaje;
+    size_t pendientes;
+  };
   const Case cases[] = {
       {"una línea de órdenes que no es un número", [] {}, "doce", "Error 13,(No coinciden los tipos)", 1},
       {"un número que no cabe", [] {}, "40000", "Error 6,(Desbordamiento)", 1},

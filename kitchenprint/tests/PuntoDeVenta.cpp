@@ -13,10 +13,14 @@ void secuencia(Fila& fila, const std::string& prefijo, const std::vector<Value>&
 }
 
 Fila columnasImpresora(const Centro& c) {
-  Fila f = {{"Puerto impresora", c.puerto},     {"Parametros serie", c.parametros},
-            {"Nº líneas avance", c.lineasAvance}, {"Corte automático", c.corte},
-            {"Impresión directa al puerto", c.directa}, {"Impresora", c.impresora},
-            {"NumImpre", c.numImpre},           {"Fuente", c.fuente},
+  Fila f = {{"Puerto impresora", c.puerto},
+            {"Parametros serie", c.parametros},
+            {"Nº líneas avance", c.lineasAvance},
+            {"Corte automático", c.corte},
+            {"Impresión directa al puerto", c.directa},
+            {"Impresora", c.impresora},
+            {"NumImpre", c.numImpre},
+            {"Fuente", c.fuente},
             {"AvancePrevioAImpresion", c.avancePrevio}};
   secuencia(f, "Secuencia corte", c.secuenciaCorte);
   return f;

@@ -17,8 +17,8 @@ using testsupport::TestEnvironment;
 
 namespace {
 
-const std::string kTitulo = "       CAMBIO DE MESA A LAS 21:40", kRegla(40, '-'), kOrigen = "<< ORIGEN  = 12 1",
-                  kDestino = ">> DESTINO = 3 2";
+const std::string kTitulo = "       CAMBIO DE MESA A LAS 21:40",
+                  kRegla(40, '-'), kOrigen = "<< ORIGEN  = 12 1", kDestino = ">> DESTINO = 3 2";
 
 class TableSwapTest : public ::testing::Test {
  protected:
@@ -54,8 +54,8 @@ TEST_F(TableSwapTest, ANoticeOnAPortWithFeedsAndNothingElse) {
   pv_.centro(sinImprimir);
   pv_.cambioMesa("2026-12-15 21:40:00", 12, 1, 3, 2);
   pv_.cambioMesa("2026-12-15 22:00:00", 5, 1, 6, 1);
-  const std::string expected = "\r\n\r\n" + kTitulo + "\r\n" + kRegla + "\r\n" + kOrigen + "\r\n" + kDestino +
-                               "\r\n\r\n\r\n\r\n";
+  const std::string expected =
+      "\r\n\r\n" + kTitulo + "\r\n" + kRegla + "\r\n" + kOrigen + "\r\n" + kDestino + "\r\n\r\n\r\n\r\n";
   for (int run = 0; run < 2; ++run) {  // the change stays and is announced again
     const Resultado r = ejecutarPrograma("TableSwap");
     ASSERT_EQ(r.exitCode, 0) << r.errores;
@@ -77,8 +77,8 @@ TEST_F(TableSwapTest, SerialNoticeWithSequencesAndANullByte) {
   pv_.cambioMesa("2026-12-15 21:40:00", 12, 1, 3, 2);
   const Resultado r = ejecutarPrograma("TableSwap");
   ASSERT_EQ(r.exitCode, 0) << r.errores;
-  const std::string expected = std::string("\x1b\x21\x10\0\0\n", 6) + kTitulo + "\n" + kRegla + "\n" + kOrigen +
-                               "\n" + kDestino + "\n\n" + std::string("\x1b\x21\0\0\0\n", 6) +
+  const std::string expected = std::string("\x1b\x21\x10\0\0\n", 6) + kTitulo + "\n" + kRegla + "\n" + kOrigen + "\n" +
+                               kDestino + "\n\n" + std::string("\x1b\x21\0\0\0\n", 6) +
                                std::string("\x1b\x6d\0\0\n", 5);
   EXPECT_EQ(pty.read(expected.size()), expected);
 }

@@ -39,7 +39,11 @@ Centro centro(int codigo, Value r1 = {}, Value r2 = {}, Value r3 = {}) {
 }
 
 TEST(TrasladoComandas, RepetitionColumns) {
-  struct Case { const char* name; std::vector<Centro> centros; std::vector<int64_t> expected; };
+  struct Case {
+    const char* name;
+    std::vector<Centro> centros;
+    std::vector<int64_t> expected;
+  };
   const Case cases[] = {
       {"sin repetición", {centro(1, Value(), "")}, {1}},
       {"texto que se lee 7", {centro(1, " 7 "), centro(7)}, {1, 7}},
@@ -50,7 +54,10 @@ TEST(TrasladoComandas, RepetitionColumns) {
       {"línea sin centro", {centro(5, 1)}, {1}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(centrosTrasMover([&](PuntoDeVenta& pv) { for (const auto& x : c.centros) pv.centro(x); }), c.expected)
+    EXPECT_EQ(centrosTrasMover([&](PuntoDeVenta& pv) {
+                for (const auto& x : c.centros) pv.centro(x);
+              }),
+              c.expected)
         << c.name;
   }
 }

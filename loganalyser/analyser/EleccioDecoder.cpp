@@ -44,14 +44,22 @@ Eleccio EscullDecoder(std::string_view path) {
 
 std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn) {
   switch (tipus) {
-    case TipusDecoder::SmartPayout: return std::make_unique<SmartPayout>(entorn);
-    case TipusDecoder::SmartHopper: return std::make_unique<SmartHopper>(entorn);
-    case TipusDecoder::Pelicano: return std::make_unique<Pelicano>();
-    case TipusDecoder::NV11: return std::make_unique<NV11>();
-    case TipusDecoder::HLSV: return std::make_unique<HLSV>();
-    case TipusDecoder::SCR: return std::make_unique<SCR>();
-    case TipusDecoder::CLS: return std::make_unique<CLS>();
-    default: return nullptr;
+    case TipusDecoder::SmartPayout:
+      return std::make_unique<SmartPayout>(entorn);
+    case TipusDecoder::SmartHopper:
+      return std::make_unique<SmartHopper>(entorn);
+    case TipusDecoder::Pelicano:
+      return std::make_unique<Pelicano>();
+    case TipusDecoder::NV11:
+      return std::make_unique<NV11>();
+    case TipusDecoder::HLSV:
+      return std::make_unique<HLSV>();
+    case TipusDecoder::SCR:
+      return std::make_unique<SCR>();
+    case TipusDecoder::CLS:
+      return std::make_unique<CLS>();
+    default:
+      return nullptr;
   }
 }
 

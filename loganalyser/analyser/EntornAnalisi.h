@@ -27,7 +27,9 @@ class EntornAnalisi {
 class EntornMut : public EntornAnalisi {
  public:
   bool ModoPro() const override { return false; }
-  std::string LlegirRegistre(std::string_view, std::string_view, std::string_view def) override { return std::string(def); }
+  std::string LlegirRegistre(std::string_view, std::string_view, std::string_view def) override {
+    return std::string(def);
+  }
   void MostraMissatge(std::string_view) override {}
   void ObreEditor(const std::string&) override {}
   void AfegeixTemps(std::string_view, int32_t) override {}

@@ -11,7 +11,10 @@
 namespace logscope {
 
 void AfegeixTemps(std::string_view kind, int32_t value) {
-  const char* nom = kind == "R" ? "C:\\TempsR.csv" : kind == "CB" ? "C:\\TempsCB.csv" : kind == "P" ? "C:\\TempsP.csv" : nullptr;
+  const char* nom = kind == "R"    ? "C:\\TempsR.csv"
+                    : kind == "CB" ? "C:\\TempsCB.csv"
+                    : kind == "P"  ? "C:\\TempsP.csv"
+                                   : nullptr;
   if (!nom) return;
   const platform::winpath::Resolved resolved = platform::winpath::resolve(nom);
   if (!resolved) {

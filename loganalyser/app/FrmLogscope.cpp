@@ -103,9 +103,11 @@ void FrmLogscope::Recoloca() {
   const double ample = twipsFromPixels(width()), alt = twipsFromPixels(height());
   BordeForm_->setGeometry(0, 0, width(), height());
   const double amplePrint = twipsFromPixels(btnPrint_->width());
-  if (ample - amplePrint - 240 >= 0) moveInTwips(*btnPrint_, ample - amplePrint - 240, 120, amplePrint, twipsHeight(*btnPrint_));
+  if (ample - amplePrint - 240 >= 0)
+    moveInTwips(*btnPrint_, ample - amplePrint - 240, 120, amplePrint, twipsHeight(*btnPrint_));
   const double baixTipo = BordeInferior(*lbTipo_);
-  if (ample - 480 >= 0 && alt - baixTipo - 480 >= 0) moveInTwips(*List_, 240, baixTipo + 120, ample - 480, alt - baixTipo - 480);
+  if (ample - 480 >= 0 && alt - baixTipo - 480 >= 0)
+    moveInTwips(*List_, 240, baixTipo + 120, ample - 480, alt - baixTipo - 480);
   lbTipo_->move(List_->x(), pixelsFromTwips(240));
   lbFichero_->setFixedWidth(List_->width() > 0 ? List_->width() : 1);
   lbFichero_->adjustSize();
@@ -131,8 +133,10 @@ void FrmLogscope::AnalizarFichero(const std::string& path) {
   if (decoder) {
     LlistaQt llista(*List_);
     decoder->ParsejaFitxer(path);
-    if (Logscope.ModoPro) decoder->PosParseja(llista);
-    else decoder->PosParsejaLumo(llista);
+    if (Logscope.ModoPro)
+      decoder->PosParseja(llista);
+    else
+      decoder->PosParsejaLumo(llista);
   }
   if (List_->count() > 0) List_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }
@@ -152,8 +156,10 @@ void FrmLogscope::changeEvent(QEvent* event) {
 }
 
 bool FrmLogscope::teclaModo(QKeyEvent* event) {
-  const auto modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  if (event->key() != Qt::Key_F12 || modifiers != (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+  const auto modifiers =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (event->key() != Qt::Key_F12 || modifiers != (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+    return false;
   Logscope.ModoPro = !Logscope.ModoPro;
   ActualizaTitulo();
   AnalizarFichero(Fichero);

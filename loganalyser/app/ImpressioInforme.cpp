@@ -27,7 +27,8 @@ bool selecciona(platform::printing::Printer& printer, const std::vector<std::str
 
 }  // namespace
 
-bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, const std::string& name, std::string& error) {
+bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, const std::string& name,
+                        std::string& error) {
   platform::printing::RunTimeError rte;
   platform::printing::PrinterList list;
   std::string abans;
@@ -56,7 +57,8 @@ bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, co
   return true;
 }
 
-bool ImprimeixInforme(QWidget* owner, platform::printing::Printer& printer, const Informe& informe, std::string& error) {
+bool ImprimeixInforme(QWidget* owner, platform::printing::Printer& printer, const Informe& informe,
+                      std::string& error) {
   std::string nom;
   platform::printing::RunTimeError rte;
   printer.deviceName(nom, rte);

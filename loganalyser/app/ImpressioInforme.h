@@ -14,12 +14,13 @@ namespace logscope {
 // printer whose device name contains `name` (ignoring case). On
 // confirmation the chosen printer becomes current and true is returned; on
 // cancel the printer that was current before stays current.
-bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, const std::string& name, std::string& error);
+bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, const std::string& name,
+                        std::string& error);
 
 struct Informe {
-  std::string cami, fontCami;          // the path line and its font name
+  std::string cami, fontCami;  // the path line and its font name
   std::vector<std::string> linies;
-  std::string fontLlista;              // the font name of the list lines
+  std::string fontLlista;  // the font name of the list lines
 };
 
 // Asks for the printer and prints; false with the reason in `error` when

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   const QLocale locale;
   logscope::FixaFormatNumeric({locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString(), 3});
   const QString simbol = locale.currencySymbol(), mostra = locale.toCurrencyString(1.0);
-  logscope::FixaFormatMoneda({simbol.toStdString(), mostra.startsWith(simbol), mostra.contains(' ') || mostra.contains(QChar(0xA0))});
+  logscope::FixaFormatMoneda(
+      {simbol.toStdString(), mostra.startsWith(simbol), mostra.contains(' ') || mostra.contains(QChar(0xA0))});
 
   logscope::ClsLogscope logscope;
   logscope.ShowLogscope(*path);

@@ -17,7 +17,9 @@ namespace logscope {
 namespace {
 
 // Record bytes count from 0 at Tipus: the header is byte 11, its data from 12.
-std::string TextRegistre(const RegistreCR& r, int byte, int count) { return TextDades(r, byte - RegistreCR::kCapcalera, count); }
+std::string TextRegistre(const RegistreCR& r, int byte, int count) {
+  return TextDades(r, byte - RegistreCR::kCapcalera, count);
+}
 
 // 256 x byte k + byte k + 1: a 16-bit signed value.
 int32_t Valor16(const RegistreCR& r, int k) {
@@ -80,25 +82,34 @@ const char* NomError(int x) {
       "Misrouted: Coins unexpected",
       "Misrouted: Coins missed",
   };
-  static const char* const kHoppers[] = {"Missing Hopper 1", "Missing Hopper 2", "Missing Hopper 3", "Missing Hopper 4",
-                                         "Missing Hopper 5", "Missing Hopper 6", "Missing Hopper 7", "Missing Hopper 8"};
+  static const char* const kHoppers[] = {"Missing Hopper 1", "Missing Hopper 2", "Missing Hopper 3",
+                                         "Missing Hopper 4", "Missing Hopper 5", "Missing Hopper 6",
+                                         "Missing Hopper 7", "Missing Hopper 8"};
   if (x >= 1 && x <= 20) return kCritics[x];
   if (x >= 191 && x <= 198) return kHoppers[x - 191];
   if (x >= 200 && x <= 222) return kAcceptor[x - 200];
   switch (x) {
-    case 252: return "Device reset";
-    case 253: return "Reject Inhibited Coin";
-    case 254: return "Unknown Error Code";
-    case 255: return "Reject Coin";
-    default: return "Unknown Error";
+    case 252:
+      return "Device reset";
+    case 253:
+      return "Reject Inhibited Coin";
+    case 254:
+      return "Unknown Error Code";
+    case 255:
+      return "Reject Coin";
+    default:
+      return "Unknown Error";
   }
 }
 
 const char* NomComanda(int i) {
   switch (i) {
-    case 14: return "Dispense coins from hopper";
-    case 26: return "Dispense amount";
-    default: return "";
+    case 14:
+      return "Dispense coins from hopper";
+    case 26:
+      return "Dispense amount";
+    default:
+      return "";
   }
 }
 
@@ -120,23 +131,40 @@ int ErrorAcceptor(uint8_t b) {
 // The error a system code 256 x A + B counts as.
 int ErrorSistema(int code, uint8_t b) {
   switch (code) {
-    case 0x0001: return 1;
-    case 0x0002: return 2;
-    case 0x0010: return 3;
-    case 0x0012: return 4;
-    case 0x0013: return 20;
-    case 0x0014: return 19;
-    case 0x0020: return 5;
-    case 0x0021: return 6;
-    case 0x0022: return 7;
-    case 0x0A65: return 9;
-    case 0x0ADD: return 10;
-    case 0x0B01: return 11;
-    case 0x0B02: return 17;
-    case 0x0E80: return 14;
-    case 0x0EDD: return 18;
-    case 0x1165: return 15;
-    case 0x11DD: return 16;
+    case 0x0001:
+      return 1;
+    case 0x0002:
+      return 2;
+    case 0x0010:
+      return 3;
+    case 0x0012:
+      return 4;
+    case 0x0013:
+      return 20;
+    case 0x0014:
+      return 19;
+    case 0x0020:
+      return 5;
+    case 0x0021:
+      return 6;
+    case 0x0022:
+      return 7;
+    case 0x0A65:
+      return 9;
+    case 0x0ADD:
+      return 10;
+    case 0x0B01:
+      return 11;
+    case 0x0B02:
+      return 17;
+    case 0x0E80:
+      return 14;
+    case 0x0EDD:
+      return 18;
+    case 0x1165:
+      return 15;
+    case 0x11DD:
+      return 16;
     default:
       if (code >= 0x0E70 && code <= 0x0E7F) return 13;
       return b == 0x65 ? 8 : 254;
@@ -156,9 +184,14 @@ void CLS::Inicialitza() {
   Nacks = 0;
   FirmWare.clear();
   BytesBrossa = 0;
-  MonedesInicials = {}; MonedesAfegides = {}; MonedesDispensades = {}; MonedesFinals = {};
+  MonedesInicials = {};
+  MonedesAfegides = {};
+  MonedesDispensades = {};
+  MonedesFinals = {};
   IniciDispensa = TempsDispensa = NumDispenses = 0;
-  EventsSistema.clear(); EventsAcceptor.clear(); EventsDispenser.clear();
+  EventsSistema.clear();
+  EventsAcceptor.clear();
+  EventsDispenser.clear();
   UltimEstat = 0;
 }
 
@@ -167,7 +200,8 @@ void CLS::ParsejaFitxer(const std::string& fitxer) {
   Inicialitza();
   LlegeixLog(
       fitxer, [this](const Octets& b) { LlegeixBinari(b); },
-      LectorTextCcTalk(comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
+      LectorTextCcTalk(comanda_, resposta_,
+                       [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
 }
 
 // The run of coin-table requests that starts with the first one is read
@@ -175,7 +209,9 @@ void CLS::ParsejaFitxer(const std::string& fitxer) {
 // real values. A record whose fixed positions lie past the end stops it.
 void CLS::CarregaTaula(const Octets& b) {
   const size_t L = b.size();
-  auto esPeticio = [&](size_t s) { return s + 14 < L && b[s] == 'C' && b[s + 10] != 0 && b[s + 11] == 255 && b[s + 12] == 15; };
+  auto esPeticio = [&](size_t s) {
+    return s + 14 < L && b[s] == 'C' && b[s + 10] != 0 && b[s + 11] == 255 && b[s + 12] == 15;
+  };
   size_t s = 0;
   while (s < L && !esPeticio(s)) {
     if (b[s] == 'C' || b[s] == 'R') {
@@ -250,17 +286,29 @@ void CLS::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
   if (r.at(11) != 0) {
     const int sub = c.at(12);
     // Requests the unit refuses in normal work are no NACK.
-    const bool esperada = (c.at(11) == 255 && (sub == 7 || sub == 21 || sub == 67 || sub == 91 || sub == 111)) || sub == 33;
-    if (c.at(13) == 1 && sub == 16) ComptaError(190 + c.at(14));  // the hopper is missing
-    else if (!esperada) Suma32(Nacks, 1);
+    const bool esperada =
+        (c.at(11) == 255 && (sub == 7 || sub == 21 || sub == 67 || sub == 91 || sub == 111)) || sub == 33;
+    if (c.at(13) == 1 && sub == 16)
+      ComptaError(190 + c.at(14));  // the hopper is missing
+    else if (!esperada)
+      Suma32(Nacks, 1);
     return;
   }
   switch (c.at(11)) {
-    case 229: LlegeixBuffer(r, Buffer::Acceptor); break;
-    case 241: FirmWare = TextRegistre(r, 12, 35); break;
-    case 242: NumSerie = TextRegistre(r, 12, 11); break;
-    case 255: ProcessaSubcomanda(c, r); break;
-    default: break;
+    case 229:
+      LlegeixBuffer(r, Buffer::Acceptor);
+      break;
+    case 241:
+      FirmWare = TextRegistre(r, 12, 35);
+      break;
+    case 242:
+      NumSerie = TextRegistre(r, 12, 11);
+      break;
+    case 255:
+      ProcessaSubcomanda(c, r);
+      break;
+    default:
+      break;
   }
 }
 
@@ -283,10 +331,17 @@ void CLS::ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r) {
       }
       break;
     }
-    case 8: LlegeixBuffer(r, Buffer::Acceptor); break;
-    case 9: LlegeixBuffer(r, Buffer::Dispenser); break;
-    case 12: FirmWare = TextRegistre(r, 12, 35); break;
-    case 14: case 26:
+    case 8:
+      LlegeixBuffer(r, Buffer::Acceptor);
+      break;
+    case 9:
+      LlegeixBuffer(r, Buffer::Dispenser);
+      break;
+    case 12:
+      FirmWare = TextRegistre(r, 12, 35);
+      break;
+    case 14:
+    case 26:
       Suma16(ComptaComandes[c.at(12)], 1);
       IniciDispensa = LlegeixTick(r);
       break;
@@ -308,19 +363,27 @@ void CLS::ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r) {
           }
       }
       break;
-    case 18: FirmWare = TextRegistre(r, 12, 4); break;
+    case 18:
+      FirmWare = TextRegistre(r, 12, 4);
+      break;
     case 21:
       if (canal) {
         Moneda m = MonedaEntrada(HopperMoneda[Entrada(ch)]);
         Fixa16(m.Quantitat, Valor16(r, 12));
         const std::string clau = m.ToString();
         if (!MonedesInicials.Busca(clau)) MonedesInicials.Afegeix(clau, m.Dup());
-        if (Moneda* final = MonedesFinals.Busca(clau)) final->Quantitat = m.Quantitat;
-        else MonedesFinals.Afegeix(clau, m);
+        if (Moneda* final = MonedesFinals.Busca(clau))
+          final->Quantitat = m.Quantitat;
+        else
+          MonedesFinals.Afegeix(clau, m);
       }
       break;
-    case 25: LlegeixBuffer(r, Buffer::Sistema); break;
-    case 52: NumSerie = TextRegistre(r, 12, 11); break;
+    case 25:
+      LlegeixBuffer(r, Buffer::Sistema);
+      break;
+    case 52:
+      NumSerie = TextRegistre(r, 12, 11);
+      break;
     case 79: {
       std::string bcd;
       for (int k = 12; k <= 20; ++k) {
@@ -330,7 +393,8 @@ void CLS::ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r) {
       NumSerieBCD = bcd;
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -344,9 +408,15 @@ void CLS::LlegeixBuffer(const RegistreCR& r, Buffer quin) {
   auto parell = [&](int i) {
     const uint8_t a = r.at(2 * i + 11), b = r.at(2 * i + 12);
     switch (quin) {
-      case Buffer::Acceptor: EventAcceptor(a, b); break;
-      case Buffer::Dispenser: EventDispenser(a, b); break;
-      case Buffer::Sistema: EventSistema(a, b); break;
+      case Buffer::Acceptor:
+        EventAcceptor(a, b);
+        break;
+      case Buffer::Dispenser:
+        EventDispenser(a, b);
+        break;
+      case Buffer::Sistema:
+        EventSistema(a, b);
+        break;
     }
   };
   if (quin == Buffer::Sistema)
@@ -387,8 +457,10 @@ void CLS::EventAcceptor(uint8_t a, uint8_t b) {
   } else if (alt == 0x70) {
     if (DesviatPendent) {
       DesviatPendent = false;
-      if (b > DesviatMonedes) Suma16(ComptaErrors[221], b - DesviatMonedes);
-      else Suma16(ComptaErrors[222], DesviatMonedes - b);
+      if (b > DesviatMonedes)
+        Suma16(ComptaErrors[221], b - DesviatMonedes);
+      else
+        Suma16(ComptaErrors[222], DesviatMonedes - b);
     }
   } else if ((a == 0 && b == 0) || (alt == 0x80 && (b & 0xF0) == 0x80) || (a == 0xFE && b == 0xFB)) {
     // empty slots and routine acceptor states
@@ -410,8 +482,8 @@ void CLS::EventDispenser(uint8_t a, uint8_t b) {
 
 void CLS::EventSistema(uint8_t a, uint8_t b) {
   if (a >= 0x80) {
-    const bool ignorat = (a == 0x89 && (b == 1 || b == 2)) || (a == 0x8E && (b == 0x6E || b == 0x6D)) || (a == 0x8B && b == 3) ||
-                         ((a & 0xF0) == 0x80 && (b == 0x64 || b == 0x69));
+    const bool ignorat = (a == 0x89 && (b == 1 || b == 2)) || (a == 0x8E && (b == 0x6E || b == 0x6D)) ||
+                         (a == 0x8B && b == 3) || ((a & 0xF0) == 0x80 && (b == 0x64 || b == 0x69));
     if (b == 0 || !ignorat) ComptaEvent(EventsSistema, a, b);
     return;
   }
@@ -443,7 +515,8 @@ void CLS::Comandes(LlistaInforme& ctrl) const {
   if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
   EscriuLinia(ctrl, "Comandes...");
   for (int i = 1; i <= 255; ++i)
-    if (ComptaComandes[static_cast<size_t>(i)] > 0) EscriuMissatge(ctrl, ComptaComandes[static_cast<size_t>(i)], 4, std::string(" ") + NomComanda(i));
+    if (ComptaComandes[static_cast<size_t>(i)] > 0)
+      EscriuMissatge(ctrl, ComptaComandes[static_cast<size_t>(i)], 4, std::string(" ") + NomComanda(i));
 }
 
 // The coins of a stock in the order of the coin table; the walk stops at the
@@ -471,7 +544,8 @@ void CLS::PosParseja(LlistaInforme& ctrl) {
   ctrl.Clear();
   Identitat(ctrl);
   if (NumDispenses > 0)
-    EscriuLinia(ctrl, "Time Average Dispensing " + std::to_string(TempsDispensa / 1000 / NumDispenses) + "(" + std::to_string(NumDispenses) + ")");
+    EscriuLinia(ctrl, "Time Average Dispensing " + std::to_string(TempsDispensa / 1000 / NumDispenses) + "(" +
+                          std::to_string(NumDispenses) + ")");
   Comandes(ctrl);
   EscriuLinia(ctrl, "");
   EscriuLinia(ctrl, "Errors...");
@@ -480,7 +554,8 @@ void CLS::PosParseja(LlistaInforme& ctrl) {
   if (ComptaEstats[14] > 0) EscriuMissatge(ctrl, ComptaEstats[14], 4, " State Error.");
   if (ComptaEstats[22] > 0) EscriuMissatge(ctrl, ComptaEstats[22], 4, " State Power Down.");
   auto error = [&](int x) {
-    if (ComptaErrors[static_cast<size_t>(x)] > 0) EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(x)], 4, std::string(" ") + NomError(x));
+    if (ComptaErrors[static_cast<size_t>(x)] > 0)
+      EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(x)], 4, std::string(" ") + NomError(x));
   };
   for (int x = 1; x <= 251; ++x) error(x);
   error(254);
@@ -512,11 +587,13 @@ void CLS::PosParsejaLumo(LlistaInforme& ctrl) {
   if (ComptaEstats[14] > 0) EscriuMissatge(ctrl, ComptaEstats[14], 4, " State Error.");
   if (ComptaEstats[22] > 0) EscriuMissatge(ctrl, ComptaEstats[22], 4, " State Power Down.");
   for (int x = 1; x <= 255; ++x)
-    if (ComptaErrors[static_cast<size_t>(x)] > 0) EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(x)], 4, std::string(" ") + NomError(x));
+    if (ComptaErrors[static_cast<size_t>(x)] > 0)
+      EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(x)], 4, std::string(" ") + NomError(x));
   EscriuLinia(ctrl, "Events...");
   if (TimeOuts > 0)
-    EscriuMissatge(ctrl, TimeOuts, 4, " Comunication TimeOut.",
-                   {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
+    EscriuMissatge(
+        ctrl, TimeOuts, 4, " Comunication TimeOut.",
+        {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
   const int64_t afegides = SumaMonedes(MonedesAfegides);
   const int16_t rebutjades = ComptaErrors[255];
   if (afegides > 0 && rebutjades * 100.0 / static_cast<double>(afegides) > 5)

@@ -18,22 +18,25 @@ void DecodificadorSSP::ParsejaFitxer(const std::string& fitxer) {
   timeOutRun_ = false;
   Inicialitza();
   // Any decoding error ends the reading; what was counted stays.
-  const LecturaSSP lectura = LlegeixLogSSP(fitxer, comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) {
-    if (r.Estat() != kRespost) {
-      if (!timeOutRun_) ComptaTimeOut();
-      timeOutRun_ = true;
-      return true;
-    }
-    timeOutRun_ = false;
-    ProcessaParella(c, r);
-    return true;
-  });
+  const LecturaSSP lectura =
+      LlegeixLogSSP(fitxer, comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) {
+        if (r.Estat() != kRespost) {
+          if (!timeOutRun_) ComptaTimeOut();
+          timeOutRun_ = true;
+          return true;
+        }
+        timeOutRun_ = false;
+        ProcessaParella(c, r);
+        return true;
+      });
   BytesBrossa = lectura.BytesBrossa;
 }
 
 void DecodificadorSSP::ComptaTimeOut() {
-  if (!saturaTimeOuts_) Suma16(TimeOuts, 1);
-  else if (TimeOuts < INT16_MAX) ++TimeOuts;
+  if (!saturaTimeOuts_)
+    Suma16(TimeOuts, 1);
+  else if (TimeOuts < INT16_MAX)
+    ++TimeOuts;
 }
 
 }  // namespace logscope

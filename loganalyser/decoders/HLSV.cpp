@@ -29,9 +29,14 @@ char Majuscula(char ch) {
   const auto c = static_cast<unsigned char>(ch);
   if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char>(c - 0x20);
   switch (c) {
-    case 0x9A: case 0x9C: case 0x9E: return static_cast<char>(c - 0x10);
-    case 0xFF: return static_cast<char>(0x9F);
-    default: return ch;
+    case 0x9A:
+    case 0x9C:
+    case 0x9E:
+      return static_cast<char>(c - 0x10);
+    case 0xFF:
+      return static_cast<char>(0x9F);
+    default:
+      return ch;
   }
 }
 
@@ -78,10 +83,16 @@ bool Enter(std::string_view t, int64_t& out) {
   size_t k = 0;
   if (k < n.size() && (n[k] == '-' || n[k] == '+')) ++k;
   bool digits = false;
-  while (k < n.size() && n[k] >= '0' && n[k] <= '9') { ++k; digits = true; }
+  while (k < n.size() && n[k] >= '0' && n[k] <= '9') {
+    ++k;
+    digits = true;
+  }
   if (k < n.size() && n[k] == '.') {
     ++k;
-    while (k < n.size() && n[k] >= '0' && n[k] <= '9') { ++k; digits = true; }
+    while (k < n.size() && n[k] >= '0' && n[k] <= '9') {
+      ++k;
+      digits = true;
+    }
   }
   if (!digits || k != n.size()) return false;
   const double v = ArrodoneixParell(Val(n));
@@ -133,8 +144,8 @@ std::string Segons2(double ms) {
   const double centesimes = std::round(ms / 10.0);
   const double abs = std::fabs(centesimes);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%s%.0f%s%02d", centesimes < 0 ? "-" : "", std::floor(abs / 100), FormatNumericActual().decimal.c_str(),
-                static_cast<int>(std::fmod(abs, 100)));
+  std::snprintf(buf, sizeof buf, "%s%.0f%s%02d", centesimes < 0 ? "-" : "", std::floor(abs / 100),
+                FormatNumericActual().decimal.c_str(), static_cast<int>(std::fmod(abs, 100)));
   return buf;
 }
 
@@ -154,9 +165,14 @@ Comanda& HLSV::Recompte::Compta(const std::string& key, const std::string& text)
 
 void HLSV::Inicialitza() {
   VersioLog = 3;
-  Versions.clear(); Dates.clear(); NumSerie.clear(); IdMaquina.clear();
+  Versions.clear();
+  Dates.clear();
+  NumSerie.clear();
+  IdMaquina.clear();
   CiclesMonedes = CiclesBitllets = 0;
-  Comandes = {}; Errors = {}; Avisos = {};
+  Comandes = {};
+  Errors = {};
+  Avisos = {};
   ErrorsCaixons.fill(0);
   Cronometrant = false;
   IniciOperacio = TempsTotal = NumOperacions = TempsMax = TempsMin = 0;
@@ -184,8 +200,10 @@ void HLSV::ProcessaLinia(std::string_view raw) {
   // characters (format 1), else after the first blank.
   const size_t igual = raw.find('=');
   std::string_view missatge = raw;
-  if (igual != std::string_view::npos && igual < 24) missatge = raw.substr(igual + 1);
-  else if (const size_t blanc = raw.find(' '); blanc != std::string_view::npos) missatge = raw.substr(blanc + 1);
+  if (igual != std::string_view::npos && igual < 24)
+    missatge = raw.substr(igual + 1);
+  else if (const size_t blanc = raw.find(' '); blanc != std::string_view::npos)
+    missatge = raw.substr(blanc + 1);
   if (missatge.empty()) return;
   raw_ = raw;
   missatge_.assign(missatge);
@@ -194,7 +212,8 @@ void HLSV::ProcessaLinia(std::string_view raw) {
   size_t inici = 0;
   for (;;) {
     const size_t p = missatge_.find(' ', inici);
-    paraules_.emplace_back(std::string_view(missatge_).substr(inici, p == std::string::npos ? std::string::npos : p - inici));
+    paraules_.emplace_back(
+        std::string_view(missatge_).substr(inici, p == std::string::npos ? std::string::npos : p - inici));
     if (p == std::string::npos) break;
     inici = p + 1;
   }
@@ -209,14 +228,18 @@ void HLSV::ProcessaLinia(std::string_view raw) {
       VersioLog = 3;
     } else if (w0 == "CMD") {
       if (es(1, "RECEIVED:")) {
-        if (VersioLog == 1) Comandes.Compta(Utf8(Paraula(3)), "");
-        else ComandaRebuda();
+        if (VersioLog == 1)
+          Comandes.Compta(Utf8(Paraula(3)), "");
+        else
+          ComandaRebuda();
       } else if (es(1, "RESPONSE:")) {
         RespostaCmd();
       }
     } else if (w0 == "RAISEEVENT") {
-      if (VersioLog == 1) EsdevenimentV1();
-      else Esdeveniment();
+      if (VersioLog == 1)
+        EsdevenimentV1();
+      else
+        Esdeveniment();
     } else if (w0 == "RESPONSE:") {
       Resposta();
     } else if (w0 == "TOTAL") {
@@ -225,7 +248,8 @@ void HLSV::ProcessaLinia(std::string_view raw) {
       } else if (paraules_.size() >= 7) {
         int64_t suma = 0;
         for (size_t i = 3; i <= 6; ++i) suma += NumeroEn(paraules_[i]);
-        if (suma < std::numeric_limits<int32_t>::min() || suma > std::numeric_limits<int32_t>::max()) throw LiniaIgnorada{};
+        if (suma < std::numeric_limits<int32_t>::min() || suma > std::numeric_limits<int32_t>::max())
+          throw LiniaIgnorada{};
         CiclesBitllets = static_cast<int32_t>(suma);
       } else {
         CiclesBitllets = NumeroEn(Paraula(3));
@@ -398,11 +422,13 @@ void HLSV::EscriuInforme(LlistaInforme& ctrl, bool simplificat) const {
   if (std::any_of(ErrorsCaixons.begin() + 1, ErrorsCaixons.end(), [](int16_t n) { return n > 0; })) {
     EscriuLinia(ctrl, "Errors caixons");
     for (size_t i = 1; i <= 4; ++i)
-      if (ErrorsCaixons[i] > 0) EscriuLinia(ctrl, FormataNum(ErrorsCaixons[i], 6) + " CashBox " + std::to_string(i) + " is not detected.");
+      if (ErrorsCaixons[i] > 0)
+        EscriuLinia(ctrl, FormataNum(ErrorsCaixons[i], 6) + " CashBox " + std::to_string(i) + " is not detected.");
   }
   if (!Avisos.items().empty()) {
     EscriuLinia(ctrl, "Avisos");
-    for (const Comanda& a : Avisos.items()) EscriuLinia(ctrl, FormataNum(a.Quantitat, 6) + " (" + AlineaEsquerra(a.Nom + "-" + a.Descripcio + ")", 41));
+    for (const Comanda& a : Avisos.items())
+      EscriuLinia(ctrl, FormataNum(a.Quantitat, 6) + " (" + AlineaEsquerra(a.Nom + "-" + a.Descripcio + ")", 41));
   }
   if (!Comandes.items().empty()) {
     EscriuLinia(ctrl, "Comandes");
@@ -424,11 +450,13 @@ void HLSV::Temps(LlistaInforme& ctrl, bool simplificat) const {
     int64_t suma = 0;
     for (size_t i = k; i < temps.size() - k; ++i) suma += temps[i];
     const size_t n = temps.size() - 2 * k;
-    EscriuLinia(ctrl, std::string(1, TAB) + "Time operacion percentile(10) = " + Segons2(static_cast<double>(suma) / static_cast<double>(n)) +
-                          "s (" + std::to_string(n) + ")");
+    EscriuLinia(ctrl, std::string(1, TAB) + "Time operacion percentile(10) = " +
+                          Segons2(static_cast<double>(suma) / static_cast<double>(n)) + "s (" + std::to_string(n) +
+                          ")");
   }
   if (simplificat) return;
-  EscriuLinia(ctrl, std::string(1, TAB) + "Average time operacion = " + Segons2(static_cast<double>(TempsTotal) / NumOperacions) + "s (" +
+  EscriuLinia(ctrl, std::string(1, TAB) +
+                        "Average time operacion = " + Segons2(static_cast<double>(TempsTotal) / NumOperacions) + "s (" +
                         std::to_string(NumOperacions) + ")");
   EscriuLinia(ctrl, std::string(1, TAB) + "maximum time operacion = " + Segons2(TempsMax) + "s (" + HoraMax + ")");
   EscriuLinia(ctrl, std::string(1, TAB) + "Minimum time operacion = " + Segons2(TempsMin) + "s (" + HoraMin + ")");

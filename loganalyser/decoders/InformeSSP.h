@@ -29,8 +29,8 @@ void EscriuEvents(LlistaInforme& ctrl, const std::array<Compte, 256>& comptes, c
   for (int code = 1; code <= 255; ++code) {
     const int32_t count = comptes[static_cast<size_t>(code)];
     if (count <= 0) continue;
-    std::string linia = std::string(1, TAB) + FormataNum(count, amples.compte) + " " + nom(code) + "(0x" + Hex(code) + ")" +
-                        FormataImport(imports[static_cast<size_t>(code)], amples.import);
+    std::string linia = std::string(1, TAB) + FormataNum(count, amples.compte) + " " + nom(code) + "(0x" + Hex(code) +
+                        ")" + FormataImport(imports[static_cast<size_t>(code)], amples.import);
     if (code == 0xEC) {
       linia += " (" + std::to_string(creditsDespresRebuig) + ") ";
       if (comptes[0xEE] > 0) linia += std::to_string(creditsDespresRebuig * 100 / comptes[0xEE]) + "%";
@@ -41,7 +41,8 @@ void EscriuEvents(LlistaInforme& ctrl, const std::array<Compte, 256>& comptes, c
 
 // The simplified report's advice when the credits that followed a rejection
 // pass `llindar` percent of all credits.
-inline void ConsellRebuigs(LlistaInforme& ctrl, bool hiHaRebuigs, int64_t creditsDespresRebuig, int64_t credits, double llindar) {
+inline void ConsellRebuigs(LlistaInforme& ctrl, bool hiHaRebuigs, int64_t creditsDespresRebuig, int64_t credits,
+                           double llindar) {
   if (!hiHaRebuigs || credits <= 0) return;
   const double rebutjades = 100.0 * creditsDespresRebuig / credits;
   if (rebutjades > llindar)
@@ -54,8 +55,9 @@ inline void ConsellRebuigs(LlistaInforme& ctrl, bool hiHaRebuigs, int64_t credit
 template <typename Compte>
 void ConsellsEncallaments(LlistaInforme& ctrl, const std::array<Compte, 256>& comptes) {
   if (comptes[0xD5] > 0)
-    EscriuMissatge(ctrl, comptes[0xD5], 4, " Jammed.",
-                   {"Note jammed.", "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
+    EscriuMissatge(
+        ctrl, comptes[0xD5], 4, " Jammed.",
+        {"Note jammed.", "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
   if (comptes[0xE9] > 0)
     EscriuMissatge(ctrl, comptes[0xE9], 4, " Safe jam.",
                    {"Note jammed on cashbox or Payout.", "Try power off/on. Sometimes the unit recovers by itself.",

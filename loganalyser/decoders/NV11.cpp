@@ -13,39 +13,76 @@ constexpr int kEnablePayout = 0x5C, kPay2Stack = 16;
 
 const char* NomEvent(int code) {
   switch (code) {
-    case 0x02: return "Set Inhibits  ";
-    case 0x83: return "Calibration   ";
-    case 0xC3: return "Emptyed       ";
-    case 0xC6: return "Payout Out Ser";
-    case 0xC9: return "Note 2 CashBox";
-    case 0xCA: return "Note Stk rst  ";
-    case 0xCD: return "Disp Power-Up ";
-    case 0xCF: return "Device Full   ";
-    case 0xD2: return "Payment       ";
-    case 0xD5: return "Jammed        ";
-    case 0xDB: return "Note 2 Payout ";
-    case 0xDD: return "Incomplete Pay";
-    case 0xE2: return "Note 2 CB RST ";
-    case 0xE3: return "CashBox Rem.  ";
-    case 0xE4: return "CashBox Repla.";
-    case 0xE6: return "Fraud Attempt ";
-    case 0xE7: return "CashBox Full  ";
-    case 0xE9: return "Unsafe jam    ";
-    case 0xEB: return "Stacked       ";
-    case 0xEC: return "Rejected      ";
-    case 0xEE: return "Credit        ";
-    case 0xF1: return "Reset         ";
-    default: return "";
+    case 0x02:
+      return "Set Inhibits  ";
+    case 0x83:
+      return "Calibration   ";
+    case 0xC3:
+      return "Emptyed       ";
+    case 0xC6:
+      return "Payout Out Ser";
+    case 0xC9:
+      return "Note 2 CashBox";
+    case 0xCA:
+      return "Note Stk rst  ";
+    case 0xCD:
+      return "Disp Power-Up ";
+    case 0xCF:
+      return "Device Full   ";
+    case 0xD2:
+      return "Payment       ";
+    case 0xD5:
+      return "Jammed        ";
+    case 0xDB:
+      return "Note 2 Payout ";
+    case 0xDD:
+      return "Incomplete Pay";
+    case 0xE2:
+      return "Note 2 CB RST ";
+    case 0xE3:
+      return "CashBox Rem.  ";
+    case 0xE4:
+      return "CashBox Repla.";
+    case 0xE6:
+      return "Fraud Attempt ";
+    case 0xE7:
+      return "CashBox Full  ";
+    case 0xE9:
+      return "Unsafe jam    ";
+    case 0xEB:
+      return "Stacked       ";
+    case 0xEC:
+      return "Rejected      ";
+    case 0xEE:
+      return "Credit        ";
+    case 0xF1:
+      return "Reset         ";
+    default:
+      return "";
   }
 }
 
 // Bytes that follow each event code in a poll response.
 int BytesEvent(int code) {
   switch (code) {
-    case 0x83: case 0xE2: case 0xE6: case 0xEE: case 0xEF: return 1;
-    case 0xC9: case 0xCA: case 0xCD: case 0xCE: case 0xD2: case 0xD5: case 0xDA: return 5;
-    case 0xDD: return 6;
-    default: return 0;
+    case 0x83:
+    case 0xE2:
+    case 0xE6:
+    case 0xEE:
+    case 0xEF:
+      return 1;
+    case 0xC9:
+    case 0xCA:
+    case 0xCD:
+    case 0xCE:
+    case 0xD2:
+    case 0xD5:
+    case 0xDA:
+      return 5;
+    case 0xDD:
+      return 6;
+    default:
+      return 0;
   }
 }
 
@@ -67,7 +104,11 @@ void NV11::Inicialitza() {
   rebuigPendent_ = false;
   DobleDispensat = DobleNotaCaixa = 0;
   Dispensant = encallInsegur_ = false;
-  NotesInicials = {}; NotesActuals = {}; NotesInserides = {}; NotesDispensades = {}; NotesCaixa = {};
+  NotesInicials = {};
+  NotesActuals = {};
+  NotesInserides = {};
+  NotesDispensades = {};
+  NotesCaixa = {};
   ImportInicial = 0;
 }
 
@@ -88,12 +129,17 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
     return;
   }
   switch (cmd) {
-    case 0x07: case 0x56: ProcessaPoll(r); break;
+    case 0x07:
+    case 0x56:
+      ProcessaPoll(r);
+      break;
     case 0x05: {
       const std::string f = ProcessaSetup(r);
       std::string& firmware = Identitat.FirmWare;
-      if (firmware.empty()) firmware = f;
-      else if (firmware.substr(firmware.rfind(',') == std::string::npos ? 0 : firmware.rfind(',') + 1) != f) firmware += "," + f;
+      if (firmware.empty())
+        firmware = f;
+      else if (firmware.substr(firmware.rfind(',') == std::string::npos ? 0 : firmware.rfind(',') + 1) != f)
+        firmware += "," + f;
       break;
     }
     case 0x41:
@@ -107,13 +153,26 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
         }
       }
       break;
-    case 0x17: Rebuigs.Anota(r); break;
-    case 0x4F: Identitat.Builds(r); break;
-    case 0x0C: Identitat.Serie(c, r); break;
-    case 0x21: Identitat.DataSet = TextDades(r, 1, 8); break;
-    case 0x58: Identitat.CiclesTotals = IdentitatSSP::Cicles(r); break;
-    case 0x02: Suma32(ComptaEvents[2], 1); break;
-    default: break;
+    case 0x17:
+      Rebuigs.Anota(r);
+      break;
+    case 0x4F:
+      Identitat.Builds(r);
+      break;
+    case 0x0C:
+      Identitat.Serie(c, r);
+      break;
+    case 0x21:
+      Identitat.DataSet = TextDades(r, 1, 8);
+      break;
+    case 0x58:
+      Identitat.CiclesTotals = IdentitatSSP::Cicles(r);
+      break;
+    case 0x02:
+      Suma32(ComptaEvents[2], 1);
+      break;
+    default:
+      break;
   }
 }
 
@@ -135,7 +194,8 @@ std::string NV11::ProcessaSetup(const RegistreCR& r) {
 }
 
 const Moneda& NV11::BuscaCanal(int c) {
-  if (Canals && c >= 1 && static_cast<size_t>(c) <= Canals->items().size()) return Canals->items()[static_cast<size_t>(c - 1)];
+  if (Canals && c >= 1 && static_cast<size_t>(c) <= Canals->items().size())
+    return Canals->items()[static_cast<size_t>(c - 1)];
   placeholder_ = {"CANAL", c, 0};
   if (Canals) Canals->Afegeix(std::to_string(c), placeholder_);
   return placeholder_;
@@ -148,8 +208,15 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
     const int code = r.dada(k);
     auto valor = [&](int d) { return BuscaCanal(r.dada(k + d)).valor; };
     switch (code) {
-      case 0x83: case 0xC6: case 0xCF: case 0xE7: Compta(code, 0); break;
-      case 0xC3: Compta(code, ImportReciclador()); break;
+      case 0x83:
+      case 0xC6:
+      case 0xCF:
+      case 0xE7:
+        Compta(code, 0);
+        break;
+      case 0xC3:
+        Compta(code, ImportReciclador());
+        break;
       case 0xC9:
         if (ultim == 0xE8) {
           const int32_t v = valor(2);
@@ -171,7 +238,9 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         if (v >= 1) Compta(code, v);
         break;
       }
-      case 0xCD: Compta(code, valor(2)); break;
+      case 0xCD:
+        Compta(code, valor(2));
+        break;
       case 0xD2:
         if (ultim == 0xE8) {
           const int32_t v = valor(2);
@@ -190,21 +259,30 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         }
         Suma32(ComptaEvents[code], 1);
         break;
-      case 0xDA: Dispensant = true; break;
+      case 0xDA:
+        Dispensant = true;
+        break;
       case 0xDB:
         Compta(code, UltimValor);
         Suma(NotesInserides, UltimValor, 1);
         Suma(NotesActuals, UltimValor, 1);
         break;
-      case 0xDD: case 0xE2: Compta(code, valor(1)); break;
+      case 0xDD:
+      case 0xE2:
+        Compta(code, valor(1));
+        break;
       case 0xE3:
         if (!caixaTreta_) {
           Compta(code, 0);
           caixaTreta_ = true;
         }
         break;
-      case 0xE4: Compta(code, 0); caixaTreta_ = false; break;
-      case 0xE6: case 0xEE:
+      case 0xE4:
+        Compta(code, 0);
+        caixaTreta_ = false;
+        break;
+      case 0xE6:
+      case 0xEE:
         UltimValor = valor(1);
         Compta(code, UltimValor);
         if (code == 0xEE && rebuigPendent_) {
@@ -223,9 +301,16 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         Suma(NotesCaixa, UltimValor, 1);
         Suma(NotesInserides, UltimValor, 1);
         break;
-      case 0xEC: Compta(code, 0); rebuigPendent_ = true; break;
-      case 0xF1: Compta(code, 0); encallInsegur_ = caixaTreta_ = false; break;
-      default: break;
+      case 0xEC:
+        Compta(code, 0);
+        rebuigPendent_ = true;
+        break;
+      case 0xF1:
+        Compta(code, 0);
+        encallInsegur_ = caixaTreta_ = false;
+        break;
+      default:
+        break;
     }
   }
 }
@@ -238,13 +323,15 @@ int64_t NV11::ImportReciclador() const {
 
 int64_t NV11::CalculaDesviacio() const {
   const auto& ie = ImportEvents;
-  return static_cast<int64_t>(ie[0xEE]) + ImportInicial - ie[0xEB] - ie[0xC9] - ie[0xD2] - ie[0xCA] - ImportReciclador();
+  return static_cast<int64_t>(ie[0xEE]) + ImportInicial - ie[0xEB] - ie[0xC9] - ie[0xD2] - ie[0xCA] -
+         ImportReciclador();
 }
 
 void NV11::Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes) const {
   EscriuLinia(ctrl, titol);
   for (const Moneda& m : notes.items())
-    if (m.Quantitat != 0) EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 8) + "€");
+    if (m.Quantitat != 0)
+      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 8) + "€");
 }
 
 void NV11::PosParseja(LlistaInforme& ctrl) {
@@ -255,7 +342,8 @@ void NV11::PosParseja(LlistaInforme& ctrl) {
   if (BuidatNecessari != 0) EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed");
   Rebuigs.Informe(ctrl, 5);
   for (int k = 0; k < 16; ++k)
-    if (ComptaRespostes[static_cast<size_t>(k)] > 0) EscriuMissatge(ctrl, ComptaRespostes[static_cast<size_t>(k)], 5, " (0xF" + Hex(k) + ")");
+    if (ComptaRespostes[static_cast<size_t>(k)] > 0)
+      EscriuMissatge(ctrl, ComptaRespostes[static_cast<size_t>(k)], 5, " (0xF" + Hex(k) + ")");
   if (ComptaRespostes[kPay2Stack] > 0) EscriuMissatge(ctrl, ComptaRespostes[kPay2Stack], 5, " (Pay2Stack)");
   if (DobleDispensat > 0) EscriuMissatge(ctrl, DobleDispensat, 4, " Double Dispensed");
   if (DobleNotaCaixa > 0) EscriuMissatge(ctrl, DobleNotaCaixa, 4, " Double Note CB");
@@ -277,13 +365,16 @@ void NV11::PosParsejaLumo(LlistaInforme& ctrl) {
   }
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
-    EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.", {"It can happen when software is running and Tillwarden is powered off."});
+    EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.",
+                   {"It can happen when software is running and Tillwarden is powered off."});
   ConsellRebuigs(ctrl, Rebuigs.HiHa, CreditsDespresRebuig, ComptaEvents[0xEE], 15);
   if (BuidatNecessari != 0)
-    EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed. Unit should be emptyed", {"pressing red button 10 seconds.", "(located on recycler)"});
+    EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed. Unit should be emptyed",
+                   {"pressing red button 10 seconds.", "(located on recycler)"});
   EscriuLinia(ctrl, "Events...");
   ConsellsEncallaments(ctrl, ComptaEvents);
-  if (ComptaEvents[0xCF] > 0) EscriuMissatge(ctrl, ComptaEvents[0xCF], 4, " Device Full.", {"CashBox full.", "Empty CashBox."});
+  if (ComptaEvents[0xCF] > 0)
+    EscriuMissatge(ctrl, ComptaEvents[0xCF], 4, " Device Full.", {"CashBox full.", "Empty CashBox."});
   Notes(ctrl, "Initial Notes...", NotesInicials);
   Notes(ctrl, "Final Notes...", NotesActuals);
   Notes(ctrl, "Notes to CashBox...", NotesCaixa);

@@ -18,22 +18,39 @@ namespace {
 
 const char* NomError(int code) {
   switch (code) {
-    case 1: return "Reject Coin";
-    case 2: return "Inhibited Coin";
-    case 5: return "Validation TimeOut";
-    case 6: return "Credit Sensor TimeOut";
-    case 8: return "2nd Close Coin Error";
-    case 10: return "Credit Sensor Not Ready";
-    case 14: return "Credit Sensor Blocked";
-    case 29: return "Accept Gate Open Not Closed";
-    case 30: return "Accept Gate Closed Not Open";
-    case 117: case 119: return "Diskmotor Overcurrent";
-    case 118: return "Disk Stalled";
-    case 120: return "External Light";
-    case 121: return "Validation Sensor Blocked";
-    case 254: return "Coin Return Mechanism";
-    case 255: return "Unspecified Alarm Code";
-    default: return "Error Desconegut";
+    case 1:
+      return "Reject Coin";
+    case 2:
+      return "Inhibited Coin";
+    case 5:
+      return "Validation TimeOut";
+    case 6:
+      return "Credit Sensor TimeOut";
+    case 8:
+      return "2nd Close Coin Error";
+    case 10:
+      return "Credit Sensor Not Ready";
+    case 14:
+      return "Credit Sensor Blocked";
+    case 29:
+      return "Accept Gate Open Not Closed";
+    case 30:
+      return "Accept Gate Closed Not Open";
+    case 117:
+    case 119:
+      return "Diskmotor Overcurrent";
+    case 118:
+      return "Disk Stalled";
+    case 120:
+      return "External Light";
+    case 121:
+      return "Validation Sensor Blocked";
+    case 254:
+      return "Coin Return Mechanism";
+    case 255:
+      return "Unspecified Alarm Code";
+    default:
+      return "Error Desconegut";
   }
 }
 
@@ -43,9 +60,10 @@ struct IdMoneda {
   int32_t valor;
 };
 const IdMoneda kMonedes[] = {
-    {"EU001A", "EUR", 1},   {"EU002A", "EUR", 2},   {"EU005A", "EUR", 5},   {"EU010A", "EUR", 10},  {"EU020A", "EUR", 20},
-    {"EU050A", "EUR", 50},  {"EU100A", "EUR", 100}, {"EU200A", "EUR", 200}, {"DK050A", "DKK", 50},  {"DK100B", "DKK", 100},
-    {"DK200A", "DKK", 200}, {"DK500B", "DKK", 500}, {"DK1K0B", "DKK", 1000}, {"DK2K0A", "DKK", 2000},
+    {"EU001A", "EUR", 1},    {"EU002A", "EUR", 2},    {"EU005A", "EUR", 5},   {"EU010A", "EUR", 10},
+    {"EU020A", "EUR", 20},   {"EU050A", "EUR", 50},   {"EU100A", "EUR", 100}, {"EU200A", "EUR", 200},
+    {"DK050A", "DKK", 50},   {"DK100B", "DKK", 100},  {"DK200A", "DKK", 200}, {"DK500B", "DKK", 500},
+    {"DK1K0B", "DKK", 1000}, {"DK2K0A", "DKK", 2000},
 };
 
 // The serial number's bytes form one number, least significant byte first,
@@ -80,7 +98,8 @@ void Pelicano::ParsejaFitxer(const std::string& fitxer) {
   Inicialitza();
   LlegeixLog(
       fitxer, [this](const Octets& b) { LlegeixBinari(b); },
-      LectorTextCcTalk(comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
+      LectorTextCcTalk(comanda_, resposta_,
+                       [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
 }
 
 void Pelicano::LlegeixBinari(const Octets& b) {
@@ -117,11 +136,20 @@ void Pelicano::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
     return;
   }
   switch (c.at(11)) {
-    case 229: BufferEvents(r); break;
-    case 241: FirmWare = TextDades(r, 1, r.Longitud()); break;
-    case 242: NumSerie = LlegeixSerie(r); break;
-    case 184: LlegeixCanal(c, r); break;
-    default: break;
+    case 229:
+      BufferEvents(r);
+      break;
+    case 241:
+      FirmWare = TextDades(r, 1, r.Longitud());
+      break;
+    case 242:
+      NumSerie = LlegeixSerie(r);
+      break;
+    case 184:
+      LlegeixCanal(c, r);
+      break;
+    default:
+      break;
   }
 }
 
@@ -149,7 +177,8 @@ void Pelicano::LlegeixCanal(const RegistreCR& c, const RegistreCR& r) {
   const int canal = c.at(12);
   if (canal > 16) return;
   std::string id = TextDades(r, 1, 6);
-  std::transform(id.begin(), id.end(), id.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
   for (const IdMoneda& m : kMonedes)
     if (id == m.id) {
       ValorCanal[static_cast<size_t>(canal)] = m.valor;
@@ -178,14 +207,16 @@ void Pelicano::PosParseja(LlistaInforme& ctrl) {
   if (TimeOuts > 0) EscriuMissatge(ctrl, TimeOuts, 4, " Comunication TimeOut.");
   for (int code = 1; code <= 255; ++code)
     if (ComptaErrors[static_cast<size_t>(code)] > 0)
-      EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(code)], 4, std::string(" ") + NomError(code) + " (" + std::to_string(code) + ")");
+      EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(code)], 4,
+                     std::string(" ") + NomError(code) + " (" + std::to_string(code) + ")");
   if (Rebutjades > 0) EscriuLinia(ctrl, "Coins validated and rejected " + std::to_string(Rebutjades));
   EscriuLinia(ctrl, "Coins...");
   int64_t s = 0;
   for (size_t i = 0; i <= 16; ++i) {
     s += Acceptades[i];
     if (i >= 1 && Acceptades[i] > 0)
-      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(Acceptades[i], 4) + FormataImport(ValorCanal[i], 7) + " " + CCCanal[i]);
+      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(Acceptades[i], 4) + FormataImport(ValorCanal[i], 7) + " " +
+                            CCCanal[i]);
   }
   EscriuLinia(ctrl, "      ======");
   EscriuLinia(ctrl, "Total" + FormataNum(s, 7));
@@ -198,8 +229,9 @@ void Pelicano::PosParsejaLumo(LlistaInforme& ctrl) {
   const int64_t d = int64_t{ComptaErrors[119]} + ComptaErrors[117], r = ComptaErrors[1];
   Identitat(ctrl);
   if (TimeOuts > 0)
-    EscriuMissatge(ctrl, TimeOuts, 4, " Comunication TimeOut.",
-                   {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
+    EscriuMissatge(
+        ctrl, TimeOuts, 4, " Comunication TimeOut.",
+        {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
   // Without coins any overcurrent or rejection tells; with coins, their share.
   const bool disc = s <= 0 ? d > 0 : d * 100.0 / static_cast<double>(s) > 10;
   const bool rebuig = s <= 0 ? r > 0 : r * 100.0 / static_cast<double>(s) > 5;
@@ -215,7 +247,8 @@ void Pelicano::PosParsejaLumo(LlistaInforme& ctrl) {
     EscriuMissatge(ctrl, ComptaErrors[6], 4, " Credit sensor timeout.",
                    {"Accepted coins takes too long time to reach Recycler.", "Please verify the path is clean."});
   if (ComptaErrors[14] > 5)
-    EscriuMissatge(ctrl, ComptaErrors[14], 4, " Credit sensor Blocked.", {"Accepted coin exit sensor blocked.", "Please verify the path is clean."});
+    EscriuMissatge(ctrl, ComptaErrors[14], 4, " Credit sensor Blocked.",
+                   {"Accepted coin exit sensor blocked.", "Please verify the path is clean."});
   EscriuLinia(ctrl, "Rejected Coins...");
   EscriuMissatge(ctrl, r, 4, "");
   EscriuLinia(ctrl, "Accepted Coins...");

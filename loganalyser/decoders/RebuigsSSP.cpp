@@ -15,7 +15,8 @@ void RebuigsSSP::Anota(const RegistreCR& r) {
 void RebuigsSSP::Informe(LlistaInforme& ctrl, int ample) const {
   if (!HiHa) return;
   for (int i = 0; i <= 32; ++i)
-    if (Comptes[static_cast<size_t>(i)] > 0) EscriuMissatge(ctrl, Comptes[static_cast<size_t>(i)], ample, " Reject Code (0x" + Hex(i) + ")");
+    if (Comptes[static_cast<size_t>(i)] > 0)
+      EscriuMissatge(ctrl, Comptes[static_cast<size_t>(i)], ample, " Reject Code (0x" + Hex(i) + ")");
 }
 
 }  // namespace logscope

@@ -8,8 +8,8 @@
 #include "loganalyser/decoders/Missatges.h"
 #include "loganalyser/records/Conversions.h"
 #include "loganalyser/records/FitxerLog.h"
-#include "loganalyser/records/LogDispositiu.h"
 #include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/LogDispositiu.h"
 
 namespace logscope {
 
@@ -19,10 +19,14 @@ constexpr int kPowerUp = 251, kCamiObert = 252, kFaltaNota = 253;
 
 const char* NomCodi(int code) {
   switch (code) {
-    case kPowerUp: return "PowerUp";
-    case kCamiObert: return "Bill Path Opened";
-    case kFaltaNota: return "Missing Note Report";
-    default: return "";
+    case kPowerUp:
+      return "PowerUp";
+    case kCamiObert:
+      return "Bill Path Opened";
+    case kFaltaNota:
+      return "Missing Note Report";
+    default:
+      return "";
   }
 }
 
@@ -45,7 +49,9 @@ Moneda LlegeixNota(const RegistreCR& r, int pos) {
   return {TextDades(r, pos, 3), static_cast<int32_t>(valor), 0};
 }
 
-Moneda& BuscaNota(Monedes& stock, const Moneda& nota) { return stock.Afegeix(nota.ToString(), {nota.CC, nota.valor, 0}); }
+Moneda& BuscaNota(Monedes& stock, const Moneda& nota) {
+  return stock.Afegeix(nota.ToString(), {nota.CC, nota.valor, 0});
+}
 
 // Eight bytes, each the value of one hexadecimal digit, most significant first.
 int64_t LlegeixHex8(const RegistreCR& r, int pos) {
@@ -60,7 +66,10 @@ void Copia(const Octets& b, size_t p, size_t mida, RegistreCR& r) { std::memcpy(
 }  // namespace
 
 void SCR::Inicialitza() {
-  Dispositiu.clear(); NumSerie.clear(); FirmWare.clear(); DataBlock.clear();
+  Dispositiu.clear();
+  NumSerie.clear();
+  FirmWare.clear();
+  DataBlock.clear();
   CiclesTotals = 0;
   TimeOuts = 0;
   NotesRebutjades = Encallaments = Fallades = 0;
@@ -70,13 +79,19 @@ void SCR::Inicialitza() {
   BytesBrossa = 0;
   NivellsInicials = true;
   CreditComptat = false;
-  NotesInicials = {}; NotesReciclades = {}; NotesApilades = {}; NotesDispensades = {}; NotesActuals = {}; NotesAcreditades = {};
+  NotesInicials = {};
+  NotesReciclades = {};
+  NotesApilades = {};
+  NotesDispensades = {};
+  NotesActuals = {};
+  NotesAcreditades = {};
 }
 
 void SCR::ParsejaFitxer(const std::string& fitxer) {
   Fitxer = fitxer;
   Inicialitza();
-  LlegeixLog(fitxer, [this](const Octets& b) { LlegeixLogBinari(b); }, [this](std::string_view t) { LlegeixLogText(t); });
+  LlegeixLog(
+      fitxer, [this](const Octets& b) { LlegeixLogBinari(b); }, [this](std::string_view t) { LlegeixLogText(t); });
 }
 
 void SCR::LlegeixLogBinari(const Octets& b) {
@@ -132,14 +147,25 @@ void SCR::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
     return;
   }
   switch (c.dada(0) & 0xFE) {
-    case 0x62: ProcessaIdentitat(c, r); break;
+    case 0x62:
+      ProcessaIdentitat(c, r);
+      break;
     case 0x72:
       switch (c.dada(1)) {
-        case 0x13: ProcessaNivell(c, r); break;
-        case 0x02: NivellsInicials = true; break;
-        case 0x15: ProcessaEstat(r); break;
-        case 0x1A: ProcessaFalten(r); break;
-        default: break;
+        case 0x13:
+          ProcessaNivell(c, r);
+          break;
+        case 0x02:
+          NivellsInicials = true;
+          break;
+        case 0x15:
+          ProcessaEstat(r);
+          break;
+        case 0x1A:
+          ProcessaFalten(r);
+          break;
+        default:
+          break;
       }
       break;
     default:
@@ -150,17 +176,26 @@ void SCR::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
 
 void SCR::ProcessaIdentitat(const RegistreCR& c, const RegistreCR& r) {
   switch (c.dada(3)) {
-    case 4: AfegeixSiNoHiEs(Dispositiu, TextFinsZero(r, 1, 20)); break;
-    case 5: AfegeixSiNoHiEs(NumSerie, TextFinsZero(r, 1, 20)); break;
-    case 7: AfegeixSiNoHiEs(FirmWare, TextDades(r, 1, 9)); break;
-    case 9: AfegeixSiNoHiEs(DataBlock, TextFinsZero(r, 1, 9)); break;
+    case 4:
+      AfegeixSiNoHiEs(Dispositiu, TextFinsZero(r, 1, 20));
+      break;
+    case 5:
+      AfegeixSiNoHiEs(NumSerie, TextFinsZero(r, 1, 20));
+      break;
+    case 7:
+      AfegeixSiNoHiEs(FirmWare, TextDades(r, 1, 9));
+      break;
+    case 9:
+      AfegeixSiNoHiEs(DataBlock, TextFinsZero(r, 1, 9));
+      break;
     case 10: {
       int32_t suma = 0;
       for (int pos : {49, 57, 65, 73}) Suma32(suma, LlegeixHex8(r, pos));
       CiclesTotals = suma;
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -233,7 +268,8 @@ void SCR::ProcessaEstat(const RegistreCR& r) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -252,7 +288,8 @@ void SCR::Capcalera(LlistaInforme& ctrl) const {
     if (acreditades <= 0)
       EscriuLinia(ctrl, rebutjades + " Notes rejected.");
     else
-      EscriuLinia(ctrl, rebutjades + " Notes rejected (" + std::to_string(NotesRebutjades * int64_t{100} / acreditades) + "%) of " +
+      EscriuLinia(ctrl, rebutjades + " Notes rejected (" +
+                            std::to_string(NotesRebutjades * int64_t{100} / acreditades) + "%) of " +
                             std::to_string(acreditades) + ".");
   }
 }
@@ -276,20 +313,24 @@ void SCR::Errors(LlistaInforme& ctrl, bool simplificat) const {
     return;
   }
   linia(TimeOuts, " Comunication TimeOut.");
-  for (int i = 1; i <= 7; ++i) linia(NotesFalten[static_cast<size_t>(i)], " Type " + std::to_string(i) + " Notes missing");
-  for (int code = 1; code <= 255; ++code) linia(ComptaCodis[static_cast<size_t>(code)], std::string(" ") + NomCodi(code));
+  for (int i = 1; i <= 7; ++i)
+    linia(NotesFalten[static_cast<size_t>(i)], " Type " + std::to_string(i) + " Notes missing");
+  for (int code = 1; code <= 255; ++code)
+    linia(ComptaCodis[static_cast<size_t>(code)], std::string(" ") + NomCodi(code));
 }
 
 void SCR::Seccions(LlistaInforme& ctrl, bool ambCodi) const {
   const std::pair<const char*, const Monedes*> seccions[] = {
-      {"Initial Notes...", &NotesInicials},     {"Recicled Notes...", &NotesReciclades}, {"Stacked Notes...", &NotesApilades},
-      {"Dispensed Notes...", &NotesDispensades}, {"Final Notes...", &NotesActuals},      {"Credited Notes...", &NotesAcreditades},
+      {"Initial Notes...", &NotesInicials}, {"Recicled Notes...", &NotesReciclades},
+      {"Stacked Notes...", &NotesApilades}, {"Dispensed Notes...", &NotesDispensades},
+      {"Final Notes...", &NotesActuals},    {"Credited Notes...", &NotesAcreditades},
   };
   for (const auto& [titol, notes] : seccions) {
     EscriuLinia(ctrl, titol);
     for (const Moneda& m : notes->items())
       if (m.Quantitat > 0)
-        EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 7) + (ambCodi ? " " + m.CC : ""));
+        EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 7) +
+                              (ambCodi ? " " + m.CC : ""));
   }
   if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
 }

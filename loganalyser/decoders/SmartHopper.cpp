@@ -12,19 +12,32 @@ namespace {
 
 const char* NomEvent(int code) {
   switch (code) {
-    case 0x83: return "Calibration   ";
-    case 0xB4: return "Smart Emptied ";
-    case 0xD2: return "Payments      ";
-    case 0xD5: return "Jammed        ";
-    case 0xD8: return "Empty Specific";
-    case 0xD9: return "TimeOut       ";
-    case 0xDC: return "Incomplete Pay";
-    case 0xDE: return "Sent 2 CashBox";
-    case 0xDF: return "Credit coin   ";
-    case 0xE6: return "Fraud Attempt ";
-    case 0xF1: return "Reset         ";
-    case 0x53: return "Coin 2 CashBox";
-    default: return "UnKnown       ";
+    case 0x83:
+      return "Calibration   ";
+    case 0xB4:
+      return "Smart Emptied ";
+    case 0xD2:
+      return "Payments      ";
+    case 0xD5:
+      return "Jammed        ";
+    case 0xD8:
+      return "Empty Specific";
+    case 0xD9:
+      return "TimeOut       ";
+    case 0xDC:
+      return "Incomplete Pay";
+    case 0xDE:
+      return "Sent 2 CashBox";
+    case 0xDF:
+      return "Credit coin   ";
+    case 0xE6:
+      return "Fraud Attempt ";
+    case 0xF1:
+      return "Reset         ";
+    case 0x53:
+      return "Coin 2 CashBox";
+    default:
+      return "UnKnown       ";
   }
 }
 
@@ -47,13 +60,20 @@ int Quantitat(const Monedes& m, const std::string& clau) {
 }  // namespace
 
 void SmartHopper::Inicialitza() {
-  NumSerie.clear(); FirmWare.clear(); VersioFirmware.clear(); DataSet.clear(); BuildHopper.clear();
+  NumSerie.clear();
+  FirmWare.clear();
+  VersioFirmware.clear();
+  DataSet.clear();
+  BuildHopper.clear();
   CiclesTotals = 0;
   ComptaRespostes.fill(0);
   ComptaEvents.fill(0);
   ImportEvents.fill(0);
   MonedesDesconegudes = 0;
-  MonedesInicials = {}; MonedesActuals = {}; MonedesAfegides = {}; MonedesCaixa = {};
+  MonedesInicials = {};
+  MonedesActuals = {};
+  MonedesAfegides = {};
+  MonedesCaixa = {};
   ImportInicial = ImportReciclador = ImportAfegit = 0;
   IniciPagament = 0;
   TempsPagament = {};
@@ -72,11 +92,22 @@ void SmartHopper::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
     return;
   }
   switch (c.dada(0)) {
-    case 0x05: AfegeixSiNoHiEs(FirmWare, TextDades(r, 2, 4)); break;
-    case 0x07: case 0x56: ProcessaPoll(r); break;
-    case 0x0C: AfegeixSiNoHiEs(NumSerie, NumeroSerie(r)); break;
-    case 0x20: AfegeixSiNoHiEs(VersioFirmware, TextDades(r, 1, r.Longitud() - 1)); break;
-    case 0x21: AfegeixSiNoHiEs(DataSet, TextDades(r, 1, 8)); break;
+    case 0x05:
+      AfegeixSiNoHiEs(FirmWare, TextDades(r, 2, 4));
+      break;
+    case 0x07:
+    case 0x56:
+      ProcessaPoll(r);
+      break;
+    case 0x0C:
+      AfegeixSiNoHiEs(NumSerie, NumeroSerie(r));
+      break;
+    case 0x20:
+      AfegeixSiNoHiEs(VersioFirmware, TextDades(r, 1, r.Longitud() - 1));
+      break;
+    case 0x21:
+      AfegeixSiNoHiEs(DataSet, TextDades(r, 1, 8));
+      break;
     case 0x30:
       if (c.dada(1) == 0x05 && c.dada(2) == 0x16) AfegeixSiNoHiEs(DataSet, TextDades(r, 1, 8));
       break;
@@ -89,24 +120,34 @@ void SmartHopper::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
       ComprovaDesviacio(r, "Descuadre corregit");
       break;
     }
-    case 0x33: case 0x46:
+    case 0x33:
+    case 0x46:
       pagant_ = true;
       IniciPagament = LlegeixTick(c);
       break;
-    case 0x44: pagant_ = false; break;
-    case 0x34: MonedesFixades(c); break;
+    case 0x44:
+      pagant_ = false;
+      break;
+    case 0x34:
+      MonedesFixades(c);
+      break;
     case 0x35: {
       const int32_t valor = Llegeix32(c, RegistreCR::kCapcalera + 1);
       ActualitzaNivell(valor, Llegeix16(r, 1));
       if (valor == 200) ComprovaDesviacio(r, "Descuadre arranjat");
       break;
     }
-    case 0x4F: BuildHopper = std::to_string(r.dada(2)); break;
-    case 0x53: MonedesACaixa(r); break;
+    case 0x4F:
+      BuildHopper = std::to_string(r.dada(2));
+      break;
+    case 0x53:
+      MonedesACaixa(r);
+      break;
     case 0x58:
       if (CiclesTotals == 0) CiclesTotals = Llegeix32(r, RegistreCR::kCapcalera + r.Longitud() % 4);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -119,10 +160,20 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
     switch (code) {
       case 0x83:
         dades = 1;
-        if (!encallat_) { encallat_ = true; Compta(code); }
+        if (!encallat_) {
+          encallat_ = true;
+          Compta(code);
+        }
         break;
-      case 0xB3: case 0xD7: case 0xDA: dades = 8; break;
-      case 0xB4: dades = 8; Compta(code, ValorLE(r, k + 2)); break;
+      case 0xB3:
+      case 0xD7:
+      case 0xDA:
+        dades = 8;
+        break;
+      case 0xB4:
+        dades = 8;
+        Compta(code, ValorLE(r, k + 2));
+        break;
       case 0xD2: {
         dades = 8;
         const int64_t valor = ValorLE(r, k + 2);
@@ -144,7 +195,10 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
         if (valor > 0) Compta(code, valor);
         break;
       }
-      case 0xD9: dades = 8; Compta(code, pagant_ ? ValorLE(r, k + 2) : 0); break;
+      case 0xD9:
+        dades = 8;
+        Compta(code, pagant_ ? ValorLE(r, k + 2) : 0);
+        break;
       case 0xDC: {
         dades = 12;
         if (saltaIncompleta_) {
@@ -185,7 +239,8 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
         encallat_ = false;
         frau_ = false;
         break;
-      default: break;
+      default:
+        break;
     }
     k += 1 + dades;
   }
@@ -223,8 +278,10 @@ void SmartHopper::MonedesFixades(const RegistreCR& c) {
   const std::string clau = Clau(valor);
   if (nivell > 0) Suma16(MonedesAfegides.Afegeix(clau, {"", valor, 0}).Quantitat, nivell);
   Moneda& actual = MonedesActuals.Afegeix(clau, {"", valor, 0});
-  if (nivell == 0) actual.Quantitat = 0;
-  else Suma16(actual.Quantitat, nivell);
+  if (nivell == 0)
+    actual.Quantitat = 0;
+  else
+    Suma16(actual.Quantitat, nivell);
   ImportAfegit = Suma(MonedesAfegides);
   ImportReciclador = Suma(MonedesActuals);
 }
@@ -269,8 +326,10 @@ void SmartHopper::ComprovaDesviacio(const RegistreCR& r, const char* textCorregi
 void SmartHopper::Identitat(LlistaInforme& ctrl) const {
   if (!NumSerie.empty()) EscriuLinia(ctrl, "Serial Number " + NumSerie);
   std::string firmware;
-  if (!VersioFirmware.empty()) firmware = "FirmWare " + VersioFirmware;
-  else if (!FirmWare.empty()) firmware = "FirmWare " + FirmWare;
+  if (!VersioFirmware.empty())
+    firmware = "FirmWare " + VersioFirmware;
+  else if (!FirmWare.empty())
+    firmware = "FirmWare " + FirmWare;
   if (!DataSet.empty()) firmware += (firmware.empty() ? "" : " ") + std::string("DataSet ") + DataSet;
   if (!firmware.empty()) EscriuLinia(ctrl, firmware);
   if (!BuildHopper.empty()) EscriuLinia(ctrl, "Hardware revision " + BuildHopper);
@@ -288,9 +347,10 @@ void SmartHopper::LlistaMonedes(LlistaInforme& ctrl, const char* titol, const Mo
 void SmartHopper::MonedesCaixaInforme(LlistaInforme& ctrl) const {
   EscriuLinia(ctrl, "Coins to CashBox...");
   for (const Moneda& m : MonedesCaixa.items())
-    EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 6) + "€ = " +
-                          FormataImport(static_cast<int64_t>(m.valor) * m.Quantitat, 8) + " €");
-  if (MonedesDesconegudes > 0) EscriuLinia(ctrl, std::string(1, TAB) + "Unknow coins on cashbox " + std::to_string(MonedesDesconegudes));
+    EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 6) +
+                          "€ = " + FormataImport(static_cast<int64_t>(m.valor) * m.Quantitat, 8) + " €");
+  if (MonedesDesconegudes > 0)
+    EscriuLinia(ctrl, std::string(1, TAB) + "Unknow coins on cashbox " + std::to_string(MonedesDesconegudes));
 }
 
 // The average payout time in hundredths of a second.
@@ -304,18 +364,22 @@ void SmartHopper::PosParseja(LlistaInforme& ctrl) {
   EscriuLinia(ctrl, "Errors...");
   for (int i = 0; i < 16; ++i)
     if (ComptaRespostes[static_cast<size_t>(i)] > 0)
-      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(ComptaRespostes[static_cast<size_t>(i)], 4) + " (0xF" + Hex(i) + ")");
+      EscriuLinia(
+          ctrl, std::string(1, TAB) + FormataNum(ComptaRespostes[static_cast<size_t>(i)], 4) + " (0xF" + Hex(i) + ")");
   if (TimeOuts > 0) EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(TimeOuts, 4) + " (Time Out)");
   EscriuLinia(ctrl, "Events...");
   for (int code = 1; code <= 255; ++code)
     if (ComptaEvents[static_cast<size_t>(code)] > 0)
-      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(ComptaEvents[static_cast<size_t>(code)], 4) + " " + NomEvent(code) + "(0x" +
-                            Hex(code) + ")" + FormataImport(ImportEvents[static_cast<size_t>(code)], 9));
+      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(ComptaEvents[static_cast<size_t>(code)], 4) + " " +
+                            NomEvent(code) + "(0x" + Hex(code) + ")" +
+                            FormataImport(ImportEvents[static_cast<size_t>(code)], 9));
   if (ComptaEvents[0xD2] > 0) {
     EscriuLinia(ctrl, "Payment Times...");
     EscriuLinia(ctrl, LiniaMitjana() + " (" + std::to_string(TempsPagament.notes) + ")");
-    EscriuLinia(ctrl, std::string(1, TAB) + "Max" + TAB + Segons(TempsPagament.maxim, 8) + TAB + TempsPagament.textMaxim);
-    EscriuLinia(ctrl, std::string(1, TAB) + "Min" + TAB + Segons(TempsPagament.minim, 8) + TAB + TempsPagament.textMinim);
+    EscriuLinia(ctrl,
+                std::string(1, TAB) + "Max" + TAB + Segons(TempsPagament.maxim, 8) + TAB + TempsPagament.textMaxim);
+    EscriuLinia(ctrl,
+                std::string(1, TAB) + "Min" + TAB + Segons(TempsPagament.minim, 8) + TAB + TempsPagament.textMinim);
   }
   LlistaMonedes(ctrl, "Initial Coins...", MonedesInicials, false);
   LlistaMonedes(ctrl, "Final Coins...", MonedesActuals, false);
@@ -323,8 +387,10 @@ void SmartHopper::PosParseja(LlistaInforme& ctrl) {
   EscriuLinia(ctrl, "Dispensed Coins...");
   for (const Moneda& m : MonedesActuals.items()) {
     const std::string clau = Clau(m.valor);
-    const int dispensades = Quantitat(MonedesInicials, clau) + Quantitat(MonedesAfegides, clau) - m.Quantitat - Quantitat(MonedesCaixa, clau);
-    if (dispensades > 0) EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(dispensades, 4) + FormataImport(m.valor, 6) + "€");
+    const int dispensades = Quantitat(MonedesInicials, clau) + Quantitat(MonedesAfegides, clau) - m.Quantitat -
+                            Quantitat(MonedesCaixa, clau);
+    if (dispensades > 0)
+      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(dispensades, 4) + FormataImport(m.valor, 6) + "€");
   }
   MonedesCaixaInforme(ctrl);
   EscriuLinia(ctrl, std::string(1, TAB) + "Deviation " + FormataImport(CalculaDesviacio(), 9));
@@ -339,9 +405,9 @@ void SmartHopper::PosParsejaLumo(LlistaInforme& ctrl) {
                    {"It can happen when software is running and Tillwarden is powered off."});
   EscriuLinia(ctrl, "Events...");
   if (ComptaEvents[0xD5] > 0)
-    EscriuMissatge(
-        ctrl, ComptaEvents[0xD5], 4, " Jammed.",
-        {"Coins recicler jammed.", "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
+    EscriuMissatge(ctrl, ComptaEvents[0xD5], 4, " Jammed.",
+                   {"Coins recicler jammed.", "Try power off/on. Sometimes the unit recovers by itself.",
+                    "Remove the unit and unjam it."});
   if (ComptaEvents[0xD9] > 0)
     EscriuMissatge(ctrl, ComptaEvents[0xD9], 4, " TimeOut.",
                    {"Fail to found coins.", "Usually it is caused by an unbalanced coins level. Balance them",

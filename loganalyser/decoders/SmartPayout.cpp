@@ -15,31 +15,57 @@ constexpr int kNotesCBVal0 = 176;
 
 const char* NomEvent(int code) {
   switch (code) {
-    case 92: return "Enable Payout ";
-    case 131: return "Calibration   ";
-    case 176: return "Notes CB Val 0";
-    case 177: return "Error Payout  ";
-    case 180: return "Smart Emptied ";
-    case 201: return "Note 2 CashBox";
-    case 202: case 226: return "Note 2 CB RST ";
-    case 203: return "Note 2 P PwrON";
-    case 210: return "Payments      ";
-    case 213: return "Jammed        ";
-    case 216: return "Empty Specific";
-    case 217: return "TimeOut       ";
-    case 219: return "Note 2 Payout ";
-    case 220: return "Incomplete Pay";
-    case 225: return "Note bezel RST";
-    case 227: return "CashBox Rem.  ";
-    case 228: return "CashBox Repla.";
-    case 230: return "Fraud Attempt ";
-    case 231: return "CashBox Full  ";
-    case 233: return "Unsafe jam    ";
-    case 235: return "Stacked       ";
-    case 236: return "Rejected      ";
-    case 238: return "Credit        ";
-    case 241: return "Reset         ";
-    default: return "UnKnown       ";
+    case 92:
+      return "Enable Payout ";
+    case 131:
+      return "Calibration   ";
+    case 176:
+      return "Notes CB Val 0";
+    case 177:
+      return "Error Payout  ";
+    case 180:
+      return "Smart Emptied ";
+    case 201:
+      return "Note 2 CashBox";
+    case 202:
+    case 226:
+      return "Note 2 CB RST ";
+    case 203:
+      return "Note 2 P PwrON";
+    case 210:
+      return "Payments      ";
+    case 213:
+      return "Jammed        ";
+    case 216:
+      return "Empty Specific";
+    case 217:
+      return "TimeOut       ";
+    case 219:
+      return "Note 2 Payout ";
+    case 220:
+      return "Incomplete Pay";
+    case 225:
+      return "Note bezel RST";
+    case 227:
+      return "CashBox Rem.  ";
+    case 228:
+      return "CashBox Repla.";
+    case 230:
+      return "Fraud Attempt ";
+    case 231:
+      return "CashBox Full  ";
+    case 233:
+      return "Unsafe jam    ";
+    case 235:
+      return "Stacked       ";
+    case 236:
+      return "Rejected      ";
+    case 238:
+      return "Credit        ";
+    case 241:
+      return "Reset         ";
+    default:
+      return "UnKnown       ";
   }
 }
 
@@ -70,7 +96,10 @@ void SmartPayout::Inicialitza() {
     MonedaCanal[static_cast<size_t>(i)] = "CANAL";
   }
   CanalsConeguts = false;
-  NotesInicials = {}; NotesInserides = {}; NotesActuals = {}; NotesCaixa = {};
+  NotesInicials = {};
+  NotesInserides = {};
+  NotesActuals = {};
+  NotesCaixa = {};
   ImportInicial = 0;
   ultimValor_ = 0;
   ultimCC_.clear();
@@ -108,24 +137,47 @@ void SmartPayout::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
 
 void SmartPayout::ProcessaComanda(const RegistreCR& c, const RegistreCR& r) {
   switch (c.dada(0)) {
-    case 0x07: case 0x56: ProcessaPoll(r); break;
-    case 0x05: ProcessaSetup(r); break;
-    case 0x22: ProcessaNivells(r); break;
-    case 0x35: ProcessaNivell(c, r); break;
-    case 0x17: Rebuigs.Anota(r); break;
-    case kEnablePayout: Compta(92); break;
-    case 0x4F: Identitat.Builds(r); break;
-    case 0x0C: Identitat.Serie(c, r); break;
-    case 0x33: case 0x46: IniciPagament = LlegeixTick(r); break;
+    case 0x07:
+    case 0x56:
+      ProcessaPoll(r);
+      break;
+    case 0x05:
+      ProcessaSetup(r);
+      break;
+    case 0x22:
+      ProcessaNivells(r);
+      break;
+    case 0x35:
+      ProcessaNivell(c, r);
+      break;
+    case 0x17:
+      Rebuigs.Anota(r);
+      break;
+    case kEnablePayout:
+      Compta(92);
+      break;
+    case 0x4F:
+      Identitat.Builds(r);
+      break;
+    case 0x0C:
+      Identitat.Serie(c, r);
+      break;
+    case 0x33:
+    case 0x46:
+      IniciPagament = LlegeixTick(r);
+      break;
     case 0x58:
       // The first answer stands: later ones in the same log are not read.
       if (Identitat.CiclesTotals == 0) Identitat.CiclesTotals = IdentitatSSP::Cicles(r);
       break;
-    case 0x21: Identitat.DataSet = TextDades(r, 1, 8); break;
+    case 0x21:
+      Identitat.DataSet = TextDades(r, 1, 8);
+      break;
     case 0x30:
       if (c.dada(1) == 0x05 && c.dada(2) == 0x16) Identitat.DataSet = TextDades(r, 1, 8);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -166,10 +218,21 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
     const int code = r.dada(k);
     int dades = 0;
     switch (code) {
-      case 0x83: Compta(code); dades = 1; break;
-      case 0xB0: dades = 7; break;
-      case 0xB1: Compta(code); Suma32(ImportEvents[code], ValorLE(r, k + 2)); dades = 9; break;
-      case 0xB3: dades = 1 + 7 * r.dada(k + 1); break;
+      case 0x83:
+        Compta(code);
+        dades = 1;
+        break;
+      case 0xB0:
+        dades = 7;
+        break;
+      case 0xB1:
+        Compta(code);
+        Suma32(ImportEvents[code], ValorLE(r, k + 2));
+        dades = 9;
+        break;
+      case 0xB3:
+        dades = 1 + 7 * r.dada(k + 1);
+        break;
       case 0xB4: {
         dades = 1 + 7 * r.dada(k + 1);
         int64_t recicladors = 0;
@@ -188,28 +251,55 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
           Compta(code);
           Suma32(ImportEvents[code], valor);
           const std::string cc = TextDades(r, k + 5, 3);
-          Suma16(NotesCaixa.Afegeix(ClauNota(cc, static_cast<int32_t>(valor)), {cc, static_cast<int32_t>(valor), 0}).Quantitat, 1);
+          Suma16(NotesCaixa.Afegeix(ClauNota(cc, static_cast<int32_t>(valor)), {cc, static_cast<int32_t>(valor), 0})
+                     .Quantitat,
+                 1);
         }
         break;
       }
       case 0xCA: {
         dades = 7;
         const int64_t valor = ValorLE(r, k + 1);
-        if (valor > 0) { Compta(code); Suma32(ImportEvents[code], valor); }
+        if (valor > 0) {
+          Compta(code);
+          Suma32(ImportEvents[code], valor);
+        }
         break;
       }
-      case 0xCB: dades = 7; Compta(code); Suma32(ImportEvents[code], ValorLE(r, k + 1)); break;
-      case 0xCE: dades = 7; bitllo = true; break;
-      case 0xD2: case 0xD8: case 0xD9: {
+      case 0xCB:
+        dades = 7;
+        Compta(code);
+        Suma32(ImportEvents[code], ValorLE(r, k + 1));
+        break;
+      case 0xCE:
+        dades = 7;
+        bitllo = true;
+        break;
+      case 0xD2:
+      case 0xD8:
+      case 0xD9: {
         int64_t s = 0;
         dades = sumaValors(s);
-        if (s > 0) { Compta(code); Suma32(ImportEvents[code], s); }
+        if (s > 0) {
+          Compta(code);
+          Suma32(ImportEvents[code], s);
+        }
         break;
       }
-      case 0xD5: dades = 1 + 7 * r.dada(k + 1); Encallament(r, k); break;
-      case 0xD7: dades = 1 + 7 * r.dada(k + 1); break;
-      case 0xDA: dades = 1 + 7 * r.dada(k + 1); dispensant = true; break;
-      case 0xDB: NotaAcceptada(r, true); break;
+      case 0xD5:
+        dades = 1 + 7 * r.dada(k + 1);
+        Encallament(r, k);
+        break;
+      case 0xD7:
+        dades = 1 + 7 * r.dada(k + 1);
+        break;
+      case 0xDA:
+        dades = 1 + 7 * r.dada(k + 1);
+        dispensant = true;
+        break;
+      case 0xDB:
+        NotaAcceptada(r, true);
+        break;
       case 0xDC:
         dades = 12;
         if (saltaIncompleta_) {
@@ -219,16 +309,24 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
           Suma32(ImportEvents[code], ValorLE(r, k + 2));
         }
         break;
-      case 0xE1: case 0xE2:
+      case 0xE1:
+      case 0xE2:
         dades = 1;
         Compta(code);
         Suma32(ImportEvents[code], ValorCanal[static_cast<size_t>(canal(r.dada(k + 1)))]);
         break;
       case 0xE3:
-        if (!caixaTreta_) { Compta(code); caixaTreta_ = true; }
+        if (!caixaTreta_) {
+          Compta(code);
+          caixaTreta_ = true;
+        }
         break;
-      case 0xE4: Compta(code); caixaTreta_ = false; break;
-      case 0xE6: case 0xEE: {
+      case 0xE4:
+        Compta(code);
+        caixaTreta_ = false;
+        break;
+      case 0xE6:
+      case 0xEE: {
         dades = 1;
         const size_t ch = static_cast<size_t>(canal(r.dada(k + 1)));
         Compta(code);
@@ -241,15 +339,30 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         }
         break;
       }
-      case 0xE7: case 0xE9: Compta(code); break;
-      case 0xEB: NotaAcceptada(r, false); break;
-      case 0xEC: Compta(code); rebuigPendent_ = true; IniciLectura = 0; break;
+      case 0xE7:
+      case 0xE9:
+        Compta(code);
+        break;
+      case 0xEB:
+        NotaAcceptada(r, false);
+        break;
+      case 0xEC:
+        Compta(code);
+        rebuigPendent_ = true;
+        IniciLectura = 0;
+        break;
       case 0xEF:
         dades = 1;
         if (IniciLectura == 0) IniciLectura = LlegeixTick(r);
         break;
-      case 0xF1: Compta(code); encallat_ = false; caixaTreta_ = false; IniciLectura = 0; break;
-      default: break;
+      case 0xF1:
+        Compta(code);
+        encallat_ = false;
+        caixaTreta_ = false;
+        IniciLectura = 0;
+        break;
+      default:
+        break;
     }
     k += 1 + dades;
   }
@@ -366,10 +479,13 @@ void SmartPayout::ReassignaCanals() {
       const Moneda* p = stock->Busca(provisional);
       if (!p) continue;
       const int16_t q = p->Quantitat;
-      Suma16(stock->Afegeix(real, {MonedaCanal[static_cast<size_t>(i)], ValorCanal[static_cast<size_t>(i)], 0}).Quantitat, q);
+      Suma16(
+          stock->Afegeix(real, {MonedaCanal[static_cast<size_t>(i)], ValorCanal[static_cast<size_t>(i)], 0}).Quantitat,
+          q);
       if (stock == &NotesInserides)
-        ImportEvents[0xEE] = static_cast<int32_t>(static_cast<int64_t>(ImportEvents[0xEE]) - static_cast<int64_t>(i) * q +
-                                                  static_cast<int64_t>(ValorCanal[static_cast<size_t>(i)]) * q);
+        ImportEvents[0xEE] =
+            static_cast<int32_t>(static_cast<int64_t>(ImportEvents[0xEE]) - static_cast<int64_t>(i) * q +
+                                 static_cast<int64_t>(ValorCanal[static_cast<size_t>(i)]) * q);
       stock->Elimina(provisional);
     }
   }
@@ -380,8 +496,8 @@ int64_t SmartPayout::CalculaDesviacio() {
   int64_t reciclador = 0;
   for (const Moneda& m : NotesActuals.items()) reciclador += static_cast<int64_t>(m.Quantitat) * m.valor;
   const auto& ie = ImportEvents;
-  return static_cast<int64_t>(ImportInicial) + ie[0xEE] + ie[0xE6] - ie[0xEB] - ie[0xC9] - ie[0xD2] - ie[0xB1] - ie[0xDC] -
-         reciclador;
+  return static_cast<int64_t>(ImportInicial) + ie[0xEE] + ie[0xE6] - ie[0xEB] - ie[0xC9] - ie[0xD2] - ie[0xB1] -
+         ie[0xDC] - reciclador;
 }
 
 void SmartPayout::ComprovaDesviacio(const RegistreCR& r, bool totsElsNivells) {
@@ -400,7 +516,8 @@ void SmartPayout::ComprovaDesviacio(const RegistreCR& r, bool totsElsNivells) {
 void SmartPayout::Temporitzacio(LlistaInforme& ctrl, const char* titol, const Temps& t, bool ambNotes) const {
   if (t.notes == 0) return;
   EscriuLinia(ctrl, titol);
-  EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + Segons(Mitjana(t.total, t.notes), 8) + "s (" + std::to_string(t.notes) + ")");
+  EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + Segons(Mitjana(t.total, t.notes), 8) + "s (" +
+                        std::to_string(t.notes) + ")");
   EscriuLinia(ctrl, std::string(1, TAB) + "Max" + TAB + Segons(t.maxim, 8));
   if (ambNotes) EscriuLinia(ctrl, std::string(2, TAB) + "Notes in recycler: " + std::to_string(t.notesAlMaxim));
   EscriuLinia(ctrl, std::string(2, TAB) + "Time: " + t.textMaxim);
@@ -423,7 +540,8 @@ void SmartPayout::PosParseja(LlistaInforme& ctrl) {
   Rebuigs.Informe(ctrl, 4);
   for (int i = 0; i < 16; ++i)
     if (ComptaRespostes[static_cast<size_t>(i)] > 0)
-      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(ComptaRespostes[static_cast<size_t>(i)], 4) + " (0xF" + Hex(i) + ")");
+      EscriuLinia(
+          ctrl, std::string(1, TAB) + FormataNum(ComptaRespostes[static_cast<size_t>(i)], 4) + " (0xF" + Hex(i) + ")");
   EscriuEvents(ctrl, ComptaEvents, ImportEvents, NomEvent, {4, 10}, CreditsDespresRebuig);
   Temporitzacio(ctrl, "Accept to recycler Times...", TempsReciclador, true);
   Temporitzacio(ctrl, "Accept to CashBox Times...", TempsCaixa, false);
@@ -452,13 +570,15 @@ void SmartPayout::PosParsejaLumo(LlistaInforme& ctrl) {
         {"The payment has finished unsuccesfully.", "Usually Tillwarden recovers by itself and pays the missed amount.",
          "If the problem persists call support."});
   if (ComptaEvents[0xE6] > 0)
-    EscriuMissatge(ctrl, ComptaEvents[0xE6], 4, " Fraud attempt.",
-                   {"The device has detected a fraud attempt.", "Usually it is just a note that takes to long to reach recycler.",
-                    "If the problem persists call support."});
+    EscriuMissatge(
+        ctrl, ComptaEvents[0xE6], 4, " Fraud attempt.",
+        {"The device has detected a fraud attempt.", "Usually it is just a note that takes to long to reach recycler.",
+         "If the problem persists call support."});
   if (TempsReciclador.notes > 0) {
     EscriuLinia(ctrl, "Acceptation time to recycler...");
     EscriuLinia(ctrl, std::string(1, TAB) + "Total notes to recycler: " + std::to_string(TempsReciclador.notes));
-    EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + Segons(Mitjana(TempsReciclador.total, TempsReciclador.notes), 8) + "s");
+    EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB +
+                          Segons(Mitjana(TempsReciclador.total, TempsReciclador.notes), 8) + "s");
   }
   if (TempsCaixa.notes > 0) {
     EscriuLinia(ctrl, "Acceptation time to CashBox...");

@@ -46,14 +46,16 @@ void registres(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   logscope::RegistreCR r;
   std::string error;
-  for (auto* converteix : {logscope::ConverteixComandaSSP, logscope::ConverteixRespostaSSP, logscope::ConverteixComandaSCR,
-                           logscope::ConverteixRespostaSCR, logscope::ConverteixComandaCLS, logscope::ConverteixRespostaCLS})
+  for (auto* converteix :
+       {logscope::ConverteixComandaSSP, logscope::ConverteixRespostaSSP, logscope::ConverteixComandaSCR,
+        logscope::ConverteixRespostaSCR, logscope::ConverteixComandaCLS, logscope::ConverteixRespostaCLS})
     converteix(text, r, error);
   logscope::LectorCamps camps(text);
   for (std::string camp; camps.Llegeix(camp);) logscope::ConverteixRespostaCLS(camp, r, error);
   escriu(data, size);
   logscope::RegistreCR c;
-  logscope::LlegeixLogSSP(fitxer(), c, r, [](const logscope::RegistreCR&, const logscope::RegistreCR&) { return true; });
+  logscope::LlegeixLogSSP(fitxer(), c, r,
+                          [](const logscope::RegistreCR&, const logscope::RegistreCR&) { return true; });
 }
 
 void decoder(logscope::TipusDecoder tipus, const uint8_t* data, size_t size) {
@@ -64,8 +66,10 @@ void decoder(logscope::TipusDecoder tipus, const uint8_t* data, size_t size) {
     if (!d) return;
     d->ParsejaFitxer(fitxer());
     logscope::LliniesInforme llista;
-    if (pro) d->PosParseja(llista);
-    else d->PosParsejaLumo(llista);
+    if (pro)
+      d->PosParseja(llista);
+    else
+      d->PosParsejaLumo(llista);
   }
 }
 
@@ -76,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t road = data[0] % 8;
   ++data;
   --size;
-  if (road == 0) registres(data, size);
-  else decoder(static_cast<logscope::TipusDecoder>(road - 1), data, size);
+  if (road == 0)
+    registres(data, size);
+  else
+    decoder(static_cast<logscope::TipusDecoder>(road - 1), data, size);
   return 0;
 }

@@ -18,9 +18,12 @@ struct Forma {
 
 const char* marcaEstat(Familia f) {
   switch (f) {
-    case Familia::SSP: return "Status=";
-    case Familia::CcTalk: return "#";
-    case Familia::SCR: return "=";
+    case Familia::SSP:
+      return "Status=";
+    case Familia::CcTalk:
+      return "#";
+    case Familia::SCR:
+      return "=";
   }
   return "";
 }
@@ -59,7 +62,8 @@ bool converteix(std::string_view text, RegistreCR& r, Forma forma, std::string& 
   while (pos != std::string_view::npos) {
     const size_t inici = pos + marca.size();
     const size_t seguent = text.find(marca, inici);
-    const std::string_view pesa = text.substr(inici, seguent == std::string_view::npos ? std::string_view::npos : seguent - inici);
+    const std::string_view pesa =
+        text.substr(inici, seguent == std::string_view::npos ? std::string_view::npos : seguent - inici);
     if (n == maxim) {
       error = "too many message bytes";
       return false;

@@ -54,7 +54,9 @@ bool esBinari(const Buffer& b) {
 }  // namespace
 
 bool LlegeixFitxer(const std::string& path, Octets& bytes, std::string& error) { return llegeix(path, bytes, error); }
-bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) { return llegeix(path, bytes, error); }
+bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  return llegeix(path, bytes, error);
+}
 bool EsBinari(const Octets& b) { return esBinari(b); }
 bool EsBinari(const std::vector<uint8_t>& b) { return esBinari(b); }
 

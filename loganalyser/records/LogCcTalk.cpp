@@ -34,7 +34,8 @@ bool LlegeixTextCcTalk(std::string_view text, RegistreCR& comanda, RegistreCR& r
   return true;
 }
 
-std::function<void(std::string_view)> LectorTextCcTalk(RegistreCR& comanda, RegistreCR& resposta, ParellaCcTalk parella) {
+std::function<void(std::string_view)> LectorTextCcTalk(RegistreCR& comanda, RegistreCR& resposta,
+                                                       ParellaCcTalk parella) {
   return [&comanda, &resposta, parella = std::move(parella)](std::string_view text) {
     std::string error;
     LlegeixTextCcTalk(text, comanda, resposta, parella, error);

@@ -23,6 +23,7 @@ bool LlegeixTextCcTalk(std::string_view text, RegistreCR& comanda, RegistreCR& r
 
 // The same loop as the text reader that `LlegeixLog` (LogDispositiu.h)
 // hands a text log to; the reason it ended is dropped.
-std::function<void(std::string_view)> LectorTextCcTalk(RegistreCR& comanda, RegistreCR& resposta, ParellaCcTalk parella);
+std::function<void(std::string_view)> LectorTextCcTalk(RegistreCR& comanda, RegistreCR& resposta,
+                                                       ParellaCcTalk parella);
 
 }  // namespace logscope

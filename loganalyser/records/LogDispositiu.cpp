@@ -10,8 +10,10 @@ bool LlegeixLog(const std::string& fitxer, const std::function<void(const Octets
   std::string error;
   if (!LlegeixFitxer(fitxer, bytes, error)) return false;
   try {
-    if (EsBinari(bytes)) binari(bytes);
-    else text(ComText(bytes));
+    if (EsBinari(bytes))
+      binari(bytes);
+    else
+      text(ComText(bytes));
   } catch (const ErrorLectura&) {
     // The reading ends here; the counts gathered so far are reported.
   }

@@ -64,13 +64,16 @@ void llegeixText(std::string_view text, RegistreCR& c, RegistreCR& r, const Pare
 
 }  // namespace
 
-LecturaSSP LlegeixLogSSP(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta, const ParellaSSP& parella) {
+LecturaSSP LlegeixLogSSP(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta,
+                         const ParellaSSP& parella) {
   LecturaSSP out;
   Octets bytes;
   if (!LlegeixFitxer(fitxer, bytes, out.error)) return out;
   try {
-    if (EsBinari(bytes)) llegeixBinari(bytes, comanda, resposta, parella, out);
-    else llegeixText(ComText(bytes), comanda, resposta, parella, out);
+    if (EsBinari(bytes))
+      llegeixBinari(bytes, comanda, resposta, parella, out);
+    else
+      llegeixText(ComText(bytes), comanda, resposta, parella, out);
   } catch (const ErrorLectura& e) {
     out.error = e.what();
   }

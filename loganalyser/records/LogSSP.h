@@ -27,6 +27,7 @@ struct LecturaSSP {
 //
 // `comanda` and `resposta` are the decoder's two record buffers, reused for
 // every message.
-LecturaSSP LlegeixLogSSP(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta, const ParellaSSP& parella);
+LecturaSSP LlegeixLogSSP(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta,
+                         const ParellaSSP& parella);
 
 }  // namespace logscope

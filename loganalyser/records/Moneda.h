@@ -10,8 +10,8 @@
 namespace logscope {
 
 struct Moneda {
-  std::string CC;        // currency code
-  int32_t valor = 0;     // face value in cents
+  std::string CC;     // currency code
+  int32_t valor = 0;  // face value in cents
   int16_t Quantitat = 0;
 
   // The decimal value followed by the currency code: 500 and EUR give "500EUR".

@@ -39,21 +39,39 @@ double Val(std::string_view text) {
     in.avanca();
   }
   bool hiHaDigits = false;
-  while (esDigit(c = in.mira())) { net.push_back(c); hiHaDigits = true; in.avanca(); }
+  while (esDigit(c = in.mira())) {
+    net.push_back(c);
+    hiHaDigits = true;
+    in.avanca();
+  }
   if (c == '.') {
     in.avanca();
     std::string decimals;
-    while (esDigit(c = in.mira())) { decimals.push_back(c); in.avanca(); }
-    if (!decimals.empty()) { net += '.'; net += decimals; hiHaDigits = true; }
+    while (esDigit(c = in.mira())) {
+      decimals.push_back(c);
+      in.avanca();
+    }
+    if (!decimals.empty()) {
+      net += '.';
+      net += decimals;
+      hiHaDigits = true;
+    }
   }
   if (!hiHaDigits) return 0.0;
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
     in.avanca();
     std::string exponent = "e";
     c = in.mira();
-    if (c == '-' || c == '+') { exponent.push_back(c); in.avanca(); }
+    if (c == '-' || c == '+') {
+      exponent.push_back(c);
+      in.avanca();
+    }
     bool digitsExponent = false;
-    while (esDigit(c = in.mira())) { exponent.push_back(c); digitsExponent = true; in.avanca(); }
+    while (esDigit(c = in.mira())) {
+      exponent.push_back(c);
+      digitsExponent = true;
+      in.avanca();
+    }
     if (digitsExponent) net += exponent;
   }
   double value = 0.0;
@@ -68,10 +86,14 @@ uint64_t ValHex(std::string_view text) {
   for (;;) {
     const char c = in.mira();
     int digit;
-    if (esDigit(c)) digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else break;
+    if (esDigit(c))
+      digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else
+      break;
     value = value * 16 + static_cast<uint64_t>(digit);
     if (value > 0xFFFFFFFFull) return 0xFFFFFFFFull + 1;
     in.avanca();

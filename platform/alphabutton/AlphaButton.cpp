@@ -10,12 +10,30 @@ AlphaButton::AlphaButton(QWidget* parent) : QAbstractButton(parent) {
   setCursor(Qt::PointingHandCursor);
 }
 
-void AlphaButton::setFaceColor(const QColor& color) { face_ = color; update(); }
-void AlphaButton::setTextColor(const QColor& color) { text_ = color; update(); }
-void AlphaButton::setBorderColor(const QColor& color) { border_ = color; update(); }
-void AlphaButton::setBorderWidth(int pixels) { borderWidth_ = pixels < 0 ? 0 : pixels; update(); }
-void AlphaButton::setPressEffect(bool on) { pressEffect_ = on; update(); }
-void AlphaButton::setHoverEffect(bool on) { hoverEffect_ = on; update(); }
+void AlphaButton::setFaceColor(const QColor& color) {
+  face_ = color;
+  update();
+}
+void AlphaButton::setTextColor(const QColor& color) {
+  text_ = color;
+  update();
+}
+void AlphaButton::setBorderColor(const QColor& color) {
+  border_ = color;
+  update();
+}
+void AlphaButton::setBorderWidth(int pixels) {
+  borderWidth_ = pixels < 0 ? 0 : pixels;
+  update();
+}
+void AlphaButton::setPressEffect(bool on) {
+  pressEffect_ = on;
+  update();
+}
+void AlphaButton::setHoverEffect(bool on) {
+  hoverEffect_ = on;
+  update();
+}
 
 QSize AlphaButton::sizeHint() const {
   const QSize text = fontMetrics().size(Qt::TextShowMnemonic, this->text());

@@ -13,8 +13,8 @@
 //   auto object = std::make_shared<BoundObject<Till>>(std::make_shared<Till>(), till);
 #include <cstring>
 #include <functional>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -29,12 +29,12 @@ namespace platform::automation {
 template <class T, class = void>
 struct AutoType;
 
-#define TW_AUTOMATION_TYPE(Cpp, Var, fromCall)                        \
-  template <>                                                         \
-  struct AutoType<Cpp> {                                              \
-    static constexpr VarType type = VarType::Var;                     \
-    static Cpp from(const Variant& v) { return v.fromCall(); }        \
-    static Variant to(const Cpp& value) { return Variant(value); }    \
+#define TW_AUTOMATION_TYPE(Cpp, Var, fromCall)                     \
+  template <>                                                      \
+  struct AutoType<Cpp> {                                           \
+    static constexpr VarType type = VarType::Var;                  \
+    static Cpp from(const Variant& v) { return v.fromCall(); }     \
+    static Variant to(const Cpp& value) { return Variant(value); } \
   };
 TW_AUTOMATION_TYPE(uint8_t, Byte, toByte)
 TW_AUTOMATION_TYPE(int16_t, Integer, toInteger)

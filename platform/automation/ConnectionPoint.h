@@ -28,9 +28,7 @@ class ConnectionPoint {
     return true;
   }
 
-  bool isAdvised(const Sink* sink) const {
-    return std::find(sinks_.begin(), sinks_.end(), sink) != sinks_.end();
-  }
+  bool isAdvised(const Sink* sink) const { return std::find(sinks_.begin(), sinks_.end(), sink) != sinks_.end(); }
   size_t count() const { return sinks_.size(); }
 
   template <class... Params, class... Args>

@@ -2,8 +2,7 @@
 
 namespace platform::automation {
 
-bool Dispatch::invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& args, Variant& result,
-                      ErrorInfo& error) {
+bool Dispatch::invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& args, Variant& result, ErrorInfo& error) {
   error = {};
   result = {};
   const MemberInfo* member = typeInfo().member(dispid, kind);
@@ -50,8 +49,8 @@ bool Dispatch::invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& arg
   return true;
 }
 
-bool Dispatch::invokeNamed(std::string_view name, std::initializer_list<InvokeKind> kinds,
-                           std::vector<Variant>& args, Variant& result, ErrorInfo& error) {
+bool Dispatch::invokeNamed(std::string_view name, std::initializer_list<InvokeKind> kinds, std::vector<Variant>& args,
+                           Variant& result, ErrorInfo& error) {
   const auto dispid = typeInfo().idOfName(name);
   if (dispid)
     for (const InvokeKind kind : kinds)
@@ -78,8 +77,7 @@ bool Dispatch::put(std::string_view name, const Variant& value, ErrorInfo& error
 
 void Dispatch::raiseEvent(int32_t dispid, std::vector<Variant> args) {
   const EventInfo* event = typeInfo().event(dispid);
-  if (event == nullptr || args.size() != event->params.size())
-    throw AutomationError(errors::kWrongArgumentCount);
+  if (event == nullptr || args.size() != event->params.size()) throw AutomationError(errors::kWrongArgumentCount);
   for (size_t i = 0; i < args.size(); ++i) args[i] = args[i].convertedTo(event->params[i].type);
   events_.raise(&EventSink::onEvent, *event, args);
 }

@@ -37,8 +37,7 @@ class Dispatch {
   // is missing (438), too many (450) or too few (449) arguments are passed,
   // the member raises an automation error, or it fails with any other
   // exception (440 "Automation error: <what>").
-  bool invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& args, Variant& result,
-              ErrorInfo& error);
+  bool invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& args, Variant& result, ErrorInfo& error);
 
   // What a script host does with "object.Name args": the method of that
   // name, else its property get.
@@ -58,8 +57,8 @@ class Dispatch {
   virtual Variant invokeMember(const MemberInfo& member, std::vector<Variant>& args) = 0;
 
  private:
-  bool invokeNamed(std::string_view name, std::initializer_list<InvokeKind> kinds,
-                   std::vector<Variant>& args, Variant& result, ErrorInfo& error);
+  bool invokeNamed(std::string_view name, std::initializer_list<InvokeKind> kinds, std::vector<Variant>& args,
+                   Variant& result, ErrorInfo& error);
 
   ConnectionPoint<EventSink> events_;
 };

@@ -4,10 +4,14 @@ namespace platform::automation {
 
 std::string literal(const Variant& value) {
   switch (value.type()) {
-    case VarType::Empty: return "Empty";
-    case VarType::Object: return "Object";
-    case VarType::String: break;
-    default: return value.toString();
+    case VarType::Empty:
+      return "Empty";
+    case VarType::Object:
+      return "Object";
+    case VarType::String:
+      break;
+    default:
+      return value.toString();
   }
   const std::string text = value.toString();
   std::string out = "\"";

@@ -15,8 +15,7 @@ namespace platform::automation {
 namespace fs = std::filesystem;
 
 fs::path serverTableFolder() {
-  if (const char* folder = std::getenv(kServerTableVariable); folder != nullptr && *folder != '\0')
-    return folder;
+  if (const char* folder = std::getenv(kServerTableVariable); folder != nullptr && *folder != '\0') return folder;
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return (ec ? fs::current_path() : self.parent_path()) / kServerTableFolder;

@@ -6,15 +6,14 @@
 namespace platform::automation {
 
 size_t MemberInfo::requiredCount() const {
-  const auto firstOptional = std::find_if(params.begin(), params.end(),
-                                          [](const ParamInfo& p) { return p.defaultValue.has_value(); });
+  const auto firstOptional =
+      std::find_if(params.begin(), params.end(), [](const ParamInfo& p) { return p.defaultValue.has_value(); });
   return static_cast<size_t>(firstOptional - params.begin());
 }
 
 bool sameAutomationName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 std::optional<int32_t> TypeInfo::idOfName(std::string_view name) const {

@@ -36,8 +36,8 @@ struct MemberInfo {
   std::string name;
   int32_t dispid = 0;
   InvokeKind kind = InvokeKind::Method;
-  std::vector<ParamInfo> params;        // a put's value is its last parameter
-  VarType result = VarType::Empty;      // Empty: no result
+  std::vector<ParamInfo> params;    // a put's value is its last parameter
+  VarType result = VarType::Empty;  // Empty: no result
   // Place of a virtual member function in its class's virtual table, where
   // an early-bound caller reaches it; none for other functions.
   std::optional<size_t> vtableIndex;
@@ -60,8 +60,8 @@ struct Enumeration {
 bool sameAutomationName(std::string_view a, std::string_view b);
 
 struct TypeInfo {
-  std::string name;                     // the default interface, "_TWarden"
-  std::vector<MemberInfo> members;      // in interface order
+  std::string name;                 // the default interface, "_TWarden"
+  std::vector<MemberInfo> members;  // in interface order
   std::vector<EventInfo> events;
   std::vector<Enumeration> enumerations;
 

@@ -55,9 +55,7 @@ int64_t numberOf(const std::variant<std::monostate, uint8_t, int16_t, int32_t, b
           [](std::monostate) -> int64_t { return 0; },
           [](bool b) -> int64_t { return b ? -1 : 0; },
           [](const std::string& s) -> int64_t { return parseNumber(s); },
-          [](const std::shared_ptr<Dispatch>&) -> int64_t {
-            throw AutomationError(errors::kTypeMismatch);
-          },
+          [](const std::shared_ptr<Dispatch>&) -> int64_t { throw AutomationError(errors::kTypeMismatch); },
           [](auto n) -> int64_t { return n; },
       },
       value);
@@ -74,13 +72,20 @@ T fitted(int64_t value) {
 
 std::string_view typeName(VarType type) {
   switch (type) {
-    case VarType::Empty: return "Empty";
-    case VarType::Byte: return "Byte";
-    case VarType::Integer: return "Integer";
-    case VarType::Long: return "Long";
-    case VarType::Boolean: return "Boolean";
-    case VarType::String: return "String";
-    case VarType::Object: return "Object";
+    case VarType::Empty:
+      return "Empty";
+    case VarType::Byte:
+      return "Byte";
+    case VarType::Integer:
+      return "Integer";
+    case VarType::Long:
+      return "Long";
+    case VarType::Boolean:
+      return "Boolean";
+    case VarType::String:
+      return "String";
+    case VarType::Object:
+      return "Object";
   }
   return "?";
 }
@@ -104,9 +109,7 @@ std::string Variant::toString() const {
           [](std::monostate) -> std::string { return {}; },
           [](bool b) -> std::string { return b ? "True" : "False"; },
           [](const std::string& s) -> std::string { return s; },
-          [](const std::shared_ptr<Dispatch>&) -> std::string {
-            throw AutomationError(errors::kTypeMismatch);
-          },
+          [](const std::shared_ptr<Dispatch>&) -> std::string { throw AutomationError(errors::kTypeMismatch); },
           [](auto n) -> std::string { return std::to_string(n); },
       },
       value_);
@@ -119,13 +122,20 @@ std::shared_ptr<Dispatch> Variant::toObject() const {
 
 Variant Variant::convertedTo(VarType type) const {
   switch (type) {
-    case VarType::Empty: return {};
-    case VarType::Byte: return toByte();
-    case VarType::Integer: return toInteger();
-    case VarType::Long: return toLong();
-    case VarType::Boolean: return toBoolean();
-    case VarType::String: return toString();
-    case VarType::Object: return toObject();
+    case VarType::Empty:
+      return {};
+    case VarType::Byte:
+      return toByte();
+    case VarType::Integer:
+      return toInteger();
+    case VarType::Long:
+      return toLong();
+    case VarType::Boolean:
+      return toBoolean();
+    case VarType::String:
+      return toString();
+    case VarType::Object:
+      return toObject();
   }
   throw AutomationError(errors::kTypeMismatch);
 }

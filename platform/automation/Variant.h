@@ -53,9 +53,7 @@ class Variant {
   bool operator==(const Variant& other) const = default;
 
  private:
-  std::variant<std::monostate, uint8_t, int16_t, int32_t, bool, std::string,
-               std::shared_ptr<Dispatch>>
-      value_;
+  std::variant<std::monostate, uint8_t, int16_t, int32_t, bool, std::string, std::shared_ptr<Dispatch>> value_;
 };
 
 }  // namespace platform::automation

@@ -94,9 +94,7 @@ void CashMachine::setState(int state) {
   send(tw::wire::E_STATECHANGE, {number(state)});
 }
 
-void CashMachine::pushWarning(int code, const std::string& text) {
-  send(tw::wire::E_WARNING, {number(code), text});
-}
+void CashMachine::pushWarning(int code, const std::string& text) { send(tw::wire::E_WARNING, {number(code), text}); }
 
 // --- the customer ------------------------------------------------------------
 
@@ -176,7 +174,8 @@ Outcome CashMachine::charge(std::int32_t total, bool autoClose) {
     changeState(kStateAccepting);
     return {};
   }
-  if (state_ != kStateAccepting || !operationOpen_) return Outcome::refused(state_ == kStateStopped ? kErrNotEnabled : kErrNotIdle);
+  if (state_ != kStateAccepting || !operationOpen_)
+    return Outcome::refused(state_ == kStateStopped ? kErrNotEnabled : kErrNotIdle);
   autoClose_ = autoClose;
   if (total == 0) {
     afterReply_ = [this] { giveBack(); };
@@ -236,8 +235,7 @@ void CashMachine::giveBack() {
 
 std::vector<StockEntry> CashMachine::payableStock() const {
   std::vector<StockEntry> stock;
-  for (const auto& d : denominations_)
-    stock.push_back({d.value, d.acceptState == kAcceptAndPay ? d.level : 0});
+  for (const auto& d : denominations_) stock.push_back({d.value, d.acceptState == kAcceptAndPay ? d.level : 0});
   return stock;
 }
 
@@ -271,7 +269,8 @@ Outcome CashMachine::pay(std::int32_t amount, bool testOnly) {
   return {};
 }
 
-Outcome CashMachine::paySpecific(const std::vector<std::int32_t>& values, const std::vector<int>& counts, bool testOnly) {
+Outcome CashMachine::paySpecific(const std::vector<std::int32_t>& values, const std::vector<int>& counts,
+                                 bool testOnly) {
   if (state_ != kStateAtRest || operationOpen_) return Outcome::refused(kErrNotIdle);
   if (values.size() != counts.size()) return Outcome::refused(kErrListLengths);
   std::vector<int> plan(denominations_.size(), 0);
@@ -356,8 +355,8 @@ void CashMachine::endOperation(int error, const std::string& text) {
                                                     : operation_.toCashBox;
   const auto target = report_ == Report::Inserted ? operation_.target : payoutTarget_;
   changeState(kStateAtRest);
-  send(tw::wire::E_DISABLED, {number(error), text, number(current), number(target), number(state_),
-                              number(operation_.number)});
+  send(tw::wire::E_DISABLED,
+       {number(error), text, number(current), number(target), number(state_), number(operation_.number)});
 }
 
 Outcome CashMachine::acceptPending() {
@@ -372,7 +371,8 @@ Outcome CashMachine::acceptPending() {
         startPayout(plan, operation_.inserted - operation_.target, kStateMoving);
       };
       return {};
-    case Pending::None: break;
+    case Pending::None:
+      break;
   }
   return Outcome::refused(kErrUnexpected);
 }
@@ -399,7 +399,8 @@ Outcome CashMachine::rejectPending() {
       afterReply_ = [this, plan] { startPayout(plan, operation_.inserted - operation_.target, kStateMoving); };
       return {};
     }
-    case Pending::None: break;
+    case Pending::None:
+      break;
   }
   return Outcome::refused(kErrUnexpected);
 }

@@ -99,8 +99,8 @@ class CashMachine {
   void discardOperation();
   Outcome emptyDevice(int kind);  // moves the change stock to the cash box
   Outcome emptyDeviceSpecific(const std::vector<std::int32_t>& values, const std::vector<int>& keep);
-  Outcome emptyCashBox(int kind);           // the operator emptied it: 1 coins, 2 notes, 5 both
-  Outcome emptyNoteCashBox(int number);     // cash box number of the note side
+  Outcome emptyCashBox(int kind);        // the operator emptied it: 1 coins, 2 notes, 5 both
+  Outcome emptyNoteCashBox(int number);  // cash box number of the note side
   Outcome resetCounter(int kind);
   Outcome forceCoinLevel(std::int32_t value, int level, bool add);
   void reset();

@@ -24,7 +24,8 @@ std::optional<std::vector<std::int32_t>> numberList(const std::string& text) {
   std::size_t start = 0;
   for (;;) {
     const auto comma = text.find(',', start);
-    auto value = strictInt32(std::string_view(text).substr(start, comma == std::string::npos ? text.npos : comma - start));
+    auto value =
+        strictInt32(std::string_view(text).substr(start, comma == std::string::npos ? text.npos : comma - start));
     if (!value) return std::nullopt;
     values.push_back(*value);
     if (comma == std::string::npos) return values;
@@ -96,7 +97,8 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
     if (!values || !levels) return refuse(code, kErrInvalidValue);
     if (values->size() != levels->size()) return refuse(code, kErrListLengths);
     for (std::size_t k = 0; k < values->size(); ++k)
-      if (!m.find((*values)[k]) || (*levels)[k] < lowest || (*levels)[k] > highest) return refuse(code, kErrInvalidValue);
+      if (!m.find((*values)[k]) || (*levels)[k] < lowest || (*levels)[k] > highest)
+        return refuse(code, kErrInvalidValue);
     for (std::size_t k = 0; k < values->size(); ++k) write(*m.find((*values)[k]), (*levels)[k]);
     return ok(code);
   };
@@ -107,13 +109,26 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
   };
 
   switch (code) {
-    case C_ABORTTIMER: case C_CLEANBULK: case C_ISDEVICEPRESENT: case C_PAUSE: case C_RESTART:
-    case C_SETINITIALLEVEL: case C_TESTDEVICE: case C_TERMINATE: case C_SOFTCLOSE: case C_SOFTSTART:
-    case C_LOADCONFIG: case C_SAVECONFIG: case C_DISCARDPAYOPERATION:
+    case C_ABORTTIMER:
+    case C_CLEANBULK:
+    case C_ISDEVICEPRESENT:
+    case C_PAUSE:
+    case C_RESTART:
+    case C_SETINITIALLEVEL:
+    case C_TESTDEVICE:
+    case C_TERMINATE:
+    case C_SOFTCLOSE:
+    case C_SOFTSTART:
+    case C_LOADCONFIG:
+    case C_SAVECONFIG:
+    case C_DISCARDPAYOPERATION:
       return ok(code);
-    case C_ACCEPTPENDING: return outcome(code, m.acceptPending());
-    case C_REJECTPENDING: return outcome(code, m.rejectPending());
-    case C_ALTERNATEOPERATION: return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
+    case C_ACCEPTPENDING:
+      return outcome(code, m.acceptPending());
+    case C_REJECTPENDING:
+      return outcome(code, m.rejectPending());
+    case C_ALTERNATEOPERATION:
+      return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
     case C_CHECKLEVELS: {
       bool low = false, hopperFull = false;
       for (const auto& d : m.denominations()) {
@@ -124,10 +139,16 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       }
       return ok(code, {flag(low), flag(hopperFull), number(m.cashBoxState(true)), number(m.cashBoxState(false))});
     }
-    case C_CLOSEALL: m.closeAll(); return ok(code);
-    case C_GETLOWLEVELNOTES: return levelsOf(at(f, 1), [](const Denomination& d) { return d.lowLevel; });
-    case C_DISABLE: return outcome(code, m.disable(yes(f, 1)));
-    case C_DISPLAY: display_ = {at(f, 1), at(f, 2), at(f, 3)}; return ok(code);
+    case C_CLOSEALL:
+      m.closeAll();
+      return ok(code);
+    case C_GETLOWLEVELNOTES:
+      return levelsOf(at(f, 1), [](const Denomination& d) { return d.lowLevel; });
+    case C_DISABLE:
+      return outcome(code, m.disable(yes(f, 1)));
+    case C_DISPLAY:
+      display_ = {at(f, 1), at(f, 2), at(f, 3)};
+      return ok(code);
     case C_EMPTYCASHBOX: {
       auto kind = strictInt32(at(f, 1));
       if (!kind) return refuse(code, kErrDeviceId);
@@ -147,14 +168,16 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       if (!values || !keep) return refuse(code, kErrInvalidValue);
       return outcome(code, m.emptyDeviceSpecific(*values, toCounts(*keep)));
     }
-    case C_ENABLE: return outcome(code, m.enable());
+    case C_ENABLE:
+      return outcome(code, m.enable());
     case C_FORCECOINLEVEL: {
       auto value = strictInt32(at(f, 1));
       auto level = strictInt32(at(f, 2));
       if (!value || !level) return refuse(code, kErrInvalidValue);
       return outcome(code, m.forceCoinLevel(*value, *level, yes(f, 3)));
     }
-    case C_GETBROKENCENTS: return ok(code, {number(m.brokenCents(yes(f, 1)))});
+    case C_GETBROKENCENTS:
+      return ok(code, {number(m.brokenCents(yes(f, 1)))});
     case C_GETCASHBOXLEVEL: {
       std::vector<std::string> ccs;
       std::vector<std::int32_t> values, levels;
@@ -170,12 +193,15 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       for (const auto& d : m.denominations()) total += std::int64_t{d.value} * d.cashBox;
       return ok(code, {number(total)});
     }
-    case C_GETCURRENTLEVEL: return levelsOf(at(f, 1), [](const Denomination& d) { return d.level; });
+    case C_GETCURRENTLEVEL:
+      return levelsOf(at(f, 1), [](const Denomination& d) { return d.level; });
     case C_GETINHIBITSTATE:
       if (!mainCountry) return refuse(code, kErrCountryCode);
       return levelsOf(at(f, 2), [](const Denomination& d) { return d.acceptState; });
-    case C_GETMAXLEVEL: return levelsOf(at(f, 1), [](const Denomination& d) { return d.maxLevel; });
-    case C_GETCOUNTERS: return ok(code, {number(m.coinCounter()), number(m.noteCounter())});
+    case C_GETMAXLEVEL:
+      return levelsOf(at(f, 1), [](const Denomination& d) { return d.maxLevel; });
+    case C_GETCOUNTERS:
+      return ok(code, {number(m.coinCounter()), number(m.noteCounter())});
     case C_RESETCOUNTER: {
       auto kind = strictInt32(at(f, 1));
       return kind ? outcome(code, m.resetCounter(*kind)) : refuse(code, kErrDeviceId);
@@ -193,29 +219,41 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       if (!values || !counts) return refuse(code, kErrInvalidValue);
       return outcome(code, m.paySpecific(*values, toCounts(*counts), yes(f, 3)));
     }
-    case C_RESET: m.reset(); return ok(code);
+    case C_RESET:
+      m.reset();
+      return ok(code);
     case C_SETMAXLEVEL:
       return setLevels(at(f, 1), at(f, 2), 0, kMaxPieces, [](Denomination& d, int v) { d.maxLevel = v; });
     case C_SETINHIBITSTATE:
       if (!mainCountry) return refuse(code, kErrCountryCode);
-      return setLevels(at(f, 2), at(f, 3), kAcceptAndPay, kInhibited, [](Denomination& d, int v) { d.acceptState = v; });
-    case C_GETCOUNTRYCODES: return ok(code, {config.countryCode, joined(config.otherCountryCodes)});
+      return setLevels(at(f, 2), at(f, 3), kAcceptAndPay, kInhibited,
+                       [](Denomination& d, int v) { d.acceptState = v; });
+    case C_GETCOUNTRYCODES:
+      return ok(code, {config.countryCode, joined(config.otherCountryCodes)});
     case C_STARTUP: {
       if (!strictByte(at(f, 1))) return refuse(code, kErrInvalidValue);
       m.startUp();
       return ok(code, m.propertyFields());
     }
-    case C_STATE: return ok(code, {number(m.state())});
+    case C_STATE:
+      return ok(code, {number(m.state())});
     case C_TOTALIZE: {
       auto total = strictInt32(at(f, 1));
       return total ? outcome(code, m.charge(*total, yes(f, 2))) : refuse(code, kErrInvalidValue);
     }
-    case C_VALUEIN: return operationValue(m.openInserted());
-    case C_VALUEOUT: return ok(code, {number(m.operation().paidOut)});
-    case C_VALUETOCASHBOX: return ok(code, {number(m.operation().toCashBox)});
-    case C_TARGETVALUE: return operationValue(m.openTarget());
-    case C_DISCARDOPERATION: m.discardOperation(); return ok(code);
-    case C_AUTODETECT: return ok(code, {config.devices});
+    case C_VALUEIN:
+      return operationValue(m.openInserted());
+    case C_VALUEOUT:
+      return ok(code, {number(m.operation().paidOut)});
+    case C_VALUETOCASHBOX:
+      return ok(code, {number(m.operation().toCashBox)});
+    case C_TARGETVALUE:
+      return operationValue(m.openTarget());
+    case C_DISCARDOPERATION:
+      m.discardOperation();
+      return ok(code);
+    case C_AUTODETECT:
+      return ok(code, {config.devices});
     case C_GETFIRMWARE: {
       auto device = strictInt32(at(f, 1));
       if (!device || *device < 1 || *device > 3) return refuse(code, kErrDeviceId);
@@ -230,15 +268,22 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       if (!id || !value) return refuse(code, kErrInvalidValue);
       return outcome(code, m.setProperty(*id, *value));
     }
-    case C_PROTOCOLVERSION: return ok(code, {number(facts.protocolVersion)});
+    case C_PROTOCOLVERSION:
+      return ok(code, {number(facts.protocolVersion)});
     case C_SETREFILL:
       return m.state() == kStateAtRest ? ok(code) : refuse(code, kErrNotIdle);
-    case C_SETLOGPATH: return ok(code);
-    case C_SETLANGUAGE: return strictInt32(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
-    case C_SETDISPLAYTEXT: return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
-    case C_GETDEVICES: return ok(code, {config.devices});
-    case 73: return ok(code, {config.devices});
-    case C_GETUNIKEID: return ok(code, {config.unikeId});
+    case C_SETLOGPATH:
+      return ok(code);
+    case C_SETLANGUAGE:
+      return strictInt32(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
+    case C_SETDISPLAYTEXT:
+      return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
+    case C_GETDEVICES:
+      return ok(code, {config.devices});
+    case 73:
+      return ok(code, {config.devices});
+    case C_GETUNIKEID:
+      return ok(code, {config.unikeId});
     case C_SETCCCHANGE: {
       auto change = strictInt32(at(f, 2));
       if (!mainCountry) return refuse(code, kErrCountryCode);
@@ -282,8 +327,8 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
     }
     case C_GETNETWORK:
       return ok(code, {network_.hostName, network_.dhcp, network_.ip, network_.gateway, network_.mask, network_.dns1,
-                        network_.dns2, number(facts.hostPort), number(facts.officePort), number(facts.seed),
-                        network_.identity, network_.firmwareVersion, network_.deviceNumber});
+                       network_.dns2, number(facts.hostPort), number(facts.officePort), number(facts.seed),
+                       network_.identity, network_.firmwareVersion, network_.deviceNumber});
     case C_SETNETWORK: {
       if (f.size() < 12) return refuse(code, kErrInvalidValue);
       // The ports and the seed of a board take effect at its next start;
@@ -319,7 +364,8 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
   }
 }
 
-std::optional<std::string> CommandDesk::afterPull(int code, const Fields& fields, const std::optional<std::string>& file) {
+std::optional<std::string> CommandDesk::afterPull(int code, const Fields& fields,
+                                                  const std::optional<std::string>& file) {
   if (!file) return refuse(code, kErrInvalidValue);
   const auto& config = machine_.config();
   if (code == C_CHECKFWFILE)

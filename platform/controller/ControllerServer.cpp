@@ -95,9 +95,7 @@ bool ControllerServer::pushFrame(int code, const std::vector<std::string>& field
   return frame && push(*frame, delivery);
 }
 
-bool ControllerServer::pushProperties() {
-  return pushFrame(tw::wire::C_GETALLPROPERTY, machine_.propertyFields());
-}
+bool ControllerServer::pushProperties() { return pushFrame(tw::wire::C_GETALLPROPERTY, machine_.propertyFields()); }
 
 void ControllerServer::closeLinks() {
   auto links = links_;

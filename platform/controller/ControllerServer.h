@@ -75,7 +75,9 @@ struct ReplyScript {
     return {Answer, std::move(bytes), std::move(delivery), uses};
   }
   static ReplyScript withhold(int uses = -1) { return {Withhold, std::nullopt, {}, uses}; }
-  static ReplyScript close(int delayMs = 0, int uses = -1) { return {Close, std::nullopt, Delivery::after(delayMs), uses}; }
+  static ReplyScript close(int delayMs = 0, int uses = -1) {
+    return {Close, std::nullopt, Delivery::after(delayMs), uses};
+  }
   // The machine's own reply, delivered as `delivery` says.
   static ReplyScript delivered(Delivery delivery, int uses = -1) {
     return {Answer, std::nullopt, std::move(delivery), uses};

@@ -12,8 +12,7 @@ MachineConfig MachineConfig::euro() {
   config.denominations.push_back({1000, false, 10, 30, 3, kAcceptAndPay});
   config.denominations.push_back({2000, false, 5, 20, 2, kAcceptAndPay});
   config.denominations.push_back({5000, false, 0, 10, 0, kAcceptAndPay});
-  for (std::int32_t value : {10000, 20000, 50000})
-    config.denominations.push_back({value, false, 0, 0, 0, kAcceptOnly});
+  for (std::int32_t value : {10000, 20000, 50000}) config.denominations.push_back({value, false, 0, 0, 0, kAcceptOnly});
 
   using namespace tw::wire;
   config.properties[P_ConfigID] = 1;

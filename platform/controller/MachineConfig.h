@@ -13,9 +13,9 @@
 namespace platform::controller {
 
 // Accept states of a denomination, as the machine reports them.
-inline constexpr int kAcceptAndPay = 0;   // accepted and paid out
-inline constexpr int kAcceptOnly = 1;     // accepted, never paid out (straight to the cash box)
-inline constexpr int kInhibited = 2;      // refused
+inline constexpr int kAcceptAndPay = 0;  // accepted and paid out
+inline constexpr int kAcceptOnly = 1;    // accepted, never paid out (straight to the cash box)
+inline constexpr int kInhibited = 2;     // refused
 
 struct DenominationConfig {
   std::int32_t value = 0;  // cents

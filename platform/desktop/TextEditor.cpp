@@ -94,9 +94,12 @@ std::vector<std::string> execArguments(const std::string& exec, const std::strin
   for (size_t i = 0; i < exec.size(); ++i) {
     const char c = exec[i];
     if (quoted) {
-      if (c == '\\' && i + 1 < exec.size()) word += exec[++i];
-      else if (c == '"') quoted = false;
-      else word += c;
+      if (c == '\\' && i + 1 < exec.size())
+        word += exec[++i];
+      else if (c == '"')
+        quoted = false;
+      else
+        word += c;
     } else if (c == '"') {
       quoted = any = true;
     } else if (c == ' ' || c == '\t') {

@@ -38,7 +38,9 @@ bool installFontAliases(std::string& error) {
       "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
       "<fontconfig>\n"
       "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-      "  <include>" + aliases.string() + "</include>\n"
+      "  <include>" +
+      aliases.string() +
+      "</include>\n"
       "</fontconfig>\n";
   // Whole files replaced at once: programs and tests starting side by side
   // read either the old copy or the new one, which are the same.

@@ -22,22 +22,33 @@ struct ButtonSpec {
 std::vector<ButtonSpec> buttonsFor(int layout) {
   using B = QMessageBox;
   switch (layout) {
-    case vbOKCancel: return {{B::Ok, vbOK}, {B::Cancel, vbCancel}};
-    case vbAbortRetryIgnore: return {{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}};
-    case vbYesNoCancel: return {{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}};
-    case vbYesNo: return {{B::Yes, vbYes}, {B::No, vbNo}};
-    case vbRetryCancel: return {{B::Retry, vbRetry}, {B::Cancel, vbCancel}};
-    default: return {{B::Ok, vbOK}};
+    case vbOKCancel:
+      return {{B::Ok, vbOK}, {B::Cancel, vbCancel}};
+    case vbAbortRetryIgnore:
+      return {{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}};
+    case vbYesNoCancel:
+      return {{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}};
+    case vbYesNo:
+      return {{B::Yes, vbYes}, {B::No, vbNo}};
+    case vbRetryCancel:
+      return {{B::Retry, vbRetry}, {B::Cancel, vbCancel}};
+    default:
+      return {{B::Ok, vbOK}};
   }
 }
 
 QMessageBox::Icon iconFor(int picture) {
   switch (picture) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case vbCritical:
+      return QMessageBox::Critical;
+    case vbQuestion:
+      return QMessageBox::Question;
+    case vbExclamation:
+      return QMessageBox::Warning;
+    case vbInformation:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
   }
 }
 
@@ -68,8 +79,6 @@ int msgBox(std::string_view prompt, int style, std::string_view title) {
   return buttons.front().result;
 }
 
-Answerer setAnswerer(Answerer next) {
-  return std::exchange(answerer(), std::move(next));
-}
+Answerer setAnswerer(Answerer next) { return std::exchange(answerer(), std::move(next)); }
 
 }  // namespace platform::forms

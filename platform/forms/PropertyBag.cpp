@@ -3,7 +3,6 @@
 #include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -22,11 +21,16 @@ constexpr int maxDepth = 64;
 
 const char* kindName(const PropertyValue& v) {
   switch (v.index()) {
-    case 0: return "an integer";
-    case 1: return "a number";
-    case 2: return "a text";
-    case 3: return "bytes";
-    default: return "an object";
+    case 0:
+      return "an integer";
+    case 1:
+      return "a number";
+    case 2:
+      return "a text";
+    case 3:
+      return "bytes";
+    default:
+      return "an object";
   }
 }
 
@@ -36,8 +40,7 @@ std::string mismatch(std::string_view key, const PropertyValue& v, const char* w
 
 // --- base64 for the bytes of pictures and other binary properties ---
 
-constexpr std::string_view base64Digits =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view base64Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string toBase64(const Bytes& bytes) {
   std::string out;
@@ -47,8 +50,7 @@ std::string toBase64(const Bytes& bytes) {
     std::uint32_t chunk = std::uint32_t(bytes[i]) << 16;
     if (n > 1) chunk |= std::uint32_t(bytes[i + 1]) << 8;
     if (n > 2) chunk |= bytes[i + 2];
-    for (size_t k = 0; k < 4; ++k)
-      out += k <= n ? base64Digits[chunk >> (18 - 6 * k) & 0x3F] : '=';
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? base64Digits[chunk >> (18 - 6 * k) & 0x3F] : '=';
   }
   return out;
 }
@@ -86,11 +88,21 @@ void appendQuoted(std::string& out, std::string_view s) {
   out += '"';
   for (const char c : s) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           char hex[5];
@@ -119,11 +131,21 @@ bool parseQuoted(std::string_view s, size_t& i, std::string& out) {
     }
     if (++i >= s.size()) return false;
     switch (s[i]) {
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'x': {
         unsigned value = 0;
         if (i + 2 >= s.size()) return false;
@@ -133,7 +155,8 @@ bool parseQuoted(std::string_view s, size_t& i, std::string& out) {
         i += 2;
         break;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
   return false;
@@ -142,14 +165,15 @@ bool parseQuoted(std::string_view s, size_t& i, std::string& out) {
 bool plainKey(std::string_view key) {
   if (key.empty() || key.front() == '"' || key.front() == ' ' || key.back() == ' ') return false;
   if (key.starts_with(beginMark)) return false;
-  return std::none_of(key.begin(), key.end(), [](char c) {
-    return c == '=' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-  });
+  return std::none_of(key.begin(), key.end(),
+                      [](char c) { return c == '=' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 void appendKey(std::string& out, std::string_view key) {
-  if (plainKey(key)) out += key;
-  else appendQuoted(out, key);
+  if (plainKey(key))
+    out += key;
+  else
+    appendQuoted(out, key);
 }
 
 std::string formatNumber(double d) {
@@ -238,8 +262,10 @@ std::vector<std::pair<std::string, PropertyValue>>::iterator PropertyBag::locate
 }
 
 void PropertyBag::writeProperty(std::string_view key, PropertyValue value) {
-  if (auto it = locate(key); it != entries_.end()) it->second = std::move(value);
-  else entries_.emplace_back(std::string(key), std::move(value));
+  if (auto it = locate(key); it != entries_.end())
+    it->second = std::move(value);
+  else
+    entries_.emplace_back(std::string(key), std::move(value));
 }
 
 void PropertyBag::writeProperty(std::string_view key, PropertyValue value, const PropertyValue& defaultValue) {
@@ -260,8 +286,8 @@ namespace {
 // A typed read: the default when the key is missing, else the stored value
 // through `convert`, which gives nothing for a value of another kind.
 template <class T, class Convert>
-bool readAs(const PropertyValue* stored, std::string_view key, const T& defaultValue, T& value,
-            std::string& error, const char* wanted, Convert convert) {
+bool readAs(const PropertyValue* stored, std::string_view key, const T& defaultValue, T& value, std::string& error,
+            const char* wanted, Convert convert) {
   if (!stored) {
     value = defaultValue;
     return true;
@@ -390,8 +416,7 @@ bool PropertyBag::fromText(std::string_view text, PropertyBag& bag, std::string&
     size_t after = 0;
     if (line.starts_with(beginMark) && line.size() > beginMark.size() && line[beginMark.size()] == ' ') {
       const std::string_view rest = trim(line.substr(beginMark.size()));
-      if (!parseKey(rest, 0, key, after) || !trim(rest.substr(after)).empty())
-        return fail("BeginProperty needs a key");
+      if (!parseKey(rest, 0, key, after) || !trim(rest.substr(after)).empty()) return fail("BeginProperty needs a key");
       if (int(open.size()) >= maxDepth) return fail("objects nested too deeply");
       open.push_back({std::move(key), std::make_shared<PropertyBag>()});
       continue;

@@ -30,8 +30,7 @@ namespace platform::forms {
 class PropertyBag;
 
 using Bytes = std::vector<std::uint8_t>;
-using PropertyValue =
-    std::variant<std::int64_t, double, std::string, Bytes, std::shared_ptr<const PropertyBag>>;
+using PropertyValue = std::variant<std::int64_t, double, std::string, Bytes, std::shared_ptr<const PropertyBag>>;
 
 bool sameValue(const PropertyValue& a, const PropertyValue& b);
 

@@ -110,9 +110,8 @@ std::shared_ptr<StdFont> StdFont::load(const PropertyBag& bag, std::string* erro
   std::string why;
   if (!bag.readText("Name", font->name_, name, why) || !bag.readNumber("Size", font->size_, size, why) ||
       !bag.readInteger("Charset", font->charset_, charset, why) ||
-      !bag.readInteger("Weight", font->weight_, weight, why) ||
-      !bag.readInteger("Underline", 0, underline, why) || !bag.readInteger("Italic", 0, italic, why) ||
-      !bag.readInteger("Strikethrough", 0, strikethrough, why)) {
+      !bag.readInteger("Weight", font->weight_, weight, why) || !bag.readInteger("Underline", 0, underline, why) ||
+      !bag.readInteger("Italic", 0, italic, why) || !bag.readInteger("Strikethrough", 0, strikethrough, why)) {
     if (error) *error = "font: " + why;
     return nullptr;
   }

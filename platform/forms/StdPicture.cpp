@@ -32,7 +32,8 @@ Bytes StdPicture::save() const {
 std::shared_ptr<StdPicture> StdPicture::load(const Bytes& bytes, std::string& error) {
   if (bytes.empty()) return std::make_shared<StdPicture>();
   QImage image;
-  if (bytes.size() > std::size_t(std::numeric_limits<int>::max()) || !image.loadFromData(bytes.data(), int(bytes.size()))) {
+  if (bytes.size() > std::size_t(std::numeric_limits<int>::max()) ||
+      !image.loadFromData(bytes.data(), int(bytes.size()))) {
     error = "stored picture cannot be read";
     return nullptr;
   }

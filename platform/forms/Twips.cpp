@@ -7,13 +7,9 @@
 
 namespace platform::forms {
 
-int pixelsFromTwips(double twips) {
-  return int(std::lround(twips / twipsPerPixel));
-}
+int pixelsFromTwips(double twips) { return int(std::lround(twips / twipsPerPixel)); }
 
-std::int32_t wholeTwips(double twips) {
-  return std::int32_t(std::nearbyint(twips));
-}
+std::int32_t wholeTwips(double twips) { return std::int32_t(std::nearbyint(twips)); }
 
 QRect pixelRectFromTwips(double left, double top, double width, double height) {
   const int x = pixelsFromTwips(left);

@@ -23,17 +23,39 @@ inline constexpr int kUnrecognizedFormat = 3343;
 inline platform::winpath::RunTimeError jetError(int number, const std::string& detail = {}) {
   std::string text;
   switch (number) {
-    case jeterrors::kUpdateWithoutEdit: text = "Actualizar o CancelarActualización sin AgregarNuevo o Modificar"; break;
-    case jeterrors::kNoCurrentRecord: text = "No hay ningún registro activo"; break;
-    case jeterrors::kFileNotFound: text = "No se encuentra el archivo"; break;
-    case jeterrors::kReadOnly: text = "No se puede actualizar. La base de datos o el objeto es de sólo lectura"; break;
-    case jeterrors::kTooFewParameters: text = "Pocos parámetros o nombre de columna desconocido"; break;
-    case jeterrors::kSyntax: text = "Error de sintaxis"; break;
-    case jeterrors::kTableNotFound: text = "No se encuentra la tabla o la consulta de entrada"; break;
-    case jeterrors::kRecordDeleted: text = "El registro se ha eliminado"; break;
-    case jeterrors::kItemNotFound: text = "Elemento no encontrado en esta colección"; break;
-    case jeterrors::kUnrecognizedFormat: text = "Formato de base de datos no reconocido"; break;
-    default: text = "Error del motor de base de datos"; break;
+    case jeterrors::kUpdateWithoutEdit:
+      text = "Actualizar o CancelarActualización sin AgregarNuevo o Modificar";
+      break;
+    case jeterrors::kNoCurrentRecord:
+      text = "No hay ningún registro activo";
+      break;
+    case jeterrors::kFileNotFound:
+      text = "No se encuentra el archivo";
+      break;
+    case jeterrors::kReadOnly:
+      text = "No se puede actualizar. La base de datos o el objeto es de sólo lectura";
+      break;
+    case jeterrors::kTooFewParameters:
+      text = "Pocos parámetros o nombre de columna desconocido";
+      break;
+    case jeterrors::kSyntax:
+      text = "Error de sintaxis";
+      break;
+    case jeterrors::kTableNotFound:
+      text = "No se encuentra la tabla o la consulta de entrada";
+      break;
+    case jeterrors::kRecordDeleted:
+      text = "El registro se ha eliminado";
+      break;
+    case jeterrors::kItemNotFound:
+      text = "Elemento no encontrado en esta colección";
+      break;
+    case jeterrors::kUnrecognizedFormat:
+      text = "Formato de base de datos no reconocido";
+      break;
+    default:
+      text = "Error del motor de base de datos";
+      break;
   }
   if (!detail.empty()) text += " '" + detail + "'";
   return {number, text};

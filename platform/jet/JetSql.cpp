@@ -100,8 +100,10 @@ bool isoDate(std::string_view literal, std::string& out) {
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     if (!rest.empty() && std::sscanf(std::string(rest).c_str(), "%2d:%2d:%2d", &h, &mi, &se) < 2) return false;
     if (mo < 1 || mo > 12 || d < 1 || d > 31) return false;
-    if (h < 0) std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, mo, d);
-    else std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, se);
+    if (h < 0)
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, mo, d);
+    else
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, se);
   } else if (std::sscanf(text.c_str(), "%2d:%2d:%2d", &h, &mi, &se) >= 2) {
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, mi, se);
   } else {
@@ -120,23 +122,36 @@ bool emit(const std::vector<Token>& tokens, size_t from, size_t to, const NameLo
   for (size_t i = from; i < to; ++i) {
     const Token& t = tokens[i];
     switch (t.kind) {
-      case Kind::Bracketed: out += bracket(names(t.text).value_or(t.text)); break;
+      case Kind::Bracketed:
+        out += bracket(names(t.text).value_or(t.text));
+        break;
       case Kind::Word:
-        if (wordIs(t, "TRUE")) out += "-1";
-        else if (wordIs(t, "FALSE")) out += "0";
-        else if (!isAscii(t.text)) out += bracket(names(t.text).value_or(t.text));
-        else out += t.text;  // SQLite itself folds ASCII names and keywords
+        if (wordIs(t, "TRUE"))
+          out += "-1";
+        else if (wordIs(t, "FALSE"))
+          out += "0";
+        else if (!isAscii(t.text))
+          out += bracket(names(t.text).value_or(t.text));
+        else
+          out += t.text;  // SQLite itself folds ASCII names and keywords
         break;
       case Kind::Quoted:
-      case Kind::Text: out += quoteText(t.text); break;
+      case Kind::Text:
+        out += quoteText(t.text);
+        break;
       case Kind::Date: {
         std::string iso;
-        if (!isoDate(t.text, iso)) { error = "fecha no válida: #" + t.text + "#"; return false; }
+        if (!isoDate(t.text, iso)) {
+          error = "fecha no válida: #" + t.text + "#";
+          return false;
+        }
         out += quoteText(iso);
         break;
       }
       case Kind::Space:
-      case Kind::Other: out += t.text; break;
+      case Kind::Other:
+        out += t.text;
+        break;
     }
   }
   return true;
@@ -163,7 +178,10 @@ Translation translateSource(std::string_view source, const NameLookup& names) {
   std::vector<Token> tokens;
   if (!tokenize(source, tokens, result.error)) return result;
   const size_t first = nextSignificant(tokens, 0);
-  if (first == tokens.size()) { result.error = "origen de registros vacío"; return result; }
+  if (first == tokens.size()) {
+    result.error = "origen de registros vacío";
+    return result;
+  }
 
   if (!wordIs(tokens[first], "SELECT")) {
     // A table by name: the whole text, brackets optional, blanks kept.
@@ -196,8 +214,8 @@ Translation translateSource(std::string_view source, const NameLookup& names) {
       alias = table;
       size_t a = nextSignificant(tokens, t + 1);
       if (a < tokens.size() && wordIs(tokens[a], "AS")) a = nextSignificant(tokens, a + 1);
-      static const char* const kClauses[] = {"WHERE", "ORDER", "GROUP", "HAVING", "UNION", "INNER", "LEFT",
-                                             "RIGHT", "JOIN", "CROSS", "NATURAL", "LIMIT"};
+      static const char* const kClauses[] = {"WHERE", "ORDER", "GROUP", "HAVING", "UNION",   "INNER",
+                                             "LEFT",  "RIGHT", "JOIN",  "CROSS",  "NATURAL", "LIMIT"};
       if (a < tokens.size() && isName(tokens[a]) &&
           std::none_of(std::begin(kClauses), std::end(kClauses), [&](const char* w) { return wordIs(tokens[a], w); }))
         alias = tokens[a].text, a = nextSignificant(tokens, a + 1);

@@ -101,8 +101,14 @@ bool Recordset::field(std::string_view name, Value& out, RunTimeError& error) co
     // While a row is being added or edited, its field shows the value set.
     const std::string folded = foldName(name);
     for (const auto& [column, value] : pending_)
-      if (foldName(column) == folded) { out = value; return true; }
-    if (mode_ == Mode::Add) { out = Value(); return true; }
+      if (foldName(column) == folded) {
+        out = value;
+        return true;
+      }
+    if (mode_ == Mode::Add) {
+      out = Value();
+      return true;
+    }
   }
   if (!current(error)) return false;
   out = rows_[position_].values[size_t(i)];
@@ -146,7 +152,10 @@ bool Recordset::setField(std::string_view name, Value value, RunTimeError& error
     return false;
   }
   for (auto& [c, v] : pending_)
-    if (c == *column) { v = std::move(value); return true; }
+    if (c == *column) {
+      v = std::move(value);
+      return true;
+    }
   pending_.emplace_back(*column, std::move(value));
   return true;
 }

@@ -46,17 +46,29 @@ bool parseTwoDigits(std::string_view s, size_t at, int& out) {
 bool Value::isNumeric() const { return asNumber(v_).has_value(); }
 
 bool Value::toWhole(int64_t low, int64_t high, int64_t& out, RunTimeError& error) const {
-  if (isNull()) { error = runTimeError(errors::kInvalidUseOfNull); return false; }
+  if (isNull()) {
+    error = runTimeError(errors::kInvalidUseOfNull);
+    return false;
+  }
   if (auto i = std::get_if<int64_t>(&v_)) {
     out = *i;
   } else {
     const auto number = asNumber(v_);
-    if (!number) { error = runTimeError(errors::kTypeMismatch); return false; }
+    if (!number) {
+      error = runTimeError(errors::kTypeMismatch);
+      return false;
+    }
     const double rounded = std::nearbyint(*number);  // the default rounding: a half to the even neighbour
-    if (!(rounded >= double(low) && rounded <= double(high))) { error = runTimeError(errors::kOverflow); return false; }
+    if (!(rounded >= double(low) && rounded <= double(high))) {
+      error = runTimeError(errors::kOverflow);
+      return false;
+    }
     out = int64_t(rounded);
   }
-  if (out < low || out > high) { error = runTimeError(errors::kOverflow); return false; }
+  if (out < low || out > high) {
+    error = runTimeError(errors::kOverflow);
+    return false;
+  }
   return true;
 }
 
@@ -75,15 +87,24 @@ bool Value::toInt32(int32_t& out, RunTimeError& error) const {
 }
 
 bool Value::toDouble(double& out, RunTimeError& error) const {
-  if (isNull()) { error = runTimeError(errors::kInvalidUseOfNull); return false; }
+  if (isNull()) {
+    error = runTimeError(errors::kInvalidUseOfNull);
+    return false;
+  }
   const auto number = asNumber(v_);
-  if (!number) { error = runTimeError(errors::kTypeMismatch); return false; }
+  if (!number) {
+    error = runTimeError(errors::kTypeMismatch);
+    return false;
+  }
   out = *number;
   return true;
 }
 
 bool Value::toText(std::string& out, RunTimeError& error) const {
-  if (isNull()) { error = runTimeError(errors::kInvalidUseOfNull); return false; }
+  if (isNull()) {
+    error = runTimeError(errors::kInvalidUseOfNull);
+    return false;
+  }
   out = textOr("");
   return true;
 }
@@ -100,21 +121,36 @@ std::string Value::textOr(std::string_view ifNull) const {
 }
 
 bool Value::toTimeOfDay(int& hour, int& minute, int& second, RunTimeError& error) const {
-  if (isNull()) { error = runTimeError(errors::kInvalidUseOfNull); return false; }
+  if (isNull()) {
+    error = runTimeError(errors::kInvalidUseOfNull);
+    return false;
+  }
   const auto* text = std::get_if<std::string>(&v_);
-  if (!text) { error = runTimeError(errors::kTypeMismatch); return false; }
+  if (!text) {
+    error = runTimeError(errors::kTypeMismatch);
+    return false;
+  }
   std::string_view s = trimmed(*text);
   // "YYYY-MM-DD" first, then an optional time after a blank or a 'T'.
   if (s.size() >= 10 && s[4] == '-' && s[7] == '-') {
     s.remove_prefix(10);
-    if (s.empty()) { hour = minute = second = 0; return true; }
-    if (s.front() != ' ' && s.front() != 'T') { error = runTimeError(errors::kTypeMismatch); return false; }
+    if (s.empty()) {
+      hour = minute = second = 0;
+      return true;
+    }
+    if (s.front() != ' ' && s.front() != 'T') {
+      error = runTimeError(errors::kTypeMismatch);
+      return false;
+    }
     s.remove_prefix(1);
   }
   second = 0;
   const bool ok = parseTwoDigits(s, 0, hour) && s.size() >= 5 && s[2] == ':' && parseTwoDigits(s, 3, minute) &&
                   (s.size() == 5 || (s.size() >= 8 && s[5] == ':' && parseTwoDigits(s, 6, second)));
-  if (!ok || hour > 23 || minute > 59 || second > 59) { error = runTimeError(errors::kTypeMismatch); return false; }
+  if (!ok || hour > 23 || minute > 59 || second > 59) {
+    error = runTimeError(errors::kTypeMismatch);
+    return false;
+  }
   return true;
 }
 

@@ -18,8 +18,7 @@ bool RecordingPrintDevice::begin(RunTimeError&) {
 
 double RecordingPrintDevice::lineHeight(const PrintFont& font) { return std::round(font.size * 23); }
 
-bool RecordingPrintDevice::drawText(double x, double y, const PrintFont& font, std::string_view utf8,
-                                    RunTimeError&) {
+bool RecordingPrintDevice::drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError&) {
   if (!fontWritten_ || !(font == font_)) {
     char size[32];
     std::snprintf(size, sizeof size, "%g", font.size);
@@ -27,8 +26,8 @@ bool RecordingPrintDevice::drawText(double x, double y, const PrintFont& font, s
     font_ = font;
     fontWritten_ = true;
   }
-  record_ += "text " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) + "|" +
-             std::string(utf8) + "\n";
+  record_ +=
+      "text " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) + "|" + std::string(utf8) + "\n";
   return true;
 }
 

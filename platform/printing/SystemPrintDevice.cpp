@@ -38,8 +38,7 @@ double SystemPrintDevice::lineHeight(const PrintFont& font) {
   return metrics.height() * 1440.0 / printer_.resolution();
 }
 
-bool SystemPrintDevice::drawText(double x, double y, const PrintFont& font, std::string_view utf8,
-                                 RunTimeError&) {
+bool SystemPrintDevice::drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError&) {
   const QFont f = qtFont(font);
   painter_.setFont(f);
   const QFontMetricsF metrics(f, &printer_);

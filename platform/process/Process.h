@@ -10,8 +10,8 @@
 namespace platform::process {
 
 struct Started {
-  long long pid = 0;   // set on success
-  std::string error;   // a clear message otherwise
+  long long pid = 0;  // set on success
+  std::string error;  // a clear message otherwise
   explicit operator bool() const { return pid > 0; }
 };
 

@@ -126,7 +126,8 @@ Line parse(std::string_view raw) {
   if (text.empty() || text[0] == ';') return {};
   if (text[0] == '[') {
     const size_t close = text.find(']');
-    return {Line::Section, std::string(trimmed(text.substr(1, close == std::string_view::npos ? close : close - 1))), {}};
+    return {
+        Line::Section, std::string(trimmed(text.substr(1, close == std::string_view::npos ? close : close - 1))), {}};
   }
   const size_t equals = text.find('=');
   if (equals == std::string_view::npos) return {};

@@ -16,21 +16,19 @@ namespace platform::profile {
 
 // GetPrivateProfileString: at most bufferSize - 1 characters come back; a
 // default comes back without its trailing blanks.
-std::string getString(const std::filesystem::path& file, std::string_view section,
-                      std::string_view key, std::string_view defaultValue,
-                      size_t bufferSize = 255);
+std::string getString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                      std::string_view defaultValue, size_t bufferSize = 255);
 
 // GetPrivateProfileInt: leading decimal digits of the value (a leading '-'
 // allowed, wrapping at 32 bits as Windows does); the default when missing or
 // empty, 0 when the value does not start with a number.
-int getInt(const std::filesystem::path& file, std::string_view section,
-           std::string_view key, int defaultValue);
+int getInt(const std::filesystem::path& file, std::string_view section, std::string_view key, int defaultValue);
 
 // WritePrivateProfileString: creates the file and the section when missing,
 // replaces the first occurrence of the key (its name keeps its spelling),
 // adds a missing key after the section's last line, keeps every other line as
 // it was. False when the file cannot be read or written; it is then unchanged.
-bool writeString(const std::filesystem::path& file, std::string_view section,
-                 std::string_view key, std::string_view value);
+bool writeString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                 std::string_view value);
 
 }  // namespace platform::profile

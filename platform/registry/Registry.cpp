@@ -392,8 +392,10 @@ long setValue(std::string_view key, std::string_view name, const Value& value) {
     if (value.type == Type::String) stored.text = value.text;
     if (value.type == Type::DWord) stored.dword = value.dword;
     if (value.type == Type::Binary) stored.bytes = value.bytes;
-    if (NamedValue* v = findValue(k, name)) v->value = std::move(stored);  // keeps its first spelling
-    else k.values.push_back(NamedValue{std::string(name), std::move(stored)});
+    if (NamedValue* v = findValue(k, name))
+      v->value = std::move(stored);  // keeps its first spelling
+    else
+      k.values.push_back(NamedValue{std::string(name), std::move(stored)});
     changed = true;
     return kSuccess;
   });

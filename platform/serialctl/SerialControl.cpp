@@ -14,12 +14,24 @@ namespace {
 RunTimeError serialError(int number, std::string detail = {}) {
   std::string text;
   switch (number) {
-    case errors::kInvalidPropertyValue: text = "El valor de la propiedad no es válido"; break;
-    case errors::kInvalidPortNumber: text = "Número de puerto no válido"; break;
-    case errors::kPortAlreadyOpen: text = "El puerto ya está abierto"; break;
-    case errors::kPortNotAvailable: text = "El hardware no está disponible (bloqueado por otro dispositivo)"; break;
-    case errors::kCannotSetCommState: text = "No se pudo establecer el estado de comunicaciones"; break;
-    case errors::kPortNotOpen: text = "Operación válida sólo cuando el puerto está abierto"; break;
+    case errors::kInvalidPropertyValue:
+      text = "El valor de la propiedad no es válido";
+      break;
+    case errors::kInvalidPortNumber:
+      text = "Número de puerto no válido";
+      break;
+    case errors::kPortAlreadyOpen:
+      text = "El puerto ya está abierto";
+      break;
+    case errors::kPortNotAvailable:
+      text = "El hardware no está disponible (bloqueado por otro dispositivo)";
+      break;
+    case errors::kCannotSetCommState:
+      text = "No se pudo establecer el estado de comunicaciones";
+      break;
+    case errors::kPortNotOpen:
+      text = "Operación válida sólo cuando el puerto está abierto";
+      break;
   }
   if (!detail.empty()) text += " (" + detail + ")";
   return {number, text};
@@ -48,22 +60,47 @@ bool parseSettings(std::string_view text, Settings& out) {
   if (ec != std::errc() || end != parts[0].data() + parts[0].size() || out.baud <= 0) return false;
   if (parts[1].size() != 1) return false;
   switch (parts[1][0]) {
-    case 'n': case 'N': out.parity = QSerialPort::NoParity; break;
-    case 'e': case 'E': out.parity = QSerialPort::EvenParity; break;
-    case 'o': case 'O': out.parity = QSerialPort::OddParity; break;
-    case 'm': case 'M': out.parity = QSerialPort::MarkParity; break;
-    case 's': case 'S': out.parity = QSerialPort::SpaceParity; break;
-    default: return false;
+    case 'n':
+    case 'N':
+      out.parity = QSerialPort::NoParity;
+      break;
+    case 'e':
+    case 'E':
+      out.parity = QSerialPort::EvenParity;
+      break;
+    case 'o':
+    case 'O':
+      out.parity = QSerialPort::OddParity;
+      break;
+    case 'm':
+    case 'M':
+      out.parity = QSerialPort::MarkParity;
+      break;
+    case 's':
+    case 'S':
+      out.parity = QSerialPort::SpaceParity;
+      break;
+    default:
+      return false;
   }
-  if (parts[2] == "5") out.dataBits = QSerialPort::Data5;
-  else if (parts[2] == "6") out.dataBits = QSerialPort::Data6;
-  else if (parts[2] == "7") out.dataBits = QSerialPort::Data7;
-  else if (parts[2] == "8") out.dataBits = QSerialPort::Data8;
-  else return false;
-  if (parts[3] == "1") out.stopBits = QSerialPort::OneStop;
-  else if (parts[3] == "1.5") out.stopBits = QSerialPort::OneAndHalfStop;
-  else if (parts[3] == "2") out.stopBits = QSerialPort::TwoStop;
-  else return false;
+  if (parts[2] == "5")
+    out.dataBits = QSerialPort::Data5;
+  else if (parts[2] == "6")
+    out.dataBits = QSerialPort::Data6;
+  else if (parts[2] == "7")
+    out.dataBits = QSerialPort::Data7;
+  else if (parts[2] == "8")
+    out.dataBits = QSerialPort::Data8;
+  else
+    return false;
+  if (parts[3] == "1")
+    out.stopBits = QSerialPort::OneStop;
+  else if (parts[3] == "1.5")
+    out.stopBits = QSerialPort::OneAndHalfStop;
+  else if (parts[3] == "2")
+    out.stopBits = QSerialPort::TwoStop;
+  else
+    return false;
   return true;
 }
 
@@ -135,8 +172,8 @@ bool SerialControl::setPortOpen(bool open, RunTimeError& error) {
   port_->setPortName(QString::fromStdString(target.string()));
   if (!port_->open(QIODevice::WriteOnly)) {
     const bool busy = port_->error() == QSerialPort::PermissionError;
-    error = serialError(busy ? errors::kPortNotAvailable : errors::kInvalidPortNumber,
-                        port_->errorString().toStdString());
+    error =
+        serialError(busy ? errors::kPortNotAvailable : errors::kInvalidPortNumber, port_->errorString().toStdString());
     port_.reset();
     return false;
   }

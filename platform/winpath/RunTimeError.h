@@ -33,20 +33,34 @@ inline constexpr int kPrinterError = 482;
 // The standard description of a run-time error number.
 inline std::string describe(int number) {
   switch (number) {
-    case errors::kInvalidCall: return "Llamada a procedimiento o argumento no válidos";
-    case errors::kOverflow: return "Desbordamiento";
-    case errors::kSubscriptOutOfRange: return "Subíndice fuera del intervalo";
-    case errors::kTypeMismatch: return "No coinciden los tipos";
-    case errors::kBadFileNumber: return "Nombre o número de archivo incorrecto";
-    case errors::kFileNotFound: return "No se ha encontrado el archivo";
-    case errors::kFileAlreadyOpen: return "El archivo ya está abierto";
-    case errors::kDiskFull: return "Disco lleno";
-    case errors::kInputPastEnd: return "La entrada ha sobrepasado el final del archivo";
-    case errors::kPathFileAccess: return "Error de acceso a la ruta o el archivo";
-    case errors::kPathNotFound: return "No se ha encontrado la ruta de acceso";
-    case errors::kInvalidUseOfNull: return "Uso no válido de Null";
-    case errors::kPrinterError: return "Error de impresora";
-    default: return "Error definido por la aplicación o el objeto";
+    case errors::kInvalidCall:
+      return "Llamada a procedimiento o argumento no válidos";
+    case errors::kOverflow:
+      return "Desbordamiento";
+    case errors::kSubscriptOutOfRange:
+      return "Subíndice fuera del intervalo";
+    case errors::kTypeMismatch:
+      return "No coinciden los tipos";
+    case errors::kBadFileNumber:
+      return "Nombre o número de archivo incorrecto";
+    case errors::kFileNotFound:
+      return "No se ha encontrado el archivo";
+    case errors::kFileAlreadyOpen:
+      return "El archivo ya está abierto";
+    case errors::kDiskFull:
+      return "Disco lleno";
+    case errors::kInputPastEnd:
+      return "La entrada ha sobrepasado el final del archivo";
+    case errors::kPathFileAccess:
+      return "Error de acceso a la ruta o el archivo";
+    case errors::kPathNotFound:
+      return "No se ha encontrado la ruta de acceso";
+    case errors::kInvalidUseOfNull:
+      return "Uso no válido de Null";
+    case errors::kPrinterError:
+      return "Error de impresora";
+    default:
+      return "Error definido por la aplicación o el objeto";
   }
 }
 

@@ -46,9 +46,12 @@ bool replaceFile(const fs::path& file, std::string_view bytes, std::string& erro
   int problem = 0;
   for (size_t written = 0; written < bytes.size() && !problem;) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n > 0) written += static_cast<size_t>(n);
-    else if (n == 0) problem = EIO;
-    else if (errno != EINTR) problem = errno;
+    if (n > 0)
+      written += static_cast<size_t>(n);
+    else if (n == 0)
+      problem = EIO;
+    else if (errno != EINTR)
+      problem = errno;
   }
   if (!problem && ::fsync(fd) != 0) problem = errno;
   if (::close(fd) != 0 && !problem) problem = errno;

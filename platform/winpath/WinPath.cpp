@@ -95,8 +95,8 @@ std::optional<fs::path> target(const fs::path& entry) {
 bool isDeviceName(const std::string& name) {
   const std::string upper = foldName(name);
   if (upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
-  return upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) &&
-         upper[3] >= '1' && upper[3] <= '9';
+  return upper.size() == 4 && (upper.rfind("COM", 0) == 0 || upper.rfind("LPT", 0) == 0) && upper[3] >= '1' &&
+         upper[3] <= '9';
 }
 
 Resolved failure(std::string message) { return Resolved{std::nullopt, std::move(message)}; }
@@ -129,7 +129,9 @@ Resolved share(const std::vector<std::string>& components) {
   if (entry) entry = findEntry(*entry, components[0]);
   if (entry) entry = findEntry(*entry, components[1]);
   const auto to = entry ? target(*entry) : std::nullopt;
-  if (!to) return failure("the share " + unc + " is not mapped: no link " + (folder / "unc" / components[0] / components[1]).string());
+  if (!to)
+    return failure("the share " + unc + " is not mapped: no link " +
+                   (folder / "unc" / components[0] / components[1]).string());
   return Resolved{walk(*to, {components.begin() + 2, components.end()}), {}};
 }
 
@@ -184,7 +186,8 @@ fs::path programFolder() {
 
 fs::path moduleFolder(const void* address) {
   Dl_info info{};
-  if (dladdr(address, &info) && info.dli_fname && std::string_view(info.dli_fname).find('/') != std::string_view::npos) {
+  if (dladdr(address, &info) && info.dli_fname &&
+      std::string_view(info.dli_fname).find('/') != std::string_view::npos) {
     std::error_code ec;
     const fs::path file = fs::canonical(info.dli_fname, ec);
     if (!ec) return file.parent_path();
@@ -203,7 +206,8 @@ Resolved resolve(std::string_view windowsPath, const fs::path& base) {
     path.erase(0, 4);
     if (startsWith(foldName(path), "UNC\\")) return share(splitComponents(path.substr(4)));
     if (!hasDrive(path)) {
-      if (path.empty() || path.find('\\') != std::string::npos) return failure("not a device: " + std::string(windowsPath));
+      if (path.empty() || path.find('\\') != std::string::npos)
+        return failure("not a device: " + std::string(windowsPath));
       return device(path);
     }
   } else if (startsWith(path, "\\\\")) {
@@ -274,7 +278,8 @@ std::string toWindows(const fs::path& path) {
       std::error_code hostError;
       for (fs::directory_iterator host(entry, hostError), end; !hostError && host != end; host.increment(hostError)) {
         std::error_code shareError;
-        for (fs::directory_iterator s(host->path(), shareError), end2; !shareError && s != end2; s.increment(shareError)) {
+        for (fs::directory_iterator s(host->path(), shareError), end2; !shareError && s != end2;
+             s.increment(shareError)) {
           consider("\\\\" + host->path().filename().string() + "\\" + s->path().filename().string(), s->path());
         }
       }

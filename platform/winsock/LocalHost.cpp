@@ -50,8 +50,7 @@ bool tableHasListener(std::string_view table, int port) {
     const char* first = local.data() + colon + 1;
     const char* last = local.data() + local.size();
     const auto [end, ec] = std::from_chars(first, last, value, 16);
-    if (ec == std::errc() && end == last && int(value) == port)
-      return true;
+    if (ec == std::errc() && end == last && int(value) == port) return true;
   }
   return false;
 }

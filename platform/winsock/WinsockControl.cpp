@@ -23,13 +23,20 @@ struct WinsockError {
 // The control's own numbers and wording for what Qt reports.
 WinsockError winsockError(QAbstractSocket::SocketError error) {
   switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return {10061, "Connection is forcefully rejected"};
-    case QAbstractSocket::HostNotFoundError: return {11001, "Authoritative answer: Host not found"};
-    case QAbstractSocket::SocketTimeoutError: return {10060, "Connection timed out"};
-    case QAbstractSocket::NetworkError: return {10050, "Network is down"};
-    case QAbstractSocket::SocketAccessError: return {10013, "Permission denied"};
-    case QAbstractSocket::SocketResourceError: return {10055, "No buffer space is available"};
-    default: return {10053, "Connection is aborted due to timeout or other failure"};
+    case QAbstractSocket::ConnectionRefusedError:
+      return {10061, "Connection is forcefully rejected"};
+    case QAbstractSocket::HostNotFoundError:
+      return {11001, "Authoritative answer: Host not found"};
+    case QAbstractSocket::SocketTimeoutError:
+      return {10060, "Connection timed out"};
+    case QAbstractSocket::NetworkError:
+      return {10050, "Network is down"};
+    case QAbstractSocket::SocketAccessError:
+      return {10013, "Permission denied"};
+    case QAbstractSocket::SocketResourceError:
+      return {10055, "No buffer space is available"};
+    default:
+      return {10053, "Connection is aborted due to timeout or other failure"};
   }
 }
 
@@ -46,9 +53,8 @@ WinsockControl::WinsockControl() : socket_(std::make_unique<Socket>()) {
   });
   QObject::connect(tcp, &QTcpSocket::readyRead, [this] { deliverPendingData(); });
   QObject::connect(tcp, &QTcpSocket::disconnected, [this] { onDisconnected(); });
-  QObject::connect(tcp, &QTcpSocket::errorOccurred, [this, tcp](QAbstractSocket::SocketError e) {
-    onError(e, tcp->errorString().toStdString());
-  });
+  QObject::connect(tcp, &QTcpSocket::errorOccurred,
+                   [this, tcp](QAbstractSocket::SocketError e) { onError(e, tcp->errorString().toStdString()); });
 }
 
 WinsockControl::~WinsockControl() {
@@ -61,13 +67,20 @@ void WinsockControl::setEvents(Events events) { events_ = std::move(events); }
 
 int WinsockControl::state() const {
   switch (socket_->tcp.state()) {
-    case QAbstractSocket::HostLookupState: return sckResolvingHost;
-    case QAbstractSocket::ConnectingState: return sckConnecting;
-    case QAbstractSocket::ConnectedState: return peerClosed_ ? sckClosing : sckConnected;
-    case QAbstractSocket::BoundState: return sckOpen;
-    case QAbstractSocket::ListeningState: return sckListening;
-    case QAbstractSocket::ClosingState: return sckClosing;
-    case QAbstractSocket::UnconnectedState: break;
+    case QAbstractSocket::HostLookupState:
+      return sckResolvingHost;
+    case QAbstractSocket::ConnectingState:
+      return sckConnecting;
+    case QAbstractSocket::ConnectedState:
+      return peerClosed_ ? sckClosing : sckConnected;
+    case QAbstractSocket::BoundState:
+      return sckOpen;
+    case QAbstractSocket::ListeningState:
+      return sckListening;
+    case QAbstractSocket::ClosingState:
+      return sckClosing;
+    case QAbstractSocket::UnconnectedState:
+      break;
   }
   if (failed_) return sckError;
   if (peerClosed_) return sckClosing;
@@ -93,8 +106,7 @@ void WinsockControl::close() {
 bool WinsockControl::sendData(std::string_view bytes) {
   auto& tcp = socket_->tcp;
   if (tcp.state() != QAbstractSocket::ConnectedState) return false;
-  if (tcp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-    return false;
+  if (tcp.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) return false;
   tcp.flush();
   return true;
 }

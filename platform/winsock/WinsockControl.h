@@ -34,10 +34,10 @@ enum State : int {
 };
 
 // Socket option levels and names for setOption().
-extern const int kLevelSocket;   // SOL_SOCKET
-extern const int kLevelTcp;      // IPPROTO_TCP
-extern const int kKeepAlive;     // SO_KEEPALIVE
-extern const int kTcpNoDelay;    // TCP_NODELAY
+extern const int kLevelSocket;  // SOL_SOCKET
+extern const int kLevelTcp;     // IPPROTO_TCP
+extern const int kKeepAlive;    // SO_KEEPALIVE
+extern const int kTcpNoDelay;   // TCP_NODELAY
 
 struct Events {
   std::function<void()> connected;

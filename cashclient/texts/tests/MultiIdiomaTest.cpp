@@ -52,8 +52,10 @@ TEST(MultiIdioma, TextsOfBothLanguages) {
       {3, Error, 1, "Comunicación no iniciada"},
       {kSpanish, Error, 56, "Uso de caracteres reservados (# | $) en envío de datos a DISPLAY"},
       {kEnglish, Error, 56, "Reserved characters on DISPLAY"},
-      {kSpanish, Error, 59, "Reciclador de monedas por encima de su capacidad, realice pagos o bien vacíe parcial o totalmente."},
-      {kEnglish, Error, 59, "Reciclador de monedas por encima de su capacidad, realice pagos o bien vacíe parcial o totalmente."},
+      {kSpanish, Error, 59,
+       "Reciclador de monedas por encima de su capacidad, realice pagos o bien vacíe parcial o totalmente."},
+      {kEnglish, Error, 59,
+       "Reciclador de monedas por encima de su capacidad, realice pagos o bien vacíe parcial o totalmente."},
       {kSpanish, Error, 90, "Error de comunicación con Tillwarden (HLSV)"},
       {kEnglish, Error, 92, "Timeout waiting answer from HLSV"},
       {kSpanish, Warning, 55, "Error de calibración Zoror Udaduv"},
@@ -79,8 +81,8 @@ TEST(MultiIdioma, EveryCodeOfEveryTable) {
   const auto errors = range(1, 51) + range(55, 60) + std::set<int>{70, 90, 92};
   const auto warnings = range(1, 19) + std::set<int>{22, 23, 25, 26, 32, 33, 35, 55};
   const auto visor = range(1, 23) + range(25, 32);
-  const std::map<int, std::pair<std::size_t, std::size_t>> shortLines{
-      {1, {15, 15}}, {17, {8, 6}}, {18, {8, 6}}, {26, {11, 12}}, {27, {11, 12}}, {29, {4, 4}}};
+  const std::map<int, std::pair<std::size_t, std::size_t>> shortLines{{1, {15, 15}},  {17, {8, 6}},   {18, {8, 6}},
+                                                                      {26, {11, 12}}, {27, {11, 12}}, {29, {4, 4}}};
   for (int idioma : {kSpanish, kEnglish}) {
     const auto texts = loaded(idioma);
     for (int code = -1; code <= 93; ++code)

@@ -22,7 +22,10 @@ TEST(FrameWriter, WritesFramesAndRefusesReservedCharacters) {
       {C_FORCECOINLEVEL, {number(-50), number(3), flag(false)}, "$15|-50|3|0#"},
       {C_SETLOWLEVELNOTES, {"500,1000", "2,3"}, "$27|500,1000|2,3#"},
       {C_DISPLAY, {"$5 a pagar", "", "0"}, "$10|$5 a pagar||0#"},
-      {C_DISPLAY, {"Peña 5€", "", "0"}, std::string("$10|Pe\xF1" "a 5\x80||0#")},
+      {C_DISPLAY,
+       {"Peña 5€", "", "0"},
+       std::string("$10|Pe\xF1"
+                   "a 5\x80||0#")},
       {C_DISPLAY, {"a|b", "", "0"}, std::nullopt},
       {C_DISPLAY, {"", "a#b", "0"}, std::nullopt},
   };
@@ -44,17 +47,12 @@ TEST(FrameReader, TakesOneFrameFromWhatArrived) {
     std::string body;
   };
   const Case cases[] = {
-      {"$10|||0#", TakenFrame::Frame, 8, "10|||0"},
-      {"$5#", TakenFrame::Frame, 3, "5"},
-      {"$9|1#$10|1#", TakenFrame::Frame, 5, "9|1"},
-      {"$9|1", TakenFrame::Incomplete, 0, ""},
-      {"", TakenFrame::Incomplete, 0, ""},
-      {"xx#$9|1#", TakenFrame::Dropped, 3, ""},
+      {"$10|||0#", TakenFrame::Frame, 8, "10|||0"}, {"$5#", TakenFrame::Frame, 3, "5"},
+      {"$9|1#$10|1#", TakenFrame::Frame, 5, "9|1"}, {"$9|1", TakenFrame::Incomplete, 0, ""},
+      {"", TakenFrame::Incomplete, 0, ""},          {"xx#$9|1#", TakenFrame::Dropped, 3, ""},
       {"xx$9|1#", TakenFrame::Dropped, 7, ""},  // nothing is skipped before "$"
-      {" $9|1#", TakenFrame::Dropped, 6, ""},
-      {"$#", TakenFrame::Dropped, 2, ""},
-      {"#$9|1#", TakenFrame::Dropped, 1, ""},
-      {"$110|3|Caj\xF3n#", TakenFrame::Frame, 13, "110|3|Cajón"},
+      {" $9|1#", TakenFrame::Dropped, 6, ""},       {"$#", TakenFrame::Dropped, 2, ""},
+      {"#$9|1#", TakenFrame::Dropped, 1, ""},       {"$110|3|Caj\xF3n#", TakenFrame::Frame, 13, "110|3|Cajón"},
   };
   for (const auto& c : cases) {
     const auto taken = takeFrame(c.received);
@@ -122,7 +120,7 @@ TEST(FileTransfer, BlocksOfA2500ByteFile) {
 
 TEST(FieldValues, LenientNumbers) {
   const std::pair<const char*, double> cases[] = {
-      {"5", 5},    {"1", 1},       {"0", 0},     {"-3x", -3}, {"abc", 0},  {"", 0},
+      {"5", 5},     {"1", 1},       {"0", 0},     {"-3x", -3},   {"abc", 0}, {"", 0},
       {" 1 2", 12}, {"\t7\r\n", 7}, {"5.5", 5.5}, {"1e3", 1000}, {"3,5", 3}, {"-", 0},
   };
   for (const auto& [field, value] : cases) EXPECT_EQ(lenientNumber(field), value) << field;

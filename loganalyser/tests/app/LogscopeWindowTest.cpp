@@ -58,7 +58,9 @@ void fixaLogMaster(const std::string& value) {
 class LogscopeWindow : public ::testing::Test {
  protected:
   void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
-  std::string log(const std::string& name, const std::string& bytes = logTimeOut()) { return env.writeFile(name, bytes).string(); }
+  std::string log(const std::string& name, const std::string& bytes = logTimeOut()) {
+    return env.writeFile(name, bytes).string();
+  }
   testsupport::TestEnvironment env;
 };
 
@@ -96,10 +98,10 @@ TEST_F(LogscopeWindow, ShowsTheReportOfTheChosenDecoder) {
   EXPECT_EQ(w.lbTipo()->text(), "Note Validator");
   EXPECT_EQ(w.lbFichero()->text().toStdString(), path);
   EXPECT_FALSE(w.btnPrint()->isVisible());
-  EXPECT_EQ(linies(w), (std::vector<std::string>{"Messages...", "\t   1 comunication fails.",
-                                                 "\t\tIt can happen when software is running and Tillwarden is powered off.",
-                                                 "Events...", "Initial Notes...", "Inserted Notes...", "Final Notes...",
-                                                 "Notes in CashBox..."}));
+  EXPECT_EQ(linies(w), (std::vector<std::string>{
+                           "Messages...", "\t   1 comunication fails.",
+                           "\t\tIt can happen when software is running and Tillwarden is powered off.", "Events...",
+                           "Initial Notes...", "Inserted Notes...", "Final Notes...", "Notes in CashBox..."}));
   EXPECT_EQ(w.List()->currentRow(), 0) << "the first line is selected";
   EXPECT_EQ(w.List()->y(), w.lbTipo()->y() + w.lbTipo()->height() + platform::forms::pixelsFromTwips(120));
   EXPECT_EQ(w.lbFichero()->y(), w.List()->y() + w.List()->height());

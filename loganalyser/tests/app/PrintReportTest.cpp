@@ -13,8 +13,8 @@
 #include "loganalyser/app/FrmLogscope.h"
 #include "loganalyser/records/FormatNumeric.h"
 #include "platform/alphabutton/AlphaButton.h"
-#include "platform/printing/PrinterList.h"
 #include "platform/printing/PrintSetupDialog.h"
+#include "platform/printing/PrinterList.h"
 #include "platform/registry/Registry.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -48,7 +48,9 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
   platform::registry::setValue("SOFTWARE\\Tillwarden", "LogMaster", s);
 
   std::string log;
-  for (const auto& rec : {std::string("C\0\0\0\0\0\0\0\0\0\x01\x07", 12), std::string("R\x03\0\0\0\0\0\0\0\0\x01\xF2", 12)}) log += rec;
+  for (const auto& rec :
+       {std::string("C\0\0\0\0\0\0\0\0\0\x01\x07", 12), std::string("R\x03\0\0\0\0\0\0\0\0\x01\xF2", 12)})
+    log += rec;
   const std::string path = env.writeFile("payout.bin", log).string();
   ClsLogscope logscope;
   logscope.ShowLogscope(path);
@@ -56,12 +58,13 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
   ASSERT_TRUE(w.btnPrint()->isVisible());
 
   std::vector<std::string> presets;
-  platform::printing::setPrintSetupAnswerer([&](const std::vector<std::string>& list, platform::printing::PrintSetup& setup) {
-    EXPECT_EQ(list, (std::vector<std::string>{"Lab 2", "Lab"}));
-    presets.push_back(setup.deviceName);
-    setup.deviceName = "Lab";
-    return true;
-  });
+  platform::printing::setPrintSetupAnswerer(
+      [&](const std::vector<std::string>& list, platform::printing::PrintSetup& setup) {
+        EXPECT_EQ(list, (std::vector<std::string>{"Lab 2", "Lab"}));
+        presets.push_back(setup.deviceName);
+        setup.deviceName = "Lab";
+        return true;
+      });
   w.btnPrint()->click();
   std::vector<std::string> expected{path, ""};
   for (int i = 0; i < w.List()->count(); ++i) expected.push_back(w.List()->item(i)->text().toStdString());
@@ -70,10 +73,11 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
 
   // The current printer "Lab" is part of "Lab 2", listed before it: the
   // dialog opens on "Lab 2". A cancel prints nothing and keeps "Lab".
-  platform::printing::setPrintSetupAnswerer([&](const std::vector<std::string>&, platform::printing::PrintSetup& setup) {
-    presets.push_back(setup.deviceName);
-    return false;
-  });
+  platform::printing::setPrintSetupAnswerer(
+      [&](const std::vector<std::string>&, platform::printing::PrintSetup& setup) {
+        presets.push_back(setup.deviceName);
+        return false;
+      });
   w.btnPrint()->click();
   EXPECT_EQ(presets, (std::vector<std::string>{"Lab 2", "Lab 2"}));
   EXPECT_FALSE(fs::exists(printers / "Lab 2.txt"));
@@ -83,7 +87,8 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
   EXPECT_EQ(current, "Lab");
 
   // An empty report prints the path line and the empty line only.
-  platform::printing::setPrintSetupAnswerer([](const std::vector<std::string>&, platform::printing::PrintSetup&) { return true; });
+  platform::printing::setPrintSetupAnswerer(
+      [](const std::vector<std::string>&, platform::printing::PrintSetup&) { return true; });
   w.List()->clear();
   w.btnPrint()->click();
   EXPECT_EQ(textosImpresos(printers, "Lab 2"), (std::vector<std::string>{path, ""}));

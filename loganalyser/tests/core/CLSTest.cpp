@@ -30,7 +30,9 @@ Parella Refusada(const Bytes& comanda) { return {0, comanda, {5}}; }
 // Fields "label,command,response", the response's outcome after "#".
 std::string LogText(const std::vector<Parella>& parelles) {
   std::string t;
-  for (const Parella& p : parelles) t += "CLS," + LiniaSSP(p.tick, p.comanda) + "," + LiniaSSP(p.tick, p.resposta) + " #" + std::to_string(p.estat) + "\r\n";
+  for (const Parella& p : parelles)
+    t += "CLS," + LiniaSSP(p.tick, p.comanda) + "," + LiniaSSP(p.tick, p.resposta) + " #" + std::to_string(p.estat) +
+         "\r\n";
   return t;
 }
 std::string LogBin(const std::vector<Parella>& parelles) {
@@ -42,14 +44,18 @@ std::string LogBin(const std::vector<Parella>& parelles) {
 class CLSTest : public ProvaDecoder<CLS> {};
 
 TEST_F(CLSTest, SerialNumberChoice) {
-  const Parella text{0, {242}, Bytes{ACK} + Text("CLS00012345")}, firmware{0, {241}, Bytes{ACK} + Text("V1.4.2") + Bytes(29, ' ')};
+  const Parella text{0, {242}, Bytes{ACK} + Text("CLS00012345")},
+      firmware{0, {241}, Bytes{ACK} + Text("V1.4.2") + Bytes(29, ' ')};
   const struct {
     const char* cas;
     std::vector<Parella> log;
     const char* primera;
   } cases[] = {
-      {"digits all zero: the text serial", {text, {0, {255, 79}, {ACK, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0x78}}}, "Serial Number CLS00012345"},
-      {"digits: the digit serial", {text, {0, {255, 79}, {ACK, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x78}}},
+      {"digits all zero: the text serial",
+       {text, {0, {255, 79}, {ACK, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0x78}}},
+       "Serial Number CLS00012345"},
+      {"digits: the digit serial",
+       {text, {0, {255, 79}, {ACK, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34, 0x56, 0x78}}},
        "Serial Number 1234567890-1234-5678"},
       {"no digit serial", {text, firmware}, "Serial Number CLS00012345"},
       {"sub-command 52", {{0, {255, 52}, Bytes{ACK} + Text("ABCDEFGHIJK")}}, "Serial Number ABCDEFGHIJK"},
@@ -58,26 +64,34 @@ TEST_F(CLSTest, SerialNumberChoice) {
     const std::string full = informe(fitxer("cls.log", LogText(k.log)), true);
     EXPECT_EQ(full.substr(0, full.find('\n')), k.primera) << k.cas;
   }
-  EXPECT_NE(informe(fitxer("cls.log", LogText({text, firmware})), true).find("\nFirmWare V1.4.2" + std::string(29, ' ') + "\n"),
+  EXPECT_NE(informe(fitxer("cls.log", LogText({text, firmware})), true)
+                .find("\nFirmWare V1.4.2" + std::string(29, ' ') + "\n"),
             std::string::npos);
 }
 
 TEST_F(CLSTest, CoinsHoppersAndDispensing) {
-  golden("cls_coins", fitxer("cls.log", LogText({
-      Entrada(1000, 0, 10), Entrada(1000, 1, 50), Entrada(1000, 2, 100),
-      {1100, {255, 16, 1, 1}, {ACK, 0, 50}},   // hopper 1 holds entry 1
-      {1100, {255, 16, 1, 2}, {ACK, 0, 100}},  // hopper 2 holds entry 2
-      {1200, {255, 21, 1, 1}, {ACK, 0, 20}},   // levels: initial and final
-      {1200, {255, 21, 1, 2}, {ACK, 0, 7}},
-      {1300, {255, 21, 1, 1}, {ACK, 0, 25}},   // final only
-      Buffer(1400, 8, 2, {0x41, 0, 0x40, 0}),   // a coin of entry 0, then one of entry 1
-      Buffer(1500, 9, 1, {0x20, 5}),            // five coins paid by hopper 2
-      Buffer(1600, 9, 2, {0x21, 5, 0x20, 5}),   // only the newest pair is new: listed
-      {9000, {255, 26}, {ACK}},
-      {10000, {255, 14, 2, 1}, {ACK}},
-      Estat(14500, 3),                          // dispensing took 4,5 s
-      Estat(15000, 3), Estat(15100, 14), Estat(15200, 14), Estat(15300, 3), Estat(15400, 22),
-  })));
+  golden("cls_coins",
+         fitxer("cls.log", LogText({
+                               Entrada(1000, 0, 10),
+                               Entrada(1000, 1, 50),
+                               Entrada(1000, 2, 100),
+                               {1100, {255, 16, 1, 1}, {ACK, 0, 50}},   // hopper 1 holds entry 1
+                               {1100, {255, 16, 1, 2}, {ACK, 0, 100}},  // hopper 2 holds entry 2
+                               {1200, {255, 21, 1, 1}, {ACK, 0, 20}},   // levels: initial and final
+                               {1200, {255, 21, 1, 2}, {ACK, 0, 7}},
+                               {1300, {255, 21, 1, 1}, {ACK, 0, 25}},   // final only
+                               Buffer(1400, 8, 2, {0x41, 0, 0x40, 0}),  // a coin of entry 0, then one of entry 1
+                               Buffer(1500, 9, 1, {0x20, 5}),           // five coins paid by hopper 2
+                               Buffer(1600, 9, 2, {0x21, 5, 0x20, 5}),  // only the newest pair is new: listed
+                               {9000, {255, 26}, {ACK}},
+                               {10000, {255, 14, 2, 1}, {ACK}},
+                               Estat(14500, 3),  // dispensing took 4,5 s
+                               Estat(15000, 3),
+                               Estat(15100, 14),
+                               Estat(15200, 14),
+                               Estat(15300, 3),
+                               Estat(15400, 22),
+                           })));
 }
 
 TEST_F(CLSTest, EventBuffersAndErrors) {
@@ -85,26 +99,35 @@ TEST_F(CLSTest, EventBuffersAndErrors) {
   for (int i = 0; i < 20; ++i) vint = vint + Bytes{0x40, 0};
   Bytes rebutjos;
   for (int i = 0; i < 20; ++i) rebutjos = rebutjos + Bytes{0xC2, 0};
-  golden("cls_events", fitxer("cls.log", LogText({
-      Buffer(1000, 8, 57, vint),                                    // first reply: 20 pairs
-      Buffer(1100, 8, 60, {0xC2, 0x05, 0x70, 5, 0x91, 3}),          // 3 pairs, oldest first: 2 coins unexpected
-      Buffer(1200, 8, 250, rebutjos),                               // at most 20
-      Buffer(1300, 8, 3, Bytes{0x55, 1, 0x20, 0x15, 0x20, 0x40, 0x81, 0x81, 0x10, 0, 0x75, 9, 0x72, 1, 0x91, 4}),  // 8 pairs
-      {1400, {229}, {ACK, 4, 0x43, 0}},                             // the acceptor buffer by its ccTalk header
-      Buffer(1500, 25, 5, {0x0C, 0x65, 0x0C, 0x66, 0x8C, 0x66, 0x89, 1, 0x00, 0x13}),  // newest first
-      Refusada({255, 16, 1, 3}),                                    // hopper 3 missing
-      Refusada({255, 7}), Refusada({1, 33}),                        // refusals that are no NACK
-      Refusada({254, 0, 0}), Refusada({255, 40}),             // two NACKs
-      {1600, {255, 7}, {}, 0},
-  })));
+  golden("cls_events",
+         fitxer("cls.log",
+                LogText({
+                    Buffer(1000, 8, 57, vint),                            // first reply: 20 pairs
+                    Buffer(1100, 8, 60, {0xC2, 0x05, 0x70, 5, 0x91, 3}),  // 3 pairs, oldest first: 2 coins unexpected
+                    Buffer(1200, 8, 250, rebutjos),                       // at most 20
+                    Buffer(1300, 8, 3,
+                           Bytes{0x55, 1, 0x20, 0x15, 0x20, 0x40, 0x81, 0x81, 0x10, 0, 0x75, 9, 0x72, 1, 0x91,
+                                 4}),                  // 8 pairs
+                    {1400, {229}, {ACK, 4, 0x43, 0}},  // the acceptor buffer by its ccTalk header
+                    Buffer(1500, 25, 5, {0x0C, 0x65, 0x0C, 0x66, 0x8C, 0x66, 0x89, 1, 0x00, 0x13}),  // newest first
+                    Refusada({255, 16, 1, 3}),                                                       // hopper 3 missing
+                    Refusada({255, 7}),
+                    Refusada({1, 33}),  // refusals that are no NACK
+                    Refusada({254, 0, 0}),
+                    Refusada({255, 40}),  // two NACKs
+                    {1600, {255, 7}, {}, 0},
+                })));
 }
 
 TEST_F(CLSTest, CoinTableReadAheadInBinaryLogs) {
-  const std::vector<Parella> log = {Buffer(1000, 8, 1, {0x41, 0}), {1100, {254}, {ACK}}, Entrada(1200, 0, 10), Entrada(1300, 1, 50)};
+  const std::vector<Parella> log = {
+      Buffer(1000, 8, 1, {0x41, 0}), {1100, {254}, {ACK}}, Entrada(1200, 0, 10), Entrada(1300, 1, 50)};
   // The binary log's coin table is read before decoding: the coin is worth 0,50.
-  EXPECT_NE(informe(fitxer("cls.bin", LogBin(log)), true).find("Coins added ...\n\t   1   0,50 EUR\n"), std::string::npos);
+  EXPECT_NE(informe(fitxer("cls.bin", LogBin(log)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
+            std::string::npos);
   // The text form learns the table only when it comes: the coin keeps its entry number as value, listed nowhere.
-  EXPECT_NE(informe(fitxer("cls.log", LogText(log)), true).find("Coins added ...\nDispensed Coins...\n"), std::string::npos);
+  EXPECT_NE(informe(fitxer("cls.log", LogText(log)), true).find("Coins added ...\nDispensed Coins...\n"),
+            std::string::npos);
   // Without entry 1 named, the euro table is used; a coin of entry 2 booked as 2 CHANNEL sits under the 0,02 entry.
   golden("cls_default_table", fitxer("cls.log", LogText({Buffer(1000, 8, 3, {0x42, 0, 0x43, 0, 0x45, 0})})));
 }
@@ -132,7 +155,9 @@ TEST_F(CLSTest, BinaryReadingLoop) {
     const std::string full = informe(fitxer("cls.bin", k.log), true);
     EXPECT_EQ(full.rfind("Serial Number SERIAL12345\n", 0) == 0, k.serie) << k.cas << "\n" << full;
     const std::string brossa = "Garbage Bytes " + std::to_string(k.brossa) + "\n";
-    EXPECT_EQ(full.size() > brossa.size() && full.substr(full.size() - brossa.size()) == brossa, k.brossa > 0) << k.cas << "\n" << full;
+    EXPECT_EQ(full.size() > brossa.size() && full.substr(full.size() - brossa.size()) == brossa, k.brossa > 0)
+        << k.cas << "\n"
+        << full;
   }
 }
 
@@ -153,7 +178,8 @@ TEST_F(CLSTest, RejectionAdvice) {
 }
 
 TEST_F(CLSTest, UnreadableFile) {
-  const std::string buit = "Comandes...\n\nErrors...\nInitial Coins...\nCoins added ...\nDispensed Coins...\nFinal Coins...\n";
+  const std::string buit =
+      "Comandes...\n\nErrors...\nInitial Coins...\nCoins added ...\nDispensed Coins...\nFinal Coins...\n";
   EXPECT_EQ(informe((env.root() / "missing.log").string(), true), buit);
   EXPECT_EQ(informe(fitxer("cut.log", "CLS,12:00:00-1 0xFE"), true), buit);  // the end inside a group
 }

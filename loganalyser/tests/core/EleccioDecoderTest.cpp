@@ -7,7 +7,11 @@ namespace logscope {
 namespace {
 
 TEST(EleccioDecoder, FromTheFileName) {
-  const struct { const char* path; TipusDecoder tipus; const char* lbTipo; } cases[] = {
+  const struct {
+    const char* path;
+    TipusDecoder tipus;
+    const char* lbTipo;
+  } cases[] = {
       {"/logs/payout1.log", TipusDecoder::SmartPayout, "Note Validator"},
       {"PAYOUT.LOG", TipusDecoder::SmartPayout, "Note Validator"},
       {"/var/report.txt", TipusDecoder::SmartPayout, "Note Validator"},  // REPORT holds "PO"

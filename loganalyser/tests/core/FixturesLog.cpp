@@ -42,8 +42,8 @@ LogBinari& LogBinari::Raw(const std::string& bytes) {
 std::string LiniaSSP(int64_t tick, const Bytes& dades, int estat) {
   char temps[48];
   const int64_t s = tick / 1000;
-  std::snprintf(temps, sizeof temps, "%02lld:%02lld:%02lld-%lld", static_cast<long long>(s / 3600), static_cast<long long>(s / 60 % 60),
-                static_cast<long long>(s % 60), static_cast<long long>(tick));
+  std::snprintf(temps, sizeof temps, "%02lld:%02lld:%02lld-%lld", static_cast<long long>(s / 3600),
+                static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60), static_cast<long long>(tick));
   std::string line = temps;
   for (uint8_t b : dades) {
     char hex[8];
@@ -62,8 +62,10 @@ std::string EntornProva::LlegirRegistre(std::string_view, std::string_view name,
 std::string Informe(IAnalizer& decoder, const std::string& fitxer, bool complet) {
   decoder.ParsejaFitxer(fitxer);
   LliniesInforme llista;
-  if (complet) decoder.PosParseja(llista);
-  else decoder.PosParsejaLumo(llista);
+  if (complet)
+    decoder.PosParseja(llista);
+  else
+    decoder.PosParsejaLumo(llista);
   std::string text;
   for (const auto& l : llista.lines) text += l + "\n";
   return text;

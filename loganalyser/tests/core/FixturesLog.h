@@ -57,7 +57,9 @@ class EntornProva : public EntornAnalisi {
   std::string LlegirRegistre(std::string_view key, std::string_view name, std::string_view def) override;
   void MostraMissatge(std::string_view text) override { missatges.emplace_back(text); }
   void ObreEditor(const std::string& path) override { editors.push_back(path); }
-  void AfegeixTemps(std::string_view kind, int32_t value) override { temps.push_back(std::string(kind) + ":" + std::to_string(value)); }
+  void AfegeixTemps(std::string_view kind, int32_t value) override {
+    temps.push_back(std::string(kind) + ":" + std::to_string(value));
+  }
 };
 
 // Both reports of one file, joined by line feeds.

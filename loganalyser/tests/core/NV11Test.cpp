@@ -43,20 +43,28 @@ class NV11Test : public ProvaDecoder<NV11> {};
 
 TEST_F(NV11Test, IdentityAndErrors) {
   golden("nv11_identity", fitxer("nf.log", LogText({
-      SenseResposta(), SenseResposta(), SenseResposta(), Poll({}), SenseResposta(), SenseResposta(),  // two runs
-      {{0x5C, 0x01}, {0xF5, 0x04}},                    // must be emptied
-      {{0x5C, 0x01}, {0xF5, 0x03}},                    // any other refusal counts at 0xF5
-      {{0x07}, {0xF2}},
-      {{0x17}, {OK, 0x06}},
-      {{0x0C}, {OK, 0x00, 0x00, 0x0C, 0x35}},          // 3125
-      {{0x0C}, {OK, 0x00, 0x00, 0x00, 0x0C}},          // 12 occurs inside 3125
-      {{0x0C, 0x01}, {OK, 0x00, 0x00, 0x00, 0x63}},    // the payout's
-      SetupRequest("0100", 4, {}), SetupRequest("0200", 4, {}), SetupRequest("0200", 4, {}), SetupRequest("0100", 4, {}),
-      {{0x21}, Bytes{OK} + Text("DS000123")},
-      {{0x4F}, {OK, 0, 0, 0, 7, 9}},
-      {{0x58}, Bytes{OK, 0} + LE32(1) + LE32(2) + LE32(3) + LE32(4) + LE32(5)},
-      Poll({0xEE, 0x03}),                              // no channel table: the channel number is the value
-  })));
+                                               SenseResposta(),
+                                               SenseResposta(),
+                                               SenseResposta(),
+                                               Poll({}),
+                                               SenseResposta(),
+                                               SenseResposta(),               // two runs
+                                               {{0x5C, 0x01}, {0xF5, 0x04}},  // must be emptied
+                                               {{0x5C, 0x01}, {0xF5, 0x03}},  // any other refusal counts at 0xF5
+                                               {{0x07}, {0xF2}},
+                                               {{0x17}, {OK, 0x06}},
+                                               {{0x0C}, {OK, 0x00, 0x00, 0x0C, 0x35}},        // 3125
+                                               {{0x0C}, {OK, 0x00, 0x00, 0x00, 0x0C}},        // 12 occurs inside 3125
+                                               {{0x0C, 0x01}, {OK, 0x00, 0x00, 0x00, 0x63}},  // the payout's
+                                               SetupRequest("0100", 4, {}),
+                                               SetupRequest("0200", 4, {}),
+                                               SetupRequest("0200", 4, {}),
+                                               SetupRequest("0100", 4, {}),
+                                               {{0x21}, Bytes{OK} + Text("DS000123")},
+                                               {{0x4F}, {OK, 0, 0, 0, 7, 9}},
+                                               {{0x58}, Bytes{OK, 0} + LE32(1) + LE32(2) + LE32(3) + LE32(4) + LE32(5)},
+                                               Poll({0xEE, 0x03}),  // no channel table: the channel number is the value
+                                           })));
 }
 
 TEST_F(NV11Test, EventsNotesAndDeviation) {
@@ -98,8 +106,9 @@ TEST_F(NV11Test, SimplifiedAdvice) {
 }
 
 TEST_F(NV11Test, UnreadableFile) {
-  const std::string buit = "Errors...\nEvents...\nInitial Notes...\nFinal Notes...\nNotes inserted...\nNotes dispensed...\n"
-                           "Notes to CashBox...\n \n\tDeviation      0,00\n";
+  const std::string buit =
+      "Errors...\nEvents...\nInitial Notes...\nFinal Notes...\nNotes inserted...\nNotes dispensed...\n"
+      "Notes to CashBox...\n \n\tDeviation      0,00\n";
   EXPECT_EQ(informe((env.root() / "missing.log").string(), true), buit);
   EXPECT_EQ(informe(env.root().string(), true), buit);
 }

@@ -33,7 +33,8 @@ std::string LogText(const std::vector<Parella>& parelles) {
   std::string t;
   int64_t tick = 1000;
   for (const Parella& p : parelles) {
-    t += "BV," + LiniaSSP(tick, p.comanda) + ",\"" + LiniaSSP(tick + 10, p.resposta) + " #" + std::to_string(p.estat) + "\"\n";
+    t += "BV," + LiniaSSP(tick, p.comanda) + ",\"" + LiniaSSP(tick + 10, p.resposta) + " #" + std::to_string(p.estat) +
+         "\"\n";
     tick += 100;
   }
   return t;
@@ -46,23 +47,26 @@ TEST_F(PelicanoTest, IdentityCoinTableAndEvents) {
   std::vector<Parella> log = {
       {{242}, {0, 0x87, 0xD6, 0x12}},  // 1234567
       {{241}, Bytes{0} + Text("PEL-3 v2.1")},
-      CoinId(1, "EU100A"), CoinId(2, "DK2K0A"), CoinId(4, "eu050a"),  // compared in upper case
-      CoinId(5, "......"),                                            // an empty channel stays as it was
+      CoinId(1, "EU100A"),
+      CoinId(2, "DK2K0A"),
+      CoinId(4, "eu050a"),  // compared in upper case
+      CoinId(5, "......"),  // an empty channel stays as it was
       {{229}, {0, 0}},
       {{229}, {0}, 0},  // unanswered
   };
-  for (const Parella& p : Buffers({{0, 6}, {3, 1}, {3, 2}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {4, 1}, {5, 1}, {2, 1}, {0, 200}}, comptador))
+  for (const Parella& p :
+       Buffers({{0, 6}, {3, 1}, {3, 2}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {4, 1}, {5, 1}, {2, 1}, {0, 200}}, comptador))
     log.push_back(p);
   golden("bulk_identity", fitxer("bulk.log", LogText(log)));
 }
 
 TEST_F(PelicanoTest, DefaultCoinTableAndBufferCounters) {
   const std::vector<Parella> log = {
-      {{229}, {0, 2, 1, 1, 1, 1}},                                   // first reply: its two pairs
-      {{229}, {0, 9, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 1, 7, 1}},     // 7 new, 5 taken
-      {{229}, {0, 254, 3, 1, 3, 1, 3, 1, 3, 1, 3, 1}},               // 5 taken
-      {{229}, {0, 1, 8, 1, 8, 1, 9, 1, 9, 1, 9, 1}},                 // from 254 to 1: 2 new
-      {{229}, {0, 1, 16, 1}},                                        // unchanged counter: nothing
+      {{229}, {0, 2, 1, 1, 1, 1}},                                // first reply: its two pairs
+      {{229}, {0, 9, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 1, 7, 1}},  // 7 new, 5 taken
+      {{229}, {0, 254, 3, 1, 3, 1, 3, 1, 3, 1, 3, 1}},            // 5 taken
+      {{229}, {0, 1, 8, 1, 8, 1, 9, 1, 9, 1, 9, 1}},              // from 254 to 1: 2 new
+      {{229}, {0, 1, 16, 1}},                                     // unchanged counter: nothing
   };
   golden("bulk_default", fitxer("bulk.log", LogText(log)));
 }
@@ -85,7 +89,9 @@ TEST_F(PelicanoTest, BinaryReadingLoop) {
     const std::string full = informe(fitxer("bulk.bin", k.log), true);
     EXPECT_EQ(full.rfind("Serial Number 00101123/0045/0067\n", 0) == 0, k.serie) << k.cas << "\n" << full;
     EXPECT_EQ(full.find("Comunication TimeOut") != std::string::npos, k.timeOuts > 0) << k.cas << "\n" << full;
-    EXPECT_EQ(full.find("Garbage Bytes " + std::to_string(k.brossa) + "\n") != std::string::npos, k.brossa > 0) << k.cas << "\n" << full;
+    EXPECT_EQ(full.find("Garbage Bytes " + std::to_string(k.brossa) + "\n") != std::string::npos, k.brossa > 0)
+        << k.cas << "\n"
+        << full;
   }
 }
 
@@ -101,7 +107,7 @@ TEST_F(PelicanoTest, SimplifiedThresholds) {
   for (const auto& k : cases) {
     std::vector<std::pair<uint8_t, uint8_t>> parells;
     for (int i = 0; i < k.monedes; ++i) parells.push_back({uint8_t(i % 10 + 1), 1});  // channels 1 to 10
-    for (int i = 0; i < 7; ++i) parells.push_back({12, 1});                       // channel 12: not counted
+    for (int i = 0; i < 7; ++i) parells.push_back({12, 1});                           // channel 12: not counted
     for (int i = 0; i < k.disc; ++i) parells.push_back({0, uint8_t(i % 2 ? 117 : 119)});
     for (int i = 0; i < k.rebuigs; ++i) parells.push_back({0, 1});
     for (int i = 0; i < k.sensor; ++i) parells.push_back({0, 6});
@@ -113,8 +119,11 @@ TEST_F(PelicanoTest, SimplifiedThresholds) {
     EXPECT_NE(lumo.find("Total" + FormataNum(k.monedes, 7) + "\n"), std::string::npos) << lumo;
   }
   int comptador = 0;
-  golden("bulk_advice", fitxer("bulk.log", LogText(Buffers({{1, 1}, {0, 117}, {0, 29}, {0, 30}, {0, 14}, {0, 14}, {0, 14}, {0, 14},
-                                                            {0, 14}, {0, 14}, {0, 1}}, comptador))));
+  golden("bulk_advice",
+         fitxer("bulk.log",
+                LogText(Buffers(
+                    {{1, 1}, {0, 117}, {0, 29}, {0, 30}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 1}},
+                    comptador))));
 }
 
 TEST_F(PelicanoTest, UnreadableFile) {

@@ -17,8 +17,12 @@ namespace logscope {
 namespace {
 
 TEST(ValText, ReadsLikeBasicVal) {
-  const struct { const char* text; double value; } cases[] = {
-      {"7F ", 7}, {"1 2", 12}, {" -3.5x", -3.5}, {"", 0}, {"abc", 0}, {"1E3", 1000}, {"2e", 2}, {"\t4\n5", 45}, {"3,5", 3},
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"7F ", 7},    {"1 2", 12}, {" -3.5x", -3.5}, {"", 0},    {"abc", 0},
+      {"1E3", 1000}, {"2e", 2},   {"\t4\n5", 45},   {"3,5", 3},
   };
   for (const auto& c : cases) EXPECT_EQ(Val(c.text), c.value) << c.text;
   EXPECT_EQ(ValHex("7F "), 127u);
@@ -31,7 +35,11 @@ TEST(ValText, ReadsLikeBasicVal) {
 }
 
 TEST(TempsRegistre, TimeTexts) {
-  const struct { const char* text; int32_t segons; int32_t tick; } cases[] = {
+  const struct {
+    const char* text;
+    int32_t segons;
+    int32_t tick;
+  } cases[] = {
       {"1:02:05-123456", 3725, 123456},
       {"1500", 2, 1500},
       {"2500", 2, 2500},
@@ -56,8 +64,15 @@ TEST(TempsRegistre, TimeTexts) {
 }
 
 TEST(TempsRegistre, FormataTemps) {
-  const struct { int32_t segons; int32_t tick; const char* text; } cases[] = {
-      {3725, 123456, "01:02:05-123456"}, {45, 9, "00:00:45-9"}, {90061, 1, "25:01:01-1"}, {0, -1294967296, "00:00:00--1294967296"},
+  const struct {
+    int32_t segons;
+    int32_t tick;
+    const char* text;
+  } cases[] = {
+      {3725, 123456, "01:02:05-123456"},
+      {45, 9, "00:00:45-9"},
+      {90061, 1, "25:01:01-1"},
+      {0, -1294967296, "00:00:00--1294967296"},
   };
   for (const auto& c : cases) {
     RegistreCR r;
@@ -69,8 +84,13 @@ TEST(TempsRegistre, FormataTemps) {
 
 TEST(RegistreCR, ByteReaders) {
   RegistreCR r;
-  const struct { uint8_t b[4]; int32_t value; } cases[] = {
-      {{0xFF, 0xFF, 0xFF, 0xFF}, -1}, {{0, 0, 0, 0x80}, INT32_MIN}, {{0x10, 0x27, 0, 0}, 10000},
+  const struct {
+    uint8_t b[4];
+    int32_t value;
+  } cases[] = {
+      {{0xFF, 0xFF, 0xFF, 0xFF}, -1},
+      {{0, 0, 0, 0x80}, INT32_MIN},
+      {{0x10, 0x27, 0, 0}, 10000},
   };
   for (const auto& c : cases) {
     std::copy(std::begin(c.b), std::end(c.b), r.bytes.begin() + 20);
@@ -99,7 +119,11 @@ TEST(FormatNumeric, Fields) {
 
 TEST(FitxerLog, BinaryOrText) {
   testsupport::TestEnvironment env;
-  const struct { const char* name; std::string bytes; bool binary; } cases[] = {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool binary;
+  } cases[] = {
       {"cmd.bin", std::string("C\0\0\0\0\0\0\0\0\0\0", 11), true},
       {"resp.bin", "R", true},
       {"cls.txt", "CLS 12:00\n", false},
@@ -143,7 +167,14 @@ struct Conversio {
 
 TEST(Conversions, TextForms) {
   const Conversio cases[] = {
-      {"ssp command", ConverteixComandaSSP, "01:02:05-123456 0x07 0x7F 0x7F,0xF0", 'C', 0, 4, {0x07, 0x7F, 0x7F, 0xF0}, 123456},
+      {"ssp command",
+       ConverteixComandaSSP,
+       "01:02:05-123456 0x07 0x7F 0x7F,0xF0",
+       'C',
+       0,
+       4,
+       {0x07, 0x7F, 0x7F, 0xF0},
+       123456},
       {"ssp response", ConverteixRespostaSSP, "1500 0xF0 0xEE 0x02 Status=3", 'R', 3, 3, {0xF0, 0xEE, 0x02}, 1500},
       {"cctalk command", ConverteixComandaCLS, "1500 0x07 0x7F 0x7F 0xF0", 'C', 0, 3, {0x07, 0x7F, 0x7F, 0xF0}, 1500},
       {"cctalk list", ConverteixComandaCLS, "1500 [254][1]", 'C', 0, 1, {254, 1}, 1500},
@@ -161,7 +192,8 @@ TEST(Conversions, TextForms) {
     EXPECT_EQ(r.Estat(), c.estat) << c.nom;
     EXPECT_EQ(r.Longitud(), c.longitud) << c.nom;
     EXPECT_EQ(LlegeixTick(r), c.tick) << c.nom;
-    for (size_t k = 0; k < c.dades.size(); ++k) EXPECT_EQ(r.dada(static_cast<int>(k)), c.dades[k]) << c.nom << " byte " << k;
+    for (size_t k = 0; k < c.dades.size(); ++k)
+      EXPECT_EQ(r.dada(static_cast<int>(k)), c.dades[k]) << c.nom << " byte " << k;
     EXPECT_EQ(r.dada(static_cast<int>(c.dades.size())), 0xAA) << c.nom << ": later bytes stay as they were";
   }
 }
@@ -169,7 +201,11 @@ TEST(Conversions, TextForms) {
 TEST(Conversions, TextsThatDoNotConvert) {
   std::string many = "1 ";
   for (int i = 0; i < 256; ++i) many += "0x01";
-  const struct { const char* nom; bool (*converteix)(std::string_view, RegistreCR&, std::string&); std::string text; } cases[] = {
+  const struct {
+    const char* nom;
+    bool (*converteix)(std::string_view, RegistreCR&, std::string&);
+    std::string text;
+  } cases[] = {
       {"byte above 255", ConverteixComandaSSP, "1 0x1A2B"},
       {"response without status", ConverteixRespostaSSP, "1 0xF0"},
       {"status run into the bytes", ConverteixRespostaSSP, "1 Status=3 0 0xF0"},

@@ -23,7 +23,9 @@ Bytes Escriu(Bytes b, size_t pos, const std::string& text) {
 }
 
 // Identity texts come in fields padded with zero bytes.
-Parella Identitat(int quina, const std::string& text) { return {{0x62, 0, 0, uint8_t(quina)}, Escriu(Bytes(21, 0), 1, text)}; }
+Parella Identitat(int quina, const std::string& text) {
+  return {{0x62, 0, 0, uint8_t(quina)}, Escriu(Bytes(21, 0), 1, text)};
+}
 // A level reply: count at byte 10, the index it answers at byte 12, the note at 13.
 Parella Nivell(int index, int count, const std::string& nota, int indexResposta = -1) {
   Bytes r = Escriu(Bytes(13, 0), 13, nota);
@@ -49,7 +51,8 @@ std::string Text(const std::vector<Parella>& parelles) {
   std::string t = "log of the recycler\r\n";
   int64_t tick = 1000;
   for (const Parella& p : parelles) {
-    t += "SCR: exchange\r\n" + LiniaSSP(tick, p.comanda) + "\r\n" + LiniaSSP(tick + 50, p.resposta) + " =" + std::to_string(p.estat) + "\r\n";
+    t += "SCR: exchange\r\n" + LiniaSSP(tick, p.comanda) + "\r\n" + LiniaSSP(tick + 50, p.resposta) + " =" +
+         std::to_string(p.estat) + "\r\n";
     tick += 100;
   }
   return t;
@@ -72,8 +75,8 @@ TEST_F(SCRTest, IdentityFirmwareAndCycles) {
   cicles.resposta[71] = 3;  // 3 x 16
   cicles.resposta[73] = 1;  // 16^7: 268435537 in all
   golden("scr_identity", fitxer("scr.log", Text({Identitat(4, "SCR-100"), Identitat(5, "A12"), Identitat(5, "B7"),
-                                                  Identitat(5, "A1"),  // occurs inside "A12"
-                                                  Identitat(7, "FW1.02.03"), Identitat(9, "DB12"), cicles})));
+                                                 Identitat(5, "A1"),  // occurs inside "A12"
+                                                 Identitat(7, "FW1.02.03"), Identitat(9, "DB12"), cicles})));
 }
 
 TEST_F(SCRTest, NoteStocksInBothForms) {
@@ -98,14 +101,15 @@ TEST_F(SCRTest, NoteStocksInBothForms) {
 TEST_F(SCRTest, RejectionsJamsFailuresAndTimeOuts) {
   std::vector<Parella> log;
   for (int i = 0; i < 50; ++i) log.push_back(Estat72(0x14, 0x08, 0, "EUR005+00"));
-  for (int i = 0; i < 7; ++i) log.push_back(Estat22(0x02, 0));  // 7 of 50: 14%
+  for (int i = 0; i < 7; ++i) log.push_back(Estat22(0x02, 0));                      // 7 of 50: 14%
   for (uint8_t b2 : {0x04, 0x04, 0x04, 0x00, 0x04}) log.push_back(Estat22(b2, 0));  // two jams
-  for (uint8_t b3 : {0x45, 0x45, 0x00, 0x01}) log.push_back(Estat22(0, b3));        // failure, path opened, two power-ups
+  for (uint8_t b3 : {0x45, 0x45, 0x00, 0x01}) log.push_back(Estat22(0, b3));  // failure, path opened, two power-ups
   log.push_back(SenseResposta());
   log.push_back(SenseResposta());
   log.push_back({{0x72, 0x1A}, {0x72, 0, 0, 0, 0, 0, 0, 0, 2, 0, 5, 0, 0, 0, 0}});  // missing: type 1 two, type 3 five
   golden("scr_errors", fitxer("scr.log", Text(log)));
-  EXPECT_NE(informe(fitxer("scr1.log", Text({Estat22(0x02, 0)})), true).find("\n\t   1 Notes rejected.\n"), std::string::npos);
+  EXPECT_NE(informe(fitxer("scr1.log", Text({Estat22(0x02, 0)})), true).find("\n\t   1 Notes rejected.\n"),
+            std::string::npos);
 }
 
 TEST_F(SCRTest, BinaryReadingLoop) {
@@ -138,8 +142,11 @@ TEST_F(SCRTest, BinaryReadingLoop) {
 }
 
 TEST_F(SCRTest, NothingToDecode) {
-  const std::string buit = "Events...\n \nInitial Notes...\nRecicled Notes...\nStacked Notes...\nDispensed Notes...\nFinal Notes...\nCredited Notes...\n";
-  const std::string minuscules = "scr: lower case is not an exchange\n" + LiniaSSP(1, {0x22}) + "\n" + LiniaSSP(2, {0x23, 0, 2}) + " =5\n";
+  const std::string buit =
+      "Events...\n \nInitial Notes...\nRecicled Notes...\nStacked Notes...\nDispensed Notes...\nFinal "
+      "Notes...\nCredited Notes...\n";
+  const std::string minuscules =
+      "scr: lower case is not an exchange\n" + LiniaSSP(1, {0x22}) + "\n" + LiniaSSP(2, {0x23, 0, 2}) + " =5\n";
   EXPECT_EQ(informe(fitxer("scr.log", minuscules), true), buit);
   EXPECT_EQ(informe(fitxer("empty.log", ""), true), buit);
   EXPECT_EQ(informe((env.root() / "missing.log").string(), true), buit);

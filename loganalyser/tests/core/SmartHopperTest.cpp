@@ -31,7 +31,11 @@ class SmartHopperTest : public ::testing::Test {
 };
 
 TEST_F(SmartHopperTest, IdentityErrorsAndTimeOutsTextForm) {
-  const struct { int64_t tick; Bytes c, r; int estat; } pairs[] = {
+  const struct {
+    int64_t tick;
+    Bytes c, r;
+    int estat;
+  } pairs[] = {
       {1000, {0x05}, Bytes{OK, 0x03} + Text("0110") + Text("EUR"), 3},
       {1100, {0x05}, Bytes{OK, 0x03} + Text("0111") + Text("EUR"), 3},
       {1200, {0x20}, Bytes{OK} + Text("SH3 1.2"), 3},
@@ -46,7 +50,8 @@ TEST_F(SmartHopperTest, IdentityErrorsAndTimeOutsTextForm) {
       {2100, Poll(), {}, 0},
   };
   std::string text;
-  for (const auto& p : pairs) text += "exchange\n" + LiniaSSP(p.tick, p.c) + "\n" + LiniaSSP(p.tick, p.r, p.estat) + "\n";
+  for (const auto& p : pairs)
+    text += "exchange\n" + LiniaSSP(p.tick, p.c) + "\n" + LiniaSSP(p.tick, p.r, p.estat) + "\n";
   golden("hopper_identity", fitxer("hopper.log", text));
 }
 
@@ -54,17 +59,19 @@ TEST_F(SmartHopperTest, CoinsPayoutsAndDeviation) {
   LogBinari log;
   log.Raw("R\x01\x02")
       .CR(500, {0x22}, Bytes{OK, 2} + Nivell(10, 200) + Nivell(5, 100))
-      .CR(600, Bytes{0x34} + LE16(5) + LE32(200) + Text("EUR"), {OK})   // five coins of 2,00 added
-      .CR(700, Bytes{0x34} + LE16(0) + LE32(50) + Text("EUR"), {OK})    // level 0: final count 0
-      .CR(800, Poll(), Bytes{OK, 0xDF} + LE32(50) + Text("EUR"))          // a coin of 0,50 credited
+      .CR(600, Bytes{0x34} + LE16(5) + LE32(200) + Text("EUR"), {OK})  // five coins of 2,00 added
+      .CR(700, Bytes{0x34} + LE16(0) + LE32(50) + Text("EUR"), {OK})   // level 0: final count 0
+      .CR(800, Poll(), Bytes{OK, 0xDF} + LE32(50) + Text("EUR"))       // a coin of 0,50 credited
       .CR(900, {0x53}, Bytes{OK, 2} + Nivell(2, 200) + Nivell(1, 20) + LE32(3))
-      .C(1000, Bytes{0x33} + LE32(400)).R(1100, {OK})
+      .C(1000, Bytes{0x33} + LE32(400))
+      .R(1100, {OK})
       .CR(1750, Poll(), Bytes{OK, 0xDA} + Valor(400) + Bytes{0xD2} + Valor(400))
-      .CR(1800, Poll(), Bytes{OK, 0xD9} + Valor(100))                    // time-out while paying
+      .CR(1800, Poll(), Bytes{OK, 0xD9} + Valor(100))  // time-out while paying
       .CR(1900, {0x44}, {OK})
-      .CR(2000, Poll(), Bytes{OK, 0xD9} + Valor(100))                    // not paying: no amount
-      .C(3000, {0x46}).R(3000, {OK})
-      .CR(3250, Poll(), Bytes{OK, 0xD2} + Valor(0))                      // timed, not counted
+      .CR(2000, Poll(), Bytes{OK, 0xD9} + Valor(100))  // not paying: no amount
+      .C(3000, {0x46})
+      .R(3000, {OK})
+      .CR(3250, Poll(), Bytes{OK, 0xD2} + Valor(0))  // timed, not counted
       .CR(4000, Bytes{0x35} + LE32(200), {OK, 11, 0});
   golden("hopper_coins", fitxer("hopper.bin", log.bytes()));
 }
@@ -72,12 +79,14 @@ TEST_F(SmartHopperTest, CoinsPayoutsAndDeviation) {
 TEST_F(SmartHopperTest, EventLatchesAndAdvice) {
   LogBinari log;
   log.CR(1000, Poll(), Bytes{OK, 0xD5} + Valor(100) + Bytes{0xD5} + Valor(100))
-      .CR(1100, Poll(), Bytes{OK, 0x83, 0x00})                              // after a jam: not counted
+      .CR(1100, Poll(), Bytes{OK, 0x83, 0x00})                                   // after a jam: not counted
       .CR(1200, Poll(), Bytes{OK, 0xDC, 1} + LE32(0) + LE32(500) + Text("EUR"))  // skipped after the jam
       .CR(1300, Poll(), {OK, 0xF1, 0xBD, 0xE8})
       .CR(1400, Poll(), Bytes{OK, 0x83, 0x00, 0xDC, 1} + LE32(100) + LE32(500) + Text("EUR"))
       .CR(1500, Poll(), Bytes{OK, 0xE6} + Valor(200) + Bytes{0xE6} + Valor(200))
-      .CR(1600, Poll(), Bytes{OK, 0xDE} + Valor(40000) + Bytes{0xDE} + Valor(300) + Bytes{0xB4} + Valor(700) + Bytes{0xD8} + Valor(0));
+      .CR(1600, Poll(),
+          Bytes{OK, 0xDE} + Valor(40000) + Bytes{0xDE} + Valor(300) + Bytes{0xB4} + Valor(700) + Bytes{0xD8} +
+              Valor(0));
   golden("hopper_events", fitxer("hopper.bin", log.bytes()));
 }
 
@@ -97,10 +106,10 @@ TEST_F(SmartHopperTest, DiscrepancyMessagesInFullModeOnly) {
   entorn.pro = true;
   LogBinari log;
   log.CR(1000, {0x22}, Bytes{OK, 1} + Nivell(10, 200))
-      .CR(2000, {0x22}, Bytes{OK, 1} + Nivell(9, 200))        // one coin missing
-      .CR(2100, {0x22}, Bytes{OK, 1} + Nivell(8, 200))        // still off: shown once
-      .CR(3000, Bytes{0x35} + LE32(200), {OK, 10, 0})         // back to 0 after GET DENOMINATION LEVEL
-      .CR(3100, Bytes{0x35} + LE32(100), {OK, 3, 0})          // other values never show anything
+      .CR(2000, {0x22}, Bytes{OK, 1} + Nivell(9, 200))  // one coin missing
+      .CR(2100, {0x22}, Bytes{OK, 1} + Nivell(8, 200))  // still off: shown once
+      .CR(3000, Bytes{0x35} + LE32(200), {OK, 10, 0})   // back to 0 after GET DENOMINATION LEVEL
+      .CR(3100, Bytes{0x35} + LE32(100), {OK, 3, 0})    // other values never show anything
       .CR(4000, {0x22}, Bytes{OK, 2} + Nivell(9, 200) + Nivell(3, 100))
       .CR(5000, {0x22}, Bytes{OK, 2} + Nivell(10, 200) + Nivell(3, 100));
   const std::string path = fitxer("hp.bin", log.bytes());

@@ -45,8 +45,8 @@ TEST_F(SmartPayoutTest, Identity) {
   log.CR(1000, {0x05}, RespostaSetup("0420", {5, 10, 20}))
       .CR(1100, {0x0C}, {OK, 0x00, 0xBC, 0x61, 0x4E})
       .CR(1200, {0x0C, 0x01}, {OK, 0x00, 0x00, 0x30, 0x39})
-      .CR(1300, {0x0C}, {OK, 0x00, 0xBC, 0x61, 0x4E})   // the same serial again
-      .CR(1400, {0x0C}, {OK, 0x00, 0x00, 0x04, 0xD2})   // 1234 occurs inside 12345678
+      .CR(1300, {0x0C}, {OK, 0x00, 0xBC, 0x61, 0x4E})  // the same serial again
+      .CR(1400, {0x0C}, {OK, 0x00, 0x00, 0x04, 0xD2})  // 1234 occurs inside 12345678
       .CR(1500, {0x4F}, {OK, 1, 2, 3, 7, 3})
       .CR(1600, {0x21}, Bytes{OK} + Text("EUR01609"))
       .CR(1700, {0x58}, Bytes{OK, 0} + LE32(10) + LE32(20) + LE32(30) + LE32(40) + LE32(50))
@@ -63,10 +63,10 @@ TEST_F(SmartPayoutTest, ErrorsTimeOutsAndGarbage) {
   log.CR(2000, Poll(), {OK});
   for (int i = 0; i < 2; ++i) log.CR(3000 + i, Poll(), {}, 0);
   log.CR(4000, Poll(), {0xF2})
-      .CR(4100, Poll(), {})                // answered without bytes
+      .CR(4100, Poll(), {})  // answered without bytes
       .CR(4200, {0x17}, {OK, 0x06})
-      .CR(4300, {0x17}, {OK, 40})          // reason past the table: not counted
-      .C(4400, {0x17})                     // replaced by the next command, never decoded
+      .CR(4300, {0x17}, {OK, 40})  // reason past the table: not counted
+      .C(4400, {0x17})             // replaced by the next command, never decoded
       .CR(4500, Poll(), {OK})
       .Raw(std::string("C\0\0\0\0\0\0\0\0\0\x05\x07", 12));  // cut short by the end of the file
   golden("payout_errors", fitxer("po.bin", log.bytes()));
@@ -76,7 +76,10 @@ TEST_F(SmartPayoutTest, NotesBeforeTheChannelTableTextForm) {
   // Notes accepted before the channel table is known are booked under their
   // channel and moved when SETUP REQUEST arrives; the text form decodes
   // like the binary one.
-  const struct { int64_t tick; Bytes c, r; } pairs[] = {
+  const struct {
+    int64_t tick;
+    Bytes c, r;
+  } pairs[] = {
       {1000, Poll(), {OK, 0xEF, 1}},
       {2000, Poll(), {OK, 0xEE, 1}},
       {3500, Poll(), {OK, 0xDB}},
@@ -93,7 +96,8 @@ TEST_F(SmartPayoutTest, NotesBeforeTheChannelTableTextForm) {
     text += LiniaSSP(p.tick, p.r, 3) + "\r\n";
   }
   // A group whose third line lacks the outcome moves on two lines at a time.
-  text += "SSP exchange\n" + LiniaSSP(9000, Poll()) + "\nnoise\n" + LiniaSSP(9000, Poll()) + "\n" + LiniaSSP(9000, {OK, 0xE7}, 3) + "\n";
+  text += "SSP exchange\n" + LiniaSSP(9000, Poll()) + "\nnoise\n" + LiniaSSP(9000, Poll()) + "\n" +
+          LiniaSSP(9000, {OK, 0xE7}, 3) + "\n";
   text += "SSP exchange\n" + LiniaSSP(9500, Poll()) + "\n";  // the end of the file inside a group
   golden("payout_notes", fitxer("payout.log", text));
 }
@@ -103,7 +107,7 @@ TEST_F(SmartPayoutTest, JamsPayoutTimesAndAdvice) {
   LogBinari log;
   log.CR(500, {0x22}, Bytes{OK, 1} + LE16(4) + LE32(50000) + Text("EUR"))
       .CR(1000, Poll(), Bytes{OK, 0xD5, 1} + nota500)
-      .CR(1100, Poll(), Bytes{OK, 0xD5, 1} + nota500)               // latched: not counted
+      .CR(1100, Poll(), Bytes{OK, 0xD5, 1} + nota500)                              // latched: not counted
       .CR(1200, Poll(), Bytes{OK, 0xDC, 1} + LE32(0) + LE32(50000) + Text("EUR"))  // skipped after the jam
       .CR(1300, Poll(), {OK, 0xF1})
       .CR(1400, Poll(), Bytes{OK, 0xDC, 1} + LE32(2000) + LE32(50000) + Text("EUR"))
@@ -125,17 +129,17 @@ TEST_F(SmartPayoutTest, DeviationMessagesInFullModeAndTimingFiles) {
   const auto nivell50000 = [](int q) { return Bytes{OK} + LE16(q); };
   const Bytes gdl50000 = Bytes{0x35} + LE32(50000) + Text("EUR");
   LogBinari log;
-  log.CR(1000, {0x22}, nivells(2))                              // channel 1 = 5,00 EUR, no deviation
+  log.CR(1000, {0x22}, nivells(2))  // channel 1 = 5,00 EUR, no deviation
       .CR(2000, Poll(), {OK, 0xEF, 1})
       .CR(2600, Poll(), {OK, 0xEE, 1, 0xDB})
-      .CR(3000, {0x22}, nivells(2))                             // the stored note is missing: 5,00
-      .CR(3100, {0x22}, nivells(2))                             // still missing: shown once
-      .CR(4000, {0x22}, nivells(3))                             // back to 0
+      .CR(3000, {0x22}, nivells(2))  // the stored note is missing: 5,00
+      .CR(3100, {0x22}, nivells(2))  // still missing: shown once
+      .CR(4000, {0x22}, nivells(3))  // back to 0
       .CR(5000, gdl50000, nivell50000(1))
-      .CR(6000, gdl50000, nivell50000(0))                       // the 500 note is gone: editor and box
-      .CR(7000, gdl50000, nivell50000(1))                       // back to 0 silently
+      .CR(6000, gdl50000, nivell50000(0))  // the 500 note is gone: editor and box
+      .CR(7000, gdl50000, nivell50000(1))  // back to 0 silently
       .CR(8000, Bytes{0x35} + LE32(1000) + Text("EUR"), nivell50000(0))
-      .CR(9000, gdl50000, nivell50000(0));                      // shown again
+      .CR(9000, gdl50000, nivell50000(0));  // shown again
   const std::string path = fitxer("payout.bin", log.bytes());
   SmartPayout decoder(entorn);
   ComparaAmbGolden("payout_deviation.full.txt", Informe(decoder, path, true));
@@ -165,7 +169,9 @@ TEST_F(SmartPayoutTest, AChannelTheDeviceDoesNotFillKeepsItsProvisionalNotes) {
   log.CR(1000, Poll(), {OK, 0xEE, 5, 0xDB}).CR(2000, {0x05}, RespostaSetup("0420", {5, 10, 20}));
   SmartPayout decoder(entorn);
   const std::string report = Informe(decoder, fitxer("payout.bin", log.bytes()), true);
-  EXPECT_NE(report.find("Final Notes...\n\t   1      0,05 CANAL\nInserted Notes...\n\t   1      0,05 CANAL\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Final Notes...\n\t   1      0,05 CANAL\nInserted Notes...\n\t   1      0,05 CANAL\n"),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(SmartPayoutTest, NothingToRead) {

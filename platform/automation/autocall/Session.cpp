@@ -36,9 +36,7 @@ std::string canonicalName(const pa::TypeInfo& type, const std::string& name) {
 
 }  // namespace
 
-Session::Session(std::shared_ptr<pa::Dispatch> object) : object_(std::move(object)) {
-  object_->events().advise(this);
-}
+Session::Session(std::shared_ptr<pa::Dispatch> object) : object_(std::move(object)) { object_->events().advise(this); }
 
 Session::~Session() { object_->events().unadvise(this); }
 
@@ -94,7 +92,8 @@ void Session::runLine(const std::string& line) {
     return;
   }
   switch (call.kind) {
-    case CallLine::Kind::Nothing: return;
+    case CallLine::Kind::Nothing:
+      return;
     case CallLine::Kind::Wait:
       waiting_ = true;
       QTimer::singleShot(call.waitMs, this, [this] {
@@ -102,8 +101,12 @@ void Session::runLine(const std::string& line) {
         runLines();
       });
       return;
-    case CallLine::Kind::Call: runCall(call.member, std::move(call.args)); return;
-    case CallLine::Kind::Put: runPut(call.member, call.args.front()); return;
+    case CallLine::Kind::Call:
+      runCall(call.member, std::move(call.args));
+      return;
+    case CallLine::Kind::Put:
+      runPut(call.member, call.args.front());
+      return;
   }
 }
 
@@ -133,7 +136,8 @@ void Session::runCall(const std::string& name, std::vector<pa::Variant> args) {
 void Session::runPut(const std::string& name, const pa::Variant& value) {
   pa::ErrorInfo error;
   const bool ok = object_->put(name, value, error);
-  printLine(canonicalName(object_->typeInfo(), name) + " -> " + (ok ? literal(pa::Variant()) : errorLiteral(error)) + errorFields());
+  printLine(canonicalName(object_->typeInfo(), name) + " -> " + (ok ? literal(pa::Variant()) : errorLiteral(error)) +
+            errorFields());
 }
 
 std::string Session::errorFields() {

@@ -34,18 +34,18 @@ Session autocall(const QString& progId, const QByteArray& script) {
 
 TEST(AutocallTest, CallsPrintResultsInOutValuesAndTheErrorFields) {
   const Session run = autocall("AutomationTest.Till",
-                           "Add 5\n"
-                           "add -1 7\n"
-                           "Add 2 0, 3\n"
-                           "Total = \"100\"\n"
-                           "TOTAL\n"
-                           "Mode = TM_All\n"
-                           "Greet \"Ana \"\"la\"\"\" Empty True\n"
-                           "' a comment, then a blank line\n"
-                           "\n"
-                           "Add 1 0 300\n"
-                           "SetError 300 \"beyond a Byte\"\n"
-                           "Nope\n");
+                               "Add 5\n"
+                               "add -1 7\n"
+                               "Add 2 0, 3\n"
+                               "Total = \"100\"\n"
+                               "TOTAL\n"
+                               "Mode = TM_All\n"
+                               "Greet \"Ana \"\"la\"\"\" Empty True\n"
+                               "' a comment, then a blank line\n"
+                               "\n"
+                               "Add 1 0 300\n"
+                               "SetError 300 \"beyond a Byte\"\n"
+                               "Nope\n");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
   const QStringList expected{
       "event Totalled(5)",
@@ -68,9 +68,9 @@ TEST(AutocallTest, CallsPrintResultsInOutValuesAndTheErrorFields) {
 TEST(AutocallTest, EventsArriveBetweenCallsAndDuringWaits) {
   const Session run = autocall("AutomationTest.Till", "Ring 3 20\nwait 300\nTotal\n");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_EQ(run.out, (QStringList{"event Rang(1, \"ring 1\")", "Ring -> Empty ErrorCode=0 ErrorDescription=",
-                                  "event Rang(2, \"ring 2\")", "event Rang(3, \"ring 3\")",
-                                  "Total -> 0 ErrorCode=0 ErrorDescription="}));
+  EXPECT_EQ(run.out, (QStringList{"event Rang(1, \"ring 1\")",
+                                  "Ring -> Empty ErrorCode=0 ErrorDescription=", "event Rang(2, \"ring 2\")",
+                                  "event Rang(3, \"ring 3\")", "Total -> 0 ErrorCode=0 ErrorDescription="}));
 }
 
 TEST(AutocallTest, LinesItCannotReadAreReportedAndSkipped) {

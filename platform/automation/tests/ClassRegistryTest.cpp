@@ -27,17 +27,17 @@ TEST(ClassRegistryTest, ALoadedLibraryHasRegisteredItsClasses) {
 }
 
 TEST(ClassRegistryTest, RegisterAndUnregister) {
-  ASSERT_TRUE(pa::registerClass("Test.Made", [] { return automation_sample::makeSampleTillObject(
-                                                    std::make_shared<automation_sample::SampleTill>()); }));
+  ASSERT_TRUE(pa::registerClass("Test.Made", [] {
+    return automation_sample::makeSampleTillObject(std::make_shared<automation_sample::SampleTill>());
+  }));
   EXPECT_TRUE(pa::isRegistered("test.made"));
   pa::ErrorInfo error;
   EXPECT_TRUE(pa::createObject("Test.Made", error));
   EXPECT_TRUE(pa::unregisterClass("TEST.MADE"));
   EXPECT_FALSE(pa::isRegistered("Test.Made"));
 
-  ASSERT_TRUE(pa::registerClass("Test.Failing", []() -> std::shared_ptr<pa::Dispatch> {
-    throw std::runtime_error("no machine here");
-  }));
+  ASSERT_TRUE(pa::registerClass(
+      "Test.Failing", []() -> std::shared_ptr<pa::Dispatch> { throw std::runtime_error("no machine here"); }));
   EXPECT_FALSE(pa::createObject("Test.Failing", error));
   EXPECT_EQ(error.number, pa::errors::kCannotCreateObject);
   EXPECT_NE(error.description.find("no machine here"), std::string::npos);

@@ -8,8 +8,8 @@
 #include "platform/automation/tests/sample/SampleTillClass.h"
 
 namespace pa = platform::automation;
-using pa::Variant;
 using automation_sample::SampleTill;
+using pa::Variant;
 
 namespace {
 
@@ -151,7 +151,8 @@ TEST_F(DispatchTest, EventsFromTheEventLoopArriveWhileItRuns) {
   clock.start();
   while (sink.events.size() < 3 && clock.elapsed() < 5000)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  EXPECT_EQ(sink.events, (std::vector<std::string>{"Rang(1, \"ring 1\")", "Rang(2, \"ring 2\")", "Rang(3, \"ring 3\")"}));
+  EXPECT_EQ(sink.events,
+            (std::vector<std::string>{"Rang(1, \"ring 1\")", "Rang(2, \"ring 2\")", "Rang(3, \"ring 3\")"}));
 }
 
 // Sinks that leave inside an event: a window unloading in its handler.

@@ -4,8 +4,8 @@
 #include "platform/automation/Variant.h"
 
 namespace pa = platform::automation;
-using pa::VarType;
 using pa::Variant;
+using pa::VarType;
 
 namespace {
 

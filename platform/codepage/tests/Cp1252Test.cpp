@@ -44,7 +44,7 @@ TEST(Cp1252, CharactersWithoutAByteBecomeTheReplacement) {
   };
   const Case cases[] = {
       {"Ω", "?"},               // Greek: not in the code page
-      {"a😀b", "a?b"},          // four-byte sequence: one character
+      {"a😀b", "a?b"},           // four-byte sequence: one character
       {"\xC2\x80", "?"},        // U+0080 is not the byte 0x80 (that is €)
       {"x\xFFy", "x?y"},        // bad lead byte
       {"\xC3", "?"},            // cut short

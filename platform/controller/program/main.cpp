@@ -1,10 +1,10 @@
 // The controller service stand-in: listens on loopback on the two ports of
 // its argument, answers with the simulated cash machine, and reads the
 // customer's commands from standard input (see CustomerConsole.h).
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <iostream>
-#include <unistd.h>
 
 #include "platform/controller/ControllerServer.h"
 #include "platform/controller/CustomerConsole.h"

@@ -61,8 +61,8 @@ TEST_F(MoneyTest, ChargeWithANoteGivesChangeInFewestPieces) {
   expectFrames({"$106|2#", "$42|1#"});
   EXPECT_TRUE(server.machine().insert(2000, false).ok());
   // 7,50 back as a 5 note, a 2 coin and a 50 cent coin.
-  expectFrames({"$107|2000|1250|1#", "$106|7#", "$108|500|750|1#", "$108|700|750|1#", "$108|750|750|1#",
-                "$106|1#", "$100|0||2000|1250|1|1#"});
+  expectFrames({"$107|2000|1250|1#", "$106|7#", "$108|500|750|1#", "$108|700|750|1#", "$108|750|750|1#", "$106|1#",
+                "$100|0||2000|1250|1|1#"});
   EXPECT_EQ(level(2000, false), 6);
   EXPECT_EQ(level(500, false), 9);
   EXPECT_EQ(level(200, true), 39);
@@ -89,9 +89,8 @@ TEST_F(MoneyTest, PayoutByFewestPieces) {
   expectFrames({"$29|1#", "$106|7#", "$108|200|380|1#", "$108|300|380|1#", "$108|350|380|1#", "$108|370|380|1#",
                 "$108|380|380|1#", "$106|1#", "$100|0||380|380|1|1#"});
   client->send("$44#$29|100001|0#$30|500,2|1,3|0#$30|500|1,2|0#");
-  expectFrames({"$44|1|380#", "$29|0|4|Security blocking, MaxPayout exceeded#",
-                "$30|1#", "$106|7#", "$108|500|506|2#", "$108|502|506|2#", "$108|504|506|2#", "$108|506|506|2#",
-                "$106|1#", "$100|0||506|506|1|2#",
+  expectFrames({"$44|1|380#", "$29|0|4|Security blocking, MaxPayout exceeded#", "$30|1#", "$106|7#", "$108|500|506|2#",
+                "$108|502|506|2#", "$108|504|506|2#", "$108|506|506|2#", "$106|1#", "$100|0||506|506|1|2#",
                 "$30|0|40|Invalid Values. Distinct number of denominations and values#"});
 }
 
@@ -162,8 +161,8 @@ TEST_F(MoneyTest, TooManyCoinsAsksFirst) {
   server.machine().insert(200, true);
   expectFrames({"$107|200|120|1#", "$103|10,20,50|1,1,1#"});
   client->send("$3#");
-  expectFrames({"$3|1#", "$106|7#", "$108|50|80|1#", "$108|70|80|1#", "$108|80|80|1#", "$106|1#",
-                "$100|0||200|120|1|1#"});
+  expectFrames(
+      {"$3|1#", "$106|7#", "$108|50|80|1#", "$108|70|80|1#", "$108|80|80|1#", "$106|1#", "$100|0||200|120|1|1#"});
 }
 
 TEST_F(MoneyTest, PaidNoteWaitsInTheBezel) {
@@ -178,7 +177,8 @@ TEST_F(MoneyTest, PaidNoteWaitsInTheBezel) {
 TEST_F(MoneyTest, PayoutFaultEndsTheOperationEarly) {
   server.machine().failNextPayout(27, 1);
   client->send("$29|300|0#");
-  expectFrames({"$29|1#", "$106|7#", "$108|200|300|1#", "$106|1#", "$100|27|Coins not found during pay out|200|300|1|1#"});
+  expectFrames(
+      {"$29|1#", "$106|7#", "$108|200|300|1#", "$106|1#", "$100|27|Coins not found during pay out|200|300|1|1#"});
   // Paying what was left works again.
   client->send("$29|100|0#");
   expectFrames({"$29|1#", "$106|7#", "$108|100|100|2#", "$106|1#", "$100|0||100|100|1|2#"});

@@ -5,11 +5,10 @@
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <string>
-#include <cstdint>
 #include <vector>
-
 
 namespace platform::controller::testing {
 
@@ -49,7 +48,9 @@ class RawClient {
   }
 
   // Lets queued work run without waiting for anything in particular.
-  void settle() { pumpUntil([] { return false; }, 30); }
+  void settle() {
+    pumpUntil([] { return false; }, 30);
+  }
 
   // Runs the event loop until `done` holds after something arrived or the
   // socket changed; false after `timeoutMs`.

@@ -70,7 +70,7 @@ TEST(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
   ASSERT_TRUE(server.waitUntil([&] { return console.idle() && server.machine().state() == 1; }));
   const std::vector<std::string> start(out.begin(), out.begin() + 6);
   EXPECT_EQ(start, (std::vector<std::string>{"-> 39|0", "<- $106|1#", "-> 42|1250|1", "<- $106|2#",
-                                              "<- $107|2000|1250|1#", "<- $106|7#"}));
+                                             "<- $107|2000|1250|1#", "<- $106|7#"}));
   EXPECT_NE(std::find(out.begin(), out.end(), "ok"), out.end());
   EXPECT_NE(std::find(out.begin(), out.end(), "note 2000: level 6, cash box 0"), out.end());
   EXPECT_EQ(out.back().substr(0, 6), "note 5");

@@ -14,8 +14,10 @@ namespace {
 // Runs `body` with the variable set (or unset) and returns what reached stderr.
 template <typename Body>
 std::string stderrOf(const char* variableValue, Body body) {
-  if (variableValue) setenv(dbg::kEnableVariable, variableValue, 1);
-  else unsetenv(dbg::kEnableVariable);
+  if (variableValue)
+    setenv(dbg::kEnableVariable, variableValue, 1);
+  else
+    unsetenv(dbg::kEnableVariable);
   testing::internal::CaptureStderr();
   body();
   std::string text = testing::internal::GetCapturedStderr();

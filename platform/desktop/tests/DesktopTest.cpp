@@ -22,12 +22,16 @@ class ScopedVariable {
  public:
   ScopedVariable(const char* name, const std::string& value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value.empty()) unsetenv(name);
-    else setenv(name, value.c_str(), 1);
+    if (value.empty())
+      unsetenv(name);
+    else
+      setenv(name, value.c_str(), 1);
   }
   ~ScopedVariable() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -57,8 +61,11 @@ TEST(TextEditor, VisualThenEditorThenTheDesktopDefault) {
   EXPECT_FALSE(textEditorCommand(path, error));
   EXPECT_FALSE(error.empty());
 
-  env.writeFile("config/mimeapps.list", "[Added Associations]\ntext/plain=other.desktop\n[Default Applications]\ntext/plain=missing.desktop;pad.desktop;\n");
-  env.writeFile("data/applications/pad.desktop", "[Desktop Entry]\nName=Pad\nExec=\"/opt/my pad/bin/pad\" --minimized %F %i\n");
+  env.writeFile("config/mimeapps.list",
+                "[Added Associations]\ntext/plain=other.desktop\n[Default "
+                "Applications]\ntext/plain=missing.desktop;pad.desktop;\n");
+  env.writeFile("data/applications/pad.desktop",
+                "[Desktop Entry]\nName=Pad\nExec=\"/opt/my pad/bin/pad\" --minimized %F %i\n");
   const auto c = textEditorCommand(path, error);
   ASSERT_TRUE(c) << error;
   EXPECT_EQ(c->program, "/opt/my pad/bin/pad");
@@ -67,20 +74,24 @@ TEST(TextEditor, VisualThenEditorThenTheDesktopDefault) {
 
 TEST(TextEditor, StartsTheEditorDetachedWithThePathAsItsArgument) {
   testsupport::TestEnvironment env;
-  const auto script = env.writeFile("editor.sh", "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" > \"$(dirname \"$0\")/got.tmp\" && mv \"$(dirname \"$0\")/got.tmp\" \"$(dirname \"$0\")/got\"\n");
+  const auto script = env.writeFile("editor.sh",
+                                    "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" > \"$(dirname \"$0\")/got.tmp\" && mv "
+                                    "\"$(dirname \"$0\")/got.tmp\" \"$(dirname \"$0\")/got\"\n");
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   ScopedVariable visual("VISUAL", script.string());
   const std::string path = (env.root() / "x y;z.log").string();
   std::string error;
   ASSERT_TRUE(openInTextEditor(path, error)) << error;
   const auto got = env.root() / "got";
-  for (int i = 0; i < 200 && !std::filesystem::exists(got); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && !std::filesystem::exists(got); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(testsupport::TestEnvironment::readFile(got), "1|" + path + "|");
 }
 
 TEST(DroppedFiles, LocalFilesInDropOrder) {
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile("/tmp/b.log"), QUrl("https://example.invalid/x"), QUrl::fromLocalFile("/tmp/a.log")});
+  data.setUrls(
+      {QUrl::fromLocalFile("/tmp/b.log"), QUrl("https://example.invalid/x"), QUrl::fromLocalFile("/tmp/a.log")});
   EXPECT_EQ(droppedFiles(data), (std::vector<std::string>{"/tmp/b.log", "/tmp/a.log"}));
   QMimeData text;
   text.setText("/tmp/c.log");

@@ -11,7 +11,10 @@ using namespace platform::forms;
 
 TEST(MessageBox, AnswererSeesPromptStyleAndTitle) {
   MessageBoxRequest seen;
-  auto previous = setAnswerer([&](const MessageBoxRequest& r) { seen = r; return int(vbRetry); });
+  auto previous = setAnswerer([&](const MessageBoxRequest& r) {
+    seen = r;
+    return int(vbRetry);
+  });
   EXPECT_EQ(msgBox("Impresora desconectada ó sin papel", vbRetryCancel + vbCritical, "KOTPRINT"), vbRetry);
   EXPECT_EQ(seen.prompt, "Impresora desconectada ó sin papel");
   EXPECT_EQ(seen.style, vbRetryCancel + vbCritical);
@@ -21,7 +24,11 @@ TEST(MessageBox, AnswererSeesPromptStyleAndTitle) {
 
 // Without an answerer a real window opens; pressing its button gives the Windows result.
 TEST(MessageBox, RealWindowButtonsGiveWindowsResults) {
-  struct Case { int style; QMessageBox::StandardButton press; int expected; };
+  struct Case {
+    int style;
+    QMessageBox::StandardButton press;
+    int expected;
+  };
   const Case cases[] = {
       {vbOKOnly, QMessageBox::Ok, vbOK},
       {vbYesNo + vbQuestion, QMessageBox::No, vbNo},

@@ -37,7 +37,8 @@ TEST(PropertyBag, TextFormRoundTripsEveryKind) {
   std::string error;
   ASSERT_TRUE(PropertyBag::fromText(text, back, error)) << error << "\n" << text;
   EXPECT_TRUE(back == bag) << text << "----\n" << back.toText();
-  EXPECT_NE(text.find("BeginProperty Fuente\n   Name = \"Arial\"\n   Size = 9.75\nEndProperty\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("BeginProperty Fuente\n   Name = \"Arial\"\n   Size = 9.75\nEndProperty\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("Whole = 2.0\n"), std::string::npos);
   ASSERT_TRUE(std::holds_alternative<double>(*back.find("Whole")));
 }
@@ -81,7 +82,10 @@ TEST(PropertyBag, TypedReadsConvertOrFail) {
 }
 
 TEST(PropertyBag, MalformedTextIsAClearError) {
-  struct Case { const char* text; const char* error; };
+  struct Case {
+    const char* text;
+    const char* error;
+  };
   const Case cases[] = {
       {"A = 1\nBeginProperty F\n   B = 2\n", "line 4: BeginProperty F is not closed"},
       {"EndProperty\n", "line 1: EndProperty without BeginProperty"},

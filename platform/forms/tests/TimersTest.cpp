@@ -6,8 +6,8 @@
 #include "platform/forms/Timers.h"
 #include "platform/forms/Wait.h"
 
-using platform::forms::WindowTimer;
 using platform::forms::waitForMessages;
+using platform::forms::WindowTimer;
 
 namespace {
 

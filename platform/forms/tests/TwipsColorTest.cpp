@@ -12,11 +12,14 @@
 using namespace platform::forms;
 
 TEST(Twips, PixelsAndWholeTwipsRound) {
-  struct Case { double twips; int pixel; std::int32_t whole; };
+  struct Case {
+    double twips;
+    int pixel;
+    std::int32_t whole;
+  };
   const Case cases[] = {
-      {0, 0, 0},       {10, 1, 10},      {20, 1, 20},     {7.5, 1, 8},      {7.4, 0, 7},
-      {705, 47, 705},  {142.5, 10, 142}, {143.5, 10, 144}, {-0.5, 0, 0},    {-7.5, -1, -8},
-      {663, 44, 663},  {1665, 111, 1665},
+      {0, 0, 0},        {10, 1, 10},      {20, 1, 20},  {7.5, 1, 8},    {7.4, 0, 7},    {705, 47, 705},
+      {142.5, 10, 142}, {143.5, 10, 144}, {-0.5, 0, 0}, {-7.5, -1, -8}, {663, 44, 663}, {1665, 111, 1665},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pixelsFromTwips(c.twips), c.pixel) << c.twips;

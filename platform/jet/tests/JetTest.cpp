@@ -18,10 +18,12 @@ class JetTest : public ::testing::Test {
     std::ofstream(file_).flush();  // an empty file is an empty database
     db_ = DBEngine::openDatabase(file_, error_);
     ASSERT_TRUE(db_) << error_.description;
-    exec("CREATE TABLE [Centros de preparación] ([Código] INTEGER, [Descripción] TEXT COLLATE NOCASE, "
-         "[Nº líneas avance] INTEGER)");
-    exec("CREATE TABLE Comancenpre ([Nº registro] INTEGER PRIMARY KEY AUTOINCREMENT, Centro INTEGER, "
-         "[Salón] INTEGER, [Descripción plato] TEXT, Unidades REAL, Hora TEXT)");
+    exec(
+        "CREATE TABLE [Centros de preparación] ([Código] INTEGER, [Descripción] TEXT COLLATE NOCASE, "
+        "[Nº líneas avance] INTEGER)");
+    exec(
+        "CREATE TABLE Comancenpre ([Nº registro] INTEGER PRIMARY KEY AUTOINCREMENT, Centro INTEGER, "
+        "[Salón] INTEGER, [Descripción plato] TEXT, Unidades REAL, Hora TEXT)");
   }
 
   void exec(const std::string& sql, const std::vector<Value>& parameters = {}) {
@@ -49,7 +51,11 @@ class JetTest : public ::testing::Test {
 TEST_F(JetTest, NamesMatchWithoutRegardToCaseForEveryLetter) {
   exec("INSERT INTO [Centros de preparación] VALUES (?,?,?)", {1, "Cocina", 3});
   exec("INSERT INTO [Centros de preparación] VALUES (?,?,?)", {2, "Barra", Value()});
-  struct Case { const char* source; std::vector<Value> parameters; long count; };
+  struct Case {
+    const char* source;
+    std::vector<Value> parameters;
+    long count;
+  };
   const Case cases[] = {
       {"Centros de preparación", {}, 2},
       {"[CENTROS DE PREPARACIÓN]", {}, 2},
@@ -131,7 +137,10 @@ TEST_F(JetTest, ValuesNeverChangeTheStatement) {
 }
 
 TEST_F(JetTest, ErrorsCarryTheEngineNumbers) {
-  struct Case { const char* source; int number; };
+  struct Case {
+    const char* source;
+    int number;
+  };
   const Case cases[] = {
       {"SELECT * FROM NoHay", 3078},
       {"NoHay", 3078},
@@ -174,7 +183,9 @@ TEST_F(JetTest, AMissingDatabaseIsAnErrorAndIsNotCreated) {
 }
 
 TEST_F(JetTest, JetLiteralsAreTranslated) {
-  exec("INSERT INTO Comancenpre (Centro, Hora, [Descripción plato]) VALUES (True, #12/15/2026 13:05:00#, \"Té \"\"rojo\"\"\")");
+  exec(
+      "INSERT INTO Comancenpre (Centro, Hora, [Descripción plato]) VALUES (True, #12/15/2026 13:05:00#, \"Té "
+      "\"\"rojo\"\"\")");
   auto rs = open("SELECT * FROM Comancenpre WHERE Hora > #2026-12-15# AND Centro = True");
   ASSERT_EQ(rs->recordCount(), 1);
   EXPECT_EQ(get(*rs, "Hora"), Value("2026-12-15 13:05:00"));
@@ -185,10 +196,14 @@ TEST_F(JetTest, JetLiteralsAreTranslated) {
 }
 
 TEST(JetValue, AssignmentToTypedVariables) {
-  struct Case { Value value; int number; int16_t expected; };
+  struct Case {
+    Value value;
+    int number;
+    int16_t expected;
+  };
   const Case cases[] = {
-      {Value(), 94, 0},        {Value(40000), 6, 0}, {Value("abc"), 13, 0}, {Value(" 7 "), 0, 7},
-      {Value(2.5), 0, 2},      {Value(3.5), 0, 4},   {Value("-12"), 0, -12}, {Value(""), 13, 0},
+      {Value(), 94, 0},   {Value(40000), 6, 0}, {Value("abc"), 13, 0},  {Value(" 7 "), 0, 7},
+      {Value(2.5), 0, 2}, {Value(3.5), 0, 4},   {Value("-12"), 0, -12}, {Value(""), 13, 0},
   };
   for (const auto& c : cases) {
     int16_t out = 0;

@@ -20,7 +20,10 @@ TEST(RawPort, PortTextsReachTheirFilesAndReplaceThem) {
   const fs::path share = env.writeFile("shares/cocina", "");
   fs::create_directories(env.dosDevices() / "unc" / "caja");
   fs::create_symlink(share, env.dosDevices() / "unc" / "caja" / "cocina");
-  struct Case { const char* port; fs::path file; };
+  struct Case {
+    const char* port;
+    fs::path file;
+  };
   const Case cases[] = {
       {"LPT1", lpt},
       {"C:\\COMANDAS.TXT", env.driveC() / "COMANDAS.TXT"},
@@ -40,10 +43,13 @@ TEST(RawPort, ErrorsHaveTheirNumbers) {
   testsupport::TestEnvironment env;
   fs::create_directories(env.root() / "busy");
   env.mapDevice("lpt3", env.root() / "busy");  // something that is there but cannot be written
-  struct Case { const char* port; int number; };
+  struct Case {
+    const char* port;
+    int number;
+  };
   const Case cases[] = {
-      {"LPT2", 53},                    // no link
-      {"C:\\NOHAY\\COMANDAS.TXT", 53}, // no folder
+      {"LPT2", 53},                     // no link
+      {"C:\\NOHAY\\COMANDAS.TXT", 53},  // no folder
       {"LPT3", 75},
   };
   for (const auto& c : cases) {
@@ -85,13 +91,16 @@ TEST_F(FilePrinterTest, SelectionByNameAndNumber) {
   std::string name;
   ASSERT_TRUE(printer.deviceName(name, error_));
   EXPECT_EQ(name, "Cocina");  // the default printer before any selection
-  struct Step { bool byName; const char* name; int number; const char* selected; };
+  struct Step {
+    bool byName;
+    const char* name;
+    int number;
+    const char* selected;
+  };
   const Step steps[] = {
-      {true, "Barra", 0, "Barra"},
-      {true, "Nadie", 0, "Barra"},     // no match keeps the selection
-      {true, "Cocina", 0, "Cocina"},   // the later of two equal names
-      {false, "", 3, "Terraza"},
-      {true, "barra", 0, "Terraza"},   // names compare exactly
+      {true, "Barra", 0, "Barra"},   {true, "Nadie", 0, "Barra"},    // no match keeps the selection
+      {true, "Cocina", 0, "Cocina"},                                 // the later of two equal names
+      {false, "", 3, "Terraza"},     {true, "barra", 0, "Terraza"},  // names compare exactly
   };
   for (const auto& s : steps) {
     ASSERT_TRUE(s.byName ? printer.selectByName(s.name, error_) : printer.selectByNumber(s.number, error_));
@@ -133,8 +142,12 @@ TEST(PrinterList, AListThatHangsIsGivenUpAfterTheTimeOut) {
   auto release = std::make_shared<std::promise<void>>();
   std::shared_future<void> released = release->get_future().share();
   PrinterList list;
-  EXPECT_FALSE(enumerateWithin([released] { released.wait(); return PrinterList{{"Tarde"}, 0}; },
-                               std::chrono::milliseconds(20), list));
+  EXPECT_FALSE(enumerateWithin(
+      [released] {
+        released.wait();
+        return PrinterList{{"Tarde"}, 0};
+      },
+      std::chrono::milliseconds(20), list));
   EXPECT_TRUE(list.deviceNames.empty());
   release->set_value();  // the hung look-up ends on its own thread
   ASSERT_TRUE(enumerateWithin([] { return PrinterList{{"Cocina", "Barra"}, 1}; }, std::chrono::seconds(10), list));

@@ -54,8 +54,8 @@ TEST_F(Profile, ReadsAsWindowsDoes) {
       {"ERR", "Q2", "", 255, "\"solo una"},
       {"ERR", "Q3", "", 255, "a\" y \"b"},
       {"ERR", "VACÍO", "def", 255, ""},
-      {"ERR", "6", "def", 255, "def"},            // only the first [ERR] counts
-      {"ERR", ";6", "def", 255, "def"},           // a comment is no key
+      {"ERR", "6", "def", 255, "def"},   // only the first [ERR] counts
+      {"ERR", ";6", "def", 255, "def"},  // a comment is no key
       {"ERR", "sin igual", "def", 255, "def"},
       {"", "huérfana", "def", 255, "def"},
       {"cobrar", "LBLTOTAL", "", 255, "Total €"},
@@ -83,8 +83,7 @@ TEST_F(Profile, IntegersAsWindowsReadsThem) {
     const char* key;
     int expected;
   };
-  const Case cases[] = {{"a", 42}, {"b", -17}, {"c", 12}, {"d", 0}, {"e", 99},
-                        {"f", 1},  {"g", 7},   {"falta", 99}};
+  const Case cases[] = {{"a", 42}, {"b", -17}, {"c", 12}, {"d", 0}, {"e", 99}, {"f", 1}, {"g", 7}, {"falta", 99}};
   for (const auto& c : cases) EXPECT_EQ(profile::getInt(file, "n", c.key, 99), c.expected) << c.key;
   EXPECT_EQ(profile::getInt(env.root() / "none.ini", "n", "a", -5), -5);
 }
@@ -97,10 +96,10 @@ TEST_F(Profile, WritesKeepEveryOtherLine) {
     const char* value;
   };
   const Step steps[] = {
-      {"general", "TIMELIMIT", "60"},     // keeps the key's spelling
-      {"GENERAL", "Año", "ñ"},            // after the section's last line
-      {"Otra", "y", "2"},                 // the last line had no line end
-      {"Nueva", "k", "v"},                // a new section at the end
+      {"general", "TIMELIMIT", "60"},  // keeps the key's spelling
+      {"GENERAL", "Año", "ñ"},         // after the section's last line
+      {"Otra", "y", "2"},              // the last line had no line end
+      {"Nueva", "k", "v"},             // a new section at the end
   };
   for (const auto& s : steps) ASSERT_TRUE(profile::writeString(file, s.section, s.key, s.value)) << s.key;
   EXPECT_EQ(env.readFile(file),

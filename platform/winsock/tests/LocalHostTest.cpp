@@ -27,7 +27,7 @@ TEST(LocalHost, ListenersInTheSystemTable) {
     bool listening;
   };
   const Case cases[] = {
-      {&table, 8001, true},  {&table, 40000, true}, {&table, 8002, false}, {&table, 8003, false},
+      {&table, 8001, true},  {&table, 40000, true}, {&table, 8002, false},         {&table, 8003, false},
       {&table6, 8003, true}, {&table, 0, false},    {&table, 8001 + 65536, false},
   };
   for (const auto& c : cases) EXPECT_EQ(tableHasListener(*c.table, c.port), c.listening) << c.port;

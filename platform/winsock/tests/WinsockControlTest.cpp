@@ -74,7 +74,13 @@ TEST_F(Link, ConnectSendReceiveAndOptions) {
 TEST_F(Link, PeerCloseRaisesCloseAfterTheLastBytesOwnCloseRaisesNothing) {
   connectControl();
   std::string seenAtClose;
-  control.setEvents({{}, [&] { ++closes; seenAtClose = std::string(control.peekData()); }, {}, {}});
+  control.setEvents({{},
+                     [&] {
+                       ++closes;
+                       seenAtClose = std::string(control.peekData());
+                     },
+                     {},
+                     {}});
   peer->write("$9|1#");
   peer->disconnectFromHost();
   ASSERT_TRUE(pumpUntil([&] { return closes == 1; }));

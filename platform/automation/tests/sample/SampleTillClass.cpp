@@ -10,8 +10,7 @@ namespace {
 
 class SampleTillObject : public pa::BoundObject<SampleTill>, public SampleTillEvents {
  public:
-  explicit SampleTillObject(std::shared_ptr<SampleTill> till)
-      : BoundObject(std::move(till), sampleTillBinding()) {
+  explicit SampleTillObject(std::shared_ptr<SampleTill> till) : BoundObject(std::move(till), sampleTillBinding()) {
     object().Events().advise(this);
   }
   ~SampleTillObject() override { object().Events().unadvise(this); }
