@@ -5,13 +5,21 @@
 
 #include <limits>
 
+#include "platform/winpath/WholeFile.h"
+
 namespace platform::forms {
 
 StdPicture::StdPicture(QImage image) : image_(std::move(image)) {}
 
 std::shared_ptr<StdPicture> StdPicture::loadPicture(const std::filesystem::path& path, std::string& error) {
   if (path.empty()) return std::make_shared<StdPicture>();
-  QImageReader reader(QString::fromStdString(path.string()));
+  // Read here, not by Qt: a file name that is not UTF-8 would not survive
+  // the trip through a QString.
+  std::string bytes;
+  if (!platform::winpath::readWholeFile(path, bytes, error)) return nullptr;
+  QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer);
   QImage image = reader.read();
   if (image.isNull()) {
     error = "cannot load picture " + path.string() + ": " + reader.errorString().toStdString();

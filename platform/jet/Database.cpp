@@ -39,15 +39,21 @@ bool Database::execute(std::string_view jetSql, const std::vector<Value>& parame
     error = jetError(jeterrors::kSyntax, translated.error);
     return false;
   }
-  QSqlQuery query = connection_->newQuery();
-  if (!connection_->run(query, translated.sql, parameters, error)) return false;
-  if (rowsAffected) *rowsAffected = query.numRowsAffected();
-  // A statement may have created, renamed or dropped tables and columns.
-  return connection_->reloadNames(error);
+  QSqlQuery* query = connection_->run(translated.sql, parameters, error);
+  if (!query) return false;
+  if (rowsAffected) *rowsAffected = query->numRowsAffected();
+  query->finish();
+  return true;
 }
 
-std::unique_ptr<Database> DBEngine::openDatabase(const std::filesystem::path& file, RunTimeError& error) {
-  auto connection = Connection::open(file, error);
+bool Database::beginTrans(RunTimeError& error) { return connection_->beginTrans(error); }
+bool Database::commitTrans(RunTimeError& error) { return connection_->commitTrans(error); }
+bool Database::rollback(RunTimeError& error) { return connection_->rollback(error); }
+int Database::transactionDepth() const { return connection_->transactionDepth(); }
+
+std::unique_ptr<Database> DBEngine::openDatabase(const std::filesystem::path& file, Sharing sharing,
+                                                 RunTimeError& error) {
+  auto connection = Connection::open(file, sharing == Sharing::Exclusive, error);
   if (!connection) return nullptr;
   return std::unique_ptr<Database>(new Database(std::move(connection)));
 }

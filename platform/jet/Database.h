@@ -31,16 +31,36 @@ class Database {
   bool execute(std::string_view jetSql, const std::vector<Value>& parameters, RunTimeError& error,
                int* rowsAffected = nullptr);
 
+  // Transactions nest; the outermost one holds the database's write lock
+  // until it ends, and one left open when the database closes is rolled
+  // back. Record sets open across a rollback keep the rows they read.
+  bool beginTrans(RunTimeError& error);
+  bool commitTrans(RunTimeError& error);
+  bool rollback(RunTimeError& error);
+  int transactionDepth() const;
+
  private:
   friend class DBEngine;
   explicit Database(std::shared_ptr<Connection> connection);
   std::shared_ptr<Connection> connection_;
 };
 
+enum class Sharing {
+  Shared,
+  // Waits until no other exclusive opener of the file, in this process or
+  // another, holds it, and holds it until the database closes. Shared
+  // openers are not held up: this serialises the programs that ask for it.
+  Exclusive,
+};
+
 class DBEngine {
  public:
   // A file that is not there is error 3024; it is never created.
-  static std::unique_ptr<Database> openDatabase(const std::filesystem::path& file, RunTimeError& error);
+  static std::unique_ptr<Database> openDatabase(const std::filesystem::path& file, RunTimeError& error) {
+    return openDatabase(file, Sharing::Shared, error);
+  }
+  static std::unique_ptr<Database> openDatabase(const std::filesystem::path& file, Sharing sharing,
+                                                RunTimeError& error);
 };
 
 }  // namespace platform::jet

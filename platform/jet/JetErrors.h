@@ -12,6 +12,8 @@ inline constexpr int kUpdateWithoutEdit = 3020;
 inline constexpr int kNoCurrentRecord = 3021;
 inline constexpr int kFileNotFound = 3024;
 inline constexpr int kReadOnly = 3027;
+inline constexpr int kCommitWithoutBegin = 3034;
+inline constexpr int kCannotLock = 3050;
 inline constexpr int kTooFewParameters = 3061;
 inline constexpr int kSyntax = 3075;
 inline constexpr int kTableNotFound = 3078;
@@ -34,6 +36,12 @@ inline platform::winpath::RunTimeError jetError(int number, const std::string& d
       break;
     case jeterrors::kReadOnly:
       text = "No se puede actualizar. La base de datos o el objeto es de sólo lectura";
+      break;
+    case jeterrors::kCommitWithoutBegin:
+      text = "Ha intentado confirmar o deshacer una transacción sin iniciarla antes";
+      break;
+    case jeterrors::kCannotLock:
+      text = "No se puede bloquear el archivo";
       break;
     case jeterrors::kTooFewParameters:
       text = "Pocos parámetros o nombre de columna desconocido";

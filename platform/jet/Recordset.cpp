@@ -19,9 +19,9 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, std::string table)
 Recordset::~Recordset() = default;
 
 bool Recordset::load(const std::string& sql, const std::vector<Value>& parameters, RunTimeError& error) {
-  QSqlQuery query = connection_->newQuery();
-  query.setForwardOnly(true);
-  if (!connection_->run(query, sql, parameters, error)) return false;
+  QSqlQuery* found = connection_->run(sql, parameters, error);
+  if (!found) return false;
+  QSqlQuery& query = *found;
   const QSqlRecord record = query.record();
   const int first = table_.empty() ? 0 : 1;  // an updatable set carries its row id first
   for (int i = first; i < record.count(); ++i) {
@@ -34,6 +34,7 @@ bool Recordset::load(const std::string& sql, const std::vector<Value>& parameter
     for (int i = first; i < record.count(); ++i) row.values.push_back(fromVariant(query.value(i)));
     rows_.push_back(std::move(row));
   }
+  query.finish();
   position_ = 0;
   return true;
 }
@@ -141,12 +142,7 @@ bool Recordset::setField(std::string_view name, Value value, RunTimeError& error
     error = jetError(jeterrors::kUpdateWithoutEdit);
     return false;
   }
-  const auto* columns = connection_->columns(table_);
-  const std::string folded = foldName(name);
-  const std::string* column = nullptr;
-  if (columns)
-    for (const auto& c : *columns)
-      if (foldName(c) == folded) column = &c;
+  const std::string* column = connection_->column(table_, name);
   if (!column) {
     error = jetError(jeterrors::kItemNotFound, std::string(name));
     return false;
@@ -166,17 +162,18 @@ void Recordset::cancelUpdate() {
 }
 
 bool Recordset::reread(int64_t rowId, Row& row, RunTimeError& error) {
-  QSqlQuery query = connection_->newQuery();
-  if (!connection_->run(query, "SELECT * FROM " + bracket(table_) + " WHERE rowid=?", {Value(rowId)}, error))
-    return false;
+  QSqlQuery* query = connection_->run("SELECT * FROM " + bracket(table_) + " WHERE rowid=?", {Value(rowId)}, error);
+  if (!query) return false;
   row.rowId = rowId;
   row.values.assign(fields_.size(), Value());
-  if (!query.next()) return true;
-  const QSqlRecord record = query.record();
-  for (int i = 0; i < record.count(); ++i) {
-    const int at = fieldIndex(record.fieldName(i).toStdString());
-    if (at >= 0) row.values[size_t(at)] = fromVariant(query.value(i));
+  if (query->next()) {
+    const QSqlRecord record = query->record();
+    for (int i = 0; i < record.count(); ++i) {
+      const int at = fieldIndex(record.fieldName(i).toStdString());
+      if (at >= 0) row.values[size_t(at)] = fromVariant(query->value(i));
+    }
   }
+  query->finish();
   return true;
 }
 
@@ -187,7 +184,6 @@ bool Recordset::update(RunTimeError& error) {
   }
   std::vector<Value> values;
   for (const auto& [column, value] : pending_) values.push_back(value);
-  QSqlQuery query = connection_->newQuery();
   if (mode_ == Mode::Add) {
     std::string sql = "INSERT INTO " + bracket(table_);
     if (pending_.empty()) {
@@ -200,9 +196,12 @@ bool Recordset::update(RunTimeError& error) {
       }
       sql += " (" + names + ") VALUES (" + marks + ")";
     }
-    if (!connection_->run(query, sql, values, error)) return false;
+    QSqlQuery* query = connection_->run(sql, values, error);
+    if (!query) return false;
+    const int64_t rowId = query->lastInsertId().toLongLong();
+    query->finish();
     Row row;
-    if (!reread(query.lastInsertId().toLongLong(), row, error)) return false;
+    if (!reread(rowId, row, error)) return false;
     const bool atEnd = eof();
     rows_.push_back(std::move(row));
     if (atEnd) position_ = rows_.size();
@@ -212,8 +211,17 @@ bool Recordset::update(RunTimeError& error) {
       std::string sets;
       for (const auto& [column, value] : pending_) sets += (sets.empty() ? "" : ",") + bracket(column) + "=?";
       values.push_back(Value(rows_[position_].rowId));
-      if (!connection_->run(query, "UPDATE " + bracket(table_) + " SET " + sets + " WHERE rowid=?", values, error))
+      QSqlQuery* query =
+          connection_->run("UPDATE " + bracket(table_) + " SET " + sets + " WHERE rowid=?", values, error);
+      if (!query) return false;
+      const int changed = query->numRowsAffected();
+      query->finish();
+      if (changed == 0) {
+        rows_[position_].deleted = true;
+        cancelUpdate();
+        error = jetError(jeterrors::kRecordDeleted);
         return false;
+      }
       if (!reread(rows_[position_].rowId, rows_[position_], error)) return false;
     }
   }
@@ -228,11 +236,16 @@ bool Recordset::deleteRecord(RunTimeError& error) {
   }
   cancelUpdate();
   if (!current(error)) return false;
-  QSqlQuery query = connection_->newQuery();
-  if (!connection_->run(query, "DELETE FROM " + bracket(table_) + " WHERE rowid=?", {Value(rows_[position_].rowId)},
-                        error))
-    return false;
+  QSqlQuery* query =
+      connection_->run("DELETE FROM " + bracket(table_) + " WHERE rowid=?", {Value(rows_[position_].rowId)}, error);
+  if (!query) return false;
+  const int removed = query->numRowsAffected();
+  query->finish();
   rows_[position_].deleted = true;
+  if (removed == 0) {
+    error = jetError(jeterrors::kRecordDeleted);
+    return false;
+  }
   return true;
 }
 

@@ -39,7 +39,10 @@ class Recordset {
   bool setField(std::string_view name, Value value, RunTimeError& error);
   bool update(RunTimeError& error);  // stores the added or edited row
   void cancelUpdate();
-  bool deleteRecord(RunTimeError& error);  // the current row; move on afterwards
+  // The current row; move on afterwards. A row that left the table since the
+  // set read it (another set or program removed it) is error 3167, for
+  // deleteRecord and for update after edit alike.
+  bool deleteRecord(RunTimeError& error);
 
   // The table behind an updatable set, empty for a read-only one.
   const std::string& table() const { return table_; }

@@ -1,5 +1,6 @@
 #include "platform/process/Process.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -23,9 +24,9 @@ Started startProgram(const std::filesystem::path& program, const std::vector<std
   QStringList args;
   for (const auto& a : arguments) args << QString::fromStdString(a);
   QProcess process;
-  process.setProgram(QString::fromStdString(program.string()));
+  process.setProgram(QFile::decodeName(program.c_str()));
   process.setArguments(args);
-  process.setWorkingDirectory(QString::fromStdString(program.parent_path().string()));
+  process.setWorkingDirectory(QFile::decodeName(program.parent_path().c_str()));
   qint64 pid = 0;
   if (!process.startDetached(&pid) || pid <= 0) {
     started.error = "cannot start " + program.string() + ": " + process.errorString().toStdString();

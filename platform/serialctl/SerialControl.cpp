@@ -1,5 +1,6 @@
 #include "platform/serialctl/SerialControl.h"
 
+#include <QFile>
 #include <QSerialPort>
 
 #include <charconv>
@@ -169,7 +170,7 @@ bool SerialControl::setPortOpen(bool open, RunTimeError& error) {
     return false;
   }
   port_ = std::make_unique<QSerialPort>();
-  port_->setPortName(QString::fromStdString(target.string()));
+  port_->setPortName(QFile::decodeName(target.c_str()));
   if (!port_->open(QIODevice::WriteOnly)) {
     const bool busy = port_->error() == QSerialPort::PermissionError;
     error =

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "platform/jet/DataControl.h"
 #include "platform/jet/Database.h"
@@ -193,6 +196,91 @@ TEST_F(JetTest, JetLiteralsAreTranslated) {
   int h = 0, m = 0, s = 0;
   ASSERT_TRUE(get(*rs, "Hora").toTimeOfDay(h, m, s, error_));
   EXPECT_EQ(h * 100 + m, 1305);
+}
+
+TEST_F(JetTest, ARowThatLeftTheTableIsReportedAsDeleted) {
+  exec("INSERT INTO Comancenpre (Centro) VALUES (1)");
+  exec("INSERT INTO Comancenpre (Centro) VALUES (2)");
+  auto first = open("SELECT * FROM Comancenpre ORDER BY Centro");
+  auto second = open("SELECT * FROM Comancenpre ORDER BY Centro");
+  ASSERT_TRUE(first->deleteRecord(error_));
+  ASSERT_TRUE(first->moveNext(error_));
+  ASSERT_TRUE(first->deleteRecord(error_));
+
+  // The second set still holds both rows it read; neither is there to change.
+  EXPECT_FALSE(second->deleteRecord(error_));
+  EXPECT_EQ(error_.number, 3167) << error_.description;
+  ASSERT_TRUE(second->moveNext(error_));
+  ASSERT_TRUE(second->edit(error_));
+  ASSERT_TRUE(second->setField("Centro", 5, error_));
+  EXPECT_FALSE(second->update(error_));
+  EXPECT_EQ(error_.number, 3167) << error_.description;
+  EXPECT_EQ(open("Comancenpre")->recordCount(), 0);
+}
+
+TEST_F(JetTest, TransactionsNestAndAnOpenOneIsRolledBackAtClose) {
+  auto count = [&] { return open("Comancenpre")->recordCount(); };
+  ASSERT_TRUE(db_->beginTrans(error_)) << error_.description;
+  exec("INSERT INTO Comancenpre (Centro) VALUES (1)");
+  ASSERT_TRUE(db_->beginTrans(error_));
+  exec("INSERT INTO Comancenpre (Centro) VALUES (2)");
+  ASSERT_TRUE(db_->rollback(error_)) << error_.description;  // the inner level only
+  ASSERT_TRUE(db_->beginTrans(error_));
+  exec("INSERT INTO Comancenpre (Centro) VALUES (3)");
+  ASSERT_TRUE(db_->commitTrans(error_));
+  EXPECT_EQ(db_->transactionDepth(), 1);
+  ASSERT_TRUE(db_->commitTrans(error_)) << error_.description;
+  EXPECT_EQ(count(), 2);
+  EXPECT_FALSE(db_->commitTrans(error_));
+  EXPECT_EQ(error_.number, 3034);
+  EXPECT_FALSE(db_->rollback(error_));
+  EXPECT_EQ(error_.number, 3034);
+
+  ASSERT_TRUE(db_->beginTrans(error_));
+  exec("DELETE FROM Comancenpre");
+  db_.reset();
+  db_ = DBEngine::openDatabase(file_, error_);
+  ASSERT_TRUE(db_) << error_.description;
+  EXPECT_EQ(count(), 2);
+}
+
+TEST_F(JetTest, ExclusiveOpenersTakeTurnsAndSharedOnesAreNotHeldUp) {
+  auto holder = DBEngine::openDatabase(file_, Sharing::Exclusive, error_);
+  ASSERT_TRUE(holder) << error_.description;
+  auto shared = DBEngine::openDatabase(file_, error_);
+  ASSERT_TRUE(shared) << error_.description;
+  EXPECT_EQ(shared->openRecordset("Comancenpre", error_)->recordCount(), 0);
+
+  // The waiter opens on a thread of its own; the lock is the file's, so it
+  // holds between threads as between processes.
+  std::promise<int> opened;
+  auto result = opened.get_future();
+  std::thread waiter([&] {
+    RunTimeError error;
+    auto db = DBEngine::openDatabase(file_, Sharing::Exclusive, error);
+    opened.set_value(db ? 0 : error.number);
+  });
+  EXPECT_EQ(result.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  holder.reset();
+  EXPECT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  waiter.join();
+  EXPECT_EQ(result.get(), 0);
+}
+
+TEST_F(JetTest, AFolderNameThatIsNotUtf8OpensItsDatabase) {
+  const auto folder = env_.root() / std::string("Caf\xe9 Ni\xf1o");  // Windows-1252 bytes
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "PXTransi 100%?#.MDB";
+  std::ofstream(file).flush();
+  auto db = DBEngine::openDatabase(file, error_);
+  ASSERT_TRUE(db) << error_.description;
+  ASSERT_TRUE(db->execute("CREATE TABLE TransiComancenpre (Centro INTEGER)", {}, error_)) << error_.description;
+  ASSERT_TRUE(db->execute("INSERT INTO TransiComancenpre VALUES (4)", {}, error_));
+  db.reset();
+  EXPECT_GT(std::filesystem::file_size(file), 0u);  // the file named, not one of another name
+  db = DBEngine::openDatabase(file, error_);
+  ASSERT_TRUE(db) << error_.description;
+  EXPECT_EQ(db->openRecordset("TransiComancenpre", error_)->recordCount(), 1);
 }
 
 TEST(JetValue, AssignmentToTypedVariables) {
