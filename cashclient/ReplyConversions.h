@@ -1,8 +1,8 @@
 #pragma once
 // Conversions that a few commands make on their reply fields themselves, as
 // the automation conversions do: a value that does not fit its output raises
-// the automation error (6 "Overflow", 13 "Type mismatch", 9 "Subscript out
-// of range") instead of returning, since the machine has already carried the
+// the automation error (6 overflow, 13 type mismatch, 9 subscript out of
+// range) instead of returning, since the machine has already carried the
 // command out and no error code could tell the caller so.
 #include <cstdint>
 #include <string>

@@ -17,8 +17,8 @@
 // A command that is refused or fails returns False and leaves the reason in
 // ErrorCode and ErrorDescription. The one exception is a reply field that
 // does not fit its type: the call then throws
-// platform::automation::AutomationError (6 "Overflow", 13 "Type mismatch" or
-// 9 "Subscript out of range"), which late-bound callers get as that error.
+// platform::automation::AutomationError (6 overflow, 13 type mismatch or 9
+// subscript out of range), which late-bound callers get as that error.
 //
 // Events are the signals of the event interface `__TWarden`, raised on the
 // object's thread to every connected receiver.

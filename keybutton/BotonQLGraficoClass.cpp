@@ -15,8 +15,6 @@ using platform::forms::toVbBoolean;
 
 namespace {
 
-constexpr std::int32_t objectRequired = 424;
-
 // The button as late-bound callers see it: colours travel as Long, Booleans
 // as Boolean, the font and the picture as objects.
 class ButtonFace {
@@ -25,13 +23,13 @@ class ButtonFace {
       : button_(&button), owned_(std::move(owned)) {}
 
   BotonQLGrafico& button() const {
-    if (!button_) throw pa::AutomationError(objectRequired, "the button no longer exists");
+    if (!button_) throw pa::AutomationError(pa::errors::kObjectRequired, "the button no longer exists");
     return *button_;
   }
 
   std::shared_ptr<pa::Dispatch> Fuente() const { return fontObject(button().get_Fuente()); }
   void setFuente(std::shared_ptr<pa::Dispatch> object) {
-    if (!object) throw pa::AutomationError(objectRequired, "Object required");
+    if (!object) throw pa::AutomationError(pa::errors::kObjectRequired);
     auto font = fontOf(object);
     if (!font) throw pa::AutomationError(pa::errors::kTypeMismatch);
     button().putref_Fuente(std::move(font));

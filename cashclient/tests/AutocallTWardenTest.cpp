@@ -91,11 +91,12 @@ TEST_F(Autocall, AutomationErrorsReachTheScript) {
   ASSERT_EQ(exitCode, 0) << err.toStdString();
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[1],
-            "CheckLevels -> Error 6 \"Overflow\" LowLevelActive=True HopperFull=False CoinCashBoxState=0 "
+            "CheckLevels -> Error 6 \"Desbordamiento\" LowLevelActive=True HopperFull=False CoinCashBoxState=0 "
             "NoteCashBoxState=0 ErrorCode=0 ErrorDescription=");
-  EXPECT_EQ(out[2], "Disable -> False ErrorCode=Error 6 \"Overflow\" ErrorDescription=Fuera de rango");
-  EXPECT_EQ(out[3],
-            "ErrorDescription -> \"Fuera de rango\" ErrorCode=Error 6 \"Overflow\" ErrorDescription=Fuera de rango");
+  EXPECT_EQ(out[2], "Disable -> False ErrorCode=Error 6 \"Desbordamiento\" ErrorDescription=Fuera de rango");
+  EXPECT_EQ(
+      out[3],
+      "ErrorDescription -> \"Fuera de rango\" ErrorCode=Error 6 \"Desbordamiento\" ErrorDescription=Fuera de rango");
 }
 
 // Events raised while the script waits, at once or from the queue.

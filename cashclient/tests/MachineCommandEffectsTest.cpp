@@ -165,7 +165,7 @@ TEST_F(Commands, ReplyFieldsThatDoNotFitRaise) {
   pa::ErrorInfo error;
   EXPECT_FALSE(lateBound()->call("CheckLevels", args, result, error));
   EXPECT_EQ(error.number, pa::errors::kOverflow);
-  EXPECT_EQ(error.description, "Overflow");
+  EXPECT_EQ(error.description, "Desbordamiento");
   EXPECT_EQ(args[0], Variant(true));
   EXPECT_EQ(args[1], Variant(true));
 }

@@ -94,7 +94,7 @@ TEST_F(TWardenDispatchTest, AReplyThatDoesNotFitEndsTheCallWithAnAutomationError
   std::vector<Variant> args{false, false, int32_t(0), int32_t(0)};
   EXPECT_FALSE(call("CheckLevels", args));
   EXPECT_EQ(error.number, 6);
-  EXPECT_EQ(error.description, "Overflow");
+  EXPECT_EQ(error.description, "Desbordamiento");
   EXPECT_EQ(args, (std::vector<Variant>{true, true, int32_t(0), int32_t(0)})) << "the outputs written before it stay";
 
   fake->values["ErrorCode"] = int32_t(300);

@@ -7,17 +7,16 @@
 
 namespace kitchenprint {
 
-namespace errors = platform::winpath::errors;
+namespace errors = platform::errors;
 
-bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea,
-                      platform::winpath::RunTimeError& error) {
+bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea, platform::errors::RunTimeError& error) {
   std::ifstream in(archivo, std::ios::binary);
   if (!in) {
-    error = platform::winpath::openError(errno);
+    error = platform::errors::openError(errno);
     return false;
   }
   if (in.peek() == std::ifstream::traits_type::eof()) {
-    error = platform::winpath::runTimeError(errors::kInputPastEnd);
+    error = platform::errors::runTimeError(errors::kInputPastEnd);
     return false;
   }
   std::string bytes;

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace kitchenprint {
 
-bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea, platform::winpath::RunTimeError& error);
+bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea, platform::errors::RunTimeError& error);
 
 }  // namespace kitchenprint

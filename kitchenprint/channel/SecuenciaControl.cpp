@@ -7,7 +7,7 @@ bool construirSecuencia(const std::array<std::optional<int>, 5>& valores, Secuen
   for (const auto& valor : valores) {
     if (!valor) continue;
     if (*valor < 0 || *valor > 255) {
-      error = platform::winpath::runTimeError(platform::winpath::errors::kInvalidCall);
+      error = platform::errors::runTimeError(platform::errors::kInvalidCall);
       return false;
     }
     bytes += char(*valor);

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace kitchenprint {
 
-using platform::winpath::RunTimeError;
+using platform::errors::RunTimeError;
 
 struct SecuenciaControl {
   std::string bytes;

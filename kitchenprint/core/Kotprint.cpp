@@ -24,10 +24,10 @@
 namespace kitchenprint {
 
 namespace fs = std::filesystem;
-namespace errors = platform::winpath::errors;
+namespace errors = platform::errors;
+using platform::errors::runTimeError;
 using platform::jet::Database;
 using platform::jet::DBEngine;
-using platform::winpath::runTimeError;
 
 namespace {
 

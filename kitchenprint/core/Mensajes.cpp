@@ -4,11 +4,11 @@
 
 namespace kitchenprint {
 
-std::string textoErrorGeneral(const platform::winpath::RunTimeError& error) {
+std::string textoErrorGeneral(const platform::errors::RunTimeError& error) {
   return "Error " + std::to_string(error.number) + ",(" + error.description + ")";
 }
 
-void mostrarError(const platform::winpath::RunTimeError& error, std::string_view programa) {
+void mostrarError(const platform::errors::RunTimeError& error, std::string_view programa) {
   platform::forms::msgBox(textoErrorGeneral(error), platform::forms::vbOKOnly, programa);
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace kitchenprint {
 
-std::string textoErrorGeneral(const platform::winpath::RunTimeError& error);
-void mostrarError(const platform::winpath::RunTimeError& error, std::string_view programa);
+std::string textoErrorGeneral(const platform::errors::RunTimeError& error);
+void mostrarError(const platform::errors::RunTimeError& error, std::string_view programa);
 
 }  // namespace kitchenprint

@@ -5,7 +5,7 @@
 
 namespace kitchenprint {
 
-namespace errors = platform::winpath::errors;
+namespace errors = platform::errors;
 
 namespace {
 constexpr const char* kBlancos = "   ";

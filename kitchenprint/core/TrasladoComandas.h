@@ -12,6 +12,6 @@ namespace kitchenprint {
 // `comancenpre` is open in its sort order, `trabajo` on the work table, and
 // `datos` is the program folder's PXDatos.MDB (for the centres).
 bool trasladarComandas(platform::jet::Recordset& comancenpre, platform::jet::Recordset& trabajo,
-                       platform::jet::Database& datos, platform::winpath::RunTimeError& error);
+                       platform::jet::Database& datos, platform::errors::RunTimeError& error);
 
 }  // namespace kitchenprint

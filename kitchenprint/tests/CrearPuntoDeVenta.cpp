@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::cerr << "uso: CrearPuntoDeVenta <carpeta>\n";
     return 2;
   }
-  platform::winpath::RunTimeError error;
+  platform::errors::RunTimeError error;
   if (!kitchenprint::testing::crearBasesDeDatos(argv[1], error)) {
     std::cerr << "CrearPuntoDeVenta: " << error.number << " " << error.description << "\n";
     return 1;

@@ -32,10 +32,10 @@ std::string tablaCentros() {
 }
 
 bool crear(const std::filesystem::path& archivo, std::initializer_list<std::string> sentencias,
-           platform::winpath::RunTimeError& error) {
+           platform::errors::RunTimeError& error) {
   std::error_code ec;
   if (std::filesystem::exists(archivo, ec)) {
-    error = {platform::winpath::errors::kPathFileAccess, "ya existe " + archivo.string()};
+    error = {platform::errors::kPathFileAccess, "ya existe " + archivo.string()};
     return false;
   }
   std::ofstream(archivo).flush();  // an empty file is an empty SQLite database
@@ -48,7 +48,7 @@ bool crear(const std::filesystem::path& archivo, std::initializer_list<std::stri
 
 }  // namespace
 
-bool crearBasesDeDatos(const std::filesystem::path& carpeta, platform::winpath::RunTimeError& error) {
+bool crearBasesDeDatos(const std::filesystem::path& carpeta, platform::errors::RunTimeError& error) {
   return crear(carpeta / "PXDatos.MDB",
                {std::string("CREATE TABLE Comancenpre ") + kColumnasLinea, tablaCentros(),
                 "CREATE TABLE [Datos configuración] ([Empresa] INTEGER, [OmitirHoraCenPre] INTEGER, "

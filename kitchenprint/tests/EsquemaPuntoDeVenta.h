@@ -6,10 +6,10 @@
 // Used by the tests' fixture and by the CrearPuntoDeVenta tool.
 #include <filesystem>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace kitchenprint::testing {
 
-bool crearBasesDeDatos(const std::filesystem::path& carpeta, platform::winpath::RunTimeError& error);
+bool crearBasesDeDatos(const std::filesystem::path& carpeta, platform::errors::RunTimeError& error);
 
 }  // namespace kitchenprint::testing

@@ -7,7 +7,7 @@
 using namespace kitchenprint;
 using namespace kitchenprint::testing;
 
-using platform::winpath::RunTimeError;
+using platform::errors::RunTimeError;
 
 namespace {
 

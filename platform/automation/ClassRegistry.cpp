@@ -65,7 +65,7 @@ std::shared_ptr<Dispatch> createObject(std::string_view progId, ErrorInfo& error
   error = {};
   const auto fail = [&](const std::string& reason) {
     error = {errors::kCannotCreateObject,
-             standardErrorText(errors::kCannotCreateObject) + ": " + std::string(progId) + ": " + reason};
+             errors::describe(errors::kCannotCreateObject) + ": " + std::string(progId) + ": " + reason};
     return nullptr;
   };
   Factory factory = factoryOf(progId);

@@ -34,15 +34,15 @@ bool Dispatch::invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& arg
   };
   try {
     result = invokeMember(*member, values);
-  } catch (const AutomationError& e) {
+  } catch (const platform::errors::RunTimeException& e) {
     writeBack();
-    error = e.info();
+    error = e.error();
     return false;
   } catch (const std::exception& e) {
     // A fault of the class reaches its caller as an error, not as the end
     // of the calling program.
     writeBack();
-    error = {errors::kAutomationError, standardErrorText(errors::kAutomationError) + ": " + e.what()};
+    error = {errors::kAutomationError, errors::describe(errors::kAutomationError) + ": " + e.what()};
     return false;
   }
   writeBack();

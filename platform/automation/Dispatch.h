@@ -36,7 +36,7 @@ class Dispatch {
   // when the member raises. Returns false with `error` set when the member
   // is missing (438), too many (450) or too few (449) arguments are passed,
   // the member raises an automation error, or it fails with any other
-  // exception (440 "Automation error: <what>").
+  // exception (440 "Error de automatización: <what>").
   bool invoke(int32_t dispid, InvokeKind kind, std::vector<Variant>& args, Variant& result, ErrorInfo& error);
 
   // What a script host does with "object.Name args": the method of that

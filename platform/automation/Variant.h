@@ -2,8 +2,8 @@
 // The automation variant: one value of the types automation members take and
 // return. Conversions follow the rules of the Windows automation library
 // (VariantChangeType): a number that does not fit the target raises error 6
-// "Overflow", a value that cannot become the target raises error 13 "Type
-// mismatch". Booleans are -1 (True) and 0 (False) whenever they turn into a
+// (overflow), a value that cannot become the target raises error 13 (type
+// mismatch). Booleans are -1 (True) and 0 (False) whenever they turn into a
 // number, so True does not fit a Byte. Enumerations travel as Long.
 //
 // Texts are UTF-8. A text converts to a number when it holds a whole

@@ -2,7 +2,7 @@
 // The database engine's error numbers, with the texts the programs show after them.
 #include <string>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace platform::jet {
 
@@ -22,7 +22,7 @@ inline constexpr int kItemNotFound = 3265;
 inline constexpr int kUnrecognizedFormat = 3343;
 }  // namespace jeterrors
 
-inline platform::winpath::RunTimeError jetError(int number, const std::string& detail = {}) {
+inline platform::errors::RunTimeError jetError(int number, const std::string& detail = {}) {
   std::string text;
   switch (number) {
     case jeterrors::kUpdateWithoutEdit:

@@ -7,8 +7,8 @@
 
 namespace platform::jet {
 
-namespace errors = platform::winpath::errors;
-using platform::winpath::runTimeError;
+namespace errors = platform::errors;
+using platform::errors::runTimeError;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <variant>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace platform::jet {
 
-using platform::winpath::RunTimeError;
+using platform::errors::RunTimeError;
 
 class Value {
  public:

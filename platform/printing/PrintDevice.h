@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace platform::printing {
 
-using platform::winpath::RunTimeError;
+using platform::errors::RunTimeError;
 
 struct PrintFont {
   std::string name = "Arial";

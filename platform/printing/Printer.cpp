@@ -2,8 +2,8 @@
 
 namespace platform::printing {
 
-namespace errors = platform::winpath::errors;
-using platform::winpath::runTimeError;
+namespace errors = platform::errors;
+using platform::errors::runTimeError;
 
 Printer::Printer() = default;
 

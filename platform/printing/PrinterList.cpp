@@ -15,7 +15,7 @@
 namespace platform::printing {
 
 namespace fs = std::filesystem;
-namespace errors = platform::winpath::errors;
+namespace errors = platform::errors;
 
 namespace {
 
@@ -84,7 +84,7 @@ bool systemPrinters(PrinterList& out, RunTimeError& error, std::chrono::millisec
   if (!cached) {
     PrinterList list;
     if (!enumerateWithin(enumerateSystemPrinters, timeout, list)) {
-      error = platform::winpath::runTimeError(errors::kPrinterError);
+      error = platform::errors::runTimeError(errors::kPrinterError);
       error.description += " (la lista de impresoras no responde)";
       return false;
     }

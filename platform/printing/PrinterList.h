@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace platform::printing {
 
-using platform::winpath::RunTimeError;
+using platform::errors::RunTimeError;
 
 inline constexpr const char* kFilePrintersVariable = "TW_FILE_PRINTERS";
 inline constexpr std::chrono::milliseconds kListTimeout{10000};

@@ -9,8 +9,8 @@
 
 namespace platform::printing {
 
-namespace errors = platform::winpath::errors;
-using platform::winpath::runTimeError;
+namespace errors = platform::errors;
+using platform::errors::runTimeError;
 
 RawPort::~RawPort() {
   if (fd_ >= 0) ::close(fd_);
@@ -29,7 +29,7 @@ bool RawPort::open(std::string_view portText, RunTimeError& error) {
   }
   fd_ = ::open(resolved.path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
-    error = platform::winpath::openError(errno);
+    error = platform::errors::openError(errno);
     return false;
   }
   return true;
@@ -44,7 +44,7 @@ bool RawPort::write(std::string_view bytes, RunTimeError& error) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      error = platform::winpath::writeError(errno);
+      error = platform::errors::writeError(errno);
       return false;
     }
     bytes.remove_prefix(size_t(written));
@@ -60,7 +60,7 @@ bool RawPort::close(RunTimeError& error) {
   const int result = ::close(fd_);
   fd_ = -1;
   if (result != 0 && errno != EINTR) {
-    error = platform::winpath::writeError(errno);
+    error = platform::errors::writeError(errno);
     return false;
   }
   return true;

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace platform::printing {
 
-using platform::winpath::RunTimeError;
+using platform::errors::RunTimeError;
 
 class RawPort {
  public:

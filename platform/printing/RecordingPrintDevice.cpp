@@ -6,7 +6,7 @@
 
 namespace platform::printing {
 
-namespace errors = platform::winpath::errors;
+namespace errors = platform::errors;
 
 RecordingPrintDevice::RecordingPrintDevice(std::filesystem::path file, std::string deviceName)
     : file_(std::move(file)), deviceName_(std::move(deviceName)) {}
@@ -42,7 +42,7 @@ bool RecordingPrintDevice::end(RunTimeError& error) {
   out << record_;
   out.close();
   if (!out) {
-    error = platform::winpath::runTimeError(errors::kPrinterError);
+    error = platform::errors::runTimeError(errors::kPrinterError);
     return false;
   }
   return true;

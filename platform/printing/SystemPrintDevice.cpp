@@ -4,8 +4,8 @@
 
 namespace platform::printing {
 
-namespace errors = platform::winpath::errors;
-using platform::winpath::runTimeError;
+namespace errors = platform::errors;
+using platform::errors::runTimeError;
 
 SystemPrintDevice::SystemPrintDevice(const std::string& deviceName) : printer_(QPrinter::HighResolution) {
   printer_.setPrinterName(QString::fromStdString(deviceName));

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/winpath/RunTimeError.h"
+#include "platform/errors/RunTimeError.h"
 
 class QSerialPort;
 
 namespace platform::serialctl {
 
-using platform::winpath::RunTimeError;
+using platform::errors::RunTimeError;
 
 namespace errors {
 inline constexpr int kInvalidPropertyValue = 380;

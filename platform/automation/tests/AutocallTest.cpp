@@ -57,9 +57,9 @@ TEST(AutocallTest, CallsPrintResultsInOutValuesAndTheErrorFields) {
       "Total -> 100 ErrorCode=0 ErrorDescription=",
       "Mode -> Empty ErrorCode=0 ErrorDescription=",
       "Greet -> True Greeting=\"HOLA Ana \"\"la\"\"\" ErrorCode=0 ErrorDescription=",
-      "Add -> Error 6 \"Overflow\" NewTotal=0 ErrorCode=0 ErrorDescription=",
-      "SetError -> Empty ErrorCode=Error 6 \"Overflow\" ErrorDescription=beyond a Byte",
-      "Nope -> Error 438 \"Object doesn't support this property or method\" ErrorCode=Error 6 \"Overflow\" "
+      "Add -> Error 6 \"Desbordamiento\" NewTotal=0 ErrorCode=0 ErrorDescription=",
+      "SetError -> Empty ErrorCode=Error 6 \"Desbordamiento\" ErrorDescription=beyond a Byte",
+      "Nope -> Error 438 \"El objeto no admite esta propiedad o método\" ErrorCode=Error 6 \"Desbordamiento\" "
       "ErrorDescription=beyond a Byte",
   };
   EXPECT_EQ(run.out, expected);
@@ -87,7 +87,7 @@ TEST(AutocallTest, AClassThatCannotBeCreatedEndsWithItsReason) {
   const Session run = autocall("Nobody.Here", "Total\n");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.out.isEmpty());
-  EXPECT_TRUE(run.err.contains("ActiveX component can't create object: Nobody.Here")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("El componente ActiveX no puede crear el objeto: Nobody.Here")) << run.err.toStdString();
   EXPECT_TRUE(run.err.contains("error 429"));
 }
 

@@ -80,7 +80,7 @@ TEST_F(ServerTableTest, ClassesThatCannotBeCreatedSayWhy) {
   EXPECT_NE(failure("Unknown.Class").find("not in the server table"), std::string::npos);
   EXPECT_NE(failure("gone.CLASS").find("libGone.so"), std::string::npos);
   EXPECT_NE(failure("Wrong.Class").find("does not register it"), std::string::npos);
-  EXPECT_EQ(failure("Unknown.Class").rfind("ActiveX component can't create object", 0), 0u);
+  EXPECT_EQ(failure("Unknown.Class").rfind("El componente ActiveX no puede crear el objeto", 0), 0u);
 }
 
 TEST_F(ServerTableTest, EntriesNameLibrariesBesideTheTable) {

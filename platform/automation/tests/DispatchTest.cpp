@@ -97,14 +97,14 @@ TEST_F(DispatchTest, BadCallsAreAutomationErrorsAndCallNothing) {
     SCOPED_TRACE(c.member + std::to_string(c.args.size()));
     EXPECT_FALSE(call(c.member, c.args));
     EXPECT_EQ(error.number, c.error);
-    EXPECT_EQ(error.description, pa::standardErrorText(c.error));
+    EXPECT_EQ(error.description, pa::errors::describe(c.error));
   }
   EXPECT_EQ(till->Total(), 0);
 
   std::vector<Variant> ring{int32_t(-1), int32_t(0)};
   EXPECT_FALSE(call("Ring", ring));
   EXPECT_EQ(error.number, pa::errors::kAutomationError);
-  EXPECT_EQ(error.description, "Automation error: a negative count");
+  EXPECT_EQ(error.description, "Error de automatización: a negative count");
 }
 
 TEST_F(DispatchTest, AResultThatDoesNotFitRaisesOverflow) {
@@ -114,7 +114,7 @@ TEST_F(DispatchTest, AResultThatDoesNotFitRaisesOverflow) {
   till->SetError(256, "beyond a Byte");
   EXPECT_FALSE(object->get("ErrorCode", result, error));
   EXPECT_EQ(error.number, 6);
-  EXPECT_EQ(error.description, "Overflow");
+  EXPECT_EQ(error.description, "Desbordamiento");
 }
 
 TEST_F(DispatchTest, EnumerationsTravelAsLong) {

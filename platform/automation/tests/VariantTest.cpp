@@ -89,14 +89,14 @@ TEST(VariantTest, ErrorsCarryTheWindowsTexts) {
     FAIL() << "no overflow";
   } catch (const pa::AutomationError& e) {
     EXPECT_EQ(e.number(), 6);
-    EXPECT_STREQ(e.what(), "Overflow");
+    EXPECT_STREQ(e.what(), "Desbordamiento");
   }
   try {
     Variant("x").toLong();
     FAIL() << "no type mismatch";
   } catch (const pa::AutomationError& e) {
     EXPECT_EQ(e.number(), 13);
-    EXPECT_STREQ(e.what(), "Type mismatch");
+    EXPECT_STREQ(e.what(), "No coinciden los tipos");
   }
 }
 
