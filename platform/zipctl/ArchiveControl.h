@@ -1,0 +1,41 @@
+#pragma once
+// What the zip and unzip controls share: the two status flags, the events
+// and the action's result.
+#include <cstdint>
+#include <string>
+
+#include "platform/automation/ConnectionPoint.h"
+#include "platform/zipctl/ArchiveEvents.h"
+
+namespace platform::zipctl {
+
+class ArchiveControl {
+ public:
+  bool MajorStatusFlag() const { return majorStatus_; }
+  void MajorStatusFlag(bool on) { majorStatus_ = on; }
+  bool MinorStatusFlag() const { return minorStatus_; }
+  void MinorStatusFlag(bool on) { minorStatus_ = on; }
+  int16_t Action() const { return action_; }
+  int16_t Result() const { return result_; }
+
+  platform::automation::ConnectionPoint<ArchiveEvents>& Events() { return events_; }
+
+  // The status events of a running action, raised when their flag is on;
+  // false when a handler replied that the action should stop.
+  bool overall(const std::string& text, int percent);
+  bool file(const std::string& text, int percent);
+
+ protected:
+  int16_t action_ = 0;
+  int16_t result_ = 0;
+  platform::automation::ConnectionPoint<ArchiveEvents> events_;
+
+ private:
+  bool majorStatus_ = false;
+  bool minorStatus_ = false;
+};
+
+// The text without one pair of surrounding double quotes.
+std::string unquoted(const std::string& text);
+
+}  // namespace platform::zipctl

@@ -1,0 +1,225 @@
+#include "platform/zipctl/ArchiveReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/forms/MessageBox.h"
+#include "platform/winpath/WinPath.h"
+#include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/ArchiveWriter.h"
+#include "platform/zipctl/ItemList.h"
+#include "platform/zipctl/RemovableMedium.h"
+#include "platform/zipctl/SplitLayout.h"
+#include "platform/zipctl/StagingFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace platform::zipctl {
+
+namespace {
+
+constexpr size_t kChunk = 1 << 18;
+
+struct ZipCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct Selected {
+  zip_uint64_t index;
+  std::string name;
+  uint64_t size;
+  time_t modified;
+  bool folder;
+};
+
+bool startsWithSpanning(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char signature[4] = {};
+  in.read(signature, 4);
+  return in.gcount() == 4 && signature[0] == 'P' && signature[1] == 'K' && signature[2] == 7 && signature[3] == 8;
+}
+
+bool isLink(zip_t* archive, zip_uint64_t index) {
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
+  return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// Writes one entry's bytes beside its final name; renames it into place.
+int extractFile(zip_t* archive, const Selected& entry, const fs::path& target,
+                const std::function<bool(uint64_t)>& progress) {
+  zip_file_t* in = zip_fopen_index(archive, entry.index, 0);
+  if (!in) return kArchiveCorrupt;
+  const fs::path part = target.parent_path() / ("." + target.filename().string() + ".part");
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    zip_fclose(in);
+    return kExtractWriteFailed;
+  }
+  std::vector<char> buffer(kChunk);
+  uint64_t done = 0;
+  int result = kSuccess;
+  for (;;) {
+    const zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
+    if (n < 0) {
+      result = kArchiveCorrupt;
+      break;
+    }
+    if (n == 0) break;
+    for (zip_int64_t at = 0; at < n && result == kSuccess;) {
+      const ssize_t w = ::write(fd, buffer.data() + at, static_cast<size_t>(n - at));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0)
+        result = kExtractWriteFailed;
+      else
+        at += w;
+    }
+    if (result != kSuccess) break;
+    done += static_cast<uint64_t>(n);
+    if (!progress(done)) {
+      result = kCancelled;
+      break;
+    }
+  }
+  if (zip_fclose(in) != 0 && result == kSuccess) result = kArchiveCorrupt;
+  if (::close(fd) != 0 && result == kSuccess) result = kExtractWriteFailed;
+  if (result == kSuccess) {
+    const struct timespec times[2] = {{entry.modified, 0}, {entry.modified, 0}};
+    ::utimensat(AT_FDCWD, part.c_str(), times, 0);
+    if (::rename(part.c_str(), target.c_str()) != 0) result = kExtractWriteFailed;
+  }
+  if (result != kSuccess) ::unlink(part.c_str());
+  return result;
+}
+
+}  // namespace
+
+bool isSafeEntryName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+    if (name.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool ArchiveReader::askForDisk(int32_t kind, int32_t disk, int32_t disks) {
+  if (quiet_) return false;
+  std::string text = kind == kPromptDiskOfSet ? "Insert disk " + std::to_string(disk) + " of " + std::to_string(disks)
+                                              : (disks == -1 ? std::string("Insert the last disk of the set")
+                                                             : "Insert disk " + std::to_string(disk));
+  std::string title = "Disk";
+  events_.raise(&ArchiveEvents::DiskPrompt, kind, int32_t{0}, disk, disks, std::ref(text), std::ref(title), int32_t{0});
+  return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
+}
+
+void ArchiveReader::Action(int16_t action) {
+  action_ = action;
+  result_ = static_cast<int16_t>(action == kActionExtract ? run() : kBadArguments);
+}
+
+int ArchiveReader::run() {
+  const std::string path = unquoted(archivePath_);
+  const fs::path destination = resolveNow(unquoted(destination_));
+  if (path.empty() || destination.empty()) return kBadArguments;
+
+  // The medium at the drive must hold the end of the archive; a set of
+  // several disks is then gathered, first to last, into one file.
+  StagingFolder staging;
+  fs::path single = resolveNow(path);
+  EndRecord end;
+  std::error_code error;
+  // A file without an end record is another disk of a set, or a damaged
+  // archive: the user is asked for the last disk, and giving up says which.
+  while (!fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
+    const bool there = fs::exists(single, error);
+    if (!askForDisk(kPromptDisk, 1, -1)) return there ? kArchiveCorrupt : kArchiveNotFound;
+    single = resolveNow(path);
+  }
+  if (end.disk > 0) {
+    if (!staging) return kExtractWriteFailed;
+    const int disks = end.disk + 1;
+    std::vector<fs::path> segments(static_cast<size_t>(disks));
+    segments.back() = staging.path() / ("segment" + std::to_string(disks));
+    fs::copy_file(single, segments.back(), fs::copy_options::overwrite_existing, error);
+    if (error) return kArchiveCorrupt;
+    for (int d = 1; d < disks; ++d) {
+      fs::path medium;
+      EndRecord other;
+      // A medium that holds the end of a set, or a first disk without the
+      // spanning signature, is the wrong disk: ask again.
+      do {
+        if (!askForDisk(kPromptDiskOfSet, d, disks)) return kCancelled;
+        medium = resolveNow(path);
+      } while (!fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
+               (d == 1 && !startsWithSpanning(medium)));
+      segments[static_cast<size_t>(d - 1)] = staging.path() / ("segment" + std::to_string(d));
+      fs::copy_file(medium, segments[static_cast<size_t>(d - 1)], fs::copy_options::overwrite_existing, error);
+      if (error) return kArchiveCorrupt;
+    }
+    single = staging.path() / "joined.zip";
+    if (const int r = joinArchive(segments, single)) return r;
+  }
+
+  int code = 0;
+  ZipHandle archive(zip_open(single.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  if (!archive) return code == ZIP_ER_NOENT ? kArchiveNotFound : kArchiveCorrupt;
+
+  std::vector<std::string> patterns = splitItemList(fileSpec_);
+  for (auto& pattern : patterns) std::replace(pattern.begin(), pattern.end(), '\\', '/');
+  std::vector<Selected> selected;
+  uint64_t total = 0;
+  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0) return kArchiveCorrupt;
+    std::string name = stat.name;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const bool folder = name.ends_with('/');
+    const std::string bare = folder ? name.substr(0, name.size() - 1) : name;
+    if (!std::any_of(patterns.begin(), patterns.end(), [&](const auto& p) { return matchesWildcard(p, bare); }))
+      continue;
+    if (!isSafeEntryName(bare) || isLink(archive.get(), static_cast<zip_uint64_t>(i))) return kUnsafeEntry;
+    selected.push_back({static_cast<zip_uint64_t>(i), bare, stat.size, stat.mtime, folder});
+    total += stat.size;
+  }
+  if (selected.empty()) return kNothingToDo;
+
+  uint64_t before = 0;
+  for (const auto& entry : selected) {
+    std::string relative = entry.name;
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    const fs::path target = winpath::inFolder(destination, relative);
+    fs::create_directories(entry.folder ? target : target.parent_path(), error);
+    if (error) return kExtractWriteFailed;
+    if (entry.folder) continue;
+    if (!overwrite_ && fs::exists(target, error)) {
+      before += entry.size;
+      continue;
+    }
+    const int r = extractFile(archive.get(), entry, target, [&](uint64_t done) {
+      const bool goOn = file(entry.name, entry.size ? static_cast<int>(done * 100 / entry.size) : 100);
+      return overall(entry.name, total ? static_cast<int>((before + done) * 100 / total) : 100) && goOn;
+    });
+    if (r) return r;
+    if (entry.size == 0) file(entry.name, 100);
+    before += entry.size;
+  }
+  overall({}, 100);
+  return kSuccess;
+}
+
+}  // namespace platform::zipctl

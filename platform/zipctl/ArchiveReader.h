@@ -1,0 +1,70 @@
+#pragma once
+// The unzip control: extracts the entries of a zip archive that match a
+// file specification (the item-list form of ItemList.h, matched against the
+// whole stored name) under a destination folder, each at its stored folder
+// path below it. Set the properties, then write the action; the write runs
+// the whole extraction and leaves an ArchiveResult in Result.
+//
+// A split archive on a removable drive is read from its media: when the
+// medium at the drive does not hold the end of the archive, the disk prompt
+// asks for the last disk; then for each other disk, in order. Its segments
+// are joined in a staging folder and read from there.
+//
+// No entry is written outside the destination: when any selected entry has
+// an absolute name, a drive, a ".." component or is a link, the action
+// fails with kUnsafeEntry before anything is written. Each file is written
+// beside its final name and takes that name once it is complete and its
+// checksum holds.
+#include <cstdint>
+#include <string>
+
+#include "platform/zipctl/ArchiveControl.h"
+
+namespace platform::zipctl {
+
+class ArchiveReader : public ArchiveControl {
+ public:
+  static constexpr int16_t kActionExtract = 8;
+
+  enum Id : int32_t {
+    kIdArchivePath = 1,
+    kIdFileSpec = 2,
+    kIdDestination = 4,
+    kIdOverwriteFlag = 10,
+    kIdQuietFlag = 14,
+    kIdResult = 24,
+    kIdAction = 34,
+    kIdMajorStatusFlag = 50,
+    kIdMinorStatusFlag = 51,
+  };
+
+  const std::string& ArchivePath() const { return archivePath_; }
+  void ArchivePath(const std::string& path) { archivePath_ = path; }
+  const std::string& FileSpec() const { return fileSpec_; }
+  void FileSpec(const std::string& spec) { fileSpec_ = spec; }
+  const std::string& Destination() const { return destination_; }
+  void Destination(const std::string& folder) { destination_ = folder; }
+  // True: existing files are replaced; False: they are kept and their entries skipped.
+  bool OverwriteFlag() const { return overwrite_; }
+  void OverwriteFlag(bool on) { overwrite_ = on; }
+  // True: the control asks nothing; an archive on several disks then fails.
+  bool QuietFlag() const { return quiet_; }
+  void QuietFlag(bool on) { quiet_ = on; }
+  using ArchiveControl::Action;
+  void Action(int16_t action);
+
+ private:
+  int run();
+  bool askForDisk(int32_t kind, int32_t disk, int32_t disks);
+
+  std::string archivePath_;
+  std::string fileSpec_;
+  std::string destination_;
+  bool overwrite_ = false;
+  bool quiet_ = false;
+};
+
+// Whether an entry name stays below the folder it is extracted into.
+bool isSafeEntryName(const std::string& name);
+
+}  // namespace platform::zipctl

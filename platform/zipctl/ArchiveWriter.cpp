@@ -1,0 +1,138 @@
+#include "platform/zipctl/ArchiveWriter.h"
+
+#include <zip.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+#include "platform/forms/MessageBox.h"
+#include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/ItemList.h"
+#include "platform/zipctl/RemovableMedium.h"
+#include "platform/zipctl/StagingFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace platform::zipctl {
+
+namespace {
+
+int resultOf(const zip_error_t* error) {
+  switch (zip_error_code_zip(error)) {
+    case ZIP_ER_CANCELLED:
+      return kCancelled;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_NOENT:
+    case ZIP_ER_CHANGED:
+      return kSourceUnreadable;
+    default:
+      return kArchiveWriteFailed;
+  }
+}
+
+// libzip reports progress by entries: entry j of n is under way while the
+// fraction lies between j/n and (j+1)/n.
+struct ProgressState {
+  ArchiveWriter& writer;
+  const std::vector<ListedFile>& files;
+  double overallScale;  // the share of the overall bar this phase fills
+  int lastEntry = -1;
+  int lastOverall = -1;
+  int lastFile = -1;
+  bool stop = false;
+};
+
+void onProgress(zip_t*, double fraction, void* data) {
+  auto& state = *static_cast<ProgressState*>(data);
+  const double n = static_cast<double>(state.files.size());
+  const int entry = std::min(static_cast<int>(fraction * n), static_cast<int>(n) - 1);
+  const int filePercent = static_cast<int>(std::lround(std::clamp(fraction * n - entry, 0.0, 1.0) * 100));
+  const int overall = static_cast<int>(std::lround(fraction * 100 * state.overallScale));
+  const std::string& name = state.files[static_cast<size_t>(entry)].entryName;
+  if (entry != state.lastEntry && state.lastEntry >= 0)
+    state.stop |= !state.writer.file(state.files[static_cast<size_t>(state.lastEntry)].entryName, 100);
+  if (entry != state.lastEntry || filePercent != state.lastFile) state.stop |= !state.writer.file(name, filePercent);
+  if (overall != state.lastOverall) state.stop |= !state.writer.overall(name, overall);
+  state.lastEntry = entry;
+  state.lastFile = filePercent;
+  state.lastOverall = overall;
+}
+
+int onCancel(zip_t*, void* data) { return static_cast<ProgressState*>(data)->stop ? 1 : 0; }
+
+int writeZip(const fs::path& target, const std::vector<ListedFile>& files, ProgressState& progress) {
+  int code = 0;
+  zip_t* archive = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!archive) return kArchiveWriteFailed;
+  for (const auto& listed : files) {
+    zip_source_t* source = zip_source_file(archive, listed.source.c_str(), 0, -1);
+    const zip_int64_t index =
+        source ? zip_file_add(archive, listed.entryName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+      if (source) zip_source_free(source);
+      zip_discard(archive);
+      return kSourceUnreadable;
+    }
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  }
+  zip_register_progress_callback_with_state(archive, 0.001, onProgress, nullptr, &progress);
+  zip_register_cancel_callback_with_state(archive, onCancel, nullptr, &progress);
+  if (zip_close(archive) != 0) {
+    const int result = progress.stop ? kCancelled : resultOf(zip_get_error(archive));
+    zip_discard(archive);
+    return result;
+  }
+  return kSuccess;
+}
+
+bool readable(const fs::path& file) { return std::ifstream(file, std::ios::binary).good(); }
+
+}  // namespace
+
+void ArchiveWriter::Action(int16_t action) {
+  action_ = action;
+  result_ = static_cast<int16_t>(action == kActionAdd ? run() : kBadArguments);
+}
+
+int ArchiveWriter::run() {
+  const std::string path = unquoted(archivePath_);
+  if (path.empty()) return kBadArguments;
+  const std::vector<ListedFile> files = expandItemList(itemList_);
+  if (files.empty()) return kNothingToDo;
+  for (const auto& listed : files)
+    if (!readable(listed.source)) return kSourceUnreadable;
+
+  if ((options_ & kSpanDisks) == 0) {
+    const fs::path target = resolveNow(path);
+    if (target.empty()) return kBadArguments;
+    ProgressState progress{*this, files, 1.0};
+    return writeZip(target, files, progress);
+  }
+
+  // Spanned: the whole archive first goes to a staging file, then onto the
+  // media one segment after the other.
+  StagingFolder staging;
+  if (!staging) return kArchiveWriteFailed;
+  const fs::path whole = staging.path() / "archive.zip";
+  ProgressState progress{*this, files, 0.5};
+  if (const int r = writeZip(whole, files, progress)) return r;
+  RemovableMedium medium(path, [&](int disk) {
+    std::string text = "Insert disk " + std::to_string(disk);
+    std::string title = "Disk";
+    events_.raise(&ArchiveEvents::DiskPrompt, kPromptDisk, int32_t{0}, int32_t{disk}, int32_t{-1}, std::ref(text),
+                  std::ref(title), int32_t{0});
+    return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
+  });
+  // Once segments are on the media the copy runs to its end: a reply no
+  // longer stops it.
+  const std::string name = path.substr(path.find_last_of("\\/") + 1);
+  return splitArchive(whole, medium, [&](uint64_t done, uint64_t total) {
+    const int percent = total ? static_cast<int>(done * 100 / total) : 100;
+    file(name, percent);
+    overall(name, 50 + percent / 2);
+  });
+}
+
+}  // namespace platform::zipctl

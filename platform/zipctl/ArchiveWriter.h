@@ -1,0 +1,54 @@
+#pragma once
+// The zip control: puts the files of an item list into a zip archive.
+// Set the archive path, the options, the item list, then write the action;
+// the write runs the whole action (raising the status and disk-prompt
+// events meanwhile) and leaves an ArchiveResult in Result.
+//
+// Entries are stored under their folder path without the drive
+// ("C:\PX\PXDatos.MDB" as "PX/PXDatos.MDB"), deflated. The action writes a new
+// archive holding the listed files; an archive of the same name is replaced
+// only once the new one is complete. With the option kSpanDisks the archive
+// is a split archive on the removable drive of its path, one segment per
+// medium (RemovableMedium.h), each under the archive's own name.
+#include <cstdint>
+#include <string>
+
+#include "platform/zipctl/ArchiveControl.h"
+
+namespace platform::zipctl {
+
+class ArchiveWriter : public ArchiveControl {
+ public:
+  static constexpr int32_t kSpanDisks = 0x8000;
+  static constexpr int16_t kActionAdd = 4;
+
+  // Dispatch ids of the late-bound face.
+  enum Id : int32_t {
+    kIdArchivePath = 1,
+    kIdItemList = 2,
+    kIdOptions = 37,
+    kIdResult = 39,
+    kIdAction = 40,
+    kIdMajorStatusFlag = 50,
+    kIdMinorStatusFlag = 51,
+  };
+
+  // A path in Windows form; double quotes around it are dropped.
+  const std::string& ArchivePath() const { return archivePath_; }
+  void ArchivePath(const std::string& path) { archivePath_ = path; }
+  int32_t Options() const { return options_; }
+  void Options(int32_t options) { options_ = options; }
+  const std::string& ItemList() const { return itemList_; }
+  void ItemList(const std::string& list) { itemList_ = list; }
+  using ArchiveControl::Action;
+  void Action(int16_t action);
+
+ private:
+  int run();
+
+  std::string archivePath_;
+  int32_t options_ = 0;
+  std::string itemList_;
+};
+
+}  // namespace platform::zipctl

@@ -1,0 +1,61 @@
+#pragma once
+// Split zip archives, as the zip format defines them for removable disks:
+// the first segment starts with the spanning signature, each local header,
+// central directory header and the end record lie whole on one segment, the
+// headers carry the number of the disk where their entry starts and offsets
+// relative to that disk, and the end record on the last segment gives the
+// number of disks. Other tools read the segments when they are named
+// NAME.z01, NAME.z02, ..., NAME.zip in one folder.
+//
+// libzip writes and reads single-file archives; this layer turns one into
+// segments and segments back into one. Archives that need Zip64 records are
+// not split.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::zipctl {
+
+// Where the segments go, one medium after the other. Each call returns an
+// ArchiveResult (0: go on).
+class VolumeSink {
+ public:
+  virtual ~VolumeSink() = default;
+  // Makes volume `disk` (0 is the first) ready and says how many bytes it takes.
+  virtual int begin(int disk, uint64_t& capacity) = 0;
+  virtual int write(const char* data, size_t size) = 0;
+  // The current volume is complete.
+  virtual int finish() = 0;
+  // The current volume is dropped (a failure half-way).
+  virtual void discard() = 0;
+};
+
+// Bytes copied so far of all there are to copy.
+using CopyProgress = std::function<void(uint64_t done, uint64_t total)>;
+
+// Writes the single-file archive `source` as segments. An archive that fits
+// the first volume is written there as it is, unsplit.
+int splitArchive(const std::filesystem::path& source, VolumeSink& sink, const CopyProgress& progress = {});
+
+// The end record of a (segment of an) archive.
+struct EndRecord {
+  uint16_t disk = 0;           // number of this disk, 0 first
+  uint16_t directoryDisk = 0;  // disk where the central directory starts
+  uint16_t entriesHere = 0;
+  uint16_t entries = 0;
+  uint32_t directorySize = 0;
+  uint32_t directoryOffset = 0;  // relative to the start of its disk
+  uint64_t position = 0;         // where the record starts in this file
+};
+
+// False when the file holds no end record (a segment other than the last,
+// or no zip archive at all).
+bool readEndRecord(const std::filesystem::path& file, EndRecord& record);
+
+// Writes the segments, first to last, as one single-file archive `joined`.
+int joinArchive(const std::vector<std::filesystem::path>& segments, const std::filesystem::path& joined,
+                const CopyProgress& progress = {});
+
+}  // namespace platform::zipctl

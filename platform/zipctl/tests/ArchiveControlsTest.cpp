@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+#include "platform/zipctl/ArchiveControls.h"
+#include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/RemovableMedium.h"
+#include "platform/zipctl/tests/ArchiveTestSupport.h"
+
+namespace zc = platform::zipctl;
+namespace fs = std::filesystem;
+using namespace zipctl_test;
+
+namespace {
+
+constexpr const char* kBackupSet = "\"C:\\PX\\PX*.MDB\" \"C:\\PX\\IMGGRU\\*.*\" \"C:\\PX\\IMGPLA\\*.*\"";
+constexpr const char* kRestoreSpec = "\"PX\\PX*.MDB\" \"PX\\IMGGRU\\*.*\" \"PX\\IMGPLA\\*.*\"";
+
+class VolumeSize {
+ public:
+  explicit VolumeSize(size_t bytes) { setenv(zc::kVolumeSizeVariable, std::to_string(bytes).c_str(), 1); }
+  ~VolumeSize() { unsetenv(zc::kVolumeSizeVariable); }
+};
+
+class Archives : public testing::Test {
+ protected:
+  void SetUp() override { env.mapDevice("a:", medium(1)); }
+
+  fs::path medium(int n) const {
+    const fs::path folder = env.root() / ("disk" + std::to_string(n));
+    fs::create_directories(folder);
+    return folder;
+  }
+
+  // The point-of-sale files, by stored name.
+  void writeFiles(const std::map<std::string, std::string>& files) {
+    for (const auto& [name, bytes] : files) env.writeFile("drive_c/" + name, bytes);
+    env.writeFile("drive_c/PX/SUCESOS.MDB", "log, not in the set");
+  }
+
+  int backup(int32_t options = zc::ArchiveWriter::kSpanDisks, const std::string& path = "A:\\COPIA.ZIP") {
+    writer.ArchivePath(path);
+    writer.Options(options);
+    writer.ItemList(kBackupSet);
+    writer.MajorStatusFlag(true);
+    writer.MinorStatusFlag(true);
+    writer.Action(zc::ArchiveWriter::kActionAdd);
+    return writer.Result();
+  }
+
+  int restore(const std::string& destination, const std::string& spec = kRestoreSpec) {
+    reader.ArchivePath("A:\\COPIA.ZIP");
+    reader.Destination(destination);
+    reader.FileSpec(spec);
+    reader.OverwriteFlag(true);
+    reader.MajorStatusFlag(true);
+    reader.MinorStatusFlag(true);
+    reader.Action(zc::ArchiveReader::kActionExtract);
+    return reader.Result();
+  }
+
+  std::map<std::string, std::string> restored(const fs::path& folder) const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file())
+        files[fs::relative(entry.path(), folder).string()] = testsupport::TestEnvironment::readFile(entry.path());
+    return files;
+  }
+
+  testsupport::TestEnvironment env;
+  zc::ArchiveWriter writer;
+  zc::ArchiveReader reader;
+  RecordingSink sink;
+};
+
+}  // namespace
+
+TEST_F(Archives, LateBoundRoundTripStoresDrivelessNamesAndRestoresThemByteForByte) {
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(50000, 1)},
+                                                    {"PX/PXTransi.MDB", std::string(20000, 'x')},
+                                                    {"PX/IMGGRU/01.BMP", noise(3000, 2)},
+                                                    {"PX/IMGPLA/0001.BMP", ""}};
+  writeFiles(files);
+  auto writerObject = std::make_shared<zc::ArchiveWriter>();
+  writerObject->Events().advise(&sink);
+  const auto zip = zc::makeArchiveWriterObject(writerObject);
+  zc::putById(*zip, zc::ArchiveWriter::kIdMajorStatusFlag, true);
+  zc::putById(*zip, zc::ArchiveWriter::kIdMinorStatusFlag, true);
+  zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, "A:\\COPIA.ZIP");
+  zc::putById(*zip, zc::ArchiveWriter::kIdOptions, int32_t{zc::ArchiveWriter::kSpanDisks});
+  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, kBackupSet);
+  zc::putById(*zip, zc::ArchiveWriter::kIdAction, int16_t{4});
+  ASSERT_EQ(zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong(), zc::kSuccess);
+
+  const auto entries = readArchive(medium(1) / "COPIA.ZIP");
+  std::map<std::string, std::string> stored(entries.begin(), entries.end());
+  EXPECT_EQ(stored, files);
+  std::string output;
+  EXPECT_EQ(run({"unzip", "-t", (medium(1) / "COPIA.ZIP").string()}, &output), 0) << output;
+  EXPECT_TRUE(sink.prompts.empty());
+  EXPECT_EQ(sink.overall.back(), 100);
+  for (const auto& [name, bytes] : files)
+    EXPECT_NE(std::find(sink.filesDone.begin(), sink.filesDone.end(), name), sink.filesDone.end()) << name;
+
+  auto readerObject = std::make_shared<zc::ArchiveReader>();
+  const auto unzip = zc::makeArchiveReaderObject(readerObject);
+  env.mapDevice("d:", env.root() / "restored");
+  zc::putById(*unzip, zc::ArchiveReader::kIdArchivePath, "A:\\COPIA.ZIP");
+  zc::putById(*unzip, zc::ArchiveReader::kIdDestination, "D:\\");
+  zc::putById(*unzip, zc::ArchiveReader::kIdFileSpec, kRestoreSpec);
+  zc::putById(*unzip, zc::ArchiveReader::kIdOverwriteFlag, true);
+  zc::putById(*unzip, zc::ArchiveReader::kIdAction, int16_t{8});
+  ASSERT_EQ(zc::getById(*unzip, zc::ArchiveReader::kIdResult).toLong(), zc::kSuccess);
+  EXPECT_EQ(restored(env.root() / "restored"), files);
+}
+
+TEST_F(Archives, SpannedArchiveIsReadBackAndByTheStandardTools) {
+  struct Case {
+    const char* what;
+    size_t volume;
+    std::vector<size_t> sizes;
+    bool infoZip;  // Info-ZIP joins correctly only entries over at most two segments
+  } cases[] = {
+      {"entries over two segments at most", 40000, {30000, 30000, 30000, 1000}, true},
+      {"one entry over several segments", 30000, {100000, 500, 20000}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TestEnvironment world;
+    world.mapDevice("a:", world.root() / "disk1");
+    fs::create_directories(world.root() / "disk1");
+    std::map<std::string, std::string> files;
+    for (size_t i = 0; i < c.sizes.size(); ++i)
+      files["PX/" + std::string(i == 0 ? "PXDatos" : "PXFile" + std::to_string(i)) + ".MDB"] =
+          noise(c.sizes[i], static_cast<unsigned>(i + 10));
+    for (const auto& [name, bytes] : files) world.writeFile("drive_c/" + name, bytes);
+
+    VolumeSize volume(c.volume);
+    std::vector<fs::path> media{world.root() / "disk1"};
+    RecordingSink events;
+    zc::ArchiveWriter zip;
+    zip.Events().advise(&events);
+    {
+      MediumSwapper swapper(world, [&](int call) {
+        media.push_back(world.root() / ("disk" + std::to_string(call + 1)));
+        fs::create_directories(media.back());
+        return media.back();
+      });
+      zip.ArchivePath("A:\\COPIA.ZIP");
+      zip.Options(zc::ArchiveWriter::kSpanDisks);
+      zip.ItemList(kBackupSet);
+      zip.Action(4);
+      ASSERT_EQ(zip.Result(), zc::kSuccess);
+      ASSERT_GE(media.size(), 3u);
+      for (size_t i = 0; i < events.prompts.size(); ++i) {
+        EXPECT_EQ(events.prompts[i].kind, zc::kPromptDisk);
+        EXPECT_EQ(events.prompts[i].disk, static_cast<int>(i) + 2);
+        EXPECT_EQ(events.prompts[i].disks, -1);
+      }
+      EXPECT_EQ(swapper.boxes.size(), media.size() - 1);
+    }
+    for (const auto& m : media) {
+      EXPECT_LE(fs::file_size(m / "COPIA.ZIP"), c.volume);
+      EXPECT_FALSE(fs::exists(zc::RemovableMedium::partName(m / "COPIA.ZIP")));
+    }
+
+    const fs::path gathered = gatherSegments(media, world.root() / "gathered");
+    std::string output;
+    EXPECT_EQ(run({"7zz", "t", gathered.string()}, &output), 0) << output;
+    if (c.infoZip) {
+      EXPECT_EQ(run({"zip", "-s", "0", "COPIA.zip", "--out", "joined.zip"}, &output, gathered.parent_path()), 0)
+          << output;
+      EXPECT_EQ(run({"unzip", "-t", "joined.zip"}, &output, gathered.parent_path()), 0) << output;
+    }
+
+    // Reading starts with the first disk in the drive: the last one is
+    // asked for, then every other one in order.
+    world.mapDevice("a:", media.front());
+    world.mapDevice("d:", world.root() / "restored");
+    RecordingSink readEvents;
+    zc::ArchiveReader unzip;
+    unzip.Events().advise(&readEvents);
+    MediumSwapper swapper(world,
+                          [&](int call) { return call == 1 ? media.back() : media[static_cast<size_t>(call - 2)]; });
+    unzip.ArchivePath("A:\\COPIA.ZIP");
+    unzip.Destination("D:\\");
+    unzip.FileSpec(kRestoreSpec);
+    unzip.OverwriteFlag(true);
+    unzip.Action(8);
+    ASSERT_EQ(unzip.Result(), zc::kSuccess);
+    EXPECT_EQ(restored(world.root() / "restored"), files);
+    const int disks = static_cast<int>(media.size());
+    ASSERT_EQ(readEvents.prompts.size(), media.size());
+    EXPECT_EQ(readEvents.prompts[0].kind, zc::kPromptDisk);
+    EXPECT_EQ(readEvents.prompts[0].disks, -1);
+    EXPECT_NE(readEvents.prompts[0].disk, -1);
+    for (int d = 1; d < disks; ++d) {
+      EXPECT_EQ(readEvents.prompts[static_cast<size_t>(d)].kind, zc::kPromptDiskOfSet);
+      EXPECT_EQ(readEvents.prompts[static_cast<size_t>(d)].disk, d);
+      EXPECT_EQ(readEvents.prompts[static_cast<size_t>(d)].disks, disks);
+    }
+  }
+}
+
+TEST_F(Archives, AFailedBackupLeavesNoArchiveBehindAndKeepsTheOldOne) {
+  writeFiles({{"PX/PXDatos.MDB", noise(90000, 3)}});
+  struct Case {
+    const char* what;
+    size_t volume;
+    std::function<void()> prepare;  // before the backup
+    std::function<fs::path(int)> next;
+    int32_t reply;
+    int result;
+  } cases[] = {
+      {"second medium full half-way", 40000,
+       [&] {
+         env.writeFile("disk2/COPIA.ZIP", "old backup");
+         fs::create_symlink("/dev/full", zc::RemovableMedium::partName(medium(2) / "COPIA.ZIP"));
+       },
+       [&](int) { return medium(2); }, 0, zc::kArchiveWriteFailed},
+      {"next disk cancelled", 40000, [&] { env.writeFile("disk2/COPIA.ZIP", "old backup"); },
+       [](int) { return fs::path(); }, 0, zc::kCancelled},
+      {"status reply stops it", 1 << 30, [] {}, [](int) { return fs::path(); }, 1, zc::kCancelled},
+      {"volume too small for a header", 20, [] {}, [&](int) { return medium(2); }, 0, zc::kVolumeTooSmall},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(medium(1));
+    fs::remove_all(medium(2));
+    env.writeFile("disk1/COPIA.ZIP", "old backup");
+    env.mapDevice("a:", medium(1));
+    c.prepare();
+    VolumeSize volume(c.volume);
+    MediumSwapper swapper(env, c.next);
+    zc::ArchiveWriter zip;
+    RecordingSink events;
+    events.overallReply = c.reply;
+    zip.Events().advise(&events);
+    zip.MajorStatusFlag(true);
+    zip.ArchivePath("A:\\COPIA.ZIP");
+    zip.Options(zc::ArchiveWriter::kSpanDisks);
+    zip.ItemList(kBackupSet);
+    zip.Action(4);
+    EXPECT_EQ(zip.Result(), c.result);
+    for (int m : {1, 2}) {
+      const fs::path archive = medium(m) / "COPIA.ZIP";
+      // The first medium's segment was complete when the second failed.
+      if (m == 1 && fs::exists(archive) && fs::file_size(archive) != 10) continue;
+      EXPECT_TRUE(!fs::exists(archive) || testsupport::TestEnvironment::readFile(archive) == "old backup") << m;
+      EXPECT_FALSE(fs::exists(fs::symlink_status(zc::RemovableMedium::partName(archive)))) << m;
+    }
+    fs::remove(medium(2) / "COPIA.ZIP");
+  }
+}
+
+TEST_F(Archives, NothingToArchiveAndUnknownActionsAreResults) {
+  EXPECT_EQ(backup(0, "C:\\PX\\COPIA001.ZIP"), zc::kNothingToDo);
+  writer.Action(3);
+  EXPECT_EQ(writer.Result(), zc::kBadArguments);
+}
+
+TEST_F(Archives, DamagedAndUnsafeArchivesWriteNothing) {
+  writeFiles({{"PX/PXDatos.MDB", std::string(40000, 'd')}, {"PX/PXTransi.MDB", noise(5000, 4)}});
+  ASSERT_EQ(backup(0, "C:\\good.zip"), zc::kSuccess);
+  const std::string good = testsupport::TestEnvironment::readFile(env.driveC() / "good.zip");
+  std::string flipped = good;
+  const auto u16 = [&](size_t at) { return size_t(uint8_t(good[at])) | size_t(uint8_t(good[at + 1])) << 8; };
+  flipped[30 + u16(26) + u16(28) + 5] ^= 0x55;  // inside the first entry's deflated data
+  const auto unsafe = [&](const std::string& name, bool link = false) {
+    return [this, name, link] {
+      writeArchive(medium(1) / "COPIA.ZIP", {{"PX/PXDatos.MDB", "fine"}, {name, "evil"}}, link);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    int result;
+  } cases[] = {
+      {"truncated", [&] { env.writeFile("disk1/COPIA.ZIP", good.substr(0, good.size() / 2)); }, zc::kArchiveCorrupt},
+      {"bad checksum", [&] { env.writeFile("disk1/COPIA.ZIP", flipped); }, zc::kArchiveCorrupt},
+      {"not there", [] {}, zc::kArchiveNotFound},
+      {"parent folder", unsafe("PX/../../evil.MDB"), zc::kUnsafeEntry},
+      {"parent with backslashes", unsafe("PX\\..\\..\\PXevil.MDB"), zc::kUnsafeEntry},
+      {"absolute", unsafe("/PX/PXevil.MDB"), zc::kUnsafeEntry},
+      {"drive", unsafe("C:/PX/PXevil.MDB"), zc::kUnsafeEntry},
+      {"link", unsafe("PX/PXlink.MDB", true), zc::kUnsafeEntry},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(medium(1));
+    fs::remove_all(env.root() / "restored");
+    medium(1);
+    c.write();
+    env.mapDevice("d:", env.root() / "restored");
+    fs::create_directories(env.root() / "restored");
+    // The drive holds no end of an archive: the last disk is asked for, in vain.
+    MediumSwapper swapper(env, [](int) { return fs::path(); });
+    EXPECT_EQ(restore("D:\\", "*.*"), c.result);
+    EXPECT_EQ(restore("D:\\", "\"PX\\*.*\" \"*\""), c.result);
+    EXPECT_TRUE(restored(env.root() / "restored").empty());
+    EXPECT_FALSE(fs::exists(env.root() / "evil.MDB"));
+  }
+}
+
+TEST_F(Archives, ExistingFilesStayWithoutTheOverwriteFlag) {
+  writeArchive(medium(1) / "COPIA.ZIP", {{"PX/PXDatos.MDB", "new"}, {"PX/PXTransi.MDB", "new"}});
+  env.writeFile("restored/px/pxdatos.mdb", "current");
+  env.mapDevice("d:", env.root() / "restored");
+  reader.ArchivePath("A:\\COPIA.ZIP");
+  reader.Destination("D:\\");
+  reader.FileSpec("*.*");
+  reader.Action(8);
+  EXPECT_EQ(reader.Result(), zc::kSuccess);
+  EXPECT_EQ(restored(env.root() / "restored"),
+            (std::map<std::string, std::string>{{"px/PXTransi.MDB", "new"}, {"px/pxdatos.mdb", "current"}}));
+}
