@@ -1,0 +1,91 @@
+#include "payment/core/ModIdi.h"
+
+#include <string_view>
+
+#include "payment/core/LibraryFolder.h"
+#include "platform/codepage/Utf8.h"
+#include "platform/profile/Profile.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 512;
+constexpr std::size_t kDisplayWidth = 20;
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+  return text;
+}
+
+std::string trimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::u32string codePoints(std::string_view text) {
+  std::u32string out;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t cp = platform::utf8::decode(text, pos);
+    out.push_back(cp == platform::utf8::kInvalid ? U'?' : cp);
+  }
+  return out;
+}
+
+std::string utf8(std::u32string_view text) {
+  std::string out;
+  for (const char32_t cp : text) platform::utf8::append(out, cp);
+  return out;
+}
+
+}  // namespace
+
+std::filesystem::path LangIniPath() { return LibraryFolder() / "Lang.ini"; }
+
+std::string LlegeixIni(const std::string& Seccio, const std::string& Clau, const std::string& Defecte) {
+  return platform::profile::getString(LangIniPath(), Seccio, Clau, Defecte, kBufferSize);
+}
+
+std::string LlegeixText(const std::string& Seccio, const std::string& Clau, const std::string& Defecte) {
+  return trimBlanks(replaceAll(LlegeixIni(Seccio, Clau, Defecte), "/CRLF/", "\r\n"));
+}
+
+std::string TextError(std::int32_t Codi, const std::string& Defecte) {
+  return LlegeixText("ERR", std::to_string(Codi), Defecte);
+}
+
+std::string TextWarning(std::int32_t Codi, const std::string& Defecte) {
+  return LlegeixText("WRN", std::to_string(Codi), Defecte);
+}
+
+std::string TextComu(const std::string& Clau, const std::string& Defecte) {
+  return LlegeixText("COMMON", Clau, Defecte);
+}
+
+std::string TextSeccio(const std::string& Seccio, const std::string& Clau, const std::string& Defecte) {
+  return LlegeixText(Seccio, Clau, Defecte);
+}
+
+std::string TextForm(const std::string& NomForm, const std::string& Clau, const std::string& Defecte) {
+  return LlegeixText(NomForm, Clau, Defecte);
+}
+
+std::string LiniaDisplay(std::int16_t Codi, const std::string& Defecte) {
+  std::u32string value = codePoints(LlegeixIni("DSP", std::to_string(Codi), Defecte));
+  if (value.find(U',') == std::u32string::npos) value = U"C," + value;
+  const std::size_t comma = value.find(U',');
+  const std::u32string alignment = value.substr(0, comma);
+  std::u32string text = value.substr(comma + 1);
+  text = text.substr(0, text.find(U','));
+  if (text.size() > kDisplayWidth) text.resize(kDisplayWidth);
+  std::size_t before = 0;
+  if (alignment == U"C") before = (kDisplayWidth - text.size()) / 2;
+  if (alignment == U"R") before = kDisplayWidth - text.size();
+  std::u32string line = std::u32string(before, U' ') + text;
+  line.resize(kDisplayWidth, U' ');
+  return utf8(line);
+}
+
+}  // namespace lumo
