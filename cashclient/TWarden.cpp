@@ -7,16 +7,16 @@
 #include <random>
 
 #include "cashclient/HostUtils.h"
-#include "cashclient/ReplyConversions.h"
-#include "cashclient/Stopwatch.h"
-#include "cashclient/wire/Codes.h"
-#include "cashclient/wire/FieldValues.h"
-#include "cashclient/wire/FrameWriter.h"
+#include "cashclient/core/ReplyConversions.h"
+#include "cashclient/core/Stopwatch.h"
 #include "platform/forms/BlockingSleep.h"
 #include "platform/forms/Wait.h"
 #include "platform/process/Process.h"
 #include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
+#include "wire/Codes.h"
+#include "wire/FieldValues.h"
+#include "wire/FrameWriter.h"
 
 namespace tw {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cashclient/EngineState.h"
-#include "cashclient/EventRaiser.h"
-#include "cashclient/FrameDecoder.h"
 #include "cashclient/TWardenInterface.h"
-#include "cashclient/texts/MultiIdioma.h"
+#include "cashclient/core/EngineState.h"
+#include "cashclient/core/EventRaiser.h"
+#include "cashclient/core/FrameDecoder.h"
+#include "cashclient/core/texts/MultiIdioma.h"
 #include "platform/forms/Timers.h"
 #include "platform/winsock/WinsockControl.h"
 

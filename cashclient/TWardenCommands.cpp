@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "cashclient/NetworkIdentity.h"
-#include "cashclient/ReplyConversions.h"
 #include "cashclient/TWarden.h"
-#include "cashclient/wire/FieldValues.h"
-#include "cashclient/wire/FrameReader.h"
+#include "cashclient/core/NetworkIdentity.h"
+#include "cashclient/core/ReplyConversions.h"
+#include "wire/FieldValues.h"
+#include "wire/FrameReader.h"
 
 namespace tw {
 

@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cashclient/TWardenEnums.h"
+#include "cashclient/core/TWardenEnums.h"
 
 namespace tw {
 

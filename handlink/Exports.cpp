@@ -5,16 +5,16 @@
 #include <array>
 #include <cstring>
 
-#include "handlink/ApString.h"
-#include "handlink/Com.h"
-#include "handlink/Frame.h"
-#include "handlink/Incoming.h"
-#include "handlink/Journal.h"
-#include "handlink/Library.h"
-#include "handlink/MemoryDump.h"
-#include "handlink/MenuDatabase.h"
-#include "handlink/MenuTransfer.h"
-#include "handlink/Messages.h"
+#include "handlink/core/ApString.h"
+#include "handlink/core/Com.h"
+#include "handlink/core/Frame.h"
+#include "handlink/core/Incoming.h"
+#include "handlink/core/Journal.h"
+#include "handlink/core/Library.h"
+#include "handlink/core/MemoryDump.h"
+#include "handlink/core/MenuDatabase.h"
+#include "handlink/core/MenuTransfer.h"
+#include "handlink/core/Messages.h"
 
 using namespace handlink;
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "keybutton/ButtonLayout.h"
+#include "keybutton/core/ButtonLayout.h"
 #include "platform/forms/OleColor.h"
 #include "platform/forms/StdFont.h"
 #include "platform/forms/StdPicture.h"

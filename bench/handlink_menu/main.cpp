@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "handlink/Com.h"
-#include "handlink/Frame.h"
-#include "handlink/MenuDatabase.h"
-#include "handlink/MenuTransfer.h"
-#include "handlink/StdSerial.h"
+#include "handlink/core/Com.h"
+#include "handlink/core/Frame.h"
+#include "handlink/core/MenuDatabase.h"
+#include "handlink/core/MenuTransfer.h"
+#include "handlink/core/StdSerial.h"
 #include "handlink/tests/SimAccessPoint.h"
 #include "testsupport/TestEnvironment.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cashclient/TWarden.h"
-#include "platform/controller/ControllerServer.h"
+#include "standins/controller/ControllerServer.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
 
-  platform::controller::ControllerServer standIn;
+  standins::controller::ControllerServer standIn;
   standIn.setSeed(kSeed);
   if (!standIn.listen()) {
     std::fprintf(stderr, "twarden_bench: the stand-in cannot listen\n");

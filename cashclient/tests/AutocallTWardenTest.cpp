@@ -11,7 +11,7 @@
 
 #include "cashclient/tests/StandInFixture.h"
 
-using platform::controller::ReplyScript;
+using standins::controller::ReplyScript;
 using tw::testing::StandIn;
 
 namespace {
@@ -101,7 +101,7 @@ TEST_F(Autocall, AutomationErrorsReachTheScript) {
 
 // Events raised while the script waits, at once or from the queue.
 TEST_F(Autocall, EventsOfTheMachine) {
-  QObject::connect(&server, &platform::controller::ControllerServer::frameReceived, [&](const QString& body) {
+  QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, [&](const QString& body) {
     if (body == "24") server.push("$103|500,1000|3,4#$113|1#");
   });
   run("GetCounters\n"

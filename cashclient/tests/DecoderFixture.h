@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cashclient/EngineState.h"
-#include "cashclient/EventRaiser.h"
-#include "cashclient/FrameDecoder.h"
+#include "cashclient/core/EngineState.h"
+#include "cashclient/core/EventRaiser.h"
+#include "cashclient/core/FrameDecoder.h"
 
 namespace tw::testing {
 

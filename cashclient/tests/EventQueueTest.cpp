@@ -1,6 +1,6 @@
 #include "cashclient/tests/DecoderFixture.h"
 
-#include "cashclient/EventQueue.h"
+#include "cashclient/core/EventQueue.h"
 
 using namespace tw;
 using tw::testing::RecordingRaiser;

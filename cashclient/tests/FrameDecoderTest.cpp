@@ -1,6 +1,6 @@
 #include "cashclient/tests/DecoderFixture.h"
 
-#include "cashclient/wire/Codes.h"
+#include "wire/Codes.h"
 
 using namespace tw;
 using tw::testing::DecoderTest;

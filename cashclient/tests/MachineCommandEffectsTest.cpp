@@ -13,7 +13,7 @@
 using namespace tw;
 using platform::automation::AutomationError;
 using platform::automation::Variant;
-using platform::controller::ReplyScript;
+using standins::controller::ReplyScript;
 using tw::testing::pumpUntil;
 using tw::testing::StandIn;
 
@@ -61,7 +61,7 @@ TEST_F(Commands, CurrentOperationFollowsOnlyASuccessfulAlternateOperation) {
 // Reset it may go out again at once.
 TEST_F(Commands, ResetFreesTheSlotsOfWaitingCommands) {
   server.script(wire::C_GETCOUNTERS, ReplyScript::withhold(1));
-  QObject::connect(&server, &platform::controller::ControllerServer::frameReceived, [&](const QString& body) {
+  QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, [&](const QString& body) {
     if (body == "24") server.push("$103|a|b#");
   });
   std::vector<std::string> inner;

@@ -8,12 +8,12 @@
 #include <functional>
 #include <sstream>
 
-#include "cashclient/NetworkIdentity.h"
+#include "cashclient/core/NetworkIdentity.h"
 #include "cashclient/tests/StandInFixture.h"
-#include "cashclient/wire/FrameReader.h"
+#include "wire/FrameReader.h"
 
 using namespace tw;
-using platform::controller::ReplyScript;
+using standins::controller::ReplyScript;
 using tw::testing::StandIn;
 
 namespace {

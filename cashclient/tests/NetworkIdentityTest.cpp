@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cashclient/NetworkIdentity.h"
+#include "cashclient/core/NetworkIdentity.h"
 
 using tw::identityNumber;
 using tw::LocalDateTime;

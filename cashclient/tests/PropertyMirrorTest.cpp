@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cashclient/PropertyMirror.h"
+#include "cashclient/core/PropertyMirror.h"
 
 using namespace tw;
 using namespace tw::wire;

@@ -8,7 +8,7 @@
 #include "cashclient/tests/StandInFixture.h"
 
 using namespace tw;
-using platform::controller::ReplyScript;
+using standins::controller::ReplyScript;
 using tw::testing::StandIn;
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cashclient/wire/FieldValues.h"
-#include "cashclient/wire/FrameReader.h"
 #include "platform/forms/Wait.h"
+#include "wire/FieldValues.h"
+#include "wire/FrameReader.h"
 
 namespace tw::testing {
 

@@ -5,8 +5,8 @@
 
 #include "cashclient/TWarden.h"
 #include "cashclient/tests/ScriptedPeer.h"
-#include "platform/controller/ControllerServer.h"
 #include "platform/forms/BlockingSleep.h"
+#include "standins/controller/ControllerServer.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace tw::testing {
@@ -15,7 +15,7 @@ inline constexpr std::int32_t kStandInSeed = 4567890;
 
 struct StandIn : ::testing::Test {
   testsupport::TestEnvironment env;
-  platform::controller::ControllerServer server;
+  standins::controller::ControllerServer server;
   TWarden warden;
   platform::forms::SleepHandler previousSleep;
 

@@ -12,14 +12,14 @@
 #include "cashclient/HostUtils.h"
 #include "cashclient/TWarden.h"
 #include "cashclient/tests/StandInFixture.h"
-#include "platform/controller/ControllerServer.h"
 #include "platform/forms/BlockingSleep.h"
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
+#include "standins/controller/ControllerServer.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace tw;
-using platform::controller::ControllerServer;
+using standins::controller::ControllerServer;
 namespace fs = std::filesystem;
 
 using tw::testing::StandIn;
@@ -78,14 +78,14 @@ TEST_F(StandIn, MachineAnswersCommandsAndProperties) {
 TEST_F(StandIn, WithheldReplyAndDroppedLink) {
   warden.setWaits({2000, 200});
   ASSERT_TRUE(connect());
-  server.script(wire::C_GETCOUNTERS, platform::controller::ReplyScript::withhold(1));
+  server.script(wire::C_GETCOUNTERS, standins::controller::ReplyScript::withhold(1));
   std::int32_t coins = 0, notes = 0;
   EXPECT_FALSE(warden.GetCounters(coins, notes));
   EXPECT_EQ(warden.ErrorCode(), 92);
 
   std::vector<int> states;
   QObject::connect(&warden, &TWarden::StateChange, [&](std::uint8_t now, std::uint8_t) { states.push_back(now); });
-  server.script(wire::C_GETCOUNTERS, platform::controller::ReplyScript::close(0, 1));
+  server.script(wire::C_GETCOUNTERS, standins::controller::ReplyScript::close(0, 1));
   EXPECT_FALSE(warden.GetCounters(coins, notes));
   EXPECT_EQ(warden.ErrorCode(), 92);
   EXPECT_EQ(states, (std::vector<int>{0}));

@@ -1,6 +1,6 @@
 #include "cashclient/tests/EngineFixture.h"
 
-#include "cashclient/wire/FieldValues.h"
+#include "wire/FieldValues.h"
 
 using namespace tw;
 using tw::testing::EngineTest;

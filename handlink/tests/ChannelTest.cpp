@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "handlink/Com.h"
-#include "handlink/PortName.h"
-#include "handlink/StdSerial.h"
+#include "handlink/core/Com.h"
+#include "handlink/core/PortName.h"
+#include "handlink/core/StdSerial.h"
 #include "handlink/tests/Eventually.h"
 #include "handlink/tests/SimAccessPoint.h"
 #include "platform/debugout/DebugOut.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "handlink/Frame.h"
+#include "handlink/core/Frame.h"
 #include "handlink/tests/RingChannel.h"
 #include "handlink/tests/SimAccessPoint.h"
 

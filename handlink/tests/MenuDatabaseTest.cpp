@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "handlink/MenuDatabase.h"
+#include "handlink/core/MenuDatabase.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace handlink {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "handlink/Com.h"
-#include "handlink/Frame.h"
-#include "handlink/Messages.h"
-#include "handlink/StdSerial.h"
+#include "handlink/core/Com.h"
+#include "handlink/core/Frame.h"
+#include "handlink/core/Messages.h"
+#include "handlink/core/StdSerial.h"
 #include "handlink/tests/Eventually.h"
 #include "handlink/tests/SimAccessPoint.h"
 #include "testsupport/TestEnvironment.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "handlink/OrderPayload.h"
+#include "handlink/core/OrderPayload.h"
 #include "handlink/tests/RingChannel.h"
 
 namespace handlink {

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "handlink/Com.h"
-#include "handlink/Frame.h"
-#include "handlink/StdSerial.h"
+#include "handlink/core/Com.h"
+#include "handlink/core/Frame.h"
+#include "handlink/core/StdSerial.h"
 
 namespace handlink::testing {
 

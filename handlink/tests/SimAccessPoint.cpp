@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "handlink/Frame.h"
+#include "handlink/core/Frame.h"
 
 namespace handlink::testing {
 

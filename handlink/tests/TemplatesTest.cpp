@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "handlink/ApString.h"
-#include "handlink/Templates.h"
+#include "handlink/core/ApString.h"
+#include "handlink/core/Templates.h"
 
 namespace handlink {
 namespace {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "handlink/Journal.h"
-#include "handlink/Library.h"
-#include "handlink/MemoryDump.h"
-#include "handlink/MenuDatabase.h"
-#include "handlink/MenuTransfer.h"
-#include "handlink/Messages.h"
+#include "handlink/core/Journal.h"
+#include "handlink/core/Library.h"
+#include "handlink/core/MemoryDump.h"
+#include "handlink/core/MenuDatabase.h"
+#include "handlink/core/MenuTransfer.h"
+#include "handlink/core/Messages.h"
 #include "handlink/tests/RingAccessPoint.h"
 #include "testsupport/TestEnvironment.h"
 

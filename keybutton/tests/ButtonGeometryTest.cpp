@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 
 #include "ButtonHost.h"
-#include "keybutton/ButtonLayout.h"
+#include "keybutton/core/ButtonLayout.h"
 
 using namespace keybutton;
 

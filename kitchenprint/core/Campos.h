@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "kitchenprint/channel/SecuenciaControl.h"
 #include "kitchenprint/core/DisenoTicket.h"
 #include "platform/jet/Recordset.h"
+#include "printchannel/SecuenciaControl.h"
 
 namespace kitchenprint {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "kitchenprint/channel/SecuenciaControl.h"
 #include "kitchenprint/core/DisenoTicket.h"
 #include "platform/jet/Recordset.h"
+#include "printchannel/SecuenciaControl.h"
 
 namespace kitchenprint {
 

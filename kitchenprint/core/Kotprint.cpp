@@ -7,8 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "kitchenprint/channel/CanalImpresora.h"
-#include "kitchenprint/channel/PrimeraLinea.h"
 #include "kitchenprint/core/Campos.h"
 #include "kitchenprint/core/FilasCocina.h"
 #include "kitchenprint/core/Mensajes.h"
@@ -20,6 +18,8 @@
 #include "platform/jet/Database.h"
 #include "platform/jet/JetErrors.h"
 #include "platform/winpath/WinPath.h"
+#include "printchannel/CanalImpresora.h"
+#include "printchannel/PrimeraLinea.h"
 
 namespace kitchenprint {
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "kitchenprint/channel/CanalImpresora.h"
 #include "kitchenprint/core/Campos.h"
 #include "kitchenprint/core/Mensajes.h"
 #include "platform/jet/Database.h"
 #include "platform/winpath/WinPath.h"
+#include "printchannel/CanalImpresora.h"
 
 namespace kitchenprint {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "kitchenprint/channel/CanalImpresora.h"
 #include "kitchenprint/core/DisenoTicket.h"
 #include "kitchenprint/core/FilasCocina.h"
+#include "printchannel/CanalImpresora.h"
 
 namespace kitchenprint {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kitchenprint/tests/EsquemaPuntoDeVenta.h"
+#include "standins/posdb/PosSchema.h"
 
 namespace kitchenprint::testing {
 
@@ -30,7 +30,7 @@ Fila columnasImpresora(const Centro& c) {
 
 PuntoDeVenta::PuntoDeVenta(const std::filesystem::path& carpeta) : carpeta_(carpeta) {
   platform::jet::RunTimeError error;
-  EXPECT_TRUE(crearBasesDeDatos(carpeta, error)) << error.description;
+  EXPECT_TRUE(standins::posdb::createPosDatabases(carpeta, error)) << error.description;
   datos_ = platform::jet::DBEngine::openDatabase(datosFile(), error);
   transi_ = platform::jet::DBEngine::openDatabase(transiFile(), error);
   EXPECT_TRUE(datos_ && transi_) << error.description;

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "handlink/Com.h"
-#include "handlink/Frame.h"
-#include "handlink/Messages.h"
-#include "handlink/StdSerial.h"
+#include "handlink/core/Com.h"
+#include "handlink/core/Frame.h"
+#include "handlink/core/Messages.h"
+#include "handlink/core/StdSerial.h"
 
 using namespace handlink;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "handlink/MenuDatabase.h"
+#include "handlink/core/MenuDatabase.h"
 
 using namespace handlink;
 

@@ -1,0 +1,27 @@
+#pragma once
+// What a TWarden object knows of its connection and its machine, shared by
+// the command execution and the decoder of what arrives.
+#include <cstdint>
+#include <string>
+
+#include "cashclient/core/CommandSlots.h"
+#include "cashclient/core/EventQueue.h"
+#include "cashclient/core/PropertyMirror.h"
+
+namespace tw {
+
+struct EngineState {
+  EngineState() { EstatComanda.fill(Lliure); }
+
+  StatusSlots EstatComanda;
+  ReplyRecords RespostaComanda;
+  std::uint8_t State = 0;     // machine state last pushed (event 106)
+  bool SocketTancat = false;  // the link ended: peer close, socket error, refusal or Terminate
+  std::int32_t SecuritySeed = 0;
+  std::string BufferFitxer = std::string(1, '\0');  // the file the controller pulls
+  CuaEvents Cua;
+  std::int16_t NivellEspera = 0;  // reply waits in progress
+  PropertyMirror Propietats;
+};
+
+}  // namespace tw

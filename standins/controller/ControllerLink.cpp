@@ -1,0 +1,222 @@
+#include "standins/controller/ControllerLink.h"
+
+#include <QTcpSocket>
+#include <algorithm>
+
+#include "wire/Codes.h"
+#include "wire/FieldValues.h"
+#include "wire/FileTransfer.h"
+#include "wire/FrameWriter.h"
+#include "wire/Handshake.h"
+
+namespace standins::controller {
+
+using namespace tw::wire;
+
+namespace {
+
+std::string at(const std::vector<std::string>& f, std::size_t i) { return i < f.size() ? f[i] : std::string(); }
+
+std::string frame(int code, const std::vector<std::string>& fields = {}) {
+  return encodeFrame(code, fields).value_or(std::string());
+}
+
+}  // namespace
+
+ControllerLink::ControllerLink(ControllerServer& server, QTcpSocket* socket, Port port)
+    : QObject(&server), server_(server), socket_(socket), port_(port) {
+  socket->setParent(this);
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  connect(socket, &QTcpSocket::readyRead, this, &ControllerLink::readAll);
+  connect(socket, &QTcpSocket::disconnected, this, [this] {
+    phase_ = Phase::Closed;
+    server_.forget(this);
+    deleteLater();
+  });
+}
+
+void ControllerLink::close() {
+  if (phase_ == Phase::Closed) return;
+  phase_ = Phase::Closed;
+  // Whatever is still to be written leaves first.
+  if (socket_) socket_->disconnectFromHost();
+}
+
+void ControllerLink::send(const std::string& bytes) {
+  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || bytes.empty()) return;
+  socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  socket_->flush();
+}
+
+void ControllerLink::deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then) {
+  QPointer<ControllerLink> self(this);
+  auto start = [self, bytes, delivery, then] {
+    if (self)
+      self->writePieces(bytes, delivery.cuts, 0, delivery.gapMs, then);
+    else if (then)
+      then();
+  };
+  if (delivery.delayMs <= 0)
+    start();
+  else
+    server_.timeline_.after(delivery.delayMs, &server_, start);
+}
+
+void ControllerLink::writePieces(std::string bytes, std::vector<std::size_t> cuts, std::size_t done, int gapMs,
+                                 std::function<void()> then) {
+  const auto from = done == 0 ? std::size_t{0} : std::min(cuts[done - 1], bytes.size());
+  const auto to = done < cuts.size() ? std::max(from, std::min(cuts[done], bytes.size())) : bytes.size();
+  send(bytes.substr(from, to - from));
+  if (done >= cuts.size()) {
+    if (then) then();
+    return;
+  }
+  QPointer<ControllerLink> self(this);
+  server_.timeline_.after(gapMs, &server_, [self, bytes, cuts, done, gapMs, then] {
+    if (self)
+      self->writePieces(bytes, cuts, done + 1, gapMs, then);
+    else if (then)
+      then();
+  });
+}
+
+void ControllerLink::readAll() {
+  if (!socket_) return;
+  const QByteArray bytes = socket_->readAll();
+  reader_.append(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  while (phase_ != Phase::Closed) {
+    const auto buffered = reader_.buffered();
+    if (pull_ && pull_->size > 0 && !buffered.empty() && buffered.front() == kBlockMarker) {
+      const auto missing = static_cast<std::size_t>(pull_->size) - pull_->data.size();
+      auto block = reader_.takeBlock(std::min(missing, kMaxBlockBytes));
+      if (!block) return;  // the rest of the block is still on its way
+      pull_->data += *block;
+      if (pull_->data.size() < static_cast<std::size_t>(pull_->size)) {
+        requestBlock();
+      } else {
+        send(frame(C_ENDFILE));
+        finishPull(pull_->data);
+      }
+      continue;
+    }
+    auto taken = reader_.next();
+    if (taken.kind == TakenFrame::Incomplete) return;
+    if (taken.kind == TakenFrame::Frame) handle(taken.body);
+  }
+}
+
+void ControllerLink::handle(const std::string& body) {
+  auto fields = splitBody(body);
+  const auto code = strictInt32(fields.front()).value_or(-1);
+  if (phase_ != Phase::Ready) {
+    handshake(code, fields);
+    return;
+  }
+  server_.record(port_, body, code, fields);
+  if (code == C_FILESIZE)
+    pullSize(fields);
+  else if (code >= 0)
+    command(code, fields);
+}
+
+void ControllerLink::handshake(int code, const std::vector<std::string>& fields) {
+  if (phase_ == Phase::AwaitStart && code == C_STARTCNT) {
+    if (server_.silent_) return;
+    challenge_ = server_.nextChallenge();
+    phase_ = Phase::AwaitAnswer;
+    send(frame(C_CNT, {number(challenge_)}));
+    return;
+  }
+  if (phase_ != Phase::AwaitAnswer || code != C_CNT) return;
+  const auto answer = strictInt32(at(fields, 1));
+  const auto expected = challengeAnswer(challenge_, server_.seed_);
+  if (!server_.refuse_ && answer && expected && *answer == *expected) {
+    phase_ = Phase::Ready;
+    send(frame(C_CNTOK, {number(server_.version_)}));
+    emit server_.handshakeFinished(true);
+    return;
+  }
+  send(frame(C_ERROR, {kRefusalText}));
+  emit server_.handshakeFinished(false);
+  close();
+}
+
+void ControllerLink::command(int code, const std::vector<std::string>& fields) {
+  auto script = server_.takeScript(code);
+  if (script && script->action == ReplyScript::Withhold) return;
+  if (script && script->action == ReplyScript::Close) {
+    QPointer<ControllerLink> self(this);
+    server_.timeline_.after(script->delivery.delayMs, &server_, [self] {
+      if (self) self->close();
+    });
+    return;
+  }
+  if (script && script->bytes) {
+    deliver(*script->bytes, script->delivery);
+    return;
+  }
+  const Delivery delivery = script ? script->delivery : Delivery{};
+  if (code == C_GETFILE || code == C_GETFILEBLOCK || code == C_ENDFILE) {
+    if (auto bytes = serveFile(code, fields)) deliver(*bytes, delivery);
+    return;
+  }
+  CashMachine& machine = server_.machine_;
+  auto answer = server_.desk_.answer(code, fields, server_.facts());
+  if (answer.pullPath) {
+    startPull(code, fields, *answer.pullPath);
+    return;
+  }
+  if (!answer.reply) {
+    machine.runAfterReply();
+    return;
+  }
+  deliver(*answer.reply, delivery, [&machine] { machine.runAfterReply(); });
+}
+
+std::optional<std::string> ControllerLink::serveFile(int code, const std::vector<std::string>& fields) {
+  if (code == C_GETFILE) {
+    // A file the board does not have is announced with the size 0.
+    const std::string* file = server_.desk_.logFile(at(fields, 1));
+    served_ = file ? *file : std::string();
+    return frame(C_FILESIZE, {number(static_cast<std::int64_t>(served_.size()))});
+  }
+  if (code == C_GETFILEBLOCK) {
+    const auto offset = strictInt32(at(fields, 1));
+    return offset ? fileBlock(served_, *offset) : std::nullopt;
+  }
+  served_.clear();
+  return std::nullopt;
+}
+
+void ControllerLink::startPull(int code, const std::vector<std::string>& fields, const std::string& path) {
+  pull_ = Pull{code, fields, -1, {}, ++pullGeneration_};
+  send(frame(C_GETFILE, {path}));
+  QPointer<ControllerLink> self(this);
+  const auto generation = pull_->generation;
+  server_.timeline_.after(server_.pullTimeoutMs_, &server_, [self, generation] {
+    if (self && self->pull_ && self->pull_->generation == generation) self->finishPull(std::nullopt);
+  });
+}
+
+void ControllerLink::pullSize(const std::vector<std::string>& fields) {
+  if (!pull_ || pull_->size >= 0) return;
+  const auto size = strictInt32(at(fields, 1));
+  if (!size || *size <= 0) {
+    finishPull(std::nullopt);
+    return;
+  }
+  pull_->size = *size;
+  requestBlock();
+}
+
+void ControllerLink::requestBlock() {
+  send(frame(C_GETFILEBLOCK, {number(static_cast<std::int64_t>(pull_->data.size()))}));
+}
+
+void ControllerLink::finishPull(std::optional<std::string> file) {
+  Pull pull = std::move(*pull_);
+  pull_.reset();
+  if (auto reply = server_.desk_.afterPull(pull.code, pull.fields, file)) send(*reply);
+}
+
+}  // namespace standins::controller

@@ -1,0 +1,66 @@
+#pragma once
+// One client connection of the stand-in: its handshake, the frames it sends,
+// the replies and pushes it gets, and the files it serves or pulls.
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standins/controller/ControllerServer.h"
+#include "wire/FrameReader.h"
+
+class QTcpSocket;
+
+namespace standins::controller {
+
+class ControllerLink : public QObject {
+  Q_OBJECT
+ public:
+  ControllerLink(ControllerServer& server, QTcpSocket* socket, Port port);
+
+  bool accepted() const { return phase_ == Phase::Ready; }
+  Port port() const { return port_; }
+  // Writes the bytes as the delivery says, then runs `then`.
+  void deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then = {});
+  void close();
+
+ private:
+  enum class Phase { AwaitStart, AwaitAnswer, Ready, Closed };
+
+  // A firmware file the controller pulls from the client.
+  struct Pull {
+    int code = 0;
+    std::vector<std::string> fields;
+    std::int64_t size = -1;  // until "$80" announced it
+    std::string data;
+    std::uint64_t generation = 0;
+  };
+
+  void readAll();
+  void handle(const std::string& body);
+  void handshake(int code, const std::vector<std::string>& fields);
+  void command(int code, const std::vector<std::string>& fields);
+  // What the holder of a file the client pulls answers (116, 117, 118).
+  std::optional<std::string> serveFile(int code, const std::vector<std::string>& fields);
+  void startPull(int code, const std::vector<std::string>& fields, const std::string& path);
+  void pullSize(const std::vector<std::string>& fields);
+  void requestBlock();
+  void finishPull(std::optional<std::string> file);
+  void writePieces(std::string bytes, std::vector<std::size_t> cuts, std::size_t done, int gapMs,
+                   std::function<void()> then);
+  void send(const std::string& bytes);
+
+  ControllerServer& server_;
+  QPointer<QTcpSocket> socket_;
+  Port port_;
+  Phase phase_ = Phase::AwaitStart;
+  std::int32_t challenge_ = 0;
+  tw::wire::FrameReader reader_;
+  std::string served_ = std::string(1, '\0');  // the file the client pulls
+  std::optional<Pull> pull_;
+  std::uint64_t pullGeneration_ = 0;
+};
+
+}  // namespace standins::controller

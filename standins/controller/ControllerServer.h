@@ -1,0 +1,193 @@
+#pragma once
+// The machine stand-in: a controller that speaks the controller protocol
+// over real TCP on loopback, for in-process tests and for the `TWarden`
+// program. It listens on a host port and an office port, checks the
+// challenge handshake against its seed, answers every command from its cash
+// machine, pushes the machine's events to every accepted link, serves and
+// pulls files, and can be scripted:
+//
+//   ControllerServer server;
+//   server.setSeed(1234567);
+//   server.listen();                                   // ports chosen by the system
+//   server.script(C_DISABLE, ReplyScript::answer("$9|0|5|X#"));  // instead of the machine
+//   server.script(C_PAY, ReplyScript::withhold());
+//   server.script(C_ENABLE, ReplyScript::close(300));  // the link drops during the wait
+//   server.script(C_RESET, ReplyScript::delayed(7000));  // the machine's reply, late
+//   server.push("$106|3#");                            // any bytes, to every accepted link
+//   server.push("$9|1#", Delivery::split({3}, 20));    // one frame in two writes
+//   server.push("$106|2#$107|500|0|1#");               // two frames glued in one write
+//   server.waitForCommand(C_PAY);                      // pumps the event loop until it came
+//   server.closeLinks();                               // the peer closes
+//   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
+//
+// Delays run on `timeline()`; `timeline().setManual(true)` holds them until
+// the test calls `timeline().advance(ms)`.
+//
+// The seed is a secret shared with the client: nothing here logs it.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standins/controller/CashMachine.h"
+#include "standins/controller/CommandDesk.h"
+#include "standins/controller/Timeline.h"
+
+class QTcpServer;
+
+namespace standins::controller {
+
+class ControllerLink;
+
+// How bytes leave: after `delayMs`, cut at the byte offsets of `cuts` into
+// separate writes that are `gapMs` apart.
+struct Delivery {
+  int delayMs = 0;
+  std::vector<std::size_t> cuts;
+  int gapMs = 0;
+
+  static Delivery after(int delayMs) { return {delayMs, {}, 0}; }
+  static Delivery split(std::vector<std::size_t> cuts, int gapMs) { return {0, std::move(cuts), gapMs}; }
+};
+
+// What the controller does with the next commands of one code; the file
+// requests of a client (116, 117) are scripted the same way, so a block
+// can arrive late or in pieces.
+struct ReplyScript {
+  enum Action {
+    Answer,    // send `bytes`, or the machine's own reply when there are none
+    Withhold,  // send nothing at all
+    Close,     // close the link (after the delivery's delay) instead of answering
+  };
+  Action action = Answer;
+  // Bytes sent instead of the machine's reply; they may hold several frames,
+  // half a frame or anything else. Scripted bytes, Withhold and Close leave
+  // the machine out: it does not see the command.
+  std::optional<std::string> bytes;
+  Delivery delivery;
+  int uses = -1;  // commands it serves; -1 for every one
+
+  static ReplyScript answer(std::string bytes, int uses = -1, Delivery delivery = {}) {
+    return {Answer, std::move(bytes), std::move(delivery), uses};
+  }
+  static ReplyScript withhold(int uses = -1) { return {Withhold, std::nullopt, {}, uses}; }
+  static ReplyScript close(int delayMs = 0, int uses = -1) {
+    return {Close, std::nullopt, Delivery::after(delayMs), uses};
+  }
+  // The machine's own reply, delivered as `delivery` says.
+  static ReplyScript delivered(Delivery delivery, int uses = -1) {
+    return {Answer, std::nullopt, std::move(delivery), uses};
+  }
+  static ReplyScript delayed(int delayMs, int uses = -1) { return delivered(Delivery::after(delayMs), uses); }
+};
+
+// The port a link came in on.
+enum class Port { Host, Office };
+
+// One frame a client sent after its handshake.
+struct ReceivedFrame {
+  Port port = Port::Host;
+  std::string body;  // between "$" and "#", UTF-8
+  int code = -1;     // -1 when field 0 is no number
+  std::vector<std::string> fields;
+};
+
+class ControllerServer : public QObject {
+  Q_OBJECT
+ public:
+  explicit ControllerServer(const MachineConfig& config = MachineConfig::euro(), QObject* parent = nullptr);
+  ~ControllerServer() override;
+
+  // Listens on 127.0.0.1; 0 lets the system choose. False with
+  // `errorString()` when a port is taken.
+  bool listen(std::uint16_t hostPort = 0, std::uint16_t officePort = 0);
+  QString errorString() const { return error_; }
+  std::uint16_t hostPort() const;
+  std::uint16_t officePort() const;
+
+  // --- handshake ---------------------------------------------------------
+  void setSeed(std::int32_t seed) { seed_ = seed; }
+  std::int32_t seed() const { return seed_; }
+  // The challenge of the next handshakes; random when never set.
+  void setChallenge(std::int32_t challenge) { challenge_ = challenge; }
+  void setProtocolVersion(int version) { version_ = version; }
+  // Refuses every answer, right or wrong, with "$59|ErrStr#".
+  void setRefuseHandshake(bool refuse) { refuse_ = refuse; }
+  // Never answers "$47#".
+  void setHandshakeSilent(bool silent) { silent_ = silent; }
+
+  // --- replies -------------------------------------------------------------
+  void script(int code, ReplyScript script);
+  void clearScripts() { scripts_.clear(); }
+  // How long a firmware command waits for the client's file before it
+  // answers with a failure.
+  void setPullTimeout(int ms) { pullTimeoutMs_ = ms; }
+
+  // --- pushing ---------------------------------------------------------------
+  // Writes the bytes to every link that passed the handshake; false when
+  // there is none.
+  bool push(const std::string& bytes, const Delivery& delivery = {});
+  bool pushFrame(int code, const std::vector<std::string>& fields, const Delivery& delivery = {});
+  // The property snapshot "$66|<22 values>#".
+  bool pushProperties();
+  // Closes every link, as a controller that goes away.
+  void closeLinks();
+
+  // --- observing ------------------------------------------------------------
+  const std::vector<ReceivedFrame>& received() const { return received_; }
+  void clearReceived() { received_.clear(); }
+  // Pumps the event loop until `done` holds; false after `timeoutMs`.
+  bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+  // Until `received()` holds a frame of `code` (`clearReceived` first to
+  // wait for a new one).
+  bool waitForCommand(int code, int timeoutMs = 5000);
+  int linkCount() const;
+  int acceptedLinkCount() const;
+
+  // --- the machine ------------------------------------------------------------
+  CashMachine& machine() { return machine_; }
+  CommandDesk& desk() { return desk_; }
+  Timeline& timeline() { return timeline_; }
+
+ signals:
+  void linkOpened();
+  void linkClosed();
+  void handshakeFinished(bool accepted);
+  // A frame from a client after its handshake (commands and file requests).
+  void frameReceived(const QString& body);
+  // An event frame the machine pushed.
+  void eventPushed(const QString& frame);
+
+ private:
+  friend class ControllerLink;
+
+  void accept(QTcpServer* server, Port port);
+  void forget(ControllerLink* link);
+  // The script for a command of `code`, used up by this call.
+  std::optional<ReplyScript> takeScript(int code);
+  void record(Port port, const std::string& body, int code, const std::vector<std::string>& fields);
+  std::int32_t nextChallenge();
+  LinkFacts facts() const;
+
+  CashMachine machine_;
+  CommandDesk desk_;
+  Timeline timeline_;
+  QTcpServer* hostServer_;
+  QTcpServer* officeServer_;
+  QString error_;
+  std::vector<ControllerLink*> links_;
+  std::vector<std::pair<int, ReplyScript>> scripts_;
+  std::vector<ReceivedFrame> received_;
+  std::int32_t seed_ = 1234567;
+  std::optional<std::int32_t> challenge_;
+  int version_ = 5;
+  bool refuse_ = false;
+  bool silent_ = false;
+  int pullTimeoutMs_ = 5000;
+};
+
+}  // namespace standins::controller

@@ -1,0 +1,60 @@
+#pragma once
+// The stand-in program's command lines: a person (or a script on standard
+// input) plays the customer and the machine. One command per line:
+//
+//   coin <cents>             a customer inserts a coin
+//   note <cents>             a customer inserts a note
+//   take                     the customer takes the note held in the bezel
+//   warning <code> <text>    the machine reports a warning
+//   state <n>                the machine moves to state n
+//   protect [<cents>...]     notes of these values wait for the operator (none: clears)
+//   bezel on|off             paid-out notes wait in the bezel until taken
+//   fault <error> <pieces>   the next payout stops with that error after that many pieces
+//   pace <ms>                paid-out pieces leave that far apart (0: all at once)
+//   push <bytes>             raw bytes to every connected client
+//   properties               pushes the property snapshot
+//   close                    closes every connection
+//   wait <ms>                holds the next lines for that long
+//   await state <n>          holds the next lines until the machine is in state n
+//   await command <code>     holds the next lines until a command of that code arrives
+//   levels                   prints the level and cash box of every denomination
+//   help, quit
+//
+// Blank lines and lines starting with "#" are skipped. It prints the
+// commands that clients send ("-> ...") and the events it pushes ("<- ...").
+#include <QObject>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace standins::controller {
+
+class ControllerServer;
+
+class CustomerConsole : public QObject {
+  Q_OBJECT
+ public:
+  using Output = std::function<void(const std::string& line)>;
+  CustomerConsole(ControllerServer& server, Output output, QObject* parent = nullptr);
+
+  // Queues a line; it runs at once unless a wait holds the lines before it.
+  void feed(const std::string& line);
+  bool idle() const { return !held_ && lines_.empty(); }
+
+ signals:
+  void quitRequested();
+
+ private:
+  void runQueued();
+  void run(const std::string& line);
+  void hold(std::function<bool()> until);
+  void traffic(const QString& text, const char* direction);
+
+  ControllerServer& server_;
+  Output out_;
+  std::deque<std::string> lines_;
+  bool held_ = false;
+  std::function<bool()> until_;
+};
+
+}  // namespace standins::controller

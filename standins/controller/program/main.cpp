@@ -1,0 +1,61 @@
+// The controller service stand-in: listens on loopback on the two ports of
+// its argument, answers with the simulated cash machine, and reads the
+// customer's commands from standard input (see CustomerConsole.h).
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <iostream>
+
+#include "standins/controller/ControllerServer.h"
+#include "standins/controller/CustomerConsole.h"
+#include "standins/controller/ServiceArguments.h"
+
+using namespace standins::controller;
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 2) {
+    std::cerr << "TWarden: expected one argument <HostPort>,<OfficePort>,<SecuritySeed>\n";
+    return 2;
+  }
+  std::string error;
+  const auto arguments = parseServiceArguments(argv[1], &error);
+  if (!arguments) {
+    std::cerr << "TWarden: " << error << "\n";
+    return 2;
+  }
+
+  ControllerServer server;
+  server.setSeed(arguments->seed);
+  if (!server.listen(arguments->hostPort, arguments->officePort)) {
+    std::cerr << "TWarden: cannot listen: " << server.errorString().toStdString() << "\n";
+    return 1;
+  }
+  std::cout << "TWarden listening on 127.0.0.1, host port " << server.hostPort() << ", office port "
+            << server.officePort() << std::endl;
+
+  CustomerConsole console(server, [](const std::string& line) { std::cout << line << std::endl; });
+  QObject::connect(&console, &CustomerConsole::quitRequested, &app, &QCoreApplication::quit);
+
+  // Standard input line by line; at its end the service goes on serving.
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  std::string partial;
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[4096];
+    const auto count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+      input.setEnabled(false);
+      if (!partial.empty()) console.feed(partial);
+      partial.clear();
+      return;
+    }
+    partial.append(buffer, static_cast<std::size_t>(count));
+    for (auto end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
+      auto line = partial.substr(0, end);
+      partial.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      console.feed(line);
+    }
+  });
+  return app.exec();
+}

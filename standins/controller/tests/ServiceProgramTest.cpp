@@ -1,0 +1,162 @@
+// The program form of the stand-in: its one argument, its command lines
+// (a person playing the customer), and the program itself started the way
+// the client starts the service.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTcpServer>
+
+#include "standins/controller/ControllerServer.h"
+#include "standins/controller/CustomerConsole.h"
+#include "standins/controller/ServiceArguments.h"
+#include "standins/controller/tests/RawClient.h"
+
+using namespace standins::controller;
+using standins::controller::testing::RawClient;
+
+namespace {
+
+TEST(ServiceArgumentsTest, Table) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::uint16_t host, office;
+    std::int32_t seed;
+  };
+  const Case cases[] = {
+      {"8001,8002,1234567", true, 8001, 8002, 1234567},
+      {"65535,1,99999", true, 65535, 1, 99999},
+      {"8001,8002,9999999", true, 8001, 8002, 9999999},
+      {"8001,8001,1234567", false, 0, 0, 0},
+      {"0,8002,1234567", false, 0, 0, 0},
+      {"8001,65536,1234567", false, 0, 0, 0},
+      {"8001,8002,99998", false, 0, 0, 0},
+      {"8001,8002,10000000", false, 0, 0, 0},
+      {"8001,8002", false, 0, 0, 0},
+      {"8001, 8002,1234567", false, 0, 0, 0},
+      {"8001,8002,12x", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    const auto parsed = parseServiceArguments(c.text, &error);
+    ASSERT_EQ(parsed.has_value(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(parsed->hostPort, c.host);
+      EXPECT_EQ(parsed->officePort, c.office);
+      EXPECT_EQ(parsed->seed, c.seed);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+constexpr std::int32_t kSeed = 7654321;
+
+TEST(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
+  ControllerServer server;
+  server.setSeed(kSeed);
+  ASSERT_TRUE(server.listen());
+  std::vector<std::string> out;
+  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
+  for (const char* line : {"# a customer pays 12,50 with a 20-euro note", "await state 2", "note 2000", "levels"})
+    console.feed(line);
+  EXPECT_FALSE(console.idle());
+
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$39|0#$42|1250|1#");
+  ASSERT_TRUE(server.waitUntil([&] { return console.idle() && server.machine().state() == 1; }));
+  const std::vector<std::string> start(out.begin(), out.begin() + 6);
+  EXPECT_EQ(start, (std::vector<std::string>{"-> 39|0", "<- $106|1#", "-> 42|1250|1", "<- $106|2#",
+                                             "<- $107|2000|1250|1#", "<- $106|7#"}));
+  EXPECT_NE(std::find(out.begin(), out.end(), "ok"), out.end());
+  EXPECT_NE(std::find(out.begin(), out.end(), "note 2000: level 6, cash box 0"), out.end());
+  EXPECT_EQ(out.back().substr(0, 6), "note 5");
+}
+
+TEST(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
+  ControllerServer server;
+  server.setSeed(kSeed);
+  ASSERT_TRUE(server.listen());
+  server.timeline().setManual(true);
+  std::vector<std::string> out;
+  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
+
+  console.feed("coin 200");
+  console.feed("wait 1000");
+  console.feed("state 6");
+  EXPECT_EQ(out, (std::vector<std::string>{"refused: Device not enabled. Command cannot be processed"}));
+  server.timeline().advance(1000);
+  EXPECT_EQ(out.back(), "<- $106|6#");
+
+  console.feed("fly away");
+  EXPECT_EQ(out.back().substr(0, 22), "usage error in \"fly\"; ");
+
+  // The network parameters carry a seed: the console never shows them.
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$83|POS|1|10.0.0.2|10.0.0.1|255.255.255.0|1.1.1.1|8.8.8.8|8001|8002|555555|4711#");
+  EXPECT_EQ(client.frame(), "$83|1#");
+  EXPECT_EQ(out.back(), "-> 83|(network parameters)");
+  for (const auto& line : out) EXPECT_EQ(line.find("555555"), std::string::npos) << line;
+}
+
+std::uint16_t freePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+QString program() { return qEnvironmentVariable("TW_BIN_DIR") + "/TWarden"; }
+
+TEST(ServiceProgramTest, ServesOnItsPortsAndReadsTheCustomerFromStandardInput) {
+  const auto host = freePort();
+  auto office = freePort();
+  while (office == host) office = freePort();
+  const auto argument = QString("%1,%2,%3").arg(host).arg(office).arg(kSeed);
+  QProcess service;
+  service.start(program(), {argument});
+  ASSERT_TRUE(service.waitForStarted());
+  service.write("await state 2\nnote 500\n");
+  ASSERT_TRUE(service.waitForReadyRead(5000));
+  const auto banner = QString::fromUtf8(service.readLine()).trimmed();
+  EXPECT_EQ(banner, QString("TWarden listening on 127.0.0.1, host port %1, office port %2").arg(host).arg(office));
+
+  RawClient client(host);
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$39|0#");
+  EXPECT_EQ(client.frame(), "$106|1#");
+  client.frame();
+  client.send("$42|300|1#");
+  EXPECT_EQ(client.frame(), "$106|2#");
+  EXPECT_EQ(client.frame(), "$42|1#");
+  EXPECT_EQ(client.frame(), "$107|500|300|1#");
+  EXPECT_EQ(client.frame(), "$106|7#");
+  EXPECT_EQ(client.frame(), "$108|200|200|1#");
+
+  RawClient office_client(office);
+  EXPECT_EQ(office_client.handshake(kSeed + 1), "$59|ErrStr#");
+
+  service.write("quit\n");
+  ASSERT_TRUE(service.waitForFinished(5000));
+  EXPECT_EQ(service.exitCode(), 0);
+  const auto output = service.readAll() + service.readAllStandardError();
+  EXPECT_FALSE(output.contains(QByteArray::number(kSeed))) << output.toStdString();
+}
+
+TEST(ServiceProgramTest, BadArgumentIsACleanErrorThatHidesTheSeed) {
+  for (const char* argument : {"8001,8001,7654321", "8001,8002", "x,8002,7654321"}) {
+    SCOPED_TRACE(argument);
+    QProcess service;
+    service.start(program(), {argument});
+    ASSERT_TRUE(service.waitForFinished(5000));
+    EXPECT_EQ(service.exitCode(), 2);
+    const auto error = service.readAllStandardError();
+    EXPECT_TRUE(error.startsWith("TWarden: ")) << error.toStdString();
+    EXPECT_FALSE(error.contains("7654321"));
+  }
+}
+
+}  // namespace
