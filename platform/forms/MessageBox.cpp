@@ -4,7 +4,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace platform::forms {
 namespace {
@@ -52,15 +60,109 @@ QMessageBox::Icon iconFor(int picture) {
   }
 }
 
+constexpr std::array<const char*, 8> kAnswerWords = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+
+std::optional<int> parseAnswer(std::string word) {
+  if (word.size() == 1 && word[0] >= '1' && word[0] <= '7') return word[0] - '0';
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  for (int result = vbOK; result <= vbNo; ++result) {
+    std::string known = kAnswerWords[size_t(result)];
+    std::transform(known.begin(), known.end(), known.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (word == known) return result;
+  }
+  return std::nullopt;
+}
+
+std::string quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '"':
+      case '\\':
+        out += '\\';
+        out += c;
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out + '"';
+}
+
+// The answers of TW_MESSAGEBOX_ANSWERS, read at the first box.
+class AnswerFile {
+ public:
+  static AnswerFile* instance() {
+    static const char* path = std::getenv("TW_MESSAGEBOX_ANSWERS");
+    if (path == nullptr) return nullptr;
+    static AnswerFile file(path);
+    return &file;
+  }
+
+  int answer(const MessageBoxRequest& box, std::string_view title) {
+    const std::string shown = "title=" + quoted(title) + " text=" + quoted(box.prompt);
+    if (!error_.empty()) fail(shown, error_);
+    if (next_ == answers_.size()) fail(shown, "no answer left in " + path_);
+    const int answer = answers_[next_++];
+    const auto buttons = buttonsFor(box.style & 0x0F);
+    if (std::none_of(buttons.begin(), buttons.end(), [&](const ButtonSpec& b) { return b.result == answer; }))
+      fail(shown, "answer " + std::to_string(next_) + " of " + path_ + " (" + kAnswerWords[size_t(answer)] +
+                      ") is not a button of this box");
+    std::cerr << "msgbox: " << shown << " answer=" << kAnswerWords[size_t(answer)] << std::endl;
+    return answer;
+  }
+
+ private:
+  explicit AnswerFile(std::string path) : path_(std::move(path)) {
+    std::ifstream in(path_);
+    if (!in) {
+      error_ = "cannot read the answers file " + path_;
+      return;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const auto first = line.find_first_not_of(" \t\r");
+      if (first == std::string::npos) continue;
+      const auto word = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+      const auto answer = parseAnswer(word);
+      if (!answer) {
+        error_ = path_ + " line " + std::to_string(number) + ": \"" + word + "\" is not an answer";
+        return;
+      }
+      answers_.push_back(*answer);
+    }
+  }
+
+  // Ends the program: nobody is there to answer, and a script must not wait.
+  [[noreturn]] static void fail(const std::string& shown, const std::string& reason) {
+    std::cerr << "msgbox: " << shown << " unanswered: " << reason << std::endl;
+    std::fflush(nullptr);
+    std::_Exit(kUnansweredExitStatus);
+  }
+
+  std::string path_;
+  std::vector<int> answers_;
+  size_t next_ = 0;
+  std::string error_;
+};
+
 }  // namespace
 
 int msgBox(std::string_view prompt, int style, std::string_view title) {
   MessageBoxRequest request{std::string(prompt), style, std::string(title)};
   if (answerer()) return answerer()(request);
+  const QString shownTitle =
+      title.empty() ? QCoreApplication::applicationName() : QString::fromUtf8(title.data(), qsizetype(title.size()));
+  if (auto* file = AnswerFile::instance()) return file->answer(request, shownTitle.toStdString());
 
   QMessageBox box;
-  box.setWindowTitle(title.empty() ? QCoreApplication::applicationName()
-                                   : QString::fromUtf8(title.data(), qsizetype(title.size())));
+  box.setWindowTitle(shownTitle);
   box.setText(QString::fromUtf8(prompt.data(), qsizetype(prompt.size())));
   box.setIcon(iconFor(style & 0x70));
   const auto buttons = buttonsFor(style & 0x0F);

@@ -1,7 +1,19 @@
 #pragma once
-// The message box (MsgBox). Headless runs answer boxes from a script: an
-// answerer, when installed, is asked instead of showing a window. The test
-// main installs one that fails the test for a box nobody expected.
+// The message box (MsgBox). Boxes are answered without a window in two ways:
+// - in-process, by an answerer (`setAnswerer`): the test main installs one
+//   that fails the test for a box nobody expected;
+// - from outside, for a program run unattended (scripts, end-to-end tests of
+//   a program started as a child process): the environment variable
+//   TW_MESSAGEBOX_ANSWERS names a file of answers, one per line, taken in
+//   order: a button word (OK, Cancel, Abort, Retry, Ignore, Yes, No, in any
+//   case) or its result number 1 to 7. Blank lines are skipped. Each box is
+//   written to standard error as one line,
+//     msgbox: title="KOTPRINT" text="Impresora ... papel" answer=Retry
+//   (line breaks in the text as \r and \n). When the answers run out, or an
+//   answer is not a button of its box or not an answer at all, the program
+//   writes what happened to standard error and ends at once with exit status
+//   kUnansweredExitStatus instead of waiting for a person.
+// An installed answerer is asked before the file.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,6 +54,8 @@ struct MessageBoxRequest {
 };
 
 int msgBox(std::string_view prompt, int style = vbOKOnly, std::string_view title = {});
+
+inline constexpr int kUnansweredExitStatus = 3;
 
 using Answerer = std::function<int(const MessageBoxRequest&)>;
 // Installs the answerer; an empty function shows real windows again.

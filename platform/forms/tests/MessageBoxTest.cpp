@@ -2,8 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <string>
+#include <vector>
 
 #include "platform/forms/MessageBox.h"
 
@@ -46,4 +52,66 @@ TEST(MessageBox, RealWindowButtonsGiveWindowsResults) {
     EXPECT_EQ(msgBox("¿Seguro?", c.style), c.expected) << "style " << c.style;
   }
   setAnswerer(previous);
+}
+
+// A program run from outside takes its answers from the file named by
+// TW_MESSAGEBOX_ANSWERS, and ends instead of waiting when they do not fit.
+TEST(MessageBox, UnattendedProgramTakesItsAnswersFromAFile) {
+  struct Case {
+    const char* name;
+    const char* answers;  // nullptr: the file does not exist
+    QStringList styles;
+    int exitCode;
+    const char* out;
+    std::vector<std::string> err;
+  };
+  const Case cases[] = {
+      {"words in any case, numbers, blank lines skipped",
+       "Yes\n  retry \r\n\n1\n7\n",
+       {"4", "5", "0", "3"},
+       0,
+       "6\n4\n1\n7\n",
+       {"msgbox: title=\"messagebox_child\" text=\"¿Seguir?\\r\\nPaso 1\" answer=Yes\n",
+        "msgbox: title=\"Caja 2\" text=\"¿Seguir?\\r\\nPaso 2\" answer=Retry\n", "answer=OK\n", "answer=No\n"}},
+      {"answers run out",
+       "OK\n",
+       {"0", "1"},
+       kUnansweredExitStatus,
+       "1\n",
+       {"title=\"Caja 2\" text=\"¿Seguir?\\r\\nPaso 2\" unanswered: no answer left in "}},
+      {"an answer that is not a button of the box",
+       "Cancel\nYes\n",
+       {"1", "0"},
+       kUnansweredExitStatus,
+       "2\n",
+       {"answer 2 of ", "(Yes) is not a button of this box"}},
+      {"a line that is not an answer",
+       "OK\nSí\n",
+       {"0"},
+       kUnansweredExitStatus,
+       "",
+       {"line 2: \"Sí\" is not an answer"}},
+      {"no such file", nullptr, {"0"}, kUnansweredExitStatus, "", {"cannot read the answers file "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("answers.txt");
+    if (c.answers) {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(c.answers);
+    }
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TW_MESSAGEBOX_ANSWERS", file);
+    child.setProcessEnvironment(environment);
+    child.start(qEnvironmentVariable("TW_BIN_DIR") + "/messagebox_child", c.styles);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const auto err = child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), c.exitCode) << err;
+    EXPECT_EQ(child.readAllStandardOutput().toStdString(), c.out);
+    for (const auto& expected : c.err) EXPECT_NE(err.find(expected), std::string::npos) << expected << "\nin\n" << err;
+  }
 }
