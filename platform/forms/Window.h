@@ -1,0 +1,90 @@
+#pragma once
+// The base of every window of the port (a VB form over Qt Widgets), for the
+// protocol its openers follow:
+//
+//   FrmCobro cobro;                 // loaded: in the collection of windows
+//   cobro.Importe = 1250;           // the opener sets public members
+//   cobro.showModal();              // blocks until the window is hidden
+//   if (cobro.Aceptado) ...         // and reads members afterwards
+//   cobro.unload();                 // out of the collection (the destructor too)
+//
+// Semantics, as the forms runtime had them:
+// - Loading. Constructing a window loads it: it joins the loaded windows
+//   (`loadedWindows`, `findWindow`) under its `Name`, the name of its design
+//   (not its caption); several instances may share one. A window is found
+//   by name without regard to case. Loading shows nothing.
+// - `show()` (QWidget's) shows the window modeless and returns at once.
+//   `showModal()` shows it application-modal and runs a nested event loop
+//   until the window is hidden: by itself (`hide()` in an event handler), by
+//   its opener or anybody else (a timer, another window's handler), by
+//   `unload()`, or by its destruction. Hiding a window that another modal
+//   window covers ends its show only once that window's show has returned:
+//   nested shows return innermost first. A window hidden before its show's
+//   loop starts returns at once. Minimising does not end the show. Showing
+//   modally a window that is already visible raises error 400.
+// - Events and timers go on being processed during the show, so sockets,
+//   timers and other windows stay alive; input reaches only the modal window.
+// - `unload()` first asks `queryUnload` (the window may refuse: the unload
+//   is abandoned and false returned), hides the window (ending its show),
+//   calls `unloadEvent`, and takes it out of the collection. The object and
+//   its members stay readable until the opener destroys it. Showing an
+//   unloaded window loads it again.
+// - The close box (and QWidget::close()) unloads the window through the same
+//   steps, with `UnloadMode::ControlMenu` (QWidget::close() from code:
+//   `Code`); a refusal keeps the window open.
+// - Destroying a window ends its show and takes it out of the collection
+//   without asking.
+// Windows belong to the GUI thread.
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QEventLoop;
+
+namespace platform::forms {
+
+class Window : public QWidget {
+ public:
+  // Why a window is being unloaded (the UnloadMode of QueryUnload).
+  enum class UnloadMode { ControlMenu = 0, Code = 1 };
+
+  explicit Window(std::string name, QWidget* parent = nullptr);
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  const std::string& Name() const { return name_; }
+  bool loaded() const { return loaded_; }
+  bool shownModal() const { return loop_ != nullptr; }
+
+  void showModal();
+  // False when queryUnload refused.
+  bool unload();
+
+ protected:
+  // QueryUnload: return false to keep the window loaded.
+  virtual bool queryUnload(UnloadMode mode);
+  // Unload: the window has been hidden and leaves the collection next.
+  virtual void unloadEvent();
+
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  bool unloadFor(UnloadMode mode);
+  void load();
+
+  std::string name_;
+  bool loaded_ = false;
+  QEventLoop* loop_ = nullptr;
+};
+
+// The loaded windows in loading order (the Forms collection).
+std::vector<Window*> loadedWindows();
+// The first loaded window of that name, or nullptr.
+Window* findWindow(std::string_view name);
+
+}  // namespace platform::forms

@@ -1,0 +1,150 @@
+#include "platform/forms/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/errors/RunTimeError.h"
+
+using platform::forms::findWindow;
+using platform::forms::loadedWindows;
+using platform::forms::Window;
+
+namespace {
+
+// A window with a member the opener reads, and a record of its unload steps.
+class Dialog : public Window {
+ public:
+  explicit Dialog(std::string name = "FrmDialogo") : Window(std::move(name)) {}
+
+  int Resultado = 0;
+  bool refuseUnload = false;
+  std::vector<std::string> log;
+
+ protected:
+  bool queryUnload(UnloadMode mode) override {
+    log.push_back(mode == UnloadMode::ControlMenu ? "query:menu" : "query:code");
+    return !refuseUnload;
+  }
+  void unloadEvent() override { log.push_back("unload"); }
+};
+
+// Runs `step` from the event loop once the current show has begun.
+void later(std::function<void()> step, int ms = 0) { QTimer::singleShot(ms, qApp, std::move(step)); }
+
+}  // namespace
+
+TEST(Window, ModalShowEndsWhenTheWindowHidesItselfAndItsMembersStayReadable) {
+  Dialog dialog;
+  dialog.Resultado = 1;
+  later([&] {
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.shownModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+    dialog.Resultado = 42;
+    dialog.hide();
+  });
+  dialog.showModal();
+  EXPECT_EQ(dialog.Resultado, 42);
+  EXPECT_FALSE(dialog.shownModal());
+  EXPECT_TRUE(dialog.loaded());
+  EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
+  EXPECT_TRUE(dialog.unload());
+  EXPECT_EQ(dialog.log, (std::vector<std::string>{"query:code", "unload"}));
+  EXPECT_FALSE(dialog.loaded());
+}
+
+TEST(Window, UnloadFromOutsideEndsTheShowUnlessTheWindowRefuses) {
+  Dialog dialog;
+  dialog.refuseUnload = true;
+  bool refused = false;
+  later([&] { refused = !dialog.unload(); });
+  later(
+      [&] {
+        EXPECT_TRUE(dialog.isVisible()) << "a refused unload keeps the window up";
+        dialog.refuseUnload = false;
+        dialog.close();  // the close box's path
+      },
+      20);
+  dialog.showModal();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(dialog.log, (std::vector<std::string>{"query:code", "query:code", "unload"}));
+  EXPECT_FALSE(dialog.loaded());
+  EXPECT_EQ(findWindow("FrmDialogo"), nullptr);
+}
+
+TEST(Window, DestroyingTheWindowDuringItsShowEndsTheShow) {
+  auto dialog = std::make_unique<Dialog>();
+  later([&] { dialog.reset(); });
+  dialog->showModal();
+  EXPECT_EQ(dialog, nullptr);
+  EXPECT_EQ(findWindow("FrmDialogo"), nullptr);
+}
+
+TEST(Window, NestedShowsReturnInnermostFirst) {
+  Dialog outer("FrmExterior"), inner("FrmInterior");
+  std::vector<std::string> order;
+  later([&] {
+    // The outer window is hidden while the inner one is up: its show can end
+    // only after the inner show has returned.
+    later([&] { outer.hide(); }, 10);
+    later(
+        [&] {
+          EXPECT_EQ(QApplication::activeModalWidget(), &inner);
+          inner.hide();
+        },
+        30);
+    inner.showModal();
+    order.push_back("inner returned");
+  });
+  outer.showModal();
+  order.push_back("outer returned");
+  EXPECT_EQ(order, (std::vector<std::string>{"inner returned", "outer returned"}));
+}
+
+TEST(Window, AWindowHiddenAsItIsShownReturnsAtOnceAndAVisibleOneCannotBeShownModally) {
+  class HidesOnShow : public Window {
+   public:
+    HidesOnShow() : Window("FrmBreve") {}
+
+   protected:
+    void showEvent(QShowEvent* event) override {
+      Window::showEvent(event);
+      hide();
+    }
+  } brief;
+  brief.showModal();
+  EXPECT_FALSE(brief.isVisible());
+
+  Dialog shown;
+  shown.show();
+  try {
+    shown.showModal();
+    ADD_FAILURE() << "showModal of a visible window returned";
+  } catch (const platform::errors::RunTimeException& e) {
+    EXPECT_EQ(e.number(), 400);
+  }
+}
+
+TEST(Window, LoadedWindowsAreFoundByNameWithoutRegardToCase) {
+  auto first = std::make_unique<Dialog>("FrmCobro");
+  Dialog second("FrmCobro"), other("FrmAjustes");
+  EXPECT_EQ(findWindow("frmcobro"), first.get());
+  EXPECT_EQ(findWindow("FRMAJUSTES"), &other);
+  EXPECT_EQ(findWindow("FrmNinguno"), nullptr);
+  EXPECT_EQ(loadedWindows(), (std::vector<Window*>{first.get(), &second, &other}));
+
+  first.reset();
+  EXPECT_EQ(findWindow("FrmCobro"), &second);
+  second.unload();
+  EXPECT_EQ(findWindow("FrmCobro"), nullptr);
+  // Showing an unloaded window loads it again, at the end of the collection.
+  second.show();
+  EXPECT_EQ(loadedWindows(), (std::vector<Window*>{&other, &second}));
+}
