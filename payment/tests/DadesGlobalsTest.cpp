@@ -27,7 +27,7 @@ std::int32_t errorOf(const std::function<void()>& action) {
   return 0;
 }
 
-platform::controller::MachineConfig unsortedMachine() {
+standins::controller::MachineConfig unsortedMachine() {
   auto config = testing::smallMachine();
   config.denominations.clear();
   for (std::int32_t value : {200, 1, 50}) config.denominations.push_back({value, true, 4, 100, 0, 0});

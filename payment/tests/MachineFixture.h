@@ -6,20 +6,20 @@
 #include <memory>
 
 #include "cashclient/TWarden.h"
-#include "cashclient/wire/Codes.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/LibraryFolder.h"
-#include "platform/controller/ControllerServer.h"
 #include "platform/forms/BlockingSleep.h"
+#include "standins/controller/ControllerServer.h"
 #include "testsupport/TestEnvironment.h"
+#include "wire/Codes.h"
 
 namespace lumo::testing {
 
 inline constexpr std::int32_t kSeed = 4567890;
 
 // Coins 1, 2, 5 and notes 500, 1000, with levels the tests set.
-inline platform::controller::MachineConfig smallMachine() {
-  platform::controller::MachineConfig config = platform::controller::MachineConfig::euro();
+inline standins::controller::MachineConfig smallMachine() {
+  standins::controller::MachineConfig config = standins::controller::MachineConfig::euro();
   config.denominations.clear();
   for (std::int32_t value : {1, 2, 5}) config.denominations.push_back({value, true, 0, 500, 0, 0});
   for (std::int32_t value : {500, 1000}) config.denominations.push_back({value, false, 0, 50, 0, 0});
@@ -27,11 +27,11 @@ inline platform::controller::MachineConfig smallMachine() {
 }
 
 struct Machine : ::testing::Test {
-  explicit Machine(const platform::controller::MachineConfig& config = platform::controller::MachineConfig::euro())
+  explicit Machine(const standins::controller::MachineConfig& config = standins::controller::MachineConfig::euro())
       : server(config) {}
 
   testsupport::TestEnvironment env;
-  platform::controller::ControllerServer server;
+  standins::controller::ControllerServer server;
   tw::TWarden warden;
   DadesGlobals dg;
   platform::forms::SleepHandler previousSleep;
@@ -63,7 +63,7 @@ struct Machine : ::testing::Test {
   }
   // The next command of `code` gets these bytes instead of the machine's reply.
   void reply(int code, const std::string& bytes) {
-    server.script(code, platform::controller::ReplyScript::answer(bytes, 1));
+    server.script(code, standins::controller::ReplyScript::answer(bytes, 1));
   }
 };
 

@@ -52,7 +52,7 @@ TEST_F(Machine, PicturesAreComposedOverTheBackgroundColour) {
   }
 }
 
-platform::controller::MachineConfig withoutPicture() {
+standins::controller::MachineConfig withoutPicture() {
   auto config = testing::smallMachine();
   config.denominations.insert(config.denominations.begin() + 2, {3, true, 1, 10, 0, 0});
   return config;
@@ -74,7 +74,7 @@ TEST_F(Missing, ADenominationWithoutPictureGetsOnePixel) {
   EXPECT_EQ(dg.im->iDenom(3)->widthPixels(), 65);
 }
 
-platform::controller::MachineConfig dollars(bool withBrokenPicture) {
+standins::controller::MachineConfig dollars(bool withBrokenPicture) {
   auto config = testing::smallMachine();
   config.countryCode = "USD";
   config.denominations.clear();
@@ -112,7 +112,7 @@ TEST_F(Dollars, ACurrencyFileOutsideTheLibraryFolderIsNotRead) {
 TEST_F(Dollars, APictureThatDoesNotDecodeIsError999) {
   installCurrencyFile(env.root() / "lib");
   // The 10-dollar note of the file is not a picture.
-  platform::controller::ControllerServer broken(dollars(true));
+  standins::controller::ControllerServer broken(dollars(true));
   broken.setSeed(testing::kSeed);
   ASSERT_TRUE(broken.listen());
   ASSERT_TRUE(warden.Connect("127.0.0.1", broken.hostPort(), broken.officePort(), tw::HostMachine, testing::kSeed));
