@@ -1,8 +1,8 @@
 #include "payment/core/DadesGlobals.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/AmountFormat.h"
@@ -22,11 +22,9 @@ constexpr std::int32_t kDefaultTiempoAbort = 45;
 constexpr std::int32_t kDuplicateKey = 457;
 
 std::optional<double> numericValue(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  while (*end == ' ') ++end;
-  if (end == text.c_str() || *end) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 

@@ -1,5 +1,6 @@
 #include "payment/core/MSendInput.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -96,9 +97,11 @@ long countOf(std::u32string_view piece) {
   for (char32_t c : piece) ascii.push_back(c < 0x80 ? char(c) : '\x01');
   const char* begin = ascii.c_str();
   while (*begin == ' ') ++begin;
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  if (end == begin || !std::isfinite(value)) return 0;
+  if (*begin == '+') ++begin;
+  // Val reads a decimal point whatever the locale says.
+  double value = 0;
+  const auto [end, error] = std::from_chars(begin, ascii.c_str() + ascii.size(), value);
+  if (end == begin || error != std::errc() || !std::isfinite(value)) return 0;
   const double rounded = std::nearbyint(value);
   // A count so large that no one could wait for it is as good as the largest one we send.
   return rounded > 100000 ? 100000 : long(rounded);
