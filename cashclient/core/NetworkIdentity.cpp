@@ -1,7 +1,6 @@
 #include "cashclient/core/NetworkIdentity.h"
 
 #include <chrono>
-#include <ctime>
 
 namespace tw {
 
@@ -16,13 +15,6 @@ std::int32_t identityNumber(const LocalDateTime& when) {
   std::int64_t steps = seconds / 2;
   if (seconds % 2 != 0 && steps % 2 != 0) ++steps;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(steps)));
-}
-
-LocalDateTime localNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 }  // namespace tw

@@ -6,19 +6,18 @@
 // same number.
 #include <cstdint>
 
+#include "platform/clock/Clock.h"
+
 namespace tw {
 
-struct LocalDateTime {
-  int year = 1899, month = 12, day = 30;
-  int hour = 0, minute = 0, second = 0;
-};
+using platform::clock::LocalDateTime;
 
 // From 5 February 2036, 06:28:16 the count no longer fits 32 bits; it then
 // wraps around the signed 32-bit range, so that the field keeps its width
 // and each later setting still carries a new number.
 std::int32_t identityNumber(const LocalDateTime& when);
 
-// The present local date and time, to the second.
-LocalDateTime localNow();
+// The present local date and time, to the second (the current clock's).
+inline LocalDateTime localNow() { return platform::clock::now(); }
 
 }  // namespace tw

@@ -1,20 +1,18 @@
 #pragma once
 // The stopwatch of the reply waits (`timeout`): milliseconds since Reset,
-// fractions kept, from a monotonic high-resolution clock.
-#include <chrono>
+// fractions kept, from the current clock's monotonic count.
+#include "platform/clock/Clock.h"
 
 namespace tw {
 
 class timeout {
  public:
   timeout() { Reset(); }
-  void Reset() { start_ = std::chrono::steady_clock::now(); }
-  double Timing() const {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-  }
+  void Reset() { start_ = platform::clock::monotonicMs(); }
+  double Timing() const { return platform::clock::monotonicMs() - start_; }
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  double start_ = 0;
 };
 
 }  // namespace tw
