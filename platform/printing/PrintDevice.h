@@ -9,6 +9,8 @@
 
 namespace platform::printing {
 
+class PrintPicture;
+
 using platform::errors::RunTimeError;
 
 struct PrintFont {
@@ -24,6 +26,8 @@ class PrintDevice {
   virtual bool begin(RunTimeError& error) = 0;
   virtual double lineHeight(const PrintFont& font) = 0;
   virtual bool drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError& error) = 0;
+  // The picture at its natural size, its top left corner at (x, y).
+  virtual bool drawPicture(double x, double y, const PrintPicture& picture, RunTimeError& error) = 0;
   virtual bool newPage(RunTimeError& error) = 0;
   // Hands the document to the spooler (or the file).
   virtual bool end(RunTimeError& error) = 0;

@@ -1,5 +1,7 @@
 #include "platform/printing/Printer.h"
 
+#include "platform/printing/PrintPicture.h"
+
 namespace platform::printing {
 
 namespace errors = platform::errors;
@@ -24,6 +26,7 @@ bool Printer::select(int index, RunTimeError& error) {
   if (index == selected_) return true;
   if (!endDoc(error)) return false;
   selected_ = index;
+  fonts_.reset();
   return true;
 }
 
@@ -65,12 +68,50 @@ bool Printer::ensureDocument(RunTimeError& error) {
   return true;
 }
 
+bool Printer::ensureFonts(RunTimeError& error) {
+  if (fonts_) return true;
+  std::string name;
+  PrinterFonts fonts;
+  if (!deviceName(name, error) || !printerFonts(name, fonts, error)) return false;
+  fonts_ = std::move(fonts);
+  return true;
+}
+
+bool Printer::fontCount(int& count, RunTimeError& error) {
+  if (!ensureFonts(error)) return false;
+  count = int(fonts_->names.size());
+  return true;
+}
+
+bool Printer::fontName(int index, std::string& name, RunTimeError& error) {
+  if (!ensureFonts(error)) return false;
+  if (index < 0 || index >= int(fonts_->names.size())) {
+    error = runTimeError(errors::kSubscriptOutOfRange);
+    return false;
+  }
+  if (index == fonts_->failingIndex) {
+    error = runTimeError(errors::kPrinterError);
+    return false;
+  }
+  name = fonts_->names[size_t(index)];
+  return true;
+}
+
+void Printer::setScale(double unitWidth, double unitHeight) {
+  unitWidth_ = unitWidth;
+  unitHeight_ = unitHeight;
+}
+
 bool Printer::printLine(std::string_view utf8, RunTimeError& error) {
   if (!ensureDocument(error)) return false;
-  if (!device_->drawText(x_, y_, font_, utf8, error)) return false;
+  if (!device_->drawText(x_ * unitWidth_, y_ * unitHeight_, font_, utf8, error)) return false;
   x_ = 0;
-  y_ += device_->lineHeight(font_);
+  y_ += device_->lineHeight(font_) / unitHeight_;
   return true;
+}
+
+bool Printer::drawPicture(double x, double y, const PrintPicture& picture, RunTimeError& error) {
+  return ensureDocument(error) && device_->drawPicture(x * unitWidth_, y * unitHeight_, picture, error);
 }
 
 bool Printer::newPage(RunTimeError& error) {

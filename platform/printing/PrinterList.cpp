@@ -1,5 +1,6 @@
 #include "platform/printing/PrinterList.h"
 
+#include <QFontDatabase>
 #include <QPrinterInfo>
 
 #include <condition_variable>
@@ -46,10 +47,16 @@ PrinterList enumerateSystemPrinters() {
   return list;
 }
 
-std::string fileNameFor(std::string deviceName) {
+std::string fileNameFor(std::string deviceName, const char* extension) {
   for (char& c : deviceName)
     if (c == '/' || c == '\\') c = '_';
-  return deviceName + ".txt";
+  return deviceName + extension;
+}
+
+std::vector<std::string> systemFontFamilies() {
+  std::vector<std::string> names;
+  for (const QString& family : QFontDatabase::families()) names.push_back(family.toStdString());
+  return names;
 }
 
 }  // namespace
@@ -94,9 +101,26 @@ bool systemPrinters(PrinterList& out, RunTimeError& error, std::chrono::millisec
   return true;
 }
 
+bool printerFonts(const std::string& deviceName, PrinterFonts& out, RunTimeError&) {
+  out = {};
+  const auto folder = filePrinterFolder();
+  std::ifstream in;
+  if (folder) in.open(*folder / fileNameFor(deviceName, ".fonts"));
+  if (!in.is_open()) {
+    out.names = systemFontFamilies();
+    return true;
+  }
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "!error" && out.failingIndex < 0) out.failingIndex = int(out.names.size());
+    out.names.push_back(line);
+  }
+  return true;
+}
+
 std::unique_ptr<PrintDevice> openPrintDevice(const std::string& deviceName) {
   if (const auto folder = filePrinterFolder())
-    return std::make_unique<RecordingPrintDevice>(*folder / fileNameFor(deviceName), deviceName);
+    return std::make_unique<RecordingPrintDevice>(*folder / fileNameFor(deviceName, ".txt"), deviceName);
   return std::make_unique<SystemPrintDevice>(deviceName);
 }
 

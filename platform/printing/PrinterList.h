@@ -35,6 +35,17 @@ bool systemPrinters(PrinterList& out, RunTimeError& error, std::chrono::millisec
 // `timeout`; a print server that never answers keeps only that thread waiting.
 bool enumerateWithin(std::function<PrinterList()> enumerate, std::chrono::milliseconds timeout, PrinterList& out);
 
+// The fonts a printer offers, in its own order, by index from 0. Print servers
+// report no fonts, so a system printer offers the system's font families. A
+// file printer offers the lines of `<device name>.fonts` in the folder (the
+// system's families when there is no such file); a line "!error" stands for a
+// printer that stops answering there: its name cannot be read (error 482).
+struct PrinterFonts {
+  std::vector<std::string> names;
+  int failingIndex = -1;  // -1: every name can be read
+};
+bool printerFonts(const std::string& deviceName, PrinterFonts& out, RunTimeError& error);
+
 class PrintDevice;
 // A new document on the named printer of the list.
 std::unique_ptr<PrintDevice> openPrintDevice(const std::string& deviceName);

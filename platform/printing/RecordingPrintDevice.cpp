@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/printing/PrintPicture.h"
+
 namespace platform::printing {
 
 namespace errors = platform::errors;
@@ -28,6 +30,13 @@ bool RecordingPrintDevice::drawText(double x, double y, const PrintFont& font, s
   }
   record_ +=
       "text " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) + "|" + std::string(utf8) + "\n";
+  return true;
+}
+
+bool RecordingPrintDevice::drawPicture(double x, double y, const PrintPicture& picture, RunTimeError&) {
+  record_ += "picture " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) + " " +
+             std::to_string(std::lround(picture.widthTwips())) + " " +
+             std::to_string(std::lround(picture.heightTwips())) + "|" + picture.name() + "\n";
   return true;
 }
 

@@ -5,6 +5,7 @@
 //   document <device name>
 //   font <name>|<size>|<bold 0/1>      (before the first text, and when it changes)
 //   text <x> <y>|<text>
+//   picture <x> <y> <width> <height>|<file name>   (twips)
 //   page                               (a new page)
 //   end
 //
@@ -22,6 +23,7 @@ class RecordingPrintDevice : public PrintDevice {
   bool begin(RunTimeError& error) override;
   double lineHeight(const PrintFont& font) override;
   bool drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError& error) override;
+  bool drawPicture(double x, double y, const PrintPicture& picture, RunTimeError& error) override;
   bool newPage(RunTimeError& error) override;
   bool end(RunTimeError& error) override;
 

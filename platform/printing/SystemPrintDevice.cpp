@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 
+#include "platform/printing/PrintPicture.h"
+
 namespace platform::printing {
 
 namespace errors = platform::errors;
@@ -44,6 +46,12 @@ bool SystemPrintDevice::drawText(double x, double y, const PrintFont& font, std:
   const QFontMetricsF metrics(f, &printer_);
   painter_.drawText(QPointF(toDevice(x), toDevice(y) + metrics.ascent()),
                     QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+  return true;
+}
+
+bool SystemPrintDevice::drawPicture(double x, double y, const PrintPicture& picture, RunTimeError&) {
+  painter_.drawImage(QRectF(toDevice(x), toDevice(y), toDevice(picture.widthTwips()), toDevice(picture.heightTwips())),
+                     picture.image());
   return true;
 }
 

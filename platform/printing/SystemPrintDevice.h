@@ -17,6 +17,7 @@ class SystemPrintDevice : public PrintDevice {
   bool begin(RunTimeError& error) override;
   double lineHeight(const PrintFont& font) override;
   bool drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError& error) override;
+  bool drawPicture(double x, double y, const PrintPicture& picture, RunTimeError& error) override;
   bool newPage(RunTimeError& error) override;
   bool end(RunTimeError& error) override;
 

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <future>
 
+#include <QImage>
+
+#include "platform/printing/PrintPicture.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/RawPort.h"
 #include "testsupport/TestEnvironment.h"
@@ -132,6 +135,61 @@ TEST_F(FilePrinterTest, LinesFontsAndDocuments) {
             "text 0 460|fin\nend\n"
             "document Barra\nfont Courier New|10|1\ntext 0 0|otro\nend\n");
   EXPECT_EQ(recorded("Terraza"), "document Terraza\nfont Courier New|10|1\ntext 0 0|al final\nend\n");
+}
+
+TEST_F(FilePrinterTest, ScalePicturesAndPositions) {
+  const fs::path logo = env_.root() / "logo.bmp";
+  ASSERT_TRUE(QImage(40, 20, QImage::Format_RGB32).save(QString::fromStdString(logo.string()), "BMP"));
+  auto picture = PrintPicture::load(logo, error_);
+  ASSERT_TRUE(picture) << error_.description;
+  {
+    Printer printer;
+    ASSERT_TRUE(printer.selectByNumber(1, error_));
+    printer.setScale(120, 240);  // character cells
+    ASSERT_TRUE(printer.drawPicture(2, 0, *picture, error_));
+    printer.setCurrentX(5);
+    printer.setCurrentY(3);
+    ASSERT_TRUE(printer.printLine("A", error_));
+    EXPECT_EQ(printer.currentX(), 0);
+    EXPECT_DOUBLE_EQ(printer.currentY(), 3 + 230.0 / 240);
+    ASSERT_TRUE(printer.endDoc(error_));
+    ASSERT_TRUE(printer.printLine("B", error_));  // the scale stays for the next document
+  }
+  EXPECT_EQ(recorded("Barra"),
+            "document Barra\npicture 240 0 600 300|logo.bmp\nfont Arial|10|0\ntext 600 720|A\nend\n"
+            "document Barra\nfont Arial|10|0\ntext 0 0|B\nend\n");
+
+  EXPECT_FALSE(PrintPicture::load(env_.root() / "none.bmp", error_));
+  EXPECT_EQ(error_.number, 53);
+  EXPECT_FALSE(PrintPicture::load(env_.writeFile("bad.bmp", "BM not really"), error_));
+  EXPECT_EQ(error_.number, 481);
+}
+
+TEST_F(FilePrinterTest, FontsOfEachPrinter) {
+  env_.writeFile("printers/Cocina.fonts", "control\nArial\n");
+  env_.writeFile("printers/Barra.fonts", "");
+  env_.writeFile("printers/Terraza.fonts", "Courier\n!error\nArial\n");
+  Printer printer;
+  struct Case {
+    int number;
+    std::vector<std::string> fonts;  // "!" where reading fails with 482
+  };
+  const Case cases[] = {{0, {"control", "Arial"}}, {1, {}}, {3, {"Courier", "!", "Arial"}}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(printer.selectByNumber(c.number, error_));
+    int count = -1;
+    ASSERT_TRUE(printer.fontCount(count, error_));
+    ASSERT_EQ(count, int(c.fonts.size())) << c.number;
+    for (int i = 0; i < count; ++i) {
+      std::string name;
+      const bool read = printer.fontName(i, name, error_);
+      EXPECT_EQ(read ? name : "!" + std::to_string(error_.number),
+                c.fonts[size_t(i)] == "!" ? "!482" : c.fonts[size_t(i)]);
+    }
+    std::string name;
+    EXPECT_FALSE(printer.fontName(count, name, error_));
+    EXPECT_EQ(error_.number, 9);
+  }
 }
 
 }  // namespace
