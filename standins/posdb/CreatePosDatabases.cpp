@@ -1,10 +1,11 @@
-// CreatePosDatabases <folder>: creates the two empty databases of a
-// point-of-sale folder for trying KOTPRINT and TableSwap by hand.
+// CreatePosDatabases <folder>: creates the empty databases of a point-of-sale
+// folder for trying the kitchen and printing programs by hand.
 #include <QCoreApplication>
 
 #include <iostream>
 
 #include "standins/posdb/PosSchema.h"
+#include "standins/posdb/PrintingSchema.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::errors::RunTimeError error;
-  if (!standins::posdb::createPosDatabases(argv[1], error)) {
+  if (!standins::posdb::createPosDatabases(argv[1], error) || !standins::posdb::createDatImprefac(argv[1], error) ||
+      !standins::posdb::createDatImpres(argv[1], error)) {
     std::cerr << "CreatePosDatabases: " << error.number << " " << error.description << "\n";
     return 1;
   }

@@ -1,0 +1,12 @@
+// cajon: started by the point-of-sale program without a command line.
+#include <QApplication>
+
+#include "printtools/app/PlatformHost.h"
+#include "printtools/core/Cajon.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("cajon");
+  printtools::PlatformHost host;
+  return printtools::runCajon(host);
+}

@@ -1,0 +1,12 @@
+// LayoutPrint: started by the point-of-sale program without a command line.
+#include <QApplication>
+
+#include "printtools/app/PlatformHost.h"
+#include "printtools/core/LayoutPrint.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("LayoutPrint");
+  printtools::PlatformHost host;
+  return printtools::runLayoutPrint(host);
+}

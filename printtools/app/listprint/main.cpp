@@ -1,0 +1,12 @@
+// ListPrint: started by the point-of-sale program without a command line.
+#include <QApplication>
+
+#include "printtools/app/PlatformHost.h"
+#include "printtools/core/ListPrint.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationName("ListPrint");
+  printtools::PlatformHost host;
+  return printtools::runListPrint(host);
+}

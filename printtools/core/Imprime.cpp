@@ -1,0 +1,148 @@
+#include "printtools/core/Imprime.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/codepage/Converdos.h"
+#include "platform/codepage/Cp1252.h"
+#include "platform/printing/PrintPicture.h"
+#include "platform/winpath/WinPath.h"
+#include "printchannel/CanalImpresora.h"
+#include "printtools/core/LineaFuente.h"
+#include "printtools/core/ParamImp.h"
+#include "printtools/core/TextFile.h"
+
+namespace printtools {
+
+namespace {
+
+using kitchenprint::CanalImpresora;
+using kitchenprint::TipoCanal;
+using platform::cp1252::toUtf8;
+using platform::printing::PrintPicture;
+
+constexpr const char* kFeedLine = "   ";
+constexpr double kExtraSpacing = 60;  // twips below every line on the system printer
+
+class Ticket {
+ public:
+  explicit Ticket(ToolHost& host) : host_(host), folder_(host.programFolder()) {}
+
+  bool run(RunTimeError& error) {
+    std::filesystem::path file;
+    if (findFile(folder_, "LogoT.BMP", file) && !(logo_ = PrintPicture::load(file, error))) return false;
+    if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 32, p_, error)) return false;
+    if (findFile(folder_, "PuertoImpresora", file)) {
+      std::vector<std::string> lines;
+      if (!readSomeLines(file, lines, error)) return false;
+      p_.portText = toUtf8(lines.front());
+    }
+    const bool direct = startsWith(p_.portText, "LPT") || startsWith(p_.portText, "\\\\");
+    const bool serial = startsWith(p_.portText, "COM");
+    if (direct) {
+      if (!canal_.abrirPuertoDirecto(p_.portText, error) || !rawCopies(TipoCanal::PuertoDirecto, error) ||
+          !canal_.cerrarCanal(TipoCanal::PuertoDirecto, error))
+        return false;
+    }
+    if (serial) {
+      if (!canal_.abrirPuertoSerie(serialPortNumber(p_.portText), p_.serialSettings, error) ||
+          !rawCopies(TipoCanal::PuertoSerie, error) || !canal_.cerrarCanal(TipoCanal::PuertoSerie, error))
+        return false;
+    }
+    if (p_.systemPrinter) {
+      for (int copy = 1; copy <= copies(); ++copy)
+        if (!systemCopy(error)) return false;
+    }
+    if (!direct && !serial && !p_.systemPrinter)
+      host_.trace(std::string(kImprime) + ": el puerto \"" + p_.portText + "\" no es de ningún tipo: nada impreso");
+    return true;
+  }
+
+ private:
+  int copies() const { return p_.copies == 0 ? 1 : p_.copies; }
+  int feeds() const { return p_.feeds == 0 ? 1 : p_.feeds; }
+
+  bool readTicket(std::vector<std::string>& lines, RunTimeError& error) {
+    return readSomeLines(platform::winpath::inFolder(folder_, "TEMPTICK.TMP"), lines, error);
+  }
+
+  // Every copy through one opening of the port.
+  bool rawCopies(TipoCanal tipo, RunTimeError& error) {
+    const bool direct = tipo == TipoCanal::PuertoDirecto;
+    for (int copy = 1; copy <= copies(); ++copy) {
+      if (p_.drawerWithTicket) {
+        if (!canal_.enviarSecuencia(tipo, p_.drawerSequence, direct, error)) return false;
+        if (p_.drawerDelay > 0) host_.sleep(std::uint32_t(p_.drawerDelay));
+      }
+      std::vector<std::string> lines;
+      if (!readTicket(lines, error)) return false;
+      for (const std::string& line : lines)
+        if (!canal_.escribirLinea(tipo, toUtf8(platform::codepage::Converdos(line)), error)) return false;
+      if (!canal_.avanzarLineas(tipo, feeds(), kFeedLine, error)) return false;
+      if (p_.cut && !canal_.enviarSecuencia(tipo, p_.cutSequence, false, error)) return false;
+    }
+    return true;
+  }
+
+  void baseFont() {
+    auto& printer = canal_.impresora();
+    printer.setFontName(p_.fontName);
+    if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
+  }
+
+  bool printLine(const std::string& utf8, RunTimeError& error) {
+    auto& printer = canal_.impresora();
+    if (!canal_.escribirLinea(TipoCanal::ImpresoraSistema, utf8, error)) return false;
+    printer.setCurrentY(std::round(printer.currentY() + kExtraSpacing));
+    return true;
+  }
+
+  // One copy, one print job.
+  bool systemCopy(RunTimeError& error) {
+    if (!canal_.abrirImpresoraPorNumero(p_.numImpre, p_.fontName, error)) return false;
+    auto& printer = canal_.impresora();
+    if (p_.bold) printer.setFontBold(true);
+    if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
+    if (logo_) {
+      if (!printer.drawPicture(0, 0, *logo_, error)) return false;
+      printer.setCurrentX(0);
+      printer.setCurrentY(logo_->heightTwips());
+    }
+    std::vector<std::string> lines;
+    if (!readTicket(lines, error) || !printLine(toUtf8(lines.front()), error)) return false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      if (isLineaFuente(lines[i])) {
+        LineaFuente font;
+        if (!parseLineaFuente(lines[i], font, error)) return false;
+        if (font.indent < 0) {
+          error = platform::errors::runTimeError(platform::errors::kInvalidCall);
+          return false;
+        }
+        printer.setFontName(toUtf8(font.fontName));
+        if (font.size > 0) printer.setFontSize(font.size);
+        if (!printLine(std::string(size_t(font.indent), ' ') + toUtf8(font.text), error)) return false;
+      } else if (!printLine(toUtf8(lines[i]), error)) {
+        return false;
+      }
+      baseFont();
+    }
+    return canal_.avanzarLineas(TipoCanal::ImpresoraSistema, feeds(), kFeedLine, error) &&
+           canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error);
+  }
+
+  ToolHost& host_;
+  std::filesystem::path folder_;
+  ParamImpTicket p_;
+  std::shared_ptr<PrintPicture> logo_;
+  CanalImpresora canal_;
+};
+
+}  // namespace
+
+int runImprime(ToolHost& host) {
+  Ticket ticket(host);
+  return runTool(kImprime, host, [&](RunTimeError& error) { return ticket.run(error); });
+}
+
+}  // namespace printtools

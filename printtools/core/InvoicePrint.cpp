@@ -1,0 +1,124 @@
+#include "printtools/core/InvoicePrint.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/codepage/Converdos.h"
+#include "platform/codepage/Cp1252.h"
+#include "platform/printing/PrintPicture.h"
+#include "platform/winpath/WinPath.h"
+#include "printchannel/CanalImpresora.h"
+#include "printtools/core/ParamImp.h"
+#include "printtools/core/TextFile.h"
+
+namespace printtools {
+
+namespace {
+
+using kitchenprint::CanalImpresora;
+using kitchenprint::SecuenciaControl;
+using kitchenprint::TipoCanal;
+using platform::cp1252::toUtf8;
+using platform::printing::PrintPicture;
+
+bool endsPage(const std::string& line) { return line.find("SIGUE --->") != std::string::npos; }
+
+class Invoice {
+ public:
+  explicit Invoice(ToolHost& host) : host_(host), folder_(host.programFolder()) {}
+
+  bool run(RunTimeError& error) {
+    std::filesystem::path file;
+    if (findFile(folder_, "LogoF.BMP", file) && !(logo_ = PrintPicture::load(file, error))) return false;
+    if (findFile(folder_, "MargenFac.TXT", file) && !readFirstNumber(file, logoX_, error)) return false;
+    if (findFile(folder_, "InterLFac.TXT", file) && !readFirstNumber(file, spacing_, error)) return false;
+    if (!readParamImpFactura(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), p_, error)) return false;
+    const bool direct = startsWith(p_.portText, "LPT");
+    const bool serial = startsWith(p_.portText, "COM");
+    if (direct) {
+      if (!canal_.abrirPuertoDirecto(p_.portText, error) || !rawCopies(TipoCanal::PuertoDirecto, error) ||
+          !canal_.cerrarCanal(TipoCanal::PuertoDirecto, error))
+        return false;
+    }
+    if (serial) {
+      if (!canal_.abrirPuertoSerie(serialPortNumber(p_.portText), p_.serialSettings, error) ||
+          !rawCopies(TipoCanal::PuertoSerie, error) || !canal_.cerrarCanal(TipoCanal::PuertoSerie, error))
+        return false;
+    }
+    if (p_.systemPrinter) {
+      for (int copy = 1; copy <= copies(); ++copy)
+        if (!systemCopy(error)) return false;
+    }
+    if (!direct && !serial && !p_.systemPrinter)
+      host_.trace(std::string(kInvoicePrint) + ": el puerto \"" + p_.portText +
+                  "\" no es de ningún tipo: nada impreso");
+    return true;
+  }
+
+ private:
+  // Copies as written: 0 is one copy; 2.5 prints two.
+  int copies() const { return p_.copies == 0 ? 1 : int(std::floor(p_.copies)); }
+
+  bool readInvoice(std::vector<std::string>& lines, RunTimeError& error) {
+    return readSomeLines(platform::winpath::inFolder(folder_, "TEMPTICK.TMP"), lines, error);
+  }
+
+  bool rawCopies(TipoCanal tipo, RunTimeError& error) {
+    // The start of a page and the form feed end with the kind's line end on
+    // the port written like a file, with none on the serial port.
+    const bool lineEnd = tipo == TipoCanal::PuertoDirecto;
+    const SecuenciaControl formFeed{"\f"};
+    for (int copy = 1; copy <= copies(); ++copy) {
+      if (!canal_.enviarSecuencia(tipo, p_.pageStart, lineEnd, error)) return false;
+      std::vector<std::string> lines;
+      if (!readInvoice(lines, error)) return false;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (!canal_.escribirLinea(tipo, toUtf8(platform::codepage::Converdos(lines[i])), error)) return false;
+        if (i > 0 && endsPage(lines[i]) &&
+            !(canal_.enviarSecuencia(tipo, formFeed, lineEnd, error) &&
+              canal_.enviarSecuencia(tipo, p_.pageStart, lineEnd, error)))
+          return false;
+      }
+      if (!canal_.enviarSecuencia(tipo, formFeed, lineEnd, error)) return false;
+    }
+    return true;
+  }
+
+  bool drawLogo(RunTimeError& error) { return !logo_ || canal_.impresora().drawPicture(logoX_, 0, *logo_, error); }
+
+  // Every page of the copy is a print job of its own.
+  bool systemCopy(RunTimeError& error) {
+    if (!canal_.abrirImpresoraPorNumero(p_.numImpre, p_.fontName, error)) return false;
+    auto& printer = canal_.impresora();
+    if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
+    if (!drawLogo(error)) return false;
+    std::vector<std::string> lines;
+    if (!readInvoice(lines, error)) return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!canal_.escribirLinea(TipoCanal::ImpresoraSistema, toUtf8(lines[i]), error)) return false;
+      if (i == 0) continue;
+      if (spacing_ > 0) printer.setCurrentY(std::round(printer.currentY() + spacing_));
+      if (endsPage(lines[i]) && !(canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error) && drawLogo(error)))
+        return false;
+    }
+    return canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error);
+  }
+
+  ToolHost& host_;
+  std::filesystem::path folder_;
+  ParamImpFactura p_;
+  std::shared_ptr<PrintPicture> logo_;
+  int logoX_ = 0;
+  int spacing_ = 0;
+  CanalImpresora canal_;
+};
+
+}  // namespace
+
+int runInvoicePrint(ToolHost& host) {
+  Invoice invoice(host);
+  return runTool(kInvoicePrint, host, [&](RunTimeError& error) { return invoice.run(error); });
+}
+
+}  // namespace printtools

@@ -1,0 +1,100 @@
+#include "printtools/core/ListPrint.h"
+
+#include <vector>
+
+#include "platform/codepage/Converdos.h"
+#include "platform/codepage/Cp1252.h"
+#include "platform/winpath/WinPath.h"
+#include "printchannel/CanalImpresora.h"
+#include "printtools/core/ParamImp.h"
+#include "printtools/core/TextFile.h"
+
+namespace printtools {
+
+namespace {
+
+using kitchenprint::CanalImpresora;
+using kitchenprint::TipoCanal;
+using platform::cp1252::toUtf8;
+
+constexpr const char* kFeedLine = "   ";
+
+class List {
+ public:
+  explicit List(ToolHost& host) : host_(host), folder_(host.programFolder()) {}
+
+  bool run(RunTimeError& error) {
+    std::filesystem::path file;
+    if (findFile(folder_, "MargenList.TXT", file)) {
+      int blanks = 0;
+      if (!readFirstNumber(file, blanks, error)) return false;
+      if (blanks < 0) {
+        error = platform::errors::runTimeError(platform::errors::kInvalidCall);
+        return false;
+      }
+      margin_.assign(size_t(blanks), ' ');
+    }
+    if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 32, p_, error)) return false;
+    if (findFile(folder_, "PuertoImpresora", file)) {
+      std::vector<std::string> lines;
+      if (!readSomeLines(file, lines, error)) return false;
+      p_.portText = toUtf8(lines.front());
+    }
+    const bool direct = startsWith(p_.portText, "\\\\") || startsWith(p_.portText, "LPT");
+    const bool serial = startsWith(p_.portText, "COM");
+    if (direct && !(canal_.abrirPuertoDirecto(p_.portText, error) && raw(TipoCanal::PuertoDirecto, error)))
+      return false;
+    if (serial && !(canal_.abrirPuertoSerie(serialPortNumber(p_.portText), p_.serialSettings, error) &&
+                    raw(TipoCanal::PuertoSerie, error)))
+      return false;
+    if (p_.systemPrinter && !system(error)) return false;
+    if (!direct && !serial && !p_.systemPrinter)
+      host_.trace(std::string(kListPrint) + ": el puerto \"" + p_.portText + "\" no es de ningún tipo: nada impreso");
+    return true;
+  }
+
+ private:
+  bool readList(std::vector<std::string>& lines, RunTimeError& error) {
+    return readSomeLines(platform::winpath::inFolder(folder_, "TEMPLIST.TMP"), lines, error);
+  }
+
+  // The list, the feed lines, the cut (with CR LF on the port written like a
+  // file, bare on the serial port), then the channel closes.
+  bool raw(TipoCanal tipo, RunTimeError& error) {
+    std::vector<std::string> lines;
+    if (!readList(lines, error)) return false;
+    for (const std::string& line : lines)
+      if (!canal_.escribirLinea(tipo, margin_ + toUtf8(platform::codepage::Converdos(line)), error)) return false;
+    const int feeds = p_.feeds == 0 ? 1 : p_.feeds;
+    return canal_.avanzarLineas(tipo, feeds, kFeedLine, error) &&
+           (!p_.cut || canal_.enviarSecuencia(tipo, p_.cutSequence, tipo == TipoCanal::PuertoDirecto, error)) &&
+           canal_.cerrarCanal(tipo, error);
+  }
+
+  bool system(RunTimeError& error) {
+    if (!canal_.abrirImpresoraPorNumero(p_.numImpre, p_.fontName, error)) return false;
+    auto& printer = canal_.impresora();
+    if (p_.bold) printer.setFontBold(true);
+    if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
+    std::vector<std::string> lines;
+    if (!readList(lines, error)) return false;
+    for (const std::string& line : lines)
+      if (!canal_.escribirLinea(TipoCanal::ImpresoraSistema, margin_ + toUtf8(line), error)) return false;
+    return canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error);
+  }
+
+  ToolHost& host_;
+  std::filesystem::path folder_;
+  std::string margin_;
+  ParamImpTicket p_;
+  CanalImpresora canal_;
+};
+
+}  // namespace
+
+int runListPrint(ToolHost& host) {
+  List list(host);
+  return runTool(kListPrint, host, [&](RunTimeError& error) { return list.run(error); });
+}
+
+}  // namespace printtools

@@ -1,0 +1,48 @@
+#pragma once
+// What the printing tools share around their job: the host they run in (the
+// program folder, the message box, the wait, the debug output), the one
+// error handler, and the tests by which they choose a raw channel kind.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/errors/RunTimeError.h"
+
+namespace printtools {
+
+using platform::errors::RunTimeError;
+
+class ToolHost {
+ public:
+  virtual ~ToolHost() = default;
+  // The folder of the tool's own program, where its files are.
+  virtual std::filesystem::path programFolder() = 0;
+  // A message box with an OK button titled `title`; returns when it is closed.
+  virtual void message(std::string_view title, std::string_view text) = 0;
+  // Sleep: the millisecond wait, without handling window messages.
+  virtual void sleep(std::uint32_t milliseconds) = 0;
+  // A line on the system debugger output.
+  virtual void trace(std::string_view line) = 0;
+  // The regional settings' short date, time of day and decimal separator.
+  virtual std::string shortDate(int year, int month, int day) = 0;
+  virtual std::string timeOfDay(int hour, int minute, int second) = 0;
+  virtual std::string decimalSeparator() = 0;
+};
+
+// "Impresora desconectada ó sin papel" for error 75, else "Error <number>".
+std::string errorMessage(const RunTimeError& error);
+
+// Runs the whole job under one handler: its first failure stops it and shows
+// the message in a box titled `tool`. 0 when the job is done, 1 after the
+// message.
+int runTool(std::string_view tool, ToolHost& host, const std::function<bool(RunTimeError&)>& job);
+
+// Port texts compare exactly: "lpt1" is no parallel port.
+bool startsWith(std::string_view text, std::string_view prefix);
+// The serial port of a port text "COM<n>": the number of its fourth character
+// alone (COM12 is port 1), 0 when that is no digit (the control refuses 0).
+int serialPortNumber(std::string_view portText);
+
+}  // namespace printtools
