@@ -1,0 +1,62 @@
+#include "payment/windows/LumoWindow.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QVariant>
+
+#include "platform/forms/Twips.h"
+
+namespace lumo {
+
+namespace {
+constexpr const char* kIndexProperty = "controlIndex";
+}
+
+LumoWindow::LumoWindow(std::string name, bool titled) : Window(std::move(name)), titled_(titled) {
+  if (!titled_) setWindowFlag(Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void LumoWindow::setSizeTwips(int width, int height) {
+  width_ = width;
+  height_ = height;
+  const int innerWidth = titled_ ? width - kFrameWidthTwips : width;
+  const int innerHeight = titled_ ? height - kFrameHeightTwips : height;
+  setFixedSize(platform::forms::pixelsFromTwips(innerWidth), platform::forms::pixelsFromTwips(innerHeight));
+}
+
+void LumoWindow::showEvent(QShowEvent* event) {
+  Window::showEvent(event);
+  postActivate();
+}
+
+void LumoWindow::changeEvent(QEvent* event) {
+  Window::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) postActivate();
+}
+
+// Activate comes after the show, from the event loop, as the forms runtime
+// raises it: a handler that waits (a machine command, a message box) then
+// runs inside the modal show instead of before it.
+void LumoWindow::postActivate() {
+  if (activatePending_) return;
+  activatePending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    activatePending_ = false;
+    if (isVisible()) Form_Activate();
+  });
+}
+
+void nameControl(QWidget* control, const std::string& name, int index) {
+  control->setObjectName(QString::fromStdString(name));
+  control->setProperty(kIndexProperty, index);
+}
+
+std::string controlName(const QWidget* control) { return control->objectName().toStdString(); }
+
+int controlIndex(const QWidget* control) {
+  const QVariant index = control->property(kIndexProperty);
+  return index.isValid() ? index.toInt() : -1;
+}
+
+}  // namespace lumo

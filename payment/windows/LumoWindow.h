@@ -1,0 +1,56 @@
+#pragma once
+// The base of the payment library's windows: a modal window of
+// platform/forms whose size is kept in twips as the designs give it (the
+// whole window, frame and title bar included) and whose Activate handler
+// runs once its modal show has started and again each time it becomes the
+// active window (after a message box over it closes, for instance).
+//
+// Controls are named as in their design: `nameControl(widget, "Bot", 7)`
+// gives the widget the Name "Bot" and the Index 7 of a control array; the
+// window translation (FormTexts.h) looks them up by these.
+#include <QWidget>
+
+#include <string>
+
+#include "platform/forms/Window.h"
+
+namespace lumo {
+
+// What a title bar and a fixed single border take from a window, in twips.
+inline constexpr int kFrameWidthTwips = 90;
+inline constexpr int kFrameHeightTwips = 420;
+
+class LumoWindow : public platform::forms::Window {
+ public:
+  // `titled`: a window with a title bar and a fixed single border (the
+  // message box, the error and parameters windows); otherwise borderless.
+  LumoWindow(std::string name, bool titled);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Sets the window's size in twips (the frame's share is taken off the
+  // drawing area of a titled window).
+  void setSizeTwips(int width, int height);
+
+ protected:
+  // Runs inside the modal show, after the window is on the screen.
+  virtual void Form_Activate() {}
+
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void postActivate();
+
+  bool titled_;
+  int width_ = 0;
+  int height_ = 0;
+  bool activatePending_ = false;
+};
+
+void nameControl(QWidget* control, const std::string& name, int index = -1);
+std::string controlName(const QWidget* control);
+// -1 for a control that is not an element of an array.
+int controlIndex(const QWidget* control);
+
+}  // namespace lumo
