@@ -39,7 +39,7 @@ void ListView::addColumnHeader(const std::string& text, int widthTwips, Alignmen
   const Qt::Alignment align = alignment == Right    ? Qt::AlignRight
                               : alignment == Center ? Qt::AlignHCenter
                                                     : Qt::AlignLeft;
-  headerItem()->setTextAlignment(column, int(align | Qt::AlignVCenter));
+  headerItem()->setTextAlignment(column, align | Qt::AlignVCenter);
   setColumnWidth(column, forms::pixelsFromTwips(widthTwips));
 }
 
@@ -66,7 +66,7 @@ QTreeWidgetItem* ListView::addRow(const std::vector<std::string>& texts, int sma
   auto* item = new QTreeWidgetItem(this);
   for (std::size_t c = 0; c < texts.size() && int(c) < columnCount(); ++c) {
     item->setText(int(c), QString::fromStdString(texts[c]));
-    item->setTextAlignment(int(c), headerItem()->textAlignment(int(c)));
+    item->setTextAlignment(int(c), Qt::Alignment(headerItem()->textAlignment(int(c))));
   }
   if (icons_)
     if (const Picture picture = icons_->ListImage(smallIcon))
