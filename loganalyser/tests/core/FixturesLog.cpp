@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "testsupport/GoldenFile.h"
 
 namespace logscope::proves {
 
@@ -72,17 +71,7 @@ std::string Informe(IAnalizer& decoder, const std::string& fitxer, bool complet)
 }
 
 void ComparaAmbGolden(const std::string& name, const std::string& text) {
-  const std::string path = std::string(LOGSCOPE_GOLDEN_DIR) + "/" + name;
-  const char* update = std::getenv("LOGSCOPE_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << text;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing golden file " << path;
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(text, expected.str()) << "report differs from " << path;
+  EXPECT_TRUE(testsupport::matchesGoldenFile(std::filesystem::path(LOGSCOPE_GOLDEN_DIR) / name, text));
 }
 
 }  // namespace logscope::proves

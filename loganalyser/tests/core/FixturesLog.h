@@ -65,8 +65,8 @@ class EntornProva : public EntornAnalisi {
 // Both reports of one file, joined by line feeds.
 std::string Informe(IAnalizer& decoder, const std::string& fitxer, bool complet);
 
-// Compares `text` with the golden file `name`; LOGSCOPE_UPDATE_GOLDEN=1
-// writes it instead.
+// Compares `text` with the golden file `name`; TW_UPDATE_GOLDEN=1 writes it
+// instead.
 void ComparaAmbGolden(const std::string& name, const std::string& text);
 
 }  // namespace logscope::proves
