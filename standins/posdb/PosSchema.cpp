@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/jet/Database.h"
+#include "standins/posdb/RoomTables.h"
 
 namespace standins::posdb {
 
@@ -55,7 +56,7 @@ bool createPosDatabases(const std::filesystem::path& folder, platform::errors::R
                  "[NomSalonEnKOTPRINT] INTEGER, [ImprimirNombreCamareroEnCentros] INTEGER)",
                  "INSERT INTO [Datos configuración] VALUES (1, 0, 0, 0)",
                  "CREATE TABLE Camareros ([Código] INTEGER, [Nombre] TEXT)",
-                 "CREATE TABLE Salones ([Salón] INTEGER, [Descripción] TEXT)"},
+                 "CREATE TABLE Salones ([Salón] INTEGER, [Descripción] TEXT)", kSalonesDefTable, kMesasTable},
                 error) &&
          create(folder / "PXTransi.MDB",
                 {std::string("CREATE TABLE TransiComancenpre ") + kLineColumns,

@@ -1,0 +1,25 @@
+#pragma once
+// Numbers as the designer's text boxes hold them: read with the locale's
+// decimal sign, written in their shortest form, and the rounding of a
+// number to a whole one (halves to the even neighbour).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace roomplan {
+
+// A text that is wholly a number (blanks around it, a sign, digits, one
+// decimal sign); none for an empty text or one that is not a number.
+std::optional<double> readNumber(std::string_view text, char decimalSign);
+
+// The value of the leading digits of a text (blanks first); 0 when there are none.
+long leadingWholeNumber(std::string_view text);
+
+// Nearest whole number, a half to the even one.
+double roundHalfEven(double value);
+
+// A single-precision value in its shortest form: "1245", "-10", "1245,5".
+std::string singleText(double value, char decimalSign);
+
+}  // namespace roomplan
