@@ -63,6 +63,7 @@ QFont DrawingSurface::textFont() const {
 }
 
 void DrawingSurface::cls() {
+  fitImage();
   image_.fill(toQColor(backColor_, palette()));
   if (!picture_.isNull()) {
     QPainter painter(&image_);
@@ -81,6 +82,7 @@ QPen DrawingSurface::pen(OleColor color) const {
 }
 
 void DrawingSurface::line(double x1, double y1, double x2, double y2, OleColor color) {
+  fitImage();
   QPainter painter(&image_);
   painter.setPen(pen(color));
   painter.drawLine(at(x1, y1), at(x2, y2));
@@ -90,6 +92,7 @@ void DrawingSurface::line(double x1, double y1, double x2, double y2, OleColor c
 }
 
 void DrawingSurface::rectangle(double x1, double y1, double x2, double y2, OleColor color) {
+  fitImage();
   QPainter painter(&image_);
   QPen outline = pen(color);
   outline.setCapStyle(Qt::SquareCap);
@@ -101,6 +104,7 @@ void DrawingSurface::rectangle(double x1, double y1, double x2, double y2, OleCo
 }
 
 void DrawingSurface::circle(double x, double y, double radius, OleColor color) {
+  fitImage();
   QPainter painter(&image_);
   painter.setPen(pen(color));
   const double r = radius / twipsPerPixel;
@@ -111,6 +115,7 @@ void DrawingSurface::circle(double x, double y, double radius, OleColor color) {
 }
 
 void DrawingSurface::print(std::string_view text) {
+  fitImage();
   QPainter painter(&image_);
   const QFont font = textFont();
   painter.setFont(font);
@@ -125,6 +130,7 @@ void DrawingSurface::print(std::string_view text) {
 }
 
 void DrawingSurface::paintPicture(const QImage& picture, double x, double y) {
+  fitImage();
   QPainter painter(&image_);
   painter.drawImage(at(x, y), picture);
   update();
@@ -136,6 +142,7 @@ void DrawingSurface::setPicture(const QImage& picture) {
 }
 
 bool DrawingSurface::saveBitmap(const std::filesystem::path& file, std::string& error) const {
+  fitImage();
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -174,12 +181,18 @@ void DrawingSurface::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, image_);
 }
 
-void DrawingSurface::resizeEvent(QResizeEvent*) {
-  if (image_.size() == size()) return;
+void DrawingSurface::resizeEvent(QResizeEvent*) { fitImage(); }
+
+void DrawingSurface::fitImage() const {
+  // A hidden surface hears of its size only when it is shown; drawing on it
+  // before then must already reach the whole image.
+  if (image_.size() == size().expandedTo(QSize(1, 1))) return;
   QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   grown.fill(toQColor(backColor_, palette()));
-  QPainter painter(&grown);
-  painter.drawImage(0, 0, image_);
+  {
+    QPainter painter(&grown);
+    painter.drawImage(0, 0, image_);
+  }
   image_ = grown;
 }
 

@@ -68,7 +68,10 @@ class DrawingSurface : public QWidget {
   // drawn, and cls() returns to it. A null image leaves the back colour alone.
   void setPicture(const QImage& picture);
   // The persistent image, the size of the surface.
-  const QImage& image() const { return image_; }
+  const QImage& image() const {
+    fitImage();
+    return image_;
+  }
   // The image as a Windows bitmap, replacing the file in one step.
   bool saveBitmap(const std::filesystem::path& file, std::string& error) const;
 
@@ -95,8 +98,9 @@ class DrawingSurface : public QWidget {
 
  private:
   QPen pen(OleColor color) const;
+  void fitImage() const;
 
-  QImage image_;
+  mutable QImage image_;
   QImage picture_;
   OleColor backColor_ = 0xFFFFFF;
   OleColor foreColor_ = 0;

@@ -1,0 +1,98 @@
+#include "roomplan/app/Controls.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "platform/forms/StdFont.h"
+#include "platform/forms/Twips.h"
+
+namespace roomplan {
+
+using platform::forms::moveInTwips;
+using platform::forms::pixelsFromTwips;
+using platform::forms::toQColor;
+
+QFont arial(double points, bool bold) { return platform::forms::StdFont("Arial", points, bold).toQFont(); }
+
+void setBackColor(QWidget& widget, OleColor color) {
+  QPalette palette = widget.palette();
+  const QColor c = toQColor(color);
+  palette.setColor(QPalette::Window, c);
+  palette.setColor(QPalette::Button, c);
+  palette.setColor(QPalette::Base, c);
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+  widget.setProperty("oleBackColor", qlonglong(color));
+}
+
+void setForeColor(QWidget& widget, OleColor color) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, toQColor(color));
+  palette.setColor(QPalette::ButtonText, toQColor(color));
+  widget.setPalette(palette);
+}
+
+OleColor backColorOf(const QWidget& widget) {
+  const QVariant stored = widget.property("oleBackColor");
+  return stored.isValid() ? OleColor(stored.toLongLong())
+                          : platform::forms::fromQColor(widget.palette().window().color());
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, Place place, OleColor back, double points) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(name);
+  b->setFont(arial(points));
+  setBackColor(*b, back);
+  moveInTwips(*b, place.left, place.top, place.width, place.height);
+  return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* caption, Place place) {
+  auto* l = new QLabel(QString::fromUtf8(caption), parent);
+  l->setObjectName(name);
+  moveInTwips(*l, place.left, place.top, place.width, place.height);
+  return l;
+}
+
+QLineEdit* textBox(QWidget* parent, const char* name, const char* text, Place place) {
+  auto* t = new QLineEdit(QString::fromUtf8(text), parent);
+  t->setObjectName(name);
+  t->setAlignment(Qt::AlignCenter);
+  moveInTwips(*t, place.left, place.top, place.width, place.height);
+  return t;
+}
+
+QCheckBox* hiddenCheckBox(QWidget* parent, const char* name) {
+  auto* c = new QCheckBox(parent);
+  c->setObjectName(name);
+  c->hide();
+  return c;
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+ClickLabel* clickLabel(QWidget* parent, const char* name, Place place) {
+  auto* l = new ClickLabel(parent);
+  l->setObjectName(name);
+  moveInTwips(*l, place.left, place.top, place.width, place.height);
+  return l;
+}
+
+DesignerWindow::DesignerWindow(QWidget* parent, const char* name, const char* caption, double width, double height)
+    : Window(name, parent) {
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setObjectName(QString::fromUtf8(name));
+  setWindowTitle(QString::fromUtf8(caption));
+  setFont(platform::forms::StdFont("MS Sans Serif", 8.25, false).toQFont());
+  setFixedSize(pixelsFromTwips(width), pixelsFromTwips(height));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}
+
+}  // namespace roomplan

@@ -1,0 +1,18 @@
+// ROOMPLAN: the dining-room layout designer that the point-of-sale program
+// starts after writing the room to SALON.DSG in its folder.
+#include <QApplication>
+
+#include "platform/fonts/FontAliases.h"
+#include "roomplan/app/Menu.h"
+#include "roomplan/app/ProgramEnd.h"
+
+int main(int argc, char** argv) {
+  std::string fontError;
+  platform::fonts::installFontAliases(fontError);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(roomplan::kProgramTitle);
+  roomplan::Menu menu;
+  if (!menu.load()) return 1;
+  menu.show();
+  return app.exec();
+}
