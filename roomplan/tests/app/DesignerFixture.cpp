@@ -1,5 +1,6 @@
 #include "roomplan/tests/app/DesignerFixture.h"
 
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <memory>
@@ -57,6 +58,12 @@ void DesignerFixture::snapshot(QWidget& widget, const std::string& name) {
   const QByteArray folder = qgetenv("TW_WINDOW_PICTURES");
   if (folder.isEmpty()) return;
   widget.grab().save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png");
+}
+
+void movePointer(QWidget& widget, QPoint at) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget.mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&widget, &move);
 }
 
 QRgb pixelAt(const QImage& image, double x, double y) {

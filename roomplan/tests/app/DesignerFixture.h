@@ -62,6 +62,9 @@ class DesignerFixture : public ::testing::Test {
   ExitHandler previousExit_;
 };
 
+// The pointer moved over a widget to a point (its own pixels), no button held.
+void movePointer(QWidget& widget, QPoint at);
+
 // A pixel of the picture at a point in twips.
 QRgb pixelAt(const QImage& image, double x, double y);
 // The number of pixels of a colour inside a rectangle of twips.

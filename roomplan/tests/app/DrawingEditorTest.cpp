@@ -23,12 +23,12 @@ class DrawingEditorTest : public DesignerFixture {
   }
   // A first press at a pixel of the surface, with the tool box answered by `choose`.
   void firstPress(QPoint at, std::function<void(ROOMPLAN_OBJETOS&)> choose) {
-    QTest::mouseMove(editor->SALON, at);
+    movePointer(*editor->SALON, at);
     whenShown<ROOMPLAN_OBJETOS>(std::move(choose));
     QTest::mouseClick(editor->SALON, Qt::LeftButton, {}, at);
   }
   void secondPress(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseMove(editor->SALON, at);
+    movePointer(*editor->SALON, at);
     QTest::mouseClick(editor->SALON, button, {}, at);
   }
   std::vector<std::string> objects() {
@@ -91,7 +91,7 @@ TEST_F(DrawingEditorTest, TwoPressesDrawAndStoreEachKindOfObject) {
 TEST_F(DrawingEditorTest, LocksHoldTheReadOutAndStayForTheNextObject) {
   open();
   firstPress({100, 100}, [](ROOMPLAN_OBJETOS& tools) { QTest::mouseClick(tools.btnLineaVertical, Qt::LeftButton); });
-  QTest::mouseMove(editor->SALON, {250, 300});
+  movePointer(*editor->SALON, {250, 300});
   EXPECT_EQ(editor->COORDENADAX->text(), "1500");
   EXPECT_EQ(editor->COORDENADAY->text(), "4500");
   secondPress({250, 300});
