@@ -18,6 +18,10 @@ namespace platform::zipctl {
 
 namespace {
 
+// zlib's own default: libzip's (9) takes several times as long for a few
+// per cent of size.
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 int resultOf(const zip_error_t* error) {
   switch (zip_error_code_zip(error)) {
     case ZIP_ER_CANCELLED:
@@ -75,7 +79,7 @@ int writeZip(const fs::path& target, const std::vector<ListedFile>& files, Progr
       zip_discard(archive);
       return kSourceUnreadable;
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel);
   }
   zip_register_progress_callback_with_state(archive, 0.001, onProgress, nullptr, &progress);
   zip_register_cancel_callback_with_state(archive, onCancel, nullptr, &progress);

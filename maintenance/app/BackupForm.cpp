@@ -1,0 +1,70 @@
+#include "maintenance/app/BackupForm.h"
+
+#include "maintenance/app/ArchiveProgress.h"
+#include "maintenance/app/Clock.h"
+#include "maintenance/core/BackupSet.h"
+#include "maintenance/core/DiskPrompts.h"
+#include "maintenance/core/EventLog.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/zipctl/ArchiveControls.h"
+#include "platform/zipctl/ArchiveResult.h"
+
+namespace maintenance {
+
+namespace pf = platform::forms;
+namespace zc = platform::zipctl;
+
+namespace {
+
+constexpr const char* kTitle = "Copia de seguridad";
+
+const DriveFormLayout kLayout{11025,
+                              8520,
+                              "Unidad destino:",
+                              "&Copia de Seguridad",
+                              {3600, 3345, 3015, 435},
+                              {6555, 3345, 855, 435},
+                              {3555, 3960, 3870, 975},
+                              {660, 5325, 1455, 255},
+                              {2190, 5205, 8115, 495},
+                              {660, 6045, 1455, 255},
+                              {2190, 5925, 8115, 495},
+                              {3555, 7155, 3870, 975},
+                              0xC0C0C0,
+                              0x404040,
+                              0xFFFFFF,
+                              0x404040};
+
+}  // namespace
+
+BackupForm::BackupForm(ProgramFolder folder) : DriveArchiveForm("Form1", std::move(folder), kLayout) {}
+
+void BackupForm::run() {
+  const std::string drive = DISCO->text().toStdString();
+  auto writer = std::make_shared<zc::ArchiveWriter>();
+  ArchiveProgress progress(MajorStatus, MinorStatus,
+                           [&](int32_t kind, int32_t disk, int32_t, std::string& text, std::string& title) {
+                             backupDiskPrompt(kind, disk, drive, text, title);
+                           });
+  writer->Events().advise(&progress);
+  const auto zip = zc::makeArchiveWriterObject(writer);
+  progress.start(*zip);
+  zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, drive + "\\COPIA.ZIP");
+  zc::putById(*zip, zc::ArchiveWriter::kIdOptions, zc::ArchiveWriter::kSpanDisks);
+  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, backupItemList(folder().windows));
+  progress.clearOverall();
+  zc::putById(*zip, zc::ArchiveWriter::kIdAction, zc::ArchiveWriter::kActionAdd);
+  const int result = zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong();
+  writer->Events().unadvise(&progress);
+  if (result != zc::kSuccess) {
+    showResultError(result, kTitle);
+    return;
+  }
+  pf::msgBox("Copia concluida", pf::vbOKOnly, kTitle);
+  platform::jet::RunTimeError error;
+  if (!appendEvent(folder().path, kBackupEvent, currentDate(), currentTime(), error))
+    pf::msgBox("Ha ocurrido un error " + std::to_string(error.number), pf::vbOKOnly | pf::vbExclamation, kTitle);
+  endProgram();
+}
+
+}  // namespace maintenance

@@ -1,0 +1,107 @@
+#include "maintenance/app/DriveArchiveForm.h"
+
+#include <QEvent>
+
+#include "maintenance/app/FormLook.h"
+#include "maintenance/core/DriveMemory.h"
+#include "platform/forms/MessageBox.h"
+
+namespace maintenance {
+
+namespace pf = platform::forms;
+
+namespace {
+
+void placeAt(QWidget& widget, const Place& p) { place(widget, p.left, p.top, p.width, p.height); }
+
+}  // namespace
+
+DriveArchiveForm::DriveArchiveForm(std::string name, ProgramFolder folder, const DriveFormLayout& layout)
+    : Window(std::move(name)),
+      folder_(std::move(folder)),
+      Label1(new QLabel(QString::fromUtf8(layout.driveCaption), this)),
+      DISCO(new QLineEdit(this)),
+      Ejecuta(new QPushButton(QString::fromUtf8(layout.runCaption), this)),
+      Label3(new QLabel("Proceso global", this)),
+      MajorStatus(new platform::zipctl::ProgressBar(this)),
+      Label4(new QLabel("% Fichero", this)),
+      MinorStatus(new platform::zipctl::ProgressBar(this)),
+      Command1(new QPushButton("&Salir", this)) {
+  makeTitleless(*this, layout.width, layout.height);
+  paintBackground(*this);
+  const std::pair<QWidget*, const char*> names[] = {
+      {Label1, "Label1"},           {DISCO, "DISCO"},   {Ejecuta, "Ejecuta"},         {Label3, "Label3"},
+      {MajorStatus, "MajorStatus"}, {Label4, "Label4"}, {MinorStatus, "MinorStatus"}, {Command1, "Command1"}};
+  for (const auto& [widget, name] : names) widget->setObjectName(name);
+  placeAt(*Label1, layout.driveLabel);
+  placeAt(*DISCO, layout.drive);
+  placeAt(*Ejecuta, layout.run);
+  placeAt(*Label3, layout.majorLabel);
+  placeAt(*MajorStatus, layout.major);
+  placeAt(*Label4, layout.minorLabel);
+  placeAt(*MinorStatus, layout.minor);
+  placeAt(*Command1, layout.leave);
+
+  Label1->setFont(arial(15.75));
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setFrameShape(QFrame::Box);
+  paintColours(*Label1, layout.driveLabelBack, layout.driveLabelFore);
+  DISCO->setFont(arial(15.75));
+  DISCO->setAlignment(Qt::AlignCenter);
+  for (QLabel* caption : {Label3, Label4}) {
+    caption->setFont(arial(9.75));
+    paintColours(*caption, 0xFFFFFF, layout.captionColour);
+  }
+  for (QPushButton* button : {Ejecuta, Command1}) {
+    button->setFont(arial(9.75));
+    button->setAutoDefault(false);
+    paintColours(*button, layout.buttonColour, 0);
+  }
+
+  DISCO->installEventFilter(this);
+  connect(DISCO, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+  // The drive box's text is remembered whenever the box loses the focus; a
+  // click on a button takes it, so a drive typed in the box is remembered
+  // before the button's work (headless clicks move no focus, hence the flag).
+  connect(Ejecuta, &QPushButton::clicked, this, [this] {
+    rememberDrive();
+    Ejecuta->setEnabled(false);
+    Command1->setEnabled(false);
+    run();
+    Ejecuta->setEnabled(true);
+    Command1->setEnabled(true);
+  });
+  connect(Command1, &QPushButton::clicked, this, [this] {
+    rememberDrive();
+    endProgram();
+  });
+}
+
+void DriveArchiveForm::loadWindow() { DISCO->setText(QString::fromStdString(readDrive(folder_.path))); }
+
+bool DriveArchiveForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DISCO && event->type() == QEvent::FocusOut) {
+    edited_ = true;
+    rememberDrive();
+  }
+  return Window::eventFilter(watched, event);
+}
+
+void DriveArchiveForm::rememberDrive() {
+  if (!edited_ && !DISCO->hasFocus()) return;
+  edited_ = false;
+  std::string error;
+  if (!writeDrive(folder_.path, DISCO->text().toStdString(), error))
+    pf::msgBox("No se puede guardar la unidad: " + error, pf::vbExclamation);
+}
+
+void DriveArchiveForm::endProgram() {
+  ended_ = true;
+  unload();
+}
+
+void showResultError(int result, const char* title) {
+  pf::msgBox("Ha ocurrido un error nº " + std::to_string(result), pf::vbOKOnly | pf::vbExclamation, title);
+}
+
+}  // namespace maintenance

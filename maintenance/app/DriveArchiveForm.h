@@ -1,0 +1,69 @@
+#pragma once
+// The window BACKUP and RESTORE share: a drive box remembered in UNIDAD.BCK,
+// one button that runs the archive control, two progress bars and a button
+// that ends the program. Each program gives its places, texts and colours
+// and the run itself.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "maintenance/core/ProgramFolder.h"
+#include "platform/forms/OleColor.h"
+#include "platform/forms/Window.h"
+#include "platform/zipctl/ProgressBar.h"
+
+namespace maintenance {
+
+struct Place {
+  double left, top, width, height;
+};
+
+struct DriveFormLayout {
+  double width, height;
+  const char* driveCaption;
+  const char* runCaption;
+  Place driveLabel, drive, run, majorLabel, major, minorLabel, minor, leave;
+  platform::forms::OleColor buttonColour;
+  platform::forms::OleColor captionColour;  // the progress bars' captions, on white
+  platform::forms::OleColor driveLabelBack, driveLabelFore;
+};
+
+class DriveArchiveForm : public platform::forms::Window {
+  Q_OBJECT
+
+  ProgramFolder folder_;
+
+ public:
+  DriveArchiveForm(std::string name, ProgramFolder folder, const DriveFormLayout& layout);
+
+  // Window load: the remembered drive into the drive box.
+  void loadWindow();
+  bool ended() const { return ended_; }
+
+  QLabel* Label1;
+  QLineEdit* DISCO;
+  QPushButton* Ejecuta;
+  QLabel* Label3;
+  platform::zipctl::ProgressBar* MajorStatus;
+  QLabel* Label4;
+  platform::zipctl::ProgressBar* MinorStatus;
+  QPushButton* Command1;
+
+ protected:
+  // The click on `Ejecuta`: runs the archive action.
+  virtual void run() = 0;
+  void endProgram();
+  const ProgramFolder& folder() const { return folder_; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void rememberDrive();
+
+  bool edited_ = false;
+  bool ended_ = false;
+};
+
+// "Ha ocurrido un error nº <code>": an archive action that failed.
+void showResultError(int result, const char* title);
+
+}  // namespace maintenance

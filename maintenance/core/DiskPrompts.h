@@ -1,0 +1,15 @@
+#pragma once
+// The texts and titles BACKUP and RESTORE give the archive controls' disk
+// prompts. `drive` is the drive box's text as typed. A kind they do not
+// handle leaves text and title as the control passed them.
+#include <cstdint>
+#include <string>
+
+namespace maintenance {
+
+void backupDiskPrompt(int32_t kind, int32_t disk, const std::string& drive, std::string& text, std::string& title);
+
+void restoreDiskPrompt(int32_t kind, int32_t disk, int32_t disks, const std::string& drive, std::string& text,
+                       std::string& title);
+
+}  // namespace maintenance

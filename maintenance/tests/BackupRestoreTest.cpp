@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "maintenance/app/BackupForm.h"
+#include "maintenance/app/Clock.h"
+#include "maintenance/app/RestoreForms.h"
+#include "maintenance/core/DriveMemory.h"
+#include "maintenance/core/RestorePlacement.h"
+#include "maintenance/tests/MaintenanceTestSupport.h"
+#include "platform/zipctl/RemovableMedium.h"
+#include "platform/zipctl/tests/ArchiveTestSupport.h"
+
+namespace fs = std::filesystem;
+namespace pf = platform::forms;
+using namespace maintenance_test;
+
+namespace {
+
+class VolumeSize {
+ public:
+  explicit VolumeSize(size_t bytes) { setenv(platform::zipctl::kVolumeSizeVariable, std::to_string(bytes).c_str(), 1); }
+  ~VolumeSize() { unsetenv(platform::zipctl::kVolumeSizeVariable); }
+};
+
+class BackupRestore : public testing::Test {
+ protected:
+  void SetUp() override {
+    set = pos.fill();
+    pos.write("UNIDAD.BCK", "A:\r\n");
+    pos.env.mapDevice("a:", disk(1));
+  }
+
+  fs::path disk(int n) const {
+    const fs::path folder = pos.env.root() / ("disk" + std::to_string(n));
+    fs::create_directories(folder);
+    return folder;
+  }
+
+  // Runs the window's copy or restore; true when the program ended.
+  template <class Form>
+  bool runForm(const std::string& pictureName) {
+    Form form(pos.programFolder());
+    form.loadWindow();
+    form.show();
+    if (!pictureName.empty()) picture(form, pictureName + "-idle");
+    form.Ejecuta->click();
+    if (!pictureName.empty()) picture(form, pictureName + "-after");
+    return form.ended();
+  }
+  bool backup(const std::string& pictureName = {}) { return runForm<maintenance::BackupForm>(pictureName); }
+  bool restore(const std::string& pictureName = {}) { return runForm<maintenance::RestoreForm>(pictureName); }
+
+  std::vector<std::string> texts(const Boxes& boxes) const {
+    std::vector<std::string> shown;
+    for (const auto& box : boxes.shown) shown.push_back(box.title + ": " + box.prompt);
+    return shown;
+  }
+
+  PointOfSale pos;
+  std::map<std::string, std::string> set;
+};
+
+}  // namespace
+
+TEST_F(BackupRestore, RoundTripBringsTheSetBackAndLogsBothRuns) {
+  {
+    Boxes boxes;
+    ASSERT_TRUE(backup("backup"));
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
+  }
+  std::map<std::string, std::string> stored;
+  for (const auto& [name, bytes] : zipctl_test::readArchive(disk(1) / "COPIA.ZIP"))
+    stored[name.substr(std::string("TPV/").size())] = bytes;
+  EXPECT_EQ(stored, set) << "exactly the backup set, under drive-less names";
+  for (const auto& [name, bytes] : zipctl_test::readArchive(disk(1) / "COPIA.ZIP"))
+    EXPECT_TRUE(name.starts_with("TPV/")) << name;
+
+  pos.write("PXDatos.MDB", "damaged");
+  fs::remove(pos.folder() / "IMGPLA/0002.BMP");
+  {
+    Boxes boxes;
+    ASSERT_TRUE(restore("restore"));
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
+  }
+  const auto now = PointOfSale::files(pos.folder());
+  for (const auto& [name, bytes] : set) EXPECT_EQ(now.at(name), bytes) << name;
+  EXPECT_FALSE(fs::exists(maintenance::stagingFolderFor(pos.folder())));
+  const std::string today = maintenance::currentDate();
+  EXPECT_EQ(eventRows(pos.folder()), (std::vector<std::string>{"COPIA DE SEGURIDAD DE ARCHIVOS|" + today + "|8",
+                                                               "RESTAURACION DE ARCHIVOS|" + today + "|8"}));
+}
+
+TEST_F(BackupRestore, SpannedBackupAsksForEachDiskAndRestoreReadsThemBack) {
+  VolumeSize volume(40000);
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(100000, 7));
+  set = pos.fill();
+  std::vector<fs::path> media{disk(1)};
+  {
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+      if (box.prompt.starts_with("Introduzca")) {
+        media.push_back(disk(static_cast<int>(media.size()) + 1));
+        pos.env.mapDevice("a:", media.back());
+      }
+      return int(pf::vbOK);
+    });
+    ASSERT_TRUE(backup());
+    ASSERT_GE(media.size(), 3u);
+    std::vector<std::string> expected;
+    for (size_t d = 2; d <= media.size(); ++d)
+      expected.push_back("Copia de seguridad: Introduzca disco " + std::to_string(d) + " en la unidad A:");
+    expected.push_back("Copia de seguridad: Copia concluida");
+    EXPECT_EQ(texts(boxes), expected);
+  }
+  std::string output;
+  EXPECT_EQ(
+      zipctl_test::run({"7zz", "t", zipctl_test::gatherSegments(media, pos.env.root() / "gathered").string()}, &output),
+      0)
+      << output;
+
+  pos.write("PXDatos.MDB", "damaged");
+  pos.env.mapDevice("a:", media.front());
+  {
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+      if (box.prompt.starts_with("Introduzca"))
+        pos.env.mapDevice("a:", call == 1 ? media.back() : media[static_cast<size_t>(call - 2)]);
+      return int(pf::vbOK);
+    });
+    ASSERT_TRUE(restore());
+    std::vector<std::string> expected{
+        "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:"};
+    for (size_t d = 1; d < media.size(); ++d)
+      expected.push_back("Restauración de copia: Introduzca el disco " + std::to_string(d) + " de " +
+                         std::to_string(media.size()) + " en la unidad A:");
+    expected.push_back("Restauración de copia: Restauración concluida");
+    EXPECT_EQ(texts(boxes), expected);
+  }
+  EXPECT_EQ(PointOfSale::files(pos.folder()).at("PXDatos.MDB"), set.at("PXDatos.MDB"));
+}
+
+TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
+  VolumeSize volume(40000);
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(70000, 8));
+  pos.env.writeFile("disk2/COPIA.ZIP", "last week's backup");
+  fs::create_symlink("/dev/full", platform::zipctl::RemovableMedium::partName(disk(2) / "COPIA.ZIP"));
+  Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+    if (box.prompt.starts_with("Introduzca")) pos.env.mapDevice("a:", disk(2));
+    return int(pf::vbOK);
+  });
+  EXPECT_FALSE(backup("backup-failed"));
+  EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Copia de seguridad: Introduzca disco 2 en la unidad A:",
+                                                    "Copia de seguridad: Ha ocurrido un error nº 4"}));
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(disk(2) / "COPIA.ZIP"), "last week's backup");
+  EXPECT_TRUE(eventRows(pos.folder()).empty());
+}
+
+TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
+  const auto current = PointOfSale::files(pos.folder());
+  struct Case {
+    const char* what;
+    std::function<void()> archive;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"truncated archive",
+       [&] { pos.env.writeFile("disk1/COPIA.ZIP", std::string("PK\x03\x04", 4) + std::string(500, 'x')); },
+       {"Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:",
+        "Restauración de copia: Ha ocurrido un error nº 7"}},
+      {"entry leaving the folder",
+       [&] {
+         zipctl_test::writeArchive(disk(1) / "COPIA.ZIP",
+                                   {{"TPV/PXDatos.MDB", "replaced"}, {"TPV/PX/../../../evil.MDB", "evil"}});
+       },
+       {"Restauración de copia: Ha ocurrido un error nº 8"}},
+      {"no backup of this folder",
+       [&] {
+         zipctl_test::writeArchive(disk(1) / "COPIA.ZIP", {{"OTRO/PXDatos.MDB", "other"}});
+       },
+       {"Restauración de copia: Ha ocurrido un error nº 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.archive();
+    Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    EXPECT_FALSE(restore());
+    EXPECT_EQ(texts(boxes), c.boxes);
+    EXPECT_EQ(PointOfSale::files(pos.folder()), current);
+    EXPECT_FALSE(fs::exists(maintenance::stagingFolderFor(pos.folder())));
+    EXPECT_FALSE(fs::exists(pos.env.root() / "evil.MDB"));
+  }
+}
+
+TEST_F(BackupRestore, ALogThatCannotBeWrittenIsReportedAndTheWindowStays) {
+  {
+    Boxes boxes;
+    ASSERT_TRUE(backup());
+  }
+  fs::remove(pos.folder() / "SUCESOS.MDB");
+  Boxes boxes;
+  EXPECT_FALSE(restore());
+  EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Restauración de copia: Restauración concluida",
+                                                    "Restauración de copia: Ha ocurrido un error 3024"}));
+}
+
+TEST_F(BackupRestore, TheDriveBoxRemembersTheFirstFieldOfUnidadBck) {
+  struct Case {
+    const char* file;  // nullptr: no file
+    const char* box;
+  } cases[] = {{"B:,x\r\n", "B:"}, {"  \"E:\",z\r\nF:\r\n", "E:"}, {"", ""}, {nullptr, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file ? c.file : "(none)");
+    if (c.file)
+      pos.write("UNIDAD.BCK", c.file);
+    else
+      fs::remove(pos.folder() / "UNIDAD.BCK");
+    maintenance::BackupForm form(pos.programFolder());
+    form.loadWindow();
+    EXPECT_EQ(form.DISCO->text().toStdString(), c.box);
+    QFocusEvent leaving(QEvent::FocusOut);
+    QCoreApplication::sendEvent(form.DISCO, &leaving);
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(pos.folder() / "UNIDAD.BCK"), std::string(c.box) + "\r\n");
+  }
+  // A drive typed and the copy started at once is remembered first.
+  maintenance::BackupForm form(pos.programFolder());
+  form.loadWindow();
+  form.DISCO->setText("A:");
+  emit form.DISCO->textEdited("A:");
+  Boxes boxes;
+  form.Ejecuta->click();
+  EXPECT_EQ(maintenance::readDrive(pos.folder()), "A:");
+}
+
+TEST_F(BackupRestore, NoInTheWarningEndsWithoutTouchingAnything) {
+  const auto before = PointOfSale::files(pos.folder());
+  maintenance::RestoreWarningForm warning;
+  picture(warning, "restore-warning");
+  QTimer::singleShot(0, warning.Command2, &QPushButton::click);
+  warning.showModal();
+  EXPECT_FALSE(warning.proceed);
+  QTimer::singleShot(0, warning.Command1, &QPushButton::click);
+  warning.showModal();
+  EXPECT_TRUE(warning.proceed);
+  EXPECT_EQ(PointOfSale::files(pos.folder()), before);
+}

@@ -1,0 +1,107 @@
+#include "maintenance/tests/MaintenanceTestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdlib>
+
+#include "platform/jet/DataControl.h"
+#include "platform/winpath/WinPath.h"
+#include "standins/posdb/MaintenanceDatabases.h"
+
+namespace maintenance_test {
+
+namespace pf = platform::forms;
+
+PointOfSale::PointOfSale() {
+  if (const char* old = std::getenv(platform::winpath::kProgramFolderVariable)) savedProgramFolder_ = old;
+  fs::create_directories(folder());
+  setenv(platform::winpath::kProgramFolderVariable, folder().c_str(), 1);
+}
+
+PointOfSale::~PointOfSale() { setenv(platform::winpath::kProgramFolderVariable, savedProgramFolder_.c_str(), 1); }
+
+fs::path PointOfSale::write(const std::string& relative, const std::string& bytes) const {
+  return env.writeFile(fs::relative(folder(), env.root()) / relative, bytes);
+}
+
+std::map<std::string, std::string> PointOfSale::fill() const {
+  platform::jet::RunTimeError error;
+  standins::posdb::createSalesDatabase(folder() / "PXDatos.MDB", 50, error);
+  standins::posdb::createSalesDatabase(folder() / "PXTransi.MDB", 5, error);
+  standins::posdb::createEventLog(folder(), error);
+  standins::posdb::createCopyRing(folder(), 3, 1, "2026-12-14", error);
+  standins::posdb::createSalesDatabase(folder() / "DatosEXP.mdb", 3, error);
+  write("DATImpres.MDB", "printers");
+  write("IMGGRU/01.BMP", std::string(3000, 'g'));
+  write("IMGPLA/0001.BMP", std::string(2000, 'p'));
+  write("IMGPLA/0002.BMP", std::string(1000, 'q'));
+  write("IMGPLFUEN/fuente.bmp", "source picture, not in the set");
+  std::map<std::string, std::string> set;
+  for (const auto& [name, bytes] : files(folder()))
+    if (name.starts_with("PX") || name.starts_with("IMGGRU/") || name.starts_with("IMGPLA/")) set[name] = bytes;
+  return set;
+}
+
+std::map<std::string, std::string> PointOfSale::files(const fs::path& folder) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      found[fs::relative(entry.path(), folder).string()] = testsupport::TestEnvironment::readFile(entry.path());
+  return found;
+}
+
+Boxes::Boxes(Answer answer)
+    : previous_(pf::setAnswerer([this, answer](const pf::MessageBoxRequest& box) {
+        shown.push_back(box);
+        return answer(box, static_cast<int>(shown.size()));
+      })) {}
+
+Boxes::Boxes() : Boxes([](const pf::MessageBoxRequest&, int) { return int(pf::vbOK); }) {}
+
+Boxes::~Boxes() { pf::setAnswerer(previous_); }
+
+std::vector<std::string> eventRows(const fs::path& folder) {
+  std::vector<std::string> rows;
+  platform::jet::DataControl data;
+  data.setDatabaseName(folder / "SUCESOS.MDB");
+  data.setRecordSource("SELECT * FROM SUCESOS");
+  platform::jet::RunTimeError error;
+  if (!data.refresh(error)) return {"error " + std::to_string(error.number)};
+  auto& set = data.recordset();
+  for (set.moveFirst(error); !set.eof(); set.moveNext(error)) {
+    platform::jet::Value event, date, time;
+    set.field("SUCESO", event, error);
+    set.field("FECHA", date, error);
+    set.field("HORA", time, error);
+    rows.push_back(event.textOr("") + "|" + date.textOr("") + "|" + std::to_string(time.textOr("").size()));
+  }
+  return rows;
+}
+
+void picture(QWidget& window, const std::string& name) {
+  const char* folder = std::getenv("TW_WINDOW_PICTURES");
+  if (!folder || !*folder) return;
+  fs::create_directories(folder);
+  window.grab().save(QString::fromStdString((fs::path(folder) / (name + ".png")).string()));
+}
+
+int runProgram(const std::string& program, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment, std::string* errors) {
+  QProcess process;
+  QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+  for (const auto& setting : environment) {
+    const size_t cut = setting.find('=');
+    variables.insert(QString::fromStdString(setting.substr(0, cut)), QString::fromStdString(setting.substr(cut + 1)));
+  }
+  process.setProcessEnvironment(variables);
+  QStringList args;
+  for (const auto& a : arguments) args << QString::fromStdString(a);
+  const char* bin = std::getenv("TW_BIN_DIR");
+  process.start(QString::fromStdString((fs::path(bin ? bin : ".") / program).string()), args);
+  process.waitForFinished(120000);
+  if (errors) *errors = process.readAllStandardError().toStdString();
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+}  // namespace maintenance_test
