@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cashclient/TWarden.h"
-#include "cashclient/core/NetworkIdentity.h"
+#include "wire/NetworkIdentity.h"
 #include "cashclient/core/ReplyConversions.h"
 #include "wire/FieldValues.h"
 #include "wire/FrameReader.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "cashclient/core/NetworkIdentity.h"
+#include "wire/NetworkIdentity.h"
 #include "cashclient/tests/StandInFixture.h"
 #include "wire/FrameReader.h"
 

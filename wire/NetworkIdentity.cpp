@@ -1,4 +1,4 @@
-#include "cashclient/core/NetworkIdentity.h"
+#include "wire/NetworkIdentity.h"
 
 #include <chrono>
 

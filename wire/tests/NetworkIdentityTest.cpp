@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "cashclient/core/NetworkIdentity.h"
+#include "wire/NetworkIdentity.h"
 
 using tw::identityNumber;
 using tw::LocalDateTime;
