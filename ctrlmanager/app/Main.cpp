@@ -2,7 +2,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,12 +29,6 @@ namespace {
 
 constexpr int kPanelLeft = 0, kPanelTop = 2550, kPanelWidth = 6255, kPanelHeight = 4215;
 
-BoardClock systemClock() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return {now.date().year(), now.date().month(),  now.date().day(),
-          now.time().hour(), now.time().minute(), now.time().second()};
-}
-
 QPixmap logo(int width, int height) {
   QPixmap picture(width, height);
   picture.fill(QColor(48, 48, 48));
@@ -54,7 +47,7 @@ QPixmap logo(int width, int height) {
 
 }  // namespace
 
-Main::Main(QWidget* parent) : Window("Main", parent), clock(systemClock) {
+Main::Main(QWidget* parent) : Window("Main", parent) {
   build();
   platform::winsock::Events events;
   events.connected = [this] { WS_Connect(); };
@@ -442,7 +435,7 @@ void Main::accepted() {
   Connected = true;
   cmdConnect->setText("Disconnect");
   cmdConnect->setEnabled(true);
-  SendFrame(clockFrame(clock()));
+  SendFrame(clockFrame(platform::clock::now()));
   sendFrame(encodeFrame(C_GETNETWORK));
 }
 

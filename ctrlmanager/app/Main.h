@@ -4,7 +4,6 @@
 // at once; replies are handled as they arrive, by their codes. Only a log
 // download waits, letting the message loop run until its file is whole.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +32,6 @@ class Main : public platform::forms::Window {
  public:
   explicit Main(QWidget* parent = nullptr);
   ~Main() override;
-
-  // The PC clock; tests replace it.
-  std::function<BoardClock()> clock;
 
   // --- window state ----------------------------------------------------------
   bool Downloading = false;

@@ -46,9 +46,7 @@ void Main::cmdSave_Click() {
     msgBox(*problem, vbExclamation);
     return;
   }
-  const BoardClock now = clock();
-  const auto identifier = networkIdentifier(
-      params.Mac, tw::identityNumber({now.year, now.month, now.day, now.hour, now.minute, now.second}));
+  const auto identifier = networkIdentifier(params.Mac, tw::identityNumber(platform::clock::now()));
   if (!identifier) {
     msgBox("MAC Address: the identifier does not fit in 32 bits.", vbExclamation);
     return;
@@ -64,9 +62,10 @@ void Main::setNetworkReply(const std::vector<std::string>& fields) {
 }
 
 void Main::cmdSetTS_Click() {
-  SendFrame(clockFrame(clock()));
+  SendFrame(clockFrame(platform::clock::now()));
   const QLocale locale;
-  Label17->setText(QString::fromStdString(clockLabel(clock(), separatorOf(locale.dateFormat(QLocale::ShortFormat), "/"),
+  Label17->setText(QString::fromStdString(clockLabel(platform::clock::now(),
+                                                     separatorOf(locale.dateFormat(QLocale::ShortFormat), "/"),
                                                      separatorOf(locale.timeFormat(QLocale::ShortFormat), ":"))));
   Label16->setVisible(true);
   Label17->setVisible(true);

@@ -53,13 +53,14 @@ std::string field(const std::vector<std::string>& fields, std::size_t i) {
   return i < fields.size() ? fields[i] : std::string();
 }
 
-std::string clockFrame(const BoardClock& c) {
+std::string clockFrame(const platform::clock::LocalDateTime& c) {
   return encodeFrame(C_SETDATETIME, {padded(c.year, 4), padded(c.month, 2), padded(c.day, 2), padded(c.hour, 2),
                                      padded(c.minute, 2), padded(c.second, 2)})
       .value_or(std::string());
 }
 
-std::string clockLabel(const BoardClock& c, std::string_view dateSeparator, std::string_view timeSeparator) {
+std::string clockLabel(const platform::clock::LocalDateTime& c, std::string_view dateSeparator,
+                       std::string_view timeSeparator) {
   std::string text = padded(c.day, 2);
   text.append(dateSeparator).append(padded(c.month, 2)).append(dateSeparator).append(padded(c.year, 4));
   text += ' ';

@@ -9,20 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock/Clock.h"
+
 namespace ctrlmanager {
 
 // Field `i` of a frame, empty when the frame is shorter.
 std::string field(const std::vector<std::string>& fields, std::size_t i);
 
-struct BoardClock {
-  int year = 1899, month = 12, day = 30;
-  int hour = 0, minute = 0, second = 0;
-};
-
 // "$81|yyyy|mm|dd|hh|nn|ss#", every part zero-padded.
-std::string clockFrame(const BoardClock& clock);
+std::string clockFrame(const platform::clock::LocalDateTime& clock);
 // "dd/mm/yyyy hh:nn:ss" with the given separators.
-std::string clockLabel(const BoardClock& clock, std::string_view dateSeparator, std::string_view timeSeparator);
+std::string clockLabel(const platform::clock::LocalDateTime& clock, std::string_view dateSeparator,
+                       std::string_view timeSeparator);
 
 // The Params panel, in the order of the reply to 82 and of the frame 83.
 struct NetworkParams {

@@ -88,7 +88,7 @@ TEST_F(BoardTest, SetTimeSendsTheClockAndShowsIt) {
   ASSERT_TRUE(connect());
   window->optTim->click();
   EXPECT_FALSE(window->Label17->isVisible());
-  now = {2026, 12, 31, 23, 59, 58};
+  clock.set({2026, 12, 31, 23, 59, 58});
   board->clearReceived();
   window->cmdSetTS->click();
   ASSERT_TRUE(board->waitForCommand(C_SETDATETIME));

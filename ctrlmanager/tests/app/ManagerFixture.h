@@ -22,6 +22,7 @@
 
 #include "ctrlmanager/app/Main.h"
 #include "platform/forms/MessageBox.h"
+#include "testsupport/ManualClock.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace ctrlmanager::testing {
@@ -99,7 +100,6 @@ class ManagerTest : public ::testing::Test {
       return int(platform::forms::vbOK);
     });
     window = std::make_unique<Main>();
-    window->clock = [this] { return now; };
     window->show();
   }
   ~ManagerTest() override {
@@ -142,7 +142,7 @@ class ManagerTest : public ::testing::Test {
   }
 
   testsupport::TestEnvironment env;
-  BoardClock now{2024, 3, 15, 9, 5, 7};
+  testsupport::ManualClock clock{{2024, 3, 15, 9, 5, 7}};
   std::unique_ptr<Main> window;
   std::vector<platform::forms::MessageBoxRequest> boxes;
   QStringList dialogTitles;

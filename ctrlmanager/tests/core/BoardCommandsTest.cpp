@@ -8,7 +8,7 @@ using namespace ctrlmanager;
 namespace {
 
 TEST(BoardCommands, ClockFrameAndLabelArePadded) {
-  const BoardClock clock{2024, 3, 15, 9, 5, 7};
+  const platform::clock::LocalDateTime clock{2024, 3, 15, 9, 5, 7};
   EXPECT_EQ(clockFrame(clock), "$81|2024|03|15|09|05|07#");
   EXPECT_EQ(clockLabel(clock, "/", ":"), "15/03/2024 09:05:07");
   EXPECT_EQ(clockLabel({2026, 12, 31, 23, 59, 58}, "-", "."), "31-12-2026 23.59.58");
