@@ -1,5 +1,6 @@
 #include "roomplan/app/Controls.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
@@ -40,9 +41,19 @@ OleColor backColorOf(const QWidget& widget) {
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, Place place, OleColor back, double points) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  QString text = QString::fromUtf8(caption);
+  const QFont font = arial(points);
+  // A caption wider than its button goes on two lines, as the system's
+  // buttons wrap it, broken at the blank nearest its middle.
+  if (QFontMetrics(font).horizontalAdvance(QString(text).remove('&')) > pixelsFromTwips(place.width) - 8) {
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (text[i] == ' ' && (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2))) best = i;
+    if (best >= 0) text[best] = '\n';
+  }
+  auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
-  b->setFont(arial(points));
+  b->setFont(font);
   setBackColor(*b, back);
   moveInTwips(*b, place.left, place.top, place.width, place.height);
   return b;

@@ -66,6 +66,7 @@ MoverObjeto::MoverObjeto(ROOMPLAN& editor)
   auto caption = [&](const char* name, const char* words, Place place) {
     QLabel* l = label(this, name, words, place);
     setBackColor(*l, kWhite);
+    l->adjustSize();  // sized to its text
   };
   caption("X", "Coordenada X1", {90, 495, 1110, 195});
   COORDENADAX1 = textBox(this, "COORDENADAX1", "0", {1290, 465, 855, 285});

@@ -68,8 +68,8 @@ std::optional<int> roomFromField(std::string_view field) {
 }
 
 std::string invalidRoomMessage(std::string_view field) {
-  return "El número de salón de " + std::string(kHandOverFile) + " (\"" + std::string(field) +
-         "\") ha de ser un número entre 0 y " + std::to_string(kLastRoom);
+  return "El número de salón de " + std::string(kHandOverFile) + " ha de ser un número entre 0 y " +
+         std::to_string(kLastRoom) + ", no " + std::string(field);
 }
 
 std::string roomText(int room) {
