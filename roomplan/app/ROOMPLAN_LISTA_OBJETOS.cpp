@@ -47,7 +47,9 @@ ROOMPLAN_LISTA_OBJETOS::ROOMPLAN_LISTA_OBJETOS(ROOMPLAN& editor)
 }
 
 bool ROOMPLAN_LISTA_OBJETOS::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Lista && event->type() == QEvent::FocusIn) mark();
+  // The focus can arrive late, once the window is already gone: a mark
+  // then would stay on the drawing.
+  if (watched == Lista && event->type() == QEvent::FocusIn && isVisible()) mark();
   return DesignerWindow::eventFilter(watched, event);
 }
 
