@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "kitchenprint/app/ProgramHost.h"
 #include "kitchenprint/core/Kotprint.h"
 
 int main(int argc, char** argv) {
+  kitchenprint::chooseDisplayPlatform();
   QApplication app(argc, argv);
-  app.setApplicationName(kitchenprint::kNombreKotprint);
-  const QStringList arguments = app.arguments().mid(1);
-  return kitchenprint::ejecutarKotprint(arguments.join(' ').toStdString());
+  app.setApplicationName(kitchenprint::kKotprintName);
+  kitchenprint::ProgramHost host(kitchenprint::kKotprintName);
+  return kitchenprint::runKotprint(app.arguments().mid(1).join(' ').toStdString(), host);
 }

@@ -1,10 +1,13 @@
 // TableSwap: announces a change of table to the preparation centres.
 #include <QApplication>
 
+#include "kitchenprint/app/ProgramHost.h"
 #include "kitchenprint/core/TableSwap.h"
 
 int main(int argc, char** argv) {
+  kitchenprint::chooseDisplayPlatform();
   QApplication app(argc, argv);
-  app.setApplicationName(kitchenprint::kNombreTableSwap);
-  return kitchenprint::ejecutarTableSwap();
+  app.setApplicationName(kitchenprint::kTableSwapName);
+  kitchenprint::ProgramHost host(kitchenprint::kTableSwapName);
+  return kitchenprint::runTableSwap(host);
 }

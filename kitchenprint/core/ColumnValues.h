@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kitchenprint/core/DisenoTicket.h"
+#include "kitchenprint/core/TicketLayout.h"
 #include "platform/jet/Recordset.h"
 #include "printchannel/SecuenciaControl.h"
 
@@ -16,15 +16,15 @@ namespace kitchenprint {
 using platform::jet::Recordset;
 using platform::jet::Value;
 
-bool entero16(const Recordset& rs, std::string_view nombre, int16_t& out, RunTimeError& error);
-bool entero16ONulo(const Recordset& rs, std::string_view nombre, int16_t siNulo, int16_t& out, RunTimeError& error);
-bool entero32ONulo(const Recordset& rs, std::string_view nombre, int32_t siNulo, int32_t& out, RunTimeError& error);
-bool real(const Recordset& rs, std::string_view nombre, double& out, RunTimeError& error);
-bool texto(const Recordset& rs, std::string_view nombre, std::string& out, RunTimeError& error);
-bool textoONulo(const Recordset& rs, std::string_view nombre, std::string& out, RunTimeError& error);
+bool readInt16(const Recordset& rs, std::string_view column, int16_t& out, RunTimeError& error);
+bool readInt16OrNull(const Recordset& rs, std::string_view column, int16_t ifNull, int16_t& out, RunTimeError& error);
+bool readInt32OrNull(const Recordset& rs, std::string_view column, int32_t ifNull, int32_t& out, RunTimeError& error);
+bool readDouble(const Recordset& rs, std::string_view column, double& out, RunTimeError& error);
+bool readText(const Recordset& rs, std::string_view column, std::string& out, RunTimeError& error);
+bool readTextOrNull(const Recordset& rs, std::string_view column, std::string& out, RunTimeError& error);
 // Hours and minutes of a date-time column; nothing for Null.
-bool horaMinutos(const Recordset& rs, std::string_view nombre, std::optional<HoraMinutos>& out, RunTimeError& error);
-// The five columns "<prefijo> 1" to "<prefijo> 5"; a Null column adds no byte.
-bool secuencia(const Recordset& rs, std::string_view prefijo, SecuenciaControl& out, RunTimeError& error);
+bool readTimeOfDay(const Recordset& rs, std::string_view column, std::optional<TimeOfDay>& out, RunTimeError& error);
+// The five columns "<prefix> 1" to "<prefix> 5"; a Null column adds no byte.
+bool readSequence(const Recordset& rs, std::string_view prefix, SecuenciaControl& out, RunTimeError& error);
 
 }  // namespace kitchenprint

@@ -1,14 +1,12 @@
 #pragma once
-// The general error message of the kitchen programs, in a box titled with
-// the program's name: "Error " + number + ",(" + description + ")".
+// The general error message of the kitchen programs:
+// "Error " + number + ",(" + description + ")".
 #include <string>
-#include <string_view>
 
 #include "platform/errors/RunTimeError.h"
 
 namespace kitchenprint {
 
-std::string textoErrorGeneral(const platform::errors::RunTimeError& error);
-void mostrarError(const platform::errors::RunTimeError& error, std::string_view programa);
+std::string generalErrorText(const platform::errors::RunTimeError& error);
 
 }  // namespace kitchenprint

@@ -1,111 +1,109 @@
-#include "kitchenprint/core/TicketCocina.h"
-
-#include "kitchenprint/core/Kotprint.h"
-#include "platform/forms/MessageBox.h"
+#include "kitchenprint/core/KitchenTicket.h"
 
 namespace kitchenprint {
 
 namespace errors = platform::errors;
 
 namespace {
-constexpr const char* kBlancos = "   ";
+constexpr const char* kBlanks = "   ";
 }  // namespace
 
-TipoCanal tipoCanalKotprint(std::string_view puerto, int directa) {
-  if (puerto.starts_with("LPT") || puerto.starts_with("\\\\") || (puerto.size() >= 3 && puerto.substr(1, 2) == ":\\"))
+TipoCanal tipoCanal(std::string_view port, int direct) {
+  if (port.starts_with("LPT") || port.starts_with("\\\\") || (port.size() >= 3 && port.substr(1, 2) == ":\\"))
     return TipoCanal::PuertoDirecto;
-  if (puerto.starts_with("COM")) return TipoCanal::PuertoSerie;
-  if (directa == 0) return TipoCanal::ImpresoraSistema;
+  if (port.starts_with("COM")) return TipoCanal::PuertoSerie;
+  if (direct == 0) return TipoCanal::ImpresoraSistema;
   return TipoCanal::Ninguno;
 }
 
-void TicketCocina::empezar(std::string descripcionCentro, DatosCentro centro) {
-  descripcionCentro_ = std::move(descripcionCentro);
-  centro_ = std::move(centro);
-  tipo_ = TipoCanal::Ninguno;
+void KitchenTicket::begin(std::string centreDescription, CentreSettings centre) {
+  centreDescription_ = std::move(centreDescription);
+  centre_ = std::move(centre);
+  kind_ = TipoCanal::Ninguno;
 }
 
-void TicketCocina::avisoImpresora() const {
-  platform::forms::msgBox("Impresora " + descripcionCentro_ + " desconectada ó sin papel", platform::forms::vbOKOnly,
-                          kNombreKotprint);
+bool KitchenTicket::reportPrinterOff() const {
+  return host_.showMessage("Impresora " + centreDescription_ + " desconectada ó sin papel");
 }
 
-bool TicketCocina::paso(const std::function<bool(RunTimeError&)>& accion, RunTimeError& error) const {
+bool KitchenTicket::step(const std::function<bool(RunTimeError&)>& action, RunTimeError& error) const {
   for (;;) {
-    RunTimeError fallo;
-    if (accion(fallo)) return true;
-    if (fallo.number != errors::kPathFileAccess) {
-      error = fallo;
+    RunTimeError failure;
+    if (action(failure)) return true;
+    if (failure.number != errors::kPathFileAccess || !reportPrinterOff()) {
+      error = failure;
       return false;
     }
-    avisoImpresora();
   }
 }
 
-bool TicketCocina::linea(const std::string& texto, RunTimeError& error) {
-  return paso([&](RunTimeError& e) { return canal_.escribirLinea(tipo_, texto, e); }, error);
+bool KitchenTicket::line(const std::string& text, RunTimeError& error) {
+  return step([&](RunTimeError& e) { return channel_.escribirLinea(kind_, text, e); }, error);
 }
 
-bool TicketCocina::lineas(int n, RunTimeError& error) {
-  return paso([&](RunTimeError& e) { return canal_.avanzarLineas(tipo_, n, kBlancos, e); }, error);
+bool KitchenTicket::feed(int n, RunTimeError& error) {
+  return step([&](RunTimeError& e) { return channel_.avanzarLineas(kind_, n, kBlanks, e); }, error);
 }
 
-bool TicketCocina::secuencia(const SecuenciaControl& s, bool conFinLinea, RunTimeError& error) {
-  return paso([&](RunTimeError& e) { return canal_.enviarSecuencia(tipo_, s, conFinLinea, e); }, error);
+bool KitchenTicket::sequence(const SecuenciaControl& s, bool withLineEnd, RunTimeError& error) {
+  return step([&](RunTimeError& e) { return channel_.enviarSecuencia(kind_, s, withLineEnd, e); }, error);
 }
 
-bool TicketCocina::abrir(const std::string& puerto, const LineaTrabajo& l, RunTimeError& error) {
-  tipo_ = tipoCanalKotprint(puerto, l.directa);
-  switch (tipo_) {
+bool KitchenTicket::abrirTicket(const std::string& port, const WorkLine& l, RunTimeError& error) {
+  kind_ = tipoCanal(port, l.direct);
+  switch (kind_) {
     case TipoCanal::PuertoDirecto:
-      if (!canal_.abrirPuertoDirecto(puerto, error)) return false;
+      if (!channel_.abrirPuertoDirecto(port, error)) return false;
       break;
     case TipoCanal::PuertoSerie:
-      if (!canal_.abrirPuertoSerie(numeroPuertoSerie(puerto), l.parametrosSerie, error)) return false;
+      if (!channel_.abrirPuertoSerie(numeroPuertoSerie(port), l.serialSettings, error)) return false;
       break;
     default:
       return true;  // a system printer is chosen at each block
   }
-  return (centro_.dobleAltura != -1 || secuencia(centro_.dobleAlturaSi, true, error)) &&
-         (centro_.zumbador != -1 || secuencia(centro_.zumbadorSec, true, error));
+  return (centre_.doubleHeight != -1 || sequence(centre_.doubleHeightOn, true, error)) &&
+         (centre_.buzzer != -1 || sequence(centre_.buzzerSequence, true, error));
 }
 
-void TicketCocina::anotarCierre(const LineaTrabajo& l) {
-  lineasAvance_ = l.lineasAvance;
-  corte_ = l.corte;
-  secuenciaCorte_ = l.secuenciaCorte;
+void KitchenTicket::noteClosing(const WorkLine& l) {
+  feedAfter_ = l.feedAfter;
+  cut_ = l.cut;
+  cutSequence_ = l.cutSequence;
 }
 
-bool TicketCocina::cabeceraBloque(const LineaTrabajo& l, const std::optional<std::string>& nombreSalon,
-                                  std::string_view nombreCamarero, RunTimeError& error) {
-  if (tipo_ == TipoCanal::ImpresoraSistema && !canal_.abrirImpresoraPorNombre(l.impresora, l.fuente, error))
+bool KitchenTicket::cabeceraBloque(const WorkLine& l, const std::optional<std::string>& roomName,
+                                   std::string_view waiterName, RunTimeError& error) {
+  if (kind_ == TipoCanal::ImpresoraSistema && !channel_.abrirImpresoraPorNombre(l.printer, l.font, error)) return false;
+  if (!feed(l.feedBefore, error) || !line(kBlanks, error) ||
+      !line(roomTableLine(l.room, l.table, orderNumber_, roomName), error))
     return false;
-  if (!lineas(l.avancePrevio, error) || !linea(kBlancos, error) ||
-      !linea(lineaSalonMesa(l.salon, l.mesa, numeroPedido_, nombreSalon), error))
-    return false;
-  if (l.comensales > 0 && !linea(lineaComensales(l.comensales), error)) return false;
-  if (disposicion_.nombresCamarero && (!linea(lineaCamarero(nombreCamarero), error) || !linea("", error))) return false;
-  return linea(cabeceraColumnas(disposicion_), error) && linea(separador(disposicion_), error);
+  if (l.diners > 0 && !line(dinersLine(l.diners), error)) return false;
+  if (layout_.waiterNames && (!line(waiterLine(waiterName), error) || !line("", error))) return false;
+  return line(columnHeader(layout_), error) && line(separatorLine(layout_), error);
 }
 
-bool TicketCocina::curso(int orden, RunTimeError& error) { return linea(lineaCurso(orden), error); }
+bool KitchenTicket::courseHeading(int course, RunTimeError& error) { return line(courseLine(course), error); }
 
-bool TicketCocina::plato(const LineaTrabajo& l, RunTimeError& error) {
-  return linea(
-      lineaPlato(disposicion_, textoUnidades(l.unidades, separadorDecimal_), l.plato, textoHora(l.hora), l.camarero),
+bool KitchenTicket::lineaPlato(const WorkLine& l, RunTimeError& error) {
+  return line(
+      kitchenprint::lineaPlato(layout_, unitsText(l.units, decimalSeparator_), l.dish, timeText(l.time), l.waiter),
       error);
 }
 
-bool TicketCocina::cerrar(RunTimeError& error) {
-  if (tipo_ == TipoCanal::Ninguno) return true;
-  if (!lineas(lineasAvance_, error)) return false;
-  if (tipo_ != TipoCanal::ImpresoraSistema) {
+bool KitchenTicket::cerrarTicket(RunTimeError& error) {
+  if (kind_ == TipoCanal::Ninguno) return true;
+  if (!feed(feedAfter_, error)) return false;
+  if (kind_ != TipoCanal::ImpresoraSistema) {
     // The paper is cut before double height is turned off; on a serial port
     // the cut has no line end.
-    if (corte_ == -1 && !secuencia(secuenciaCorte_, tipo_ == TipoCanal::PuertoDirecto, error)) return false;
-    if (centro_.dobleAltura == -1 && !secuencia(centro_.dobleAlturaNo, true, error)) return false;
+    if (cut_ == -1 && !sequence(cutSequence_, kind_ == TipoCanal::PuertoDirecto, error)) return false;
+    if (centre_.doubleHeight == -1 && !sequence(centre_.doubleHeightOff, true, error)) return false;
   }
-  return paso([&](RunTimeError& e) { return canal_.cerrarCanal(tipo_, e); }, error);
+  return step([&](RunTimeError& e) { return channel_.cerrarCanal(kind_, e); }, error);
+}
+
+bool KitchenTicket::handOver(RunTimeError& error) {
+  return kind_ != TipoCanal::ImpresoraSistema || channel_.impresora().endDoc(error);
 }
 
 }  // namespace kitchenprint

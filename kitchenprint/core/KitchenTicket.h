@@ -10,55 +10,67 @@
 #include <string>
 #include <string_view>
 
-#include "kitchenprint/core/DisenoTicket.h"
-#include "kitchenprint/core/FilasCocina.h"
+#include "kitchenprint/core/Host.h"
+#include "kitchenprint/core/TicketLayout.h"
+#include "kitchenprint/core/WorkRows.h"
 #include "printchannel/CanalImpresora.h"
 
 namespace kitchenprint {
 
-// KOTPRINT's kind for a port text and direct flag (exact comparisons).
-TipoCanal tipoCanalKotprint(std::string_view puerto, int directa);
+// KOTPRINT's TipoCanal for a port text and direct flag (exact comparisons).
+TipoCanal tipoCanal(std::string_view port, int direct);
 
-class TicketCocina {
+class KitchenTicket {
  public:
-  TicketCocina(CanalImpresora& canal, Disposicion disposicion, int numeroPedido, char separadorDecimal)
-      : canal_(canal), disposicion_(disposicion), numeroPedido_(numeroPedido), separadorDecimal_(separadorDecimal) {}
+  KitchenTicket(CanalImpresora& channel, Host& host, Layout layout, int orderNumber, char decimalSeparator)
+      : channel_(channel),
+        host_(host),
+        layout_(layout),
+        orderNumber_(orderNumber),
+        decimalSeparator_(decimalSeparator) {}
 
   // A new ticket for a centre; nothing is written yet.
-  void empezar(std::string descripcionCentro, DatosCentro centro);
-  // Opens the channel for the resolved port text and the line's settings and
-  // sends the start sequences. An open that fails is not tried again here.
-  bool abrir(const std::string& puerto, const LineaTrabajo& l, RunTimeError& error);
-  TipoCanal tipo() const { return tipo_; }
+  void begin(std::string centreDescription, CentreSettings centre);
+  // AbrirTicket: opens the channel for the resolved port text and the line's
+  // settings and sends the start sequences. An open that fails is not tried
+  // again here.
+  bool abrirTicket(const std::string& port, const WorkLine& line, RunTimeError& error);
+  TipoCanal kind() const { return kind_; }
 
-  // Every printed line brings the values that end the ticket.
-  void anotarCierre(const LineaTrabajo& l);
-  // `nombreSalon`: the room's name when rooms are named; `nombreCamarero`
-  // is printed with waiter names.
-  bool cabeceraBloque(const LineaTrabajo& l, const std::optional<std::string>& nombreSalon,
-                      std::string_view nombreCamarero, RunTimeError& error);
-  bool curso(int orden, RunTimeError& error);
-  bool plato(const LineaTrabajo& l, RunTimeError& error);
-  bool cerrar(RunTimeError& error);
+  // Every printed line brings the values that end the ticket (DatosCierre).
+  void noteClosing(const WorkLine& line);
+  // `roomName`: the room's name when rooms are named; `waiterName` is printed
+  // with waiter names.
+  bool cabeceraBloque(const WorkLine& line, const std::optional<std::string>& roomName, std::string_view waiterName,
+                      RunTimeError& error);
+  bool courseHeading(int course, RunTimeError& error);
+  bool lineaPlato(const WorkLine& line, RunTimeError& error);
+  bool cerrarTicket(RunTimeError& error);
+  // After an error that ends the run: a system printer's document in progress
+  // is handed over (the raw kinds have written every line already). Feeds,
+  // cut and double height off are not sent.
+  bool handOver(RunTimeError& error);
 
-  void avisoImpresora() const;
+  // The box for a printer that is off; false when nobody can close it.
+  bool reportPrinterOff() const;
 
  private:
-  bool paso(const std::function<bool(RunTimeError&)>& accion, RunTimeError& error) const;
-  bool linea(const std::string& texto, RunTimeError& error);
-  bool lineas(int n, RunTimeError& error);
-  bool secuencia(const SecuenciaControl& s, bool conFinLinea, RunTimeError& error);
+  bool step(const std::function<bool(RunTimeError&)>& action, RunTimeError& error) const;
+  bool line(const std::string& text, RunTimeError& error);
+  bool feed(int n, RunTimeError& error);
+  bool sequence(const SecuenciaControl& s, bool withLineEnd, RunTimeError& error);
 
-  CanalImpresora& canal_;
-  Disposicion disposicion_;
-  int numeroPedido_;
-  char separadorDecimal_;
+  CanalImpresora& channel_;
+  Host& host_;
+  Layout layout_;
+  int orderNumber_;
+  char decimalSeparator_;
 
-  TipoCanal tipo_ = TipoCanal::Ninguno;
-  std::string descripcionCentro_;
-  DatosCentro centro_;
-  int lineasAvance_ = 0, corte_ = 0;  // of the last line printed
-  SecuenciaControl secuenciaCorte_;
+  TipoCanal kind_ = TipoCanal::Ninguno;
+  std::string centreDescription_;
+  CentreSettings centre_;
+  int feedAfter_ = 0, cut_ = 0;  // of the last line printed
+  SecuenciaControl cutSequence_;
 };
 
 }  // namespace kitchenprint

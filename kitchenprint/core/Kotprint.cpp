@@ -1,17 +1,16 @@
 #include "kitchenprint/core/Kotprint.h"
 
-#include <QLocale>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
-#include "kitchenprint/core/Campos.h"
-#include "kitchenprint/core/FilasCocina.h"
-#include "kitchenprint/core/Mensajes.h"
-#include "kitchenprint/core/TicketCocina.h"
-#include "kitchenprint/core/TrasladoComandas.h"
+#include "kitchenprint/core/ColumnValues.h"
+#include "kitchenprint/core/GeneralError.h"
+#include "kitchenprint/core/KitchenTicket.h"
+#include "kitchenprint/core/PendingLines.h"
+#include "kitchenprint/core/WorkRows.h"
 #include "platform/codepage/Cp1252.h"
 #include "platform/forms/BlockingSleep.h"
 #include "platform/forms/MessageBox.h"
@@ -31,246 +30,299 @@ using platform::jet::DBEngine;
 
 namespace {
 
-constexpr const char* kTrabajoOrdenado =
+constexpr const char* kWorkSorted =
     "SELECT * FROM TransiComancenpre ORDER BY Centro, [Salón], Mesa, [Orden servicio], [Nº registro]";
-constexpr const char* kComancenpreOrdenado =
+constexpr const char* kComancenpreSorted =
     "SELECT * FROM Comancenpre ORDER BY Comancenpre.Centro, Comancenpre.Salón, Comancenpre.Mesa, "
     "Comancenpre.[Orden servicio], Comancenpre.[Nº registro]";
-constexpr int kEsperaReintentoMs = 250;
-constexpr int kMaximoReintentos = 10;
-constexpr int16_t kSinClave = 9999;
-constexpr int32_t kSinCamarero = 99999;
+constexpr int kRetryWaitMs = 250;
+constexpr int kMaxRetries = 10;
+constexpr int16_t kNoKey = 9999;
+constexpr int32_t kNoWaiter = 99999;
+constexpr const char* kCentreByCode = "SELECT * FROM [Centros de preparación] WHERE [Código]=?";
+constexpr const char* kDeleteWorkLine = "DELETE FROM TransiComancenpre WHERE [Nº registro]=?";
 
 // The centre's port file is named by its description: only a plain file name
 // in the program folder counts.
-bool nombreDeArchivoSimple(std::string_view nombre) {
-  return !nombre.empty() && nombre.find_first_of("/\\:") == std::string_view::npos &&
-         nombre.find("..") == std::string_view::npos;
+bool plainFileName(std::string_view name) {
+  return !name.empty() && name.find_first_of("/\\:") == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
 }
 
 // The first field of RutaServidor, read as a comma-separated data field.
-std::string primerCampo(const std::string& linea) {
-  const size_t i = linea.find_first_not_of(" \t");
+std::string firstField(const std::string& line) {
+  const size_t i = line.find_first_not_of(" \t");
   if (i == std::string::npos) return {};
-  if (linea[i] == '"') {
-    const size_t fin = linea.find('"', i + 1);
-    return linea.substr(i + 1, fin == std::string::npos ? std::string::npos : fin - i - 1);
+  if (line[i] == '"') {
+    const size_t end = line.find('"', i + 1);
+    return line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
   }
-  std::string campo = linea.substr(i, linea.find_first_of(",\r", i) - i);
-  while (!campo.empty() && (campo.back() == ' ' || campo.back() == '\t')) campo.pop_back();
-  return campo;
+  std::string field = line.substr(i, line.find_first_of(",\r", i) - i);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
+  return field;
 }
 
-class Ejecucion {
+class Run {
  public:
-  explicit Ejecucion(std::string lineaComandos) : lineaComandos_(std::move(lineaComandos)) {}
+  Run(std::string commandLine, Host& host) : commandLine_(std::move(commandLine)), host_(host) {}
 
-  int ejecutar() {
+  int execute() {
     RunTimeError error;
-    if (arrancar(error) && imprimirComandas(error)) return 0;
-    mostrarError(error, kNombreKotprint);
+    if (startUp(error) && imprimirComandas(error)) return 0;
+    settleAfterError();
+    host_.showMessage(generalErrorText(error));
     return 1;
   }
 
  private:
   // ---- start-up ----
-  bool leerNumeroPedido(RunTimeError& error) {
-    if (lineaComandos_.find_first_not_of(' ') == std::string::npos) return true;
-    return Value(lineaComandos_).toInt16(numeroPedido_, error);
+  bool readOrderNumber(RunTimeError& error) {
+    if (commandLine_.find_first_not_of(' ') == std::string::npos) return true;
+    return Value(commandLine_).toInt16(orderNumber_, error);
   }
 
-  bool leerServidorDatos(RunTimeError& error) {
-    const fs::path archivo = platform::winpath::inFolder(carpeta_, "RutaServidor");
+  bool readServidorDatos(RunTimeError& error) {
+    const fs::path file = platform::winpath::inFolder(folder_, "RutaServidor");
     std::error_code ec;
-    if (!fs::is_regular_file(archivo, ec)) return true;
-    std::ifstream in(archivo, std::ios::binary);
-    std::string linea;
-    if (!std::getline(in, linea)) {
+    if (!fs::is_regular_file(file, ec)) return true;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line)) {
       error = runTimeError(errors::kInputPastEnd);
       return false;
     }
-    servidorDatos_ = platform::cp1252::toUtf8(primerCampo(linea));
+    servidorDatos_ = platform::cp1252::toUtf8(firstField(line));
     return true;
   }
 
-  bool arrancar(RunTimeError& error) {
-    if (!leerNumeroPedido(error)) return false;
-    carpeta_ = platform::winpath::programFolder();
-    transi_ = DBEngine::openDatabase(platform::winpath::inFolder(carpeta_, "PXTransi.MDB"), error);
+  bool startUp(RunTimeError& error) {
+    if (!readOrderNumber(error)) return false;
+    folder_ = platform::winpath::programFolder();
+    // Runs on one work table take turns: a run started while another is at
+    // work waits here until it has ended, so no line is moved or printed by both.
+    transi_ = DBEngine::openDatabase(platform::winpath::inFolder(folder_, "PXTransi.MDB"),
+                                     platform::jet::Sharing::Exclusive, error);
     if (!transi_) return false;
     // Rows found here were moved by a run that stopped before printing
     // them: they stay and print with this run's rows.
-    auto trabajo = transi_->openRecordset(kTrabajoOrdenado, error);
-    if (!trabajo || !leerServidorDatos(error)) return false;
-    datos_ = DBEngine::openDatabase(platform::winpath::inFolder(carpeta_, "PXDatos.MDB"), error);
+    auto work = transi_->openRecordset(kWorkSorted, error);
+    if (!work || !readServidorDatos(error)) return false;
+    datos_ = DBEngine::openDatabase(platform::winpath::inFolder(folder_, "PXDatos.MDB"), error);
     if (!datos_) return false;
-    auto comancenpre = datos_->openRecordset(kComancenpreOrdenado, error);
+    auto comancenpre = datos_->openRecordset(kComancenpreSorted, error);
     if (!comancenpre) return false;
-    if (!comancenpre->eof() && !trasladarComandas(*comancenpre, *trabajo, *datos_, error)) return false;
+    if (!comancenpre->eof() && !trasladarComandas(*comancenpre, *datos_, *work, *transi_, host_, error)) return false;
 
-    auto configuracion = datos_->openRecordset("SELECT * FROM [Datos configuración] WHERE [Empresa]=?", {1}, error);
-    if (!configuracion) return false;
-    int16_t omitirHora = 0, nomSalon = 0;
-    if (!entero16(*configuracion, "OmitirHoraCenPre", omitirHora, error) ||
-        !entero16(*configuracion, "NomSalonEnKOTPRINT", nomSalon, error) ||
-        !entero16(*configuracion, "ImprimirNombreCamareroEnCentros", nombreCamarero_, error))
+    auto configuration = datos_->openRecordset("SELECT * FROM [Datos configuración] WHERE [Empresa]=?", {1}, error);
+    if (!configuration) return false;
+    int16_t omitTime = 0, roomNames = 0;
+    if (!readInt16(*configuration, "OmitirHoraCenPre", omitTime, error) ||
+        !readInt16(*configuration, "NomSalonEnKOTPRINT", roomNames, error) ||
+        !readInt16(*configuration, "ImprimirNombreCamareroEnCentros", waiterNames_, error))
       return false;
-    nombreSalon_ = nomSalon != 0;
-    ticket_.emplace(canal_, Disposicion{omitirHora != 0, nombreCamarero_ != 0}, numeroPedido_,
-                    QLocale().decimalPoint().front().toLatin1());
+    roomNames_ = roomNames != 0;
+    ticket_.emplace(channel_, host_, Layout{omitTime != 0, waiterNames_ != 0}, orderNumber_, host_.decimalSeparator());
     return true;
   }
 
   // Waiters and rooms come from the server folder's database when one is set.
-  Database* datosServidor(RunTimeError& error) {
+  Database* serverData(RunTimeError& error) {
     if (servidorDatos_.empty()) return datos_.get();
-    if (!servidor_) {
-      const auto ruta = platform::winpath::resolve(servidorDatos_ + "PXDatos.MDB");
-      if (!ruta) {
+    if (!server_) {
+      const auto path = platform::winpath::resolve(servidorDatos_ + "PXDatos.MDB");
+      if (!path) {
         error = platform::jet::jetError(platform::jet::jeterrors::kFileNotFound, servidorDatos_ + "PXDatos.MDB");
         return nullptr;
       }
-      servidor_ = DBEngine::openDatabase(*ruta.path, error);
+      server_ = DBEngine::openDatabase(*path.path, error);
     }
-    return servidor_.get();
+    return server_.get();
   }
 
   // The first row's text column of a look-up on the server data; nothing without a row.
-  bool buscarTexto(std::string_view consulta, int clave, std::string_view columna, std::optional<std::string>& out,
-                   RunTimeError& error) {
-    Database* db = datosServidor(error);
+  bool lookUpText(std::string_view query, int key, std::string_view column, std::optional<std::string>& out,
+                  RunTimeError& error) {
+    Database* db = serverData(error);
     if (!db) return false;
-    auto rs = db->openRecordset(consulta, {Value(clave)}, error);
+    auto rs = db->openRecordset(query, {Value(key)}, error);
     if (!rs) return false;
     out.reset();
     if (rs->eof()) return true;
-    std::string valor;
-    if (!textoONulo(*rs, columna, valor, error)) return false;
-    out = valor;
+    std::string value;
+    if (!readTextOrNull(*rs, column, value, error)) return false;
+    out = value;
     return true;
   }
 
   // ---- a new ticket ----
-  bool cargarCentro(int16_t codigo, DatosCentro& centro, RunTimeError& error) {
-    auto rs = datos_->openRecordset("SELECT * FROM [Centros de preparación] WHERE [Código]=?", {Value(codigo)}, error);
-    if (!rs) return false;
-    centro = DatosCentro{};  // a centre without a row prints without double height or buzzer
-    return rs->eof() || leerDatosCentro(*rs, centro, error);
-  }
-
   // The port file, then the channel and its start sequences.
-  bool abrirTicket(const LineaTrabajo& l, RunTimeError& error) {
-    std::string puerto = l.puerto;
-    if (nombreDeArchivoSimple(l.descripcionCentro)) {
-      const fs::path archivo = platform::winpath::inFolder(carpeta_, l.descripcionCentro);
+  bool abrirTicket(const WorkLine& l, RunTimeError& error) {
+    std::string port = l.port;
+    if (plainFileName(l.centreDescription)) {
+      const fs::path file = platform::winpath::inFolder(folder_, l.centreDescription);
       std::error_code ec;
-      if (fs::is_regular_file(archivo, ec) && !leerPrimeraLinea(archivo, puerto, error)) return false;
+      if (fs::is_regular_file(file, ec) && !leerPrimeraLinea(file, port, error)) return false;
     }
-    return ticket_->abrir(puerto, l, error);
+    return ticket_->abrirTicket(port, l, error);
   }
 
   // A port that is not there is looked for again after a short wait, ten
   // times in a run; a printer that is off is reported until it answers.
-  bool abrirConReintentos(const LineaTrabajo& l, RunTimeError& error) {
+  bool openWithRetries(const WorkLine& l, RunTimeError& error) {
     for (;;) {
-      RunTimeError fallo;
-      if (abrirTicket(l, fallo)) return true;
-      if (fallo.number == errors::kFileNotFound && ++reintentosApertura_ <= kMaximoReintentos) {
-        platform::forms::blockingSleep(kEsperaReintentoMs);
-      } else if (fallo.number == errors::kPathFileAccess) {
-        ticket_->avisoImpresora();
-      } else {
-        error = fallo;
+      RunTimeError failure;
+      if (abrirTicket(l, failure)) return true;
+      if (failure.number == errors::kFileNotFound && ++openRetries_ <= kMaxRetries) {
+        host_.sleep(kRetryWaitMs);
+      } else if (failure.number != errors::kPathFileAccess || !ticket_->reportPrinterOff()) {
+        error = failure;
         return false;
       }
     }
   }
 
-  bool nuevoTicket(const LineaTrabajo& l, RunTimeError& error) {
-    DatosCentro centro;
-    if (!cargarCentro(l.centro, centro, error)) return false;
-    ticket_->empezar(l.descripcionCentro, centro);
-    if (!abrirConReintentos(l, error)) return false;
-    if (ticket_->tipo() == TipoCanal::Ninguno)
-      platform::forms::msgBox(
-          "No hay impresora para el centro " + l.descripcionCentro + ": sus comandas quedan pendientes",
-          platform::forms::vbOKOnly, kNombreKotprint);
+  // A centre whose row cannot be read, or that has no printer to go to,
+  // keeps its lines in the work table; it is reported once and the other
+  // centres print.
+  bool newTicket(const WorkLine& l, RunTimeError& error) {
+    auto rs = datos_->openRecordset(kCentreByCode, {Value(l.centre)}, error);
+    if (!rs) return false;
+    CentreSettings centre;  // a centre without a row prints without double height or buzzer
+    RunTimeError problem;
+    if (!rs->eof() && !readCentreSettings(*rs, centre, problem)) {
+      ticket_->begin(l.centreDescription, {});
+      printable_ = false;
+      host_.report("El centro " + l.centreDescription +
+                   " no se puede imprimir y sus comandas quedan pendientes: " + generalErrorText(problem));
+      return true;
+    }
+    ticket_->begin(l.centreDescription, centre);
+    if (!openWithRetries(l, error)) return false;
+    printable_ = ticket_->kind() != TipoCanal::Ninguno;
+    if (!printable_)
+      host_.report("No hay impresora para el centro " + l.centreDescription + ": sus comandas quedan pendientes");
     return true;
   }
 
-  bool cabeceraBloque(const LineaTrabajo& l, RunTimeError& error) {
-    std::optional<std::string> nombreSalon;
-    if (nombreSalon_ && l.salon != 0 && l.mesa != 0) {
-      if (!buscarTexto("SELECT * FROM Salones WHERE [Salón]=?", l.salon, "Descripción", nombreSalon, error))
-        return false;
-      if (!nombreSalon) nombreSalon = " ";
+  bool cabeceraBloque(const WorkLine& l, RunTimeError& error) {
+    std::optional<std::string> roomName;
+    if (roomNames_ && l.room != 0 && l.table != 0) {
+      if (!lookUpText("SELECT * FROM Salones WHERE [Salón]=?", l.room, "Descripción", roomName, error)) return false;
+      if (!roomName) roomName = " ";
     }
-    return ticket_->cabeceraBloque(l, nombreSalon, nombreCamareroFila_, error);
+    return ticket_->cabeceraBloque(l, roomName, waiterName_, error);
+  }
+
+  // ---- what leaves the work table ----
+  // The ticket's printed rows leave the work table together, once the
+  // ticket has reached its printer: a system printer's document only counts
+  // as printed once it has been handed over.
+  bool deletePrinted(RunTimeError& error) {
+    if (printed_.empty()) return true;
+    if (!transi_->beginTrans(error)) return false;
+    for (const Value& key : printed_) {
+      int removed = 0;
+      if (!transi_->execute(kDeleteWorkLine, {key}, error, &removed)) {
+        RunTimeError ignored;
+        transi_->rollback(ignored);
+        return false;
+      }
+      if (removed == 0) host_.report("La línea " + key.textOr("?") + " ya no estaba en la tabla de trabajo");
+    }
+    if (!transi_->commitTrans(error)) return false;
+    printed_.clear();
+    return true;
+  }
+
+  bool cerrarTicket(RunTimeError& error) {
+    if (ticket_->cerrarTicket(error)) return deletePrinted(error);
+    printed_.clear();  // the ticket did not reach its printer: its rows stay
+    return false;
+  }
+
+  // What a run that stops keeps of the open ticket: the lines that reached
+  // the printer leave the work table, the others stay.
+  void settleAfterError() {
+    if (!ticket_ || printed_.empty()) return;
+    RunTimeError error;
+    if (!ticket_->handOver(error)) printed_.clear();
+    if (error || !deletePrinted(error))
+      host_.report("Las comandas impresas hasta el error quedan pendientes: " + generalErrorText(error));
+  }
+
+  void reportUnprintable(const Recordset& work, const RunTimeError& problem) {
+    Value number;
+    RunTimeError ignored;
+    work.field("Nº registro", number, ignored);
+    host_.report("La línea " + number.textOr("?") +
+                 " de la tabla de trabajo no se puede imprimir y queda pendiente: " + generalErrorText(problem));
   }
 
   // ---- the print phase ----
   bool imprimirComandas(RunTimeError& error) {
-    auto trabajo = transi_->openRecordset(kTrabajoOrdenado, error);
-    if (!trabajo) return false;
-    bool primerTicket = true;
-    int16_t claveCentro = kSinClave, claveSalon = kSinClave, claveMesa = kSinClave, claveCurso = kSinClave;
-    int32_t claveCamarero = kSinCamarero;
-    while (!trabajo->eof()) {
-      LineaTrabajo l;
-      if (!leerLineaTrabajo(*trabajo, l, error)) return false;
-      if (l.orden > 6) {
-        error = runTimeError(errors::kSubscriptOutOfRange);
-        return false;
-      }
-      if (nombreCamarero_ == -1) {
-        std::optional<std::string> nombre;
-        if (!buscarTexto("SELECT * FROM Camareros WHERE [Código]=?", l.camarero, "Nombre", nombre, error)) return false;
-        nombreCamareroFila_ = nombre.value_or("");
-      }
-      if (l.centro != claveCentro) {
-        if (!primerTicket && !ticket_->cerrar(error)) return false;
-        primerTicket = false;
-        if (!nuevoTicket(l, error)) return false;
-        claveCentro = l.centro;
-        claveSalon = claveMesa = claveCurso = kSinClave;
-      }
-      if (ticket_->tipo() == TipoCanal::Ninguno) {
-        // Nowhere to print it: the line waits in the work table.
-        if (!trabajo->moveNext(error)) return false;
+    auto work = transi_->openRecordset(kWorkSorted, error);
+    if (!work) return false;
+    bool firstTicket = true;
+    int16_t centreKey = kNoKey, roomKey = kNoKey, tableKey = kNoKey, courseKey = kNoKey;
+    int32_t waiterKey = kNoWaiter;
+    for (; !work->eof(); work->moveNext(error)) {
+      WorkLine l;
+      RunTimeError problem;
+      if (!readWorkLine(*work, l, problem)) {
+        reportUnprintable(*work, problem);
         continue;
       }
-      ticket_->anotarCierre(l);
-      if ((l.camarero != claveCamarero && nombreCamarero_ == -1) || l.mesa != claveMesa || l.salon != claveSalon) {
+      Value key;
+      if (!work->field("Nº registro", key, error)) return false;
+      if (waiterNames_ == -1) {
+        std::optional<std::string> name;
+        if (!lookUpText("SELECT * FROM Camareros WHERE [Código]=?", l.waiter, "Nombre", name, error)) return false;
+        waiterName_ = name.value_or("");
+      }
+      if (l.centre != centreKey) {
+        if (!firstTicket && !cerrarTicket(error)) return false;
+        firstTicket = false;
+        if (!newTicket(l, error)) return false;
+        centreKey = l.centre;
+        roomKey = tableKey = courseKey = kNoKey;
+      }
+      if (!printable_) continue;  // the line waits in the work table
+      ticket_->noteClosing(l);
+      if ((l.waiter != waiterKey && waiterNames_ == -1) || l.table != tableKey || l.room != roomKey) {
         if (!cabeceraBloque(l, error)) return false;
-        claveMesa = l.mesa;
-        claveSalon = l.salon;
-        claveCurso = kSinClave;
-        claveCamarero = l.camarero;
+        tableKey = l.table;
+        roomKey = l.room;
+        courseKey = kNoKey;
+        waiterKey = l.waiter;
       }
-      if (l.orden != claveCurso && l.orden > 0) {
-        if (!ticket_->curso(l.orden, error)) return false;
-        claveCurso = l.orden;
+      if (l.course != courseKey && l.course > 0) {
+        if (!ticket_->courseHeading(l.course, error)) return false;
+        courseKey = l.course;
       }
-      if (!ticket_->plato(l, error) || !trabajo->deleteRecord(error) || !trabajo->moveNext(error)) return false;
+      if (!ticket_->lineaPlato(l, error)) return false;
+      printed_.push_back(std::move(key));
     }
-    return primerTicket || ticket_->cerrar(error);
+    return firstTicket || cerrarTicket(error);
   }
 
-  std::string lineaComandos_;
-  int16_t numeroPedido_ = 0;
-  fs::path carpeta_;
+  std::string commandLine_;
+  Host& host_;
+  int16_t orderNumber_ = 0;
+  fs::path folder_;
   std::string servidorDatos_;
-  std::unique_ptr<Database> transi_, datos_, servidor_;
-  bool nombreSalon_ = false;
-  int16_t nombreCamarero_ = 0;
-  std::string nombreCamareroFila_;
-  int reintentosApertura_ = 0;
-  CanalImpresora canal_;
-  std::optional<TicketCocina> ticket_;
+  std::unique_ptr<Database> transi_, datos_, server_;
+  bool roomNames_ = false;
+  int16_t waiterNames_ = 0;
+  std::string waiterName_;
+  int openRetries_ = 0;
+  CanalImpresora channel_;
+  std::optional<KitchenTicket> ticket_;
+  bool printable_ = false;
+  std::vector<Value> printed_;  // Nº registro of the open ticket's printed rows
 };
 
 }  // namespace
 
-int ejecutarKotprint(const std::string& lineaComandos) { return Ejecucion(lineaComandos).ejecutar(); }
+int runKotprint(const std::string& commandLine, Host& host) { return Run(commandLine, host).execute(); }
 
 }  // namespace kitchenprint

@@ -1,18 +1,21 @@
 #pragma once
 // The kitchen printing run: moves the pending lines of Comancenpre into the
 // work table, then prints one ticket per preparation centre from the work
-// table, deleting each line as soon as it is printed. Lines left in the work
-// table by an earlier run that stopped are printed with this run's lines.
-// A ticket whose centre has no printer to go to keeps its lines in the work
-// table and is reported. All files are in the program folder.
+// table; a ticket's printed lines leave the work table once the ticket has
+// reached its printer. Lines left in the work table by an earlier run that
+// stopped are printed with this run's lines. A line or a centre that cannot
+// print keeps its lines where they are, is reported, and the others print.
+// All files are in the program folder.
 #include <string>
+
+#include "kitchenprint/core/Host.h"
 
 namespace kitchenprint {
 
-inline constexpr const char* kNombreKotprint = "KOTPRINT";
+inline constexpr const char* kKotprintName = "KOTPRINT";
 
-// `lineaComandos`: the program's arguments joined by single blanks. Returns 0,
+// `commandLine`: the program's arguments joined by single blanks. Returns 0,
 // or 1 after the general error message.
-int ejecutarKotprint(const std::string& lineaComandos);
+int runKotprint(const std::string& commandLine, Host& host);
 
 }  // namespace kitchenprint

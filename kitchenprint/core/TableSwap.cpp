@@ -1,9 +1,10 @@
 #include "kitchenprint/core/TableSwap.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "kitchenprint/core/Campos.h"
-#include "kitchenprint/core/Mensajes.h"
+#include "kitchenprint/core/ColumnValues.h"
+#include "kitchenprint/core/GeneralError.h"
 #include "platform/jet/Database.h"
 #include "platform/winpath/WinPath.h"
 #include "printchannel/CanalImpresora.h"
@@ -15,96 +16,98 @@ using platform::jet::DBEngine;
 
 namespace {
 
-bool aviso(Database& transi, std::vector<std::string>& lineas, bool& hay, RunTimeError& error) {
+bool notice(Database& transi, std::vector<std::string>& lines, bool& found, RunTimeError& error) {
   auto rs = transi.openRecordset("SELECT * FROM Transit_Notifica_TableSwap", error);
   if (!rs) return false;
-  hay = !rs->eof();
-  if (!hay) return true;
-  std::optional<HoraMinutos> hora;
-  std::string mesaOrigen, salonOrigen, mesaDestino, salonDestino;
-  if (!horaMinutos(*rs, "Hora", hora, error) || !textoONulo(*rs, "MesaOrigen", mesaOrigen, error) ||
-      !textoONulo(*rs, "SalonOrigen", salonOrigen, error) || !textoONulo(*rs, "MesaDestino", mesaDestino, error) ||
-      !textoONulo(*rs, "SalonDestino", salonDestino, error))
+  found = !rs->eof();
+  if (!found) return true;
+  std::optional<TimeOfDay> time;
+  std::string tableBefore, roomBefore, tableAfter, roomAfter;
+  if (!readTimeOfDay(*rs, "Hora", time, error) || !readTextOrNull(*rs, "MesaOrigen", tableBefore, error) ||
+      !readTextOrNull(*rs, "SalonOrigen", roomBefore, error) ||
+      !readTextOrNull(*rs, "MesaDestino", tableAfter, error) || !readTextOrNull(*rs, "SalonDestino", roomAfter, error))
     return false;
-  lineas = {"       CAMBIO DE MESA A LAS " + (hora ? textoHora(hora) : std::string()), std::string(40, '-'),
-            "<< ORIGEN  = " + mesaOrigen + " " + salonOrigen, ">> DESTINO = " + mesaDestino + " " + salonDestino};
+  lines = {"       CAMBIO DE MESA A LAS " + (time ? timeText(time) : std::string()), std::string(40, '-'),
+           "<< ORIGEN  = " + tableBefore + " " + roomBefore, ">> DESTINO = " + tableAfter + " " + roomAfter};
   return true;
 }
 
 // TableSwap's own choice of the kind: the direct flag first, then the port
 // text ("LPT" or a network path; anything else goes the serial way).
-TipoCanal tipoCanal(int16_t directa, std::string_view puerto) {
-  if (directa == 0) return TipoCanal::ImpresoraSistema;
-  if (puerto.starts_with("LPT") || puerto.starts_with("\\\\")) return TipoCanal::PuertoDirecto;
+TipoCanal tipoCanal(int16_t direct, std::string_view port) {
+  if (direct == 0) return TipoCanal::ImpresoraSistema;
+  if (port.starts_with("LPT") || port.starts_with("\\\\")) return TipoCanal::PuertoDirecto;
   return TipoCanal::PuertoSerie;
 }
 
-bool imprimirEnCentro(const Recordset& c, const std::vector<std::string>& aviso, CanalImpresora& canal,
-                      RunTimeError& e) {
-  int16_t directa = 0, avancePrevio = 0, lineasAvance = 0, corte = 0, dobleAltura = 0, zumbador = 0;
+bool printAtCentre(const Recordset& c, const std::vector<std::string>& notice, CanalImpresora& channel,
+                   RunTimeError& e) {
+  int16_t direct = 0, feedBefore = 0, feedAfter = 0, cut = 0, doubleHeight = 0, buzzer = 0;
   int32_t numImpre = 0;
-  std::string puerto, parametros, fuente;
-  SecuenciaControl secCorte, secSi, secNo, secZumbador;
-  if (!entero16(c, "Impresión directa al puerto", directa, e) || !textoONulo(c, "Puerto impresora", puerto, e) ||
-      !textoONulo(c, "Parametros serie", parametros, e) ||
-      !entero16ONulo(c, "AvancePrevioAImpresion", 0, avancePrevio, e) ||
-      !entero16ONulo(c, "Nº líneas avance", 0, lineasAvance, e) || !entero16(c, "Corte automático", corte, e) ||
-      !secuencia(c, "Secuencia corte", secCorte, e) || !entero16(c, "DobleAltura", dobleAltura, e) ||
-      !secuencia(c, "Secuencia DobleAltura", secSi, e) || !secuencia(c, "Secuencia DesactivaDobleAltura", secNo, e) ||
-      !entero16(c, "AperturaZumbador", zumbador, e) || !secuencia(c, "Secuencia AperturaZumbador", secZumbador, e) ||
-      !entero32ONulo(c, "NumImpre", 0, numImpre, e) || !textoONulo(c, "Fuente", fuente, e))
+  std::string port, serialSettings, font;
+  SecuenciaControl cutSequence, doubleHeightOn, doubleHeightOff, buzzerSequence;
+  if (!readInt16(c, "Impresión directa al puerto", direct, e) || !readTextOrNull(c, "Puerto impresora", port, e) ||
+      !readTextOrNull(c, "Parametros serie", serialSettings, e) ||
+      !readInt16OrNull(c, "AvancePrevioAImpresion", 0, feedBefore, e) ||
+      !readInt16OrNull(c, "Nº líneas avance", 0, feedAfter, e) || !readInt16(c, "Corte automático", cut, e) ||
+      !readSequence(c, "Secuencia corte", cutSequence, e) || !readInt16(c, "DobleAltura", doubleHeight, e) ||
+      !readSequence(c, "Secuencia DobleAltura", doubleHeightOn, e) ||
+      !readSequence(c, "Secuencia DesactivaDobleAltura", doubleHeightOff, e) ||
+      !readInt16(c, "AperturaZumbador", buzzer, e) ||
+      !readSequence(c, "Secuencia AperturaZumbador", buzzerSequence, e) ||
+      !readInt32OrNull(c, "NumImpre", 0, numImpre, e) || !readTextOrNull(c, "Fuente", font, e))
     return false;
 
-  const TipoCanal tipo = tipoCanal(directa, puerto);
-  if (tipo == TipoCanal::ImpresoraSistema) {
-    if (!canal.abrirImpresoraPorNumero(numImpre, fuente, e)) return false;
-    for (const auto& l : aviso)
-      if (!canal.escribirLinea(tipo, l, e)) return false;
-    return canal.cerrarCanal(tipo, e);
+  const TipoCanal kind = tipoCanal(direct, port);
+  if (kind == TipoCanal::ImpresoraSistema) {
+    if (!channel.abrirImpresoraPorNumero(numImpre, font, e)) return false;
+    for (const auto& l : notice)
+      if (!channel.escribirLinea(kind, l, e)) return false;
+    return channel.cerrarCanal(kind, e);
   }
-  const bool abierto = tipo == TipoCanal::PuertoDirecto
-                           ? canal.abrirPuertoDirecto(puerto, e)
-                           : canal.abrirPuertoSerie(numeroPuertoSerie(puerto), parametros, e);
-  if (!abierto) return false;
+  const bool opened = kind == TipoCanal::PuertoDirecto
+                          ? channel.abrirPuertoDirecto(port, e)
+                          : channel.abrirPuertoSerie(numeroPuertoSerie(port), serialSettings, e);
+  if (!opened) return false;
   // Sequences have a line end only on the serial port; empty lines carry no blanks.
-  const bool finSecuencia = tipo == TipoCanal::PuertoSerie;
-  if (dobleAltura != 0 && !canal.enviarSecuencia(tipo, secSi, finSecuencia, e)) return false;
-  if (zumbador != 0 && !canal.enviarSecuencia(tipo, secZumbador, finSecuencia, e)) return false;
-  if (!canal.avanzarLineas(tipo, avancePrevio, "", e)) return false;
-  for (const auto& l : aviso)
-    if (!canal.escribirLinea(tipo, l, e)) return false;
-  if (!canal.avanzarLineas(tipo, lineasAvance, "", e)) return false;
-  if (dobleAltura != 0 && !canal.enviarSecuencia(tipo, secNo, finSecuencia, e)) return false;
-  if (corte != 0 && !canal.enviarSecuencia(tipo, secCorte, finSecuencia, e)) return false;
-  return canal.cerrarCanal(tipo, e);
+  const bool sequenceLineEnd = kind == TipoCanal::PuertoSerie;
+  if (doubleHeight != 0 && !channel.enviarSecuencia(kind, doubleHeightOn, sequenceLineEnd, e)) return false;
+  if (buzzer != 0 && !channel.enviarSecuencia(kind, buzzerSequence, sequenceLineEnd, e)) return false;
+  if (!channel.avanzarLineas(kind, feedBefore, "", e)) return false;
+  for (const auto& l : notice)
+    if (!channel.escribirLinea(kind, l, e)) return false;
+  if (!channel.avanzarLineas(kind, feedAfter, "", e)) return false;
+  if (doubleHeight != 0 && !channel.enviarSecuencia(kind, doubleHeightOff, sequenceLineEnd, e)) return false;
+  if (cut != 0 && !channel.enviarSecuencia(kind, cutSequence, sequenceLineEnd, e)) return false;
+  return channel.cerrarCanal(kind, e);
 }
 
-bool ejecutar(RunTimeError& error) {
-  const auto carpeta = platform::winpath::programFolder();
-  auto transi = DBEngine::openDatabase(platform::winpath::inFolder(carpeta, "PXTransi.MDB"), error);
+bool run(RunTimeError& error) {
+  const auto folder = platform::winpath::programFolder();
+  auto transi = DBEngine::openDatabase(platform::winpath::inFolder(folder, "PXTransi.MDB"), error);
   if (!transi) return false;
-  std::vector<std::string> lineas;
-  bool hay = false;
-  if (!aviso(*transi, lineas, hay, error)) return false;
-  if (!hay) return true;
-  auto datos = DBEngine::openDatabase(platform::winpath::inFolder(carpeta, "PXDatos.MDB"), error);
+  std::vector<std::string> lines;
+  bool found = false;
+  if (!notice(*transi, lines, found, error)) return false;
+  if (!found) return true;
+  auto datos = DBEngine::openDatabase(platform::winpath::inFolder(folder, "PXDatos.MDB"), error);
   if (!datos) return false;
-  auto centros = datos->openRecordset(
+  auto centres = datos->openRecordset(
       "SELECT * FROM [Centros de preparación] WHERE [Imprimir]=-1 AND [NotificarCambiosMesa]=-1 ORDER BY [Código]",
       error);
-  if (!centros) return false;
-  CanalImpresora canal;
-  while (!centros->eof())
-    if (!imprimirEnCentro(*centros, lineas, canal, error) || !centros->moveNext(error)) return false;
+  if (!centres) return false;
+  CanalImpresora channel;
+  while (!centres->eof())
+    if (!printAtCentre(*centres, lines, channel, error) || !centres->moveNext(error)) return false;
   return true;
 }
 
 }  // namespace
 
-int ejecutarTableSwap() {
+int runTableSwap(Host& host) {
   RunTimeError error;
-  if (ejecutar(error)) return 0;
-  mostrarError(error, kNombreTableSwap);
+  if (run(error)) return 0;
+  host.showMessage(generalErrorText(error));
   return 1;
 }
 

@@ -1,19 +1,19 @@
-#include "kitchenprint/core/DisenoTicket.h"
+#include "kitchenprint/core/TicketLayout.h"
 
 #include <cstdio>
 
 namespace kitchenprint {
 namespace {
 
-std::string ultimos(std::string text, size_t n) { return text.size() > n ? text.substr(text.size() - n) : text; }
-std::string alinearDerecha(const std::string& text, size_t n) { return ultimos(std::string(n, ' ') + text, n); }
-std::string repetir(char c, size_t n) { return std::string(n, c); }
+std::string lastCharacters(std::string text, size_t n) { return text.size() > n ? text.substr(text.size() - n) : text; }
+std::string alignRight(const std::string& text, size_t n) { return lastCharacters(std::string(n, ' ') + text, n); }
+std::string repeated(char c, size_t n) { return std::string(n, c); }
 
-size_t anchoDescripcion(const Disposicion& d) { return d.nombresCamarero ? 28 : 24; }
+size_t dishWidth(const Layout& layout) { return layout.waiterNames ? 28 : 24; }
 
 }  // namespace
 
-std::string primeros(std::string_view utf8, size_t n, bool rellenar) {
+std::string firstCharacters(std::string_view utf8, size_t n, bool pad) {
   size_t characters = 0, end = 0;
   while (end < utf8.size() && characters < n) {
     ++end;
@@ -21,68 +21,66 @@ std::string primeros(std::string_view utf8, size_t n, bool rellenar) {
     ++characters;
   }
   std::string out(utf8.substr(0, end));
-  if (rellenar) out += std::string(n - characters, ' ');
+  if (pad) out += std::string(n - characters, ' ');
   return out;
 }
 
-std::string_view tituloCurso(int orden) {
-  static constexpr std::string_view kTitulos[] = {
+std::string_view titulosCurso(int course) {
+  static constexpr std::string_view kTitles[] = {
       "", "** PRIMEROS **", "** SEGUNDOS **", "** TERCEROS **", "** CUARTOS **", "** QUINTOS **", "** SEXTOS **"};
-  return orden >= 0 && orden <= 6 ? kTitulos[orden] : std::string_view();
+  return course >= 0 && course <= 6 ? kTitles[course] : std::string_view();
 }
 
-std::string lineaCurso(int orden) {
-  const std::string_view titulo = tituloCurso(orden);
-  return std::string((40 - titulo.size()) / 2, ' ') + std::string(titulo);
+std::string courseLine(int course) {
+  const std::string_view title = titulosCurso(course);
+  return std::string((40 - title.size()) / 2, ' ') + std::string(title);
 }
 
-std::string cabeceraColumnas(const Disposicion& d) {
-  if (d.nombresCamarero) return d.sinHora ? "Unid. Comanda" : "Unid. Comanda" + repetir(' ', 22) + "Hora";
-  return "Unid. Comanda" + repetir(' ', 18) + (d.sinHora ? "Ca." : "Hora  Ca.");
+std::string columnHeader(const Layout& layout) {
+  if (layout.waiterNames) return layout.noTime ? "Unid. Comanda" : "Unid. Comanda" + repeated(' ', 22) + "Hora";
+  return "Unid. Comanda" + repeated(' ', 18) + (layout.noTime ? "Ca." : "Hora  Ca.");
 }
 
-std::string separador(const Disposicion& d) {
-  std::string line = "===== " + repetir('=', anchoDescripcion(d));
-  if (!d.sinHora) line += " =====";
-  if (!d.nombresCamarero) line += " ===";
+std::string separatorLine(const Layout& layout) {
+  std::string line = "===== " + repeated('=', dishWidth(layout));
+  if (!layout.noTime) line += " =====";
+  if (!layout.waiterNames) line += " ===";
   return line;
 }
 
-std::string textoUnidades(double unidades, char separadorDecimal) {
-  if (unidades == 0) return repetir(' ', 5);
+std::string unitsText(double units, char decimalSeparator) {
+  if (units == 0) return repeated(' ', 5);
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", unidades);
+  std::snprintf(buffer, sizeof buffer, "%.15g", units);
   std::string text = buffer;
   for (char& c : text)
-    if (c == '.') c = separadorDecimal;
-  return alinearDerecha(text, 5);
+    if (c == '.') c = decimalSeparator;
+  return alignRight(text, 5);
 }
 
-std::string textoHora(const std::optional<HoraMinutos>& hora) {
-  if (!hora) return repetir(' ', 5);
+std::string timeText(const std::optional<TimeOfDay>& time) {
+  if (!time) return repeated(' ', 5);
   char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d", hora->hora % 100, hora->minutos % 100);
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d", time->hour % 100, time->minute % 100);
   return buffer;
 }
 
-std::string lineaPlato(const Disposicion& d, const std::string& unidades, std::string_view descripcion,
-                       const std::string& hora, int camarero) {
-  std::string line = unidades + " " + primeros(descripcion, anchoDescripcion(d), true);
-  if (!d.sinHora) line += " " + hora;
-  if (!d.nombresCamarero) line += " " + alinearDerecha((camarero >= 0 ? " " : "") + std::to_string(camarero), 3);
+std::string lineaPlato(const Layout& layout, const std::string& units, std::string_view dish, const std::string& time,
+                       int waiter) {
+  std::string line = units + " " + firstCharacters(dish, dishWidth(layout), true);
+  if (!layout.noTime) line += " " + time;
+  if (!layout.waiterNames) line += " " + alignRight((waiter >= 0 ? " " : "") + std::to_string(waiter), 3);
   return line;
 }
 
-std::string lineaSalonMesa(int salon, int mesa, int numeroPedido, const std::optional<std::string>& nombreSalon) {
-  if (salon == 0 || mesa == 0) return numeroPedido > 0 ? "Pedido nº " + std::to_string(numeroPedido) : "";
-  if (!nombreSalon) return "SALON: " + std::to_string(salon) + "   MESA: " + std::to_string(mesa);
-  return "SALON: " + *nombreSalon + "    MESA: " + std::to_string(mesa);
+std::string roomTableLine(int room, int table, int orderNumber, const std::optional<std::string>& roomName) {
+  if (room == 0 || table == 0) return orderNumber > 0 ? "Pedido nº " + std::to_string(orderNumber) : "";
+  if (!roomName) return "SALON: " + std::to_string(room) + "   MESA: " + std::to_string(table);
+  return "SALON: " + *roomName + "    MESA: " + std::to_string(table);
 }
 
-std::string lineaComensales(int comensales) {
-  return repetir(' ', 5) + alinearDerecha(std::to_string(comensales), 3) + " Comensales";
-}
+std::string dinersLine(int diners) { return repeated(' ', 5) + alignRight(std::to_string(diners), 3) + " Comensales"; }
 
-std::string lineaCamarero(std::string_view nombre) { return "  CAM: " + primeros(nombre, 33, false); }
+std::string waiterLine(std::string_view name) { return "  CAM: " + firstCharacters(name, 33, false); }
 
 }  // namespace kitchenprint

@@ -9,38 +9,39 @@
 
 namespace kitchenprint {
 
-struct Disposicion {
-  bool sinHora = false;          // OmitirHoraCenPre not 0: 34 columns, no time
-  bool nombresCamarero = false;  // ImprimirNombreCamareroEnCentros not 0: names in the header, no code column
+struct Layout {
+  bool noTime = false;       // OmitirHoraCenPre not 0: 34 columns, no time
+  bool waiterNames = false;  // ImprimirNombreCamareroEnCentros not 0: names in the header, no code column
 };
 
-struct HoraMinutos {
-  int hora = 0, minutos = 0;
+struct TimeOfDay {
+  int hour = 0, minute = 0;
 };
 
-// Course headings 1 to 6 ("** PRIMEROS **" ...); 0 is empty.
-std::string_view tituloCurso(int orden);
+// TitulosCurso: the course headings 1 to 6 ("** PRIMEROS **" ...); 0 is empty.
+std::string_view titulosCurso(int course);
 // The heading centred on 40 columns in every layout.
-std::string lineaCurso(int orden);
+std::string courseLine(int course);
 
-std::string cabeceraColumnas(const Disposicion& d);
-std::string separador(const Disposicion& d);
+std::string columnHeader(const Layout& layout);
+std::string separatorLine(const Layout& layout);
 
-// Five blanks for 0, else the shortest decimal text with `separadorDecimal`,
+// Five blanks for 0, else the shortest decimal text with `decimalSeparator`,
 // right-aligned in five columns (a longer text loses its first characters).
-std::string textoUnidades(double unidades, char separadorDecimal);
+std::string unitsText(double units, char decimalSeparator);
 // "hh:nn", or five blanks without a time.
-std::string textoHora(const std::optional<HoraMinutos>& hora);
-std::string lineaPlato(const Disposicion& d, const std::string& unidades, std::string_view descripcion,
-                       const std::string& hora, int camarero);
+std::string timeText(const std::optional<TimeOfDay>& time);
+// LineaPlato: the dish line of the layout.
+std::string lineaPlato(const Layout& layout, const std::string& units, std::string_view dish, const std::string& time,
+                       int waiter);
 
 // "Pedido nº <n>" (n > 0) or empty when the room or the table is 0; else the
-// room by number, or by name when `nombreSalon` is given.
-std::string lineaSalonMesa(int salon, int mesa, int numeroPedido, const std::optional<std::string>& nombreSalon);
-std::string lineaComensales(int comensales);
-std::string lineaCamarero(std::string_view nombre);
+// room by number, or by name when `roomName` is given.
+std::string roomTableLine(int room, int table, int orderNumber, const std::optional<std::string>& roomName);
+std::string dinersLine(int diners);
+std::string waiterLine(std::string_view name);
 
-// The first `n` characters of a UTF-8 text, padded with blanks to `n` when `rellenar`.
-std::string primeros(std::string_view utf8, size_t n, bool rellenar);
+// The first `n` characters of a UTF-8 text, padded with blanks to `n` when `pad`.
+std::string firstCharacters(std::string_view utf8, size_t n, bool pad);
 
 }  // namespace kitchenprint

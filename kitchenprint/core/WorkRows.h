@@ -5,35 +5,37 @@
 #include <optional>
 #include <string>
 
-#include "kitchenprint/core/DisenoTicket.h"
+#include "kitchenprint/core/TicketLayout.h"
 #include "platform/jet/Recordset.h"
 #include "printchannel/SecuenciaControl.h"
 
 namespace kitchenprint {
 
-struct LineaTrabajo {
-  int16_t centro = 0, salon = 0, mesa = 0;
-  std::string descripcionCentro, puerto, parametrosSerie;
-  int16_t lineasAvance = 0, avancePrevio = 0, corte = 0;
-  SecuenciaControl secuenciaCorte;
-  std::string plato;
-  double unidades = 0;
-  int16_t camarero = 0;
-  std::optional<HoraMinutos> hora;
-  int16_t directa = 0;
-  std::string impresora, fuente;      // a Null device name reads as empty
-  int16_t orden = 0, comensales = 0;  // Null diners read as 0
+struct WorkLine {
+  int16_t centre = 0, room = 0, table = 0;
+  std::string centreDescription, port, serialSettings;
+  int16_t feedAfter = 0, feedBefore = 0, cut = 0;
+  SecuenciaControl cutSequence;
+  std::string dish;
+  double units = 0;
+  int16_t waiter = 0;
+  std::optional<TimeOfDay> time;
+  int16_t direct = 0;
+  std::string printer, font;       // a Null device name reads as empty
+  int16_t course = 0, diners = 0;  // Null diners read as 0
 };
 
-// A Null in any other column is error 94.
-bool leerLineaTrabajo(const platform::jet::Recordset& rs, LineaTrabajo& l, RunTimeError& error);
+// Everything a line needs to print: a Null in a column that allows none is
+// error 94, a course above 6 error 9, a sequence value outside 0 to 255
+// error 5. Reads a row being added as well (the values set so far).
+bool readWorkLine(const platform::jet::Recordset& rs, WorkLine& line, RunTimeError& error);
 
-struct DatosCentro {
-  int16_t dobleAltura = 0, zumbador = 0;
-  SecuenciaControl dobleAlturaSi, zumbadorSec, dobleAlturaNo;
+struct CentreSettings {
+  int16_t doubleHeight = 0, buzzer = 0;
+  SecuenciaControl doubleHeightOn, buzzerSequence, doubleHeightOff;
 };
 
 // From the current row of `Centros de preparación`.
-bool leerDatosCentro(const platform::jet::Recordset& rs, DatosCentro& centro, RunTimeError& error);
+bool readCentreSettings(const platform::jet::Recordset& rs, CentreSettings& centre, RunTimeError& error);
 
 }  // namespace kitchenprint

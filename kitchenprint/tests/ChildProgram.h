@@ -2,6 +2,7 @@
 // Runs a kitchen program of the build (TW_BIN_DIR) as its own process in
 // the test's environment.
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <cstdlib>
@@ -9,20 +10,26 @@
 
 namespace kitchenprint::testing {
 
-struct Resultado {
-  int exitCode = -1;
-  std::string errores;
+struct ChildResult {
+  int exitCode = -1;  // -2: still running after 30 s, -3: crashed
+  std::string standardError;
 };
 
-inline Resultado ejecutarPrograma(const char* nombre, const QStringList& argumentos = {}) {
+inline QString programPath(const char* name) { return QString(std::getenv("TW_BIN_DIR")) + "/" + name; }
+
+// `unset`: variables the child does not inherit (a display, say).
+inline ChildResult runProgram(const char* name, const QStringList& arguments = {}, const QStringList& unset = {}) {
   QProcess p;
-  p.setProgram(QString(std::getenv("TW_BIN_DIR")) + "/" + nombre);
-  p.setArguments(argumentos);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const auto& variable : unset) environment.remove(variable);
+  p.setProcessEnvironment(environment);
+  p.setProgram(programPath(name));
+  p.setArguments(arguments);
   p.start();
   if (!p.waitForFinished(30000)) {
     p.kill();
     p.waitForFinished();
-    return {-2, "no terminó"};
+    return {-2, p.readAllStandardError().toStdString()};
   }
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3, p.readAllStandardError().toStdString()};
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "kitchenprint/core/Kotprint.h"
-#include "kitchenprint/tests/ProgramaTest.h"
-#include "kitchenprint/tests/PuntoDeVenta.h"
-#include "platform/forms/BlockingSleep.h"
-#include "platform/forms/MessageBox.h"
+#include "kitchenprint/tests/ChildProgram.h"
+#include "kitchenprint/tests/PointOfSale.h"
+#include "kitchenprint/tests/RecordingHost.h"
 #include "platform/printing/PrinterList.h"
 #include "testsupport/PseudoTerminal.h"
 #include "testsupport/TestEnvironment.h"
@@ -24,6 +27,11 @@ std::string crlf(std::initializer_list<std::string> lines) {
   return out;
 }
 std::string sp(size_t n) { return std::string(n, ' '); }
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 const std::string kOn("\x1b\x21\x10\0\0", 5), kOff("\x1b\x21\0\0\0", 5), kBuzzer("\x1b\x42\x03\x02\0", 5),
     kCut("\x1b\x6d\0\0\0", 5);
@@ -36,42 +44,39 @@ class KotprintTest : public ::testing::Test {
     lpt1_ = env_.writeFile("spool/lpt1", "");
     env_.mapDevice("lpt1", lpt1_);
   }
-  void TearDown() override {
-    unsetenv(platform::printing::kFilePrintersVariable);
-    platform::forms::setSleepHandler({});
-  }
+  void TearDown() override { unsetenv(platform::printing::kFilePrintersVariable); }
   std::string lpt1() { return TestEnvironment::readFile(lpt1_); }
-  size_t pendientes() { return pv_.filas(pv_.datos(), "Comancenpre").size(); }
-  size_t enTrabajo() { return pv_.filas(pv_.transi(), "TransiComancenpre").size(); }
+  size_t pending() { return pv_.rows(pv_.datos(), "Comancenpre").size(); }
+  size_t inWorkTable() { return pv_.rows(pv_.transi(), "TransiComancenpre").size(); }
 
   TestEnvironment env_;
   fs::path lpt1_;
-  PuntoDeVenta pv_{env_.programFolder()};
+  PointOfSale pv_{env_.programFolder()};
 };
 
 // ---- the real program, one case per layout and channel ----
 
-struct Caso {
-  const char* nombre;
-  std::function<void(PuntoDeVenta&, TestEnvironment&)> preparar;
-  QStringList argumentos;
-  std::vector<std::pair<fs::path, std::string>> esperado;  // file under the test root -> bytes
+struct Case {
+  const char* name;
+  std::function<void(PointOfSale&, TestEnvironment&)> prepare;
+  QStringList arguments;
+  std::vector<std::pair<fs::path, std::string>> expected;  // file under the test root -> bytes
 };
 
 TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
-  const std::string desc = "Ensalada templada de atún y tomate";  // cut at 24 characters
-  const std::vector<Caso> casos = {
+  const std::string dish30 = "Ensalada templada de atún y tomate";  // cut at 24 characters
+  const std::vector<Case> cases = {
       {"variante A: doble altura, zumbador, avances y corte",
-       [&](PuntoDeVenta& pv, TestEnvironment&) {
-         Centro c;
-         c.dobleAltura = c.zumbador = c.corte = -1;
-         c.lineasAvance = 2;
-         c.avancePrevio = 1;
-         pv.centro(c);
-         Linea l;
-         l.descripcion = desc;
-         l.unidades = 2;
-         pv.linea(l);
+       [&](PointOfSale& pv, TestEnvironment&) {
+         Centre c;
+         c.doubleHeight = c.buzzer = c.cut = -1;
+         c.feedAfter = 2;
+         c.feedBefore = 1;
+         pv.addCentre(c);
+         Line l;
+         l.description = dish30;
+         l.units = 2;
+         pv.addLine(l);
        },
        {},
        {{"spool/lpt1", kOn + "\r\n" + kBuzzer + "\r\n" +
@@ -79,23 +84,23 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
                                  "    2 Ensalada templada de at\xfa 13:05   7", "   ", "   "}) +
                            kCut + "\r\n" + kOff + "\r\n"}}},
       {"variante B: nombres de camarero, comensales, cursos y dos bloques",
-       [](PuntoDeVenta& pv, TestEnvironment&) {
-         pv.configuracion(0, 0, -1);
-         pv.centro(Centro{});
-         pv.camarero(7, "Ana María Fernández de la Peña y Gómez-Rodríguez");
-         pv.camarero(8, Value());
-         Linea l;
-         l.descripcion = "Sopa";
-         l.orden = 1;
-         l.comensales = 4;
-         pv.linea(l);
-         l.descripcion = "Pan";
-         l.camarero = 8;
-         l.hora = Value();
-         pv.linea(l);
-         l.descripcion = "Vino";
-         l.orden = 2;
-         pv.linea(l);
+       [](PointOfSale& pv, TestEnvironment&) {
+         pv.setConfiguration(0, 0, -1);
+         pv.addCentre(Centre{});
+         pv.addWaiter(7, "Ana María Fernández de la Peña y Gómez-Rodríguez");
+         pv.addWaiter(8, Value());
+         Line l;
+         l.description = "Sopa";
+         l.course = 1;
+         l.diners = 4;
+         pv.addLine(l);
+         l.description = "Pan";
+         l.waiter = 8;
+         l.time = Value();
+         pv.addLine(l);
+         l.description = "Vino";
+         l.course = 2;
+         pv.addLine(l);
        },
        {},
        {{"spool/lpt1", crlf({"   ",
@@ -122,16 +127,16 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
                              sp(13) + "** SEGUNDOS **",
                              "    1 Vino" + sp(24) + " " + sp(5)})}}},
       {"variante C: sin hora, unidades con decimales, pedido sin mesa",
-       [](PuntoDeVenta& pv, TestEnvironment&) {
-         pv.configuracion(-1, 0, 0);
-         pv.centro(Centro{});
-         Linea l;
-         l.mesa = 0;
-         l.unidades = 1.5;
-         l.camarero = 1234;
-         l.descripcion = "Caña";
-         l.orden = 6;
-         pv.linea(l);
+       [](PointOfSale& pv, TestEnvironment&) {
+         pv.setConfiguration(-1, 0, 0);
+         pv.addCentre(Centre{});
+         Line l;
+         l.table = 0;
+         l.units = 1.5;
+         l.waiter = 1234;
+         l.description = "Caña";
+         l.course = 6;
+         pv.addLine(l);
        },
        {"25"},
        {{"spool/lpt1", crlf({"   ", "Pedido n\xba 25", "Unid. Comanda" + sp(18) + "Ca.",
@@ -140,15 +145,15 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
                              "a" +
                                  sp(20) + " 234"})}}},
       {"variante D: salón por nombre, y el que falta",
-       [](PuntoDeVenta& pv, TestEnvironment&) {
-         pv.configuracion(-1, -1, 1);
-         pv.centro(Centro{});
-         pv.salon(1, "Terraza");
-         Linea l;
-         l.descripcion = "Tarta";
-         pv.linea(l);
-         l.salon = 2;
-         pv.linea(l);
+       [](PointOfSale& pv, TestEnvironment&) {
+         pv.setConfiguration(-1, -1, 1);
+         pv.addCentre(Centre{});
+         pv.addRoom(1, "Terraza");
+         Line l;
+         l.description = "Tarta";
+         pv.addLine(l);
+         l.room = 2;
+         pv.addLine(l);
        },
        {"0"},
        {{"spool/lpt1",
@@ -156,24 +161,24 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
                "    1 Tarta" + sp(23), "   ", "SALON:      MESA: 12", "  CAM: ", "", "Unid. Comanda",
                "===== " + std::string(28, '='), "    1 Tarta" + sp(23)})}}},
       {"repetición a otro centro, con un Null en su corte, y líneas que quedaron en la tabla de trabajo",
-       [](PuntoDeVenta& pv, TestEnvironment&) {
-         Centro cocina;
-         cocina.repetir[0] = "2";
-         pv.centro(cocina);
-         Centro barra;
-         barra.codigo = 2;
-         barra.descripcion = "Barra";
-         barra.puerto = "C:\\BARRA.TXT";
-         barra.corte = -1;
-         barra.secuenciaCorte = {27, Value(), 109, 0, 0};
-         pv.centro(barra);
-         Linea l;
-         l.descripcion = "Entrecot";
-         l.mesa = 5;
-         pv.linea(l, true);  // from a run that stopped before printing it
-         l.descripcion = "Flan";
-         l.mesa = 12;
-         pv.linea(l);
+       [](PointOfSale& pv, TestEnvironment&) {
+         Centre kitchen;
+         kitchen.repeat[0] = "2";
+         pv.addCentre(kitchen);
+         Centre bar;
+         bar.code = 2;
+         bar.description = "Barra";
+         bar.port = "C:\\BARRA.TXT";
+         bar.cut = -1;
+         bar.cutSequence = {27, Value(), 109, 0, 0};
+         pv.addCentre(bar);
+         Line l;
+         l.description = "Entrecot";
+         l.table = 5;
+         pv.addLine(l, true);  // from a run that stopped before printing it
+         l.description = "Flan";
+         l.table = 12;
+         pv.addLine(l);
        },
        {},
        {{"spool/lpt1", crlf({"   ", "SALON: 1   MESA: 5", kHeaderA, kRuleA, "    1 Entrecot" + sp(16) + " 13:05   7",
@@ -182,199 +187,364 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
          crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Flan" + sp(20) + " 13:05   7"}) +
              std::string("\x1b\x6d\0\0\r\n", 6)}}},
       {"archivo de puerto del centro",
-       [](PuntoDeVenta& pv, TestEnvironment& env) {
-         pv.centro(Centro{});
+       [](PointOfSale& pv, TestEnvironment& env) {
+         pv.addCentre(Centre{});
          env.writeFile("program/COCINA", "C:\\COMANDAS.TXT\r\nLPT1\r\n");
-         pv.linea(Linea{});
+         pv.addLine(Line{});
        },
        {},
        {{"spool/lpt1", ""},
         {"drive_c/COMANDAS.TXT",
          crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
       {"un archivo de puerto fuera de la carpeta no cuenta",
-       [](PuntoDeVenta& pv, TestEnvironment& env) {
-         Centro c;
-         c.descripcion = "../fuera";
-         pv.centro(c);
+       [](PointOfSale& pv, TestEnvironment& env) {
+         Centre c;
+         c.description = "../fuera";
+         pv.addCentre(c);
          env.writeFile("fuera", "C:\\FUERA.TXT\r\n");
-         pv.linea(Linea{});
+         pv.addLine(Line{});
        },
        {},
        {{"spool/lpt1",
          crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
       {"camareros y salones de la carpeta del servidor",
-       [](PuntoDeVenta& pv, TestEnvironment& env) {
-         pv.configuracion(0, -1, -1);
-         pv.centro(Centro{});
-         pv.camarero(7, "Local");
-         pv.salon(1, "Local");
+       [](PointOfSale& pv, TestEnvironment& env) {
+         pv.setConfiguration(0, -1, -1);
+         pv.addCentre(Centre{});
+         pv.addWaiter(7, "Local");
+         pv.addRoom(1, "Local");
          fs::create_directories(env.driveC() / "Servidor");
-         PuntoDeVenta servidor(env.driveC() / "Servidor");
-         servidor.camarero(7, "Marta");
-         servidor.salon(1, "Comedor");
+         PointOfSale server(env.driveC() / "Servidor");
+         server.addWaiter(7, "Marta");
+         server.addRoom(1, "Comedor");
          env.writeFile("program/RutaServidor", "  \"C:\\SERVIDOR\\\",2026\r\n");
-         pv.linea(Linea{});
+         pv.addLine(Line{});
        },
        {},
        {{"spool/lpt1", crlf({"   ", "SALON: Comedor    MESA: 12", "  CAM: Marta", "", "Unid. Comanda" + sp(22) + "Hora",
                              "===== " + std::string(28, '=') + " =====", "    1 Ensalada" + sp(20) + " 13:05"})}}},
   };
-  for (const auto& caso : casos) {
-    SCOPED_TRACE(caso.nombre);
+  for (const auto& case_ : cases) {
+    SCOPED_TRACE(case_.name);
     TestEnvironment env;
     const fs::path lpt1 = env.writeFile("spool/lpt1", "");
     env.mapDevice("lpt1", lpt1);
-    PuntoDeVenta pv(env.programFolder());
-    caso.preparar(pv, env);
-    const Resultado r = ejecutarPrograma("KOTPRINT", caso.argumentos);
-    ASSERT_EQ(r.exitCode, 0) << r.errores;
-    for (const auto& [archivo, bytes] : caso.esperado)
-      EXPECT_EQ(TestEnvironment::readFile(env.root() / archivo), bytes) << archivo;
-    EXPECT_TRUE(pv.filas(pv.datos(), "Comancenpre").empty());
-    EXPECT_TRUE(pv.filas(pv.transi(), "TransiComancenpre").empty());
+    PointOfSale pv(env.programFolder());
+    case_.prepare(pv, env);
+    const ChildResult r = runProgram("KOTPRINT", case_.arguments);
+    ASSERT_EQ(r.exitCode, 0) << r.standardError;
+    for (const auto& [file, bytes] : case_.expected)
+      EXPECT_EQ(TestEnvironment::readFile(env.root() / file), bytes) << file;
+    EXPECT_TRUE(pv.rows(pv.datos(), "Comancenpre").empty());
+    EXPECT_TRUE(pv.rows(pv.transi(), "TransiComancenpre").empty());
   }
 }
 
 TEST_F(KotprintTest, SerialPortTicketEndsLinesWithLineFeeds) {
   testsupport::PseudoTerminal pty;
   env_.mapDevice("com12", pty.slavePath());
-  Centro c;
-  c.puerto = "COM12";
-  c.dobleAltura = c.corte = -1;
-  c.lineasAvance = 1;
-  pv_.centro(c);
-  pv_.linea(Linea{});
-  const Resultado r = ejecutarPrograma("KOTPRINT");
-  ASSERT_EQ(r.exitCode, 0) << r.errores;
+  Centre c;
+  c.port = "COM12";
+  c.doubleHeight = c.cut = -1;
+  c.feedAfter = 1;
+  pv_.addCentre(c);
+  pv_.addLine(Line{});
+  const ChildResult r = runProgram("KOTPRINT");
+  ASSERT_EQ(r.exitCode, 0) << r.standardError;
   const std::string expected = kOn + "\n" + "   \nSALON: 1   MESA: 12\n" + kHeaderA + "\n" + kRuleA + "\n" +
                                "    1 Ensalada" + sp(16) + " 13:05   7\n   \n" + kCut + kOff + "\n";
   EXPECT_EQ(pty.read(expected.size()), expected);
-  EXPECT_EQ(enTrabajo(), 0u);
+  EXPECT_EQ(inWorkTable(), 0u);
 }
 
 TEST_F(KotprintTest, SystemPrinterTicketGoesToTheFilePrinter) {
   env_.writeFile("printers/printers", "Barra\nCocina\n");
   setenv(platform::printing::kFilePrintersVariable, (env_.root() / "printers").c_str(), 1);
-  Centro c;
-  c.puerto = "";
-  c.directa = 0;
-  c.impresora = "Cocina";
-  c.fuente = "Courier New";
-  c.lineasAvance = 2;
-  c.dobleAltura = c.corte = -1;  // no sequences go to a system printer
-  pv_.centro(c);
-  pv_.linea(Linea{});
-  const Resultado r = ejecutarPrograma("KOTPRINT");
-  ASSERT_EQ(r.exitCode, 0) << r.errores;
+  Centre c;
+  c.port = "";
+  c.direct = 0;
+  c.printer = "Cocina";
+  c.font = "Courier New";
+  c.feedAfter = 2;
+  c.doubleHeight = c.cut = -1;  // no sequences go to a system printer
+  pv_.addCentre(c);
+  pv_.addLine(Line{});
+  const ChildResult r = runProgram("KOTPRINT");
+  ASSERT_EQ(r.exitCode, 0) << r.standardError;
   EXPECT_EQ(TestEnvironment::readFile(env_.root() / "printers" / "Cocina.txt"),
             "document Cocina\nfont Courier New|10|0\ntext 0 0|   \ntext 0 230|SALON: 1   MESA: 12\n"
             "text 0 460|" +
                 kHeaderA + "\ntext 0 690|" + kRuleA + "\ntext 0 920|    1 Ensalada" + sp(16) +
                 " 13:05   7\ntext 0 1150|   \ntext 0 1380|   \nend\n");
   EXPECT_FALSE(fs::exists(env_.root() / "printers" / "Barra.txt"));
-  EXPECT_EQ(enTrabajo(), 0u);
+  EXPECT_EQ(inWorkTable(), 0u);
 }
 
-// ---- errors, in process so that the test answers the message boxes ----
+// ---- errors, in process so that the test's host answers the boxes ----
 
-struct Cajas {
-  std::vector<platform::forms::MessageBoxRequest> vistas;
-  std::function<void()> alResponder;
-  platform::forms::Answerer anterior;
-  Cajas() {
-    anterior = platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& r) {
-      vistas.push_back(r);
-      if (alResponder) alResponder();
-      return int(platform::forms::vbOK);
-    });
-  }
-  ~Cajas() { platform::forms::setAnswerer(anterior); }
-};
+const std::string kEnsaladaTicket =
+    crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"});
 
 TEST_F(KotprintTest, APrinterThatIsOffIsReportedAndTriedAgain) {
-  fs::create_directories(env_.root() / "apagada");
-  env_.mapDevice("lpt1", env_.root() / "apagada");
-  pv_.centro(Centro{});
-  pv_.linea(Linea{});
-  Cajas cajas;
-  cajas.alResponder = [&] {
-    if (cajas.vistas.size() == 2) env_.mapDevice("lpt1", lpt1_);  // switched on after the second box
+  fs::create_directories(env_.root() / "off");
+  env_.mapDevice("lpt1", env_.root() / "off");
+  pv_.addCentre(Centre{});
+  pv_.addLine(Line{});
+  RecordingHost host;
+  host.onMessage = [&] {
+    if (host.messages.size() == 2) env_.mapDevice("lpt1", lpt1_);  // switched on after the second box
   };
-  EXPECT_EQ(ejecutarKotprint(""), 0);
-  ASSERT_EQ(cajas.vistas.size(), 2u);
-  EXPECT_EQ(cajas.vistas[0].prompt, "Impresora Cocina desconectada ó sin papel");
-  EXPECT_EQ(cajas.vistas[0].title, "KOTPRINT");
-  EXPECT_EQ(lpt1(), crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"}));
-  EXPECT_EQ(enTrabajo(), 0u);
+  EXPECT_EQ(runKotprint("", host), 0);
+  EXPECT_EQ(host.messages, std::vector<std::string>(2, "Impresora Cocina desconectada ó sin papel"));
+  EXPECT_EQ(lpt1(), kEnsaladaTicket);
+  EXPECT_EQ(inWorkTable(), 0u);
+}
+
+TEST_F(KotprintTest, WithNobodyToCloseTheBoxAPrinterThatIsOffEndsTheRun) {
+  fs::create_directories(env_.root() / "off");
+  env_.mapDevice("lpt1", env_.root() / "off");
+  pv_.addCentre(Centre{});
+  pv_.addLine(Line{});
+  RecordingHost host;
+  host.nobodyWatches = true;
+  EXPECT_EQ(runKotprint("", host), 1);
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0], "Impresora Cocina desconectada ó sin papel");
+  EXPECT_EQ(host.messages[1].rfind("Error 75,(", 0), 0u) << host.messages[1];
+  EXPECT_EQ(inWorkTable(), 1u);
 }
 
 TEST_F(KotprintTest, APortThatIsNotThereIsRetriedTenTimesInARun) {
   fs::remove(env_.dosDevices() / "lpt1");
-  pv_.centro(Centro{});
-  pv_.linea(Linea{});
-  std::vector<uint32_t> esperas;
-  platform::forms::setSleepHandler([&](uint32_t ms) { esperas.push_back(ms); });
-  Cajas cajas;
-  EXPECT_EQ(ejecutarKotprint(""), 1);
-  EXPECT_EQ(esperas, std::vector<uint32_t>(10, 250));
-  ASSERT_EQ(cajas.vistas.size(), 1u);
-  EXPECT_EQ(cajas.vistas[0].prompt.rfind("Error 53,(", 0), 0u) << cajas.vistas[0].prompt;
-  EXPECT_EQ(cajas.vistas[0].prompt.back(), ')');
+  pv_.addCentre(Centre{});
+  pv_.addLine(Line{});
+  RecordingHost host;
+  EXPECT_EQ(runKotprint("", host), 1);
+  EXPECT_EQ(host.sleeps, std::vector<int>(10, 250));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Error 53,(", 0), 0u) << host.messages[0];
+  EXPECT_EQ(host.messages[0].back(), ')');
   // The line has left Comancenpre and waits, unprinted, in the work table.
-  EXPECT_EQ(pendientes(), 0u);
-  EXPECT_EQ(enTrabajo(), 1u);
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_EQ(inWorkTable(), 1u);
 
   // The next run finds the port on its third try and prints it.
-  esperas.clear();
-  platform::forms::setSleepHandler([&](uint32_t ms) {
-    esperas.push_back(ms);
-    if (esperas.size() == 2) env_.mapDevice("lpt1", lpt1_);
-  });
-  EXPECT_EQ(ejecutarKotprint(""), 0);
-  EXPECT_EQ(esperas.size(), 2u);
-  EXPECT_EQ(cajas.vistas.size(), 1u);
-  EXPECT_EQ(lpt1(), crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"}));
-  EXPECT_EQ(enTrabajo(), 0u);
-}
-
-TEST_F(KotprintTest, LinesWithNowhereToGoStayAndAreReported) {
-  Centro c;
-  c.puerto = "Impresora de cocina";  // neither port kind, and direct printing
-  pv_.centro(c);
-  pv_.linea(Linea{});
-  pv_.linea(Linea{});
-  Cajas cajas;
-  EXPECT_EQ(ejecutarKotprint(""), 0);
-  ASSERT_EQ(cajas.vistas.size(), 1u);
-  EXPECT_EQ(cajas.vistas[0].prompt, "No hay impresora para el centro Cocina: sus comandas quedan pendientes");
-  EXPECT_EQ(pendientes(), 0u);
-  EXPECT_EQ(enTrabajo(), 2u);
+  RecordingHost next;
+  next.onSleep = [&] {
+    if (next.sleeps.size() == 2) env_.mapDevice("lpt1", lpt1_);
+  };
+  EXPECT_EQ(runKotprint("", next), 0);
+  EXPECT_EQ(next.sleeps.size(), 2u);
+  EXPECT_TRUE(next.messages.empty());
+  EXPECT_EQ(lpt1(), kEnsaladaTicket);
+  EXPECT_EQ(inWorkTable(), 0u);
 }
 
 TEST_F(KotprintTest, BadStartsEndWithTheGeneralMessage) {
-  pv_.centro(Centro{});
-  pv_.linea(Linea{});
+  pv_.addCentre(Centre{});
+  pv_.addLine(Line{});
   struct Case {
-    const char* nombre;
-    std::function<void()> preparar;
-    std::string linea;
-    std::string mensaje;
-    size_t pendientes;
+    const char* name;
+    std::function<void()> prepare;
+    std::string commandLine;
+    std::string message;
   };
   const Case cases[] = {
-      {"una línea de órdenes que no es un número", [] {}, "doce", "Error 13,(No coinciden los tipos)", 1},
-      {"un número que no cabe", [] {}, "40000", "Error 6,(Desbordamiento)", 1},
-      {"falta la base de datos de tránsito", [&] { fs::remove(pv_.transiFile()); }, "", "Error 3024,(", 1},
+      {"a command line that is not a number", [] {}, "doce", "Error 13,(No coinciden los tipos)"},
+      {"a number that does not fit", [] {}, "40000", "Error 6,(Desbordamiento)"},
+      {"no transit database", [&] { fs::remove(pv_.transiFile()); }, "", "Error 3024,("},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.nombre);
-    c.preparar();
-    Cajas cajas;
-    EXPECT_EQ(ejecutarKotprint(c.linea), 1);
-    ASSERT_EQ(cajas.vistas.size(), 1u);
-    EXPECT_EQ(cajas.vistas[0].prompt.rfind(c.mensaje, 0), 0u) << cajas.vistas[0].prompt;
-    EXPECT_EQ(pendientes(), c.pendientes);
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    RecordingHost host;
+    EXPECT_EQ(runKotprint(c.commandLine, host), 1);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind(c.message, 0), 0u) << host.messages[0];
+    EXPECT_EQ(pending(), 1u);
     EXPECT_EQ(lpt1(), "");
+  }
+}
+
+// ---- lines that cannot print ----
+
+TEST_F(KotprintTest, WhatCanNeverPrintIsReportedAndLeftWhileTheRestPrints) {
+  struct Case {
+    const char* name;
+    std::function<void(PointOfSale&)> spoil;  // spoils the line described "Malo"
+    bool inWorkTable;                         // where the bad line is put and stays
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a pending line without a centre",
+       [](PointOfSale& pv) {
+         pv.execute(pv.datos(), "UPDATE Comancenpre SET Centro=NULL WHERE [Descripción plato]='Malo'");
+       },
+       false, "Error 94,("},
+      {"a pending line of course 7",
+       [](PointOfSale& pv) {
+         pv.execute(pv.datos(), "UPDATE Comancenpre SET [Orden servicio]=7 WHERE [Descripción plato]='Malo'");
+       },
+       false, "Error 9,("},
+      {"a pending line whose copy for another centre has a Null port",
+       [](PointOfSale& pv) {
+         pv.execute(pv.datos(), "UPDATE [Centros de preparación] SET RepetirEnCentro=3 WHERE [Código]=2");
+         pv.execute(pv.datos(), "UPDATE [Centros de preparación] SET [Puerto impresora]=NULL WHERE [Código]=3");
+       },
+       false, "Error 94,("},
+      {"a work-table row of course 7",
+       [](PointOfSale& pv) {
+         pv.execute(pv.transi(), "UPDATE TransiComancenpre SET [Orden servicio]=7 WHERE [Descripción plato]='Malo'");
+       },
+       true, "Error 9,("},
+      {"a work-table row without a centre",
+       [](PointOfSale& pv) { pv.execute(pv.transi(), "UPDATE TransiComancenpre SET Centro=NULL"); }, true,
+       "Error 94,("},
+      {"a centre whose double-height sequence is out of range",
+       [](PointOfSale& pv) {
+         pv.execute(pv.datos(), "UPDATE [Centros de preparación] SET [Secuencia DobleAltura 1]=300 WHERE [Código]=2");
+       },
+       true, "Error 5,("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnvironment env;
+    const fs::path lpt1 = env.writeFile("spool/lpt1", "");
+    env.mapDevice("lpt1", lpt1);
+    PointOfSale pv(env.programFolder());
+    pv.addCentre(Centre{});
+    Centre other;
+    other.code = 2;
+    other.description = "Barra";
+    other.port = "C:\\BARRA.TXT";
+    pv.addCentre(other);
+    Centre third = other;
+    third.code = 3;
+    third.description = "Horno";
+    pv.addCentre(third);
+    Line bad;
+    bad.centre = 2;
+    bad.description = "Malo";
+    pv.addLine(bad, c.inWorkTable);
+    pv.addLine(Line{});
+    c.spoil(pv);
+    for (int run = 0; run < 2; ++run) {  // the same again: nothing piles up, the good line is not printed twice
+      RecordingHost host;
+      EXPECT_EQ(runKotprint("", host), 0) << (host.messages.empty() ? "" : host.messages[0]);
+      EXPECT_TRUE(host.messages.empty());
+      ASSERT_EQ(host.reports.size(), 1u);
+      EXPECT_NE(host.reports[0].find(c.reason), std::string::npos) << host.reports[0];
+      EXPECT_EQ(TestEnvironment::readFile(lpt1), kEnsaladaTicket);
+      EXPECT_EQ(pv.rows(pv.datos(), "Comancenpre").size(), c.inWorkTable ? 0u : 1u);
+      EXPECT_EQ(pv.rows(pv.transi(), "TransiComancenpre").size(), c.inWorkTable ? 1u : 0u);
+      EXPECT_FALSE(fs::exists(env.driveC() / "BARRA.TXT"));
+    }
+  }
+}
+
+TEST_F(KotprintTest, LinesWithNowhereToGoStayAndAreReported) {
+  Centre c;
+  c.port = "Impresora de cocina";  // neither port kind, and direct printing
+  pv_.addCentre(c);
+  pv_.addLine(Line{});
+  pv_.addLine(Line{});
+  RecordingHost host;
+  EXPECT_EQ(runKotprint("", host), 0);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.reports,
+            std::vector<std::string>{"No hay impresora para el centro Cocina: sus comandas quedan pendientes"});
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_EQ(inWorkTable(), 2u);
+}
+
+// ---- nothing lost, nothing twice ----
+
+TEST_F(KotprintTest, SystemPrinterLinesLeaveOnlyOnceTheDocumentIsHandedOver) {
+  const fs::path printers = env_.root() / "printers";
+  env_.writeFile("printers/printers", "Cocina\n");
+  setenv(platform::printing::kFilePrintersVariable, printers.c_str(), 1);
+  fs::create_symlink("/dev/full", printers / "Cocina.txt");  // the spool's disk is full
+  Centre c;
+  c.port = "";
+  c.direct = 0;
+  c.printer = "Cocina";
+  pv_.addCentre(c);
+  pv_.addLine(Line{});
+  pv_.addLine(Line{});
+  RecordingHost host;
+  EXPECT_EQ(runKotprint("", host), 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("Error 482,(", 0), 0u) << host.messages[0];
+  EXPECT_EQ(inWorkTable(), 2u);
+
+  fs::remove(printers / "Cocina.txt");
+  RecordingHost next;
+  EXPECT_EQ(runKotprint("", next), 0);
+  const std::string printed = TestEnvironment::readFile(printers / "Cocina.txt");
+  EXPECT_EQ(count(printed, "Ensalada"), 2u) << printed;
+  EXPECT_EQ(count(printed, "document Cocina"), 1u) << printed;
+  EXPECT_EQ(inWorkTable(), 0u);
+}
+
+// Two orders stored in quick succession each start KOTPRINT.
+TEST_F(KotprintTest, TwoRunsAtOncePrintEveryLineOnce) {
+  const fs::path fifo = env_.root() / "lpt1.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  env_.mapDevice("lpt1", fifo);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  pv_.addCentre(Centre{});
+  constexpr int kLines = 40;
+  for (int i = 0; i < kLines; ++i) {
+    Line l;
+    l.description = "Plato " + std::to_string(i) + ".";
+    l.table = 1 + i % 5;
+    pv_.addLine(l);
+  }
+  QProcess first, second;
+  for (QProcess* p : {&first, &second}) p->start(programPath("KOTPRINT"), {});
+  std::string printed;
+  auto drain = [&] {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
+  };
+  for (QProcess* p : {&first, &second}) {
+    while (!p->waitForFinished(20)) drain();
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+  }
+  drain();
+  ::close(reader);
+  for (int i = 0; i < kLines; ++i) EXPECT_EQ(count(printed, " Plato " + std::to_string(i) + ". "), 1u) << i;
+  EXPECT_EQ(pending(), 0u);
+  EXPECT_EQ(inWorkTable(), 0u);
+}
+
+// ---- the programs without a display ----
+
+TEST_F(KotprintTest, WithoutADisplayTheProgramsRunAndTellStandardError) {
+  pv_.addCentre(Centre{});
+  pv_.addLine(Line{});
+  const QStringList noDisplay = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  ChildResult r = runProgram("KOTPRINT", {}, noDisplay);
+  EXPECT_EQ(r.exitCode, 0) << r.standardError;
+  EXPECT_EQ(lpt1(), kEnsaladaTicket);
+
+  pv_.addTableChange("2026-12-15 21:40:00", 12, 1, 3, 2);
+  fs::remove(pv_.datosFile());
+  struct Case {
+    const char* program;
+    QStringList arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"KOTPRINT", {"doce"}, "KOTPRINT: Error 13,(No coinciden los tipos)"},
+      {"KOTPRINT", {}, "KOTPRINT: Error 3024,("},
+      {"TableSwap", {}, "TableSwap: Error 3024,("},
+  };
+  for (const auto& c : cases) {
+    r = runProgram(c.program, c.arguments, noDisplay);
+    EXPECT_EQ(r.exitCode, 1) << c.program << ": " << r.standardError;
+    EXPECT_NE(r.standardError.find(c.error), std::string::npos) << r.standardError;
   }
 }
 

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "kitchenprint/core/TrasladoComandas.h"
-#include "kitchenprint/tests/PuntoDeVenta.h"
+#include "kitchenprint/core/PendingLines.h"
+#include "kitchenprint/tests/PointOfSale.h"
+#include "kitchenprint/tests/RecordingHost.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace kitchenprint;
@@ -12,86 +13,88 @@ using platform::errors::RunTimeError;
 namespace {
 
 // Centres of the work-table rows a move makes from one line of centre 1.
-std::vector<int64_t> centrosTrasMover(const std::function<void(PuntoDeVenta&)>& preparar) {
+std::vector<int64_t> centresAfterMove(const std::function<void(PointOfSale&)>& prepare) {
   testsupport::TestEnvironment env;
-  PuntoDeVenta pv(env.programFolder());
-  preparar(pv);
-  pv.linea(Linea{});
+  PointOfSale pv(env.programFolder());
+  prepare(pv);
+  pv.addLine(Line{});
   RunTimeError error;
+  RecordingHost host;
   auto comancenpre = pv.datos().openRecordset("SELECT * FROM Comancenpre ORDER BY Centro", error);
-  auto trabajo = pv.transi().openRecordset("SELECT * FROM TransiComancenpre", error);
-  EXPECT_TRUE(trasladarComandas(*comancenpre, *trabajo, pv.datos(), error)) << error.description;
-  EXPECT_TRUE(pv.filas(pv.datos(), "Comancenpre").empty());
-  std::vector<int64_t> centros;
-  for (auto& fila : pv.filas(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]"))
-    centros.push_back(std::get<int64_t>(fila["Centro"].data()));
-  return centros;
+  auto work = pv.transi().openRecordset("SELECT * FROM TransiComancenpre", error);
+  EXPECT_TRUE(trasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
+  EXPECT_TRUE(pv.rows(pv.datos(), "Comancenpre").empty());
+  std::vector<int64_t> centres;
+  for (auto& fila : pv.rows(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]"))
+    centres.push_back(std::get<int64_t>(fila["Centro"].data()));
+  return centres;
 }
 
-Centro centro(int codigo, Value r1 = {}, Value r2 = {}, Value r3 = {}) {
-  Centro c;
-  c.codigo = codigo;
-  c.descripcion = "Centro " + std::to_string(codigo);
-  c.repetir[0] = r1;
-  c.repetir[1] = r2;
-  c.repetir[2] = r3;
+Centre centre(int code, Value r1 = {}, Value r2 = {}, Value r3 = {}) {
+  Centre c;
+  c.code = code;
+  c.description = "Centro " + std::to_string(code);
+  c.repeat[0] = r1;
+  c.repeat[1] = r2;
+  c.repeat[2] = r3;
   return c;
 }
 
-TEST(TrasladoComandas, RepetitionColumns) {
+TEST(PendingLines, RepetitionColumns) {
   struct Case {
     const char* name;
-    std::vector<Centro> centros;
+    std::vector<Centre> centres;
     std::vector<int64_t> expected;
   };
   const Case cases[] = {
-      {"sin repetición", {centro(1, Value(), "")}, {1}},
-      {"texto que se lee 7", {centro(1, " 7 "), centro(7)}, {1, 7}},
-      {"una palabra", {centro(1, "siete"), centro(7)}, {1}},
-      {"código sin centro, el tercero sí", {centro(1, Value(), 9, 2), centro(2)}, {1, 2}},
-      {"un solo nivel", {centro(1, 2), centro(2, 3), centro(3)}, {1, 2}},
-      {"el propio centro y repetidos", {centro(1, 1, 2, 2), centro(2)}, {1, 1, 2, 2}},
-      {"línea sin centro", {centro(5, 1)}, {1}},
+      {"sin repetición", {centre(1, Value(), "")}, {1}},
+      {"texto que se lee 7", {centre(1, " 7 "), centre(7)}, {1, 7}},
+      {"una palabra", {centre(1, "siete"), centre(7)}, {1}},
+      {"código sin centro, el tercero sí", {centre(1, Value(), 9, 2), centre(2)}, {1, 2}},
+      {"un solo nivel", {centre(1, 2), centre(2, 3), centre(3)}, {1, 2}},
+      {"el propio centro y repetidos", {centre(1, 1, 2, 2), centre(2)}, {1, 1, 2, 2}},
+      {"línea sin centro", {centre(5, 1)}, {1}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(centrosTrasMover([&](PuntoDeVenta& pv) {
-                for (const auto& x : c.centros) pv.centro(x);
+    EXPECT_EQ(centresAfterMove([&](PointOfSale& pv) {
+                for (const auto& x : c.centres) pv.addCentre(x);
               }),
               c.expected)
         << c.name;
   }
 }
 
-TEST(TrasladoComandas, ACopyTakesTheTargetsPrinterAndTheLinesOrder) {
+TEST(PendingLines, ACopyTakesTheTargetsPrinterAndTheLinesOrder) {
   testsupport::TestEnvironment env;
-  PuntoDeVenta pv(env.programFolder());
-  Centro uno = centro(1, 2);
-  Centro dos = centro(2);
-  dos.puerto = "C:\\BARRA.TXT";
-  dos.secuenciaCorte = {27, Value(), 109, 0, 0};
-  pv.centro(uno);
-  pv.centro(dos);
-  Linea l;
-  l.descripcion = "Café solo";
-  l.orden = 3;
-  l.comensales = 4;
-  pv.linea(l);
+  PointOfSale pv(env.programFolder());
+  Centre one = centre(1, 2);
+  Centre two = centre(2);
+  two.port = "C:\\BARRA.TXT";
+  two.cutSequence = {27, Value(), 109, 0, 0};
+  pv.addCentre(one);
+  pv.addCentre(two);
+  Line l;
+  l.description = "Café solo";
+  l.course = 3;
+  l.diners = 4;
+  pv.addLine(l);
   RunTimeError error;
+  RecordingHost host;
   auto comancenpre = pv.datos().openRecordset("Comancenpre", error);
-  auto trabajo = pv.transi().openRecordset("TransiComancenpre", error);
-  ASSERT_TRUE(trasladarComandas(*comancenpre, *trabajo, pv.datos(), error)) << error.description;
-  auto filas = pv.filas(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]");
-  ASSERT_EQ(filas.size(), 2u);
-  auto& copia = filas[1];
-  EXPECT_EQ(copia["Descripción centro"], Value("Centro 2"));
-  EXPECT_EQ(copia["Puerto impresora"], Value("C:\\BARRA.TXT"));
-  EXPECT_TRUE(copia["Secuencia corte 2"].isNull());
-  EXPECT_EQ(copia["Secuencia corte 3"], Value(109));
-  EXPECT_EQ(copia["Descripción plato"], Value("Café solo"));
-  EXPECT_EQ(copia["Orden servicio"], Value(3));
-  EXPECT_EQ(copia["Comensales"], Value(4));
-  EXPECT_EQ(copia["Hora"], Value("2026-12-15 13:05:00"));
-  EXPECT_EQ(filas[0]["Puerto impresora"], Value("LPT1"));
+  auto work = pv.transi().openRecordset("TransiComancenpre", error);
+  ASSERT_TRUE(trasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
+  auto rows = pv.rows(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]");
+  ASSERT_EQ(rows.size(), 2u);
+  auto& copy = rows[1];
+  EXPECT_EQ(copy["Descripción centro"], Value("Centro 2"));
+  EXPECT_EQ(copy["Puerto impresora"], Value("C:\\BARRA.TXT"));
+  EXPECT_TRUE(copy["Secuencia corte 2"].isNull());
+  EXPECT_EQ(copy["Secuencia corte 3"], Value(109));
+  EXPECT_EQ(copy["Descripción plato"], Value("Café solo"));
+  EXPECT_EQ(copy["Orden servicio"], Value(3));
+  EXPECT_EQ(copy["Comensales"], Value(4));
+  EXPECT_EQ(copy["Hora"], Value("2026-12-15 13:05:00"));
+  EXPECT_EQ(rows[0]["Puerto impresora"], Value("LPT1"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "kitchenprint/tests/PuntoDeVenta.h"
+#include "kitchenprint/tests/PointOfSale.h"
 
 #include <gtest/gtest.h>
 
@@ -8,121 +8,121 @@ namespace kitchenprint::testing {
 
 namespace {
 
-void secuencia(Fila& fila, const std::string& prefijo, const std::vector<Value>& valores) {
-  for (size_t i = 0; i < 5; ++i) fila.emplace_back(prefijo + " " + std::to_string(i + 1), valores.at(i));
+void sequence(Row& row, const std::string& prefix, const std::vector<Value>& values) {
+  for (size_t i = 0; i < 5; ++i) row.emplace_back(prefix + " " + std::to_string(i + 1), values.at(i));
 }
 
-Fila columnasImpresora(const Centro& c) {
-  Fila f = {{"Puerto impresora", c.puerto},
-            {"Parametros serie", c.parametros},
-            {"Nº líneas avance", c.lineasAvance},
-            {"Corte automático", c.corte},
-            {"Impresión directa al puerto", c.directa},
-            {"Impresora", c.impresora},
-            {"NumImpre", c.numImpre},
-            {"Fuente", c.fuente},
-            {"AvancePrevioAImpresion", c.avancePrevio}};
-  secuencia(f, "Secuencia corte", c.secuenciaCorte);
+Row printerColumns(const Centre& c) {
+  Row f = {{"Puerto impresora", c.port},
+           {"Parametros serie", c.serialSettings},
+           {"Nº líneas avance", c.feedAfter},
+           {"Corte automático", c.cut},
+           {"Impresión directa al puerto", c.direct},
+           {"Impresora", c.printer},
+           {"NumImpre", c.numImpre},
+           {"Fuente", c.font},
+           {"AvancePrevioAImpresion", c.feedBefore}};
+  sequence(f, "Secuencia corte", c.cutSequence);
   return f;
 }
 
 }  // namespace
 
-PuntoDeVenta::PuntoDeVenta(const std::filesystem::path& carpeta) : carpeta_(carpeta) {
+PointOfSale::PointOfSale(const std::filesystem::path& folder) : folder_(folder) {
   platform::jet::RunTimeError error;
-  EXPECT_TRUE(standins::posdb::createPosDatabases(carpeta, error)) << error.description;
+  EXPECT_TRUE(standins::posdb::createPosDatabases(folder, error)) << error.description;
   datos_ = platform::jet::DBEngine::openDatabase(datosFile(), error);
   transi_ = platform::jet::DBEngine::openDatabase(transiFile(), error);
   EXPECT_TRUE(datos_ && transi_) << error.description;
 }
 
-void PuntoDeVenta::ejecutar(platform::jet::Database& db, const std::string& sql, const std::vector<Value>& valores) {
+void PointOfSale::execute(platform::jet::Database& db, const std::string& sql, const std::vector<Value>& values) {
   platform::jet::RunTimeError error;
-  ASSERT_TRUE(db.execute(sql, valores, error)) << sql << ": " << error.description;
+  ASSERT_TRUE(db.execute(sql, values, error)) << sql << ": " << error.description;
 }
 
-void PuntoDeVenta::insertar(platform::jet::Database& db, const std::string& tabla, const Fila& fila) {
-  std::string nombres, marcas;
-  std::vector<Value> valores;
-  for (const auto& [columna, valor] : fila) {
-    nombres += (nombres.empty() ? "[" : ", [") + columna + "]";
-    marcas += marcas.empty() ? "?" : ", ?";
-    valores.push_back(valor);
+void PointOfSale::insert(platform::jet::Database& db, const std::string& table, const Row& row) {
+  std::string names, marks;
+  std::vector<Value> values;
+  for (const auto& [column, value] : row) {
+    names += (names.empty() ? "[" : ", [") + column + "]";
+    marks += marks.empty() ? "?" : ", ?";
+    values.push_back(value);
   }
-  ejecutar(db, "INSERT INTO [" + tabla + "] (" + nombres + ") VALUES (" + marcas + ")", valores);
+  execute(db, "INSERT INTO [" + table + "] (" + names + ") VALUES (" + marks + ")", values);
 }
 
-void PuntoDeVenta::centro(const Centro& c) {
-  centros_[c.codigo] = c;
-  Fila f = columnasImpresora(c);
-  f.insert(f.end(), {{"Código", c.codigo},
-                     {"Descripción", c.descripcion},
-                     {"RepetirEnCentro", c.repetir[0]},
-                     {"RepetirEnCentro2", c.repetir[1]},
-                     {"RepetirEnCentro3", c.repetir[2]},
-                     {"DobleAltura", c.dobleAltura},
-                     {"AperturaZumbador", c.zumbador},
-                     {"Imprimir", c.imprimir},
-                     {"NotificarCambiosMesa", c.notificar}});
-  secuencia(f, "Secuencia DobleAltura", c.secuenciaDobleAltura);
-  secuencia(f, "Secuencia DesactivaDobleAltura", c.secuenciaDesactiva);
-  secuencia(f, "Secuencia AperturaZumbador", c.secuenciaZumbador);
-  insertar(*datos_, "Centros de preparación", f);
+void PointOfSale::addCentre(const Centre& c) {
+  centres_[c.code] = c;
+  Row f = printerColumns(c);
+  f.insert(f.end(), {{"Código", c.code},
+                     {"Descripción", c.description},
+                     {"RepetirEnCentro", c.repeat[0]},
+                     {"RepetirEnCentro2", c.repeat[1]},
+                     {"RepetirEnCentro3", c.repeat[2]},
+                     {"DobleAltura", c.doubleHeight},
+                     {"AperturaZumbador", c.buzzer},
+                     {"Imprimir", c.print},
+                     {"NotificarCambiosMesa", c.notify}});
+  sequence(f, "Secuencia DobleAltura", c.doubleHeightOn);
+  sequence(f, "Secuencia DesactivaDobleAltura", c.doubleHeightOff);
+  sequence(f, "Secuencia AperturaZumbador", c.buzzerSequence);
+  insert(*datos_, "Centros de preparación", f);
 }
 
-void PuntoDeVenta::linea(const Linea& l, bool enTrabajo) {
-  const auto it = centros_.find(l.centro);
-  Fila f = it != centros_.end() ? columnasImpresora(it->second) : columnasImpresora(Centro{});
-  f.insert(f.end(), {{"Centro", l.centro},
-                     {"Salón", l.salon},
-                     {"Mesa", l.mesa},
-                     {"Plato", l.plato},
-                     {"Descripción centro", it != centros_.end() ? it->second.descripcion : "Sin centro"},
-                     {"Descripción plato", l.descripcion},
-                     {"Unidades", l.unidades},
-                     {"Camarero", l.camarero},
-                     {"Hora", l.hora},
-                     {"Orden servicio", l.orden},
-                     {"Comensales", l.comensales}});
-  insertar(enTrabajo ? *transi_ : *datos_, enTrabajo ? "TransiComancenpre" : "Comancenpre", f);
+void PointOfSale::addLine(const Line& l, bool inWorkTable) {
+  const auto it = centres_.find(l.centre);
+  Row f = it != centres_.end() ? printerColumns(it->second) : printerColumns(Centre{});
+  f.insert(f.end(), {{"Centro", l.centre},
+                     {"Salón", l.room},
+                     {"Mesa", l.table},
+                     {"Plato", l.dish},
+                     {"Descripción centro", it != centres_.end() ? it->second.description : "Sin centro"},
+                     {"Descripción plato", l.description},
+                     {"Unidades", l.units},
+                     {"Camarero", l.waiter},
+                     {"Hora", l.time},
+                     {"Orden servicio", l.course},
+                     {"Comensales", l.diners}});
+  insert(inWorkTable ? *transi_ : *datos_, inWorkTable ? "TransiComancenpre" : "Comancenpre", f);
 }
 
-void PuntoDeVenta::configuracion(int omitirHora, int nomSalon, int nombreCamarero) {
-  ejecutar(*datos_, "DELETE FROM [Datos configuración]");
-  insertar(*datos_, "Datos configuración",
-           {{"Empresa", 1},
-            {"OmitirHoraCenPre", omitirHora},
-            {"NomSalonEnKOTPRINT", nomSalon},
-            {"ImprimirNombreCamareroEnCentros", nombreCamarero}});
+void PointOfSale::setConfiguration(int omitTime, int roomNames, int waiterNames) {
+  execute(*datos_, "DELETE FROM [Datos configuración]");
+  insert(*datos_, "Datos configuración",
+         {{"Empresa", 1},
+          {"OmitirHoraCenPre", omitTime},
+          {"NomSalonEnKOTPRINT", roomNames},
+          {"ImprimirNombreCamareroEnCentros", waiterNames}});
 }
 
-void PuntoDeVenta::camarero(int codigo, const Value& nombre) {
-  insertar(*datos_, "Camareros", {{"Código", codigo}, {"Nombre", nombre}});
+void PointOfSale::addWaiter(int code, const Value& name) {
+  insert(*datos_, "Camareros", {{"Código", code}, {"Nombre", name}});
 }
 
-void PuntoDeVenta::salon(int codigo, const Value& descripcion) {
-  insertar(*datos_, "Salones", {{"Salón", codigo}, {"Descripción", descripcion}});
+void PointOfSale::addRoom(int code, const Value& description) {
+  insert(*datos_, "Salones", {{"Salón", code}, {"Descripción", description}});
 }
 
-void PuntoDeVenta::cambioMesa(const Value& hora, const Value& mesaOrigen, const Value& salonOrigen,
-                              const Value& mesaDestino, const Value& salonDestino) {
-  insertar(*transi_, "Transit_Notifica_TableSwap",
-           {{"Hora", hora},
-            {"MesaOrigen", mesaOrigen},
-            {"SalonOrigen", salonOrigen},
-            {"MesaDestino", mesaDestino},
-            {"SalonDestino", salonDestino}});
+void PointOfSale::addTableChange(const Value& time, const Value& tableBefore, const Value& roomBefore,
+                                 const Value& tableAfter, const Value& roomAfter) {
+  insert(*transi_, "Transit_Notifica_TableSwap",
+         {{"Hora", time},
+          {"MesaOrigen", tableBefore},
+          {"SalonOrigen", roomBefore},
+          {"MesaDestino", tableAfter},
+          {"SalonDestino", roomAfter}});
 }
 
-std::vector<std::map<std::string, Value>> PuntoDeVenta::filas(platform::jet::Database& db, const std::string& sql) {
+std::vector<std::map<std::string, Value>> PointOfSale::rows(platform::jet::Database& db, const std::string& sql) {
   std::vector<std::map<std::string, Value>> out;
   platform::jet::RunTimeError error;
   auto rs = db.openRecordset(sql, error);
   EXPECT_TRUE(rs) << sql << ": " << error.description;
   if (!rs) return out;
   for (; !rs->eof(); rs->moveNext(error)) {
-    auto& fila = out.emplace_back();
-    for (const auto& nombre : rs->fieldNames()) rs->field(nombre, fila[nombre], error);
+    auto& row = out.emplace_back();
+    for (const auto& name : rs->fieldNames()) rs->field(name, row[name], error);
   }
   return out;
 }

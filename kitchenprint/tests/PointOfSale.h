@@ -13,68 +13,68 @@
 namespace kitchenprint::testing {
 
 using platform::jet::Value;
-using Fila = std::vector<std::pair<std::string, Value>>;
+using Row = std::vector<std::pair<std::string, Value>>;
 
-struct Centro {
-  int codigo = 1;
-  std::string descripcion = "Cocina";
-  std::string puerto = "LPT1";
-  std::string parametros = "9600,n,8,1";
-  int lineasAvance = 0;
-  int corte = 0;
-  std::vector<Value> secuenciaCorte = {27, 109, 0, 0, 0};
-  int directa = -1;
-  std::string impresora;
+struct Centre {
+  int code = 1;
+  std::string description = "Cocina";
+  std::string port = "LPT1";
+  std::string serialSettings = "9600,n,8,1";
+  int feedAfter = 0;
+  int cut = 0;
+  std::vector<Value> cutSequence = {27, 109, 0, 0, 0};
+  int direct = -1;
+  std::string printer;
   int numImpre = 0;
-  std::string fuente = "Arial";
-  int avancePrevio = 0;
-  Value repetir[3];
-  int dobleAltura = 0, zumbador = 0;
-  std::vector<Value> secuenciaDobleAltura = {27, 33, 16, 0, 0};
-  std::vector<Value> secuenciaDesactiva = {27, 33, 0, 0, 0};
-  std::vector<Value> secuenciaZumbador = {27, 66, 3, 2, 0};
-  int imprimir = -1, notificar = 0;
+  std::string font = "Arial";
+  int feedBefore = 0;
+  Value repeat[3];
+  int doubleHeight = 0, buzzer = 0;
+  std::vector<Value> doubleHeightOn = {27, 33, 16, 0, 0};
+  std::vector<Value> doubleHeightOff = {27, 33, 0, 0, 0};
+  std::vector<Value> buzzerSequence = {27, 66, 3, 2, 0};
+  int print = -1, notify = 0;
 };
 
-struct Linea {
-  int centro = 1, salon = 1, mesa = 12, plato = 100;
-  std::string descripcion = "Ensalada";
-  double unidades = 1;
-  int camarero = 7;
-  Value hora = "2026-12-15 13:05:00";
-  int orden = 0;
-  Value comensales;
+struct Line {
+  int centre = 1, room = 1, table = 12, dish = 100;
+  std::string description = "Ensalada";
+  double units = 1;
+  int waiter = 7;
+  Value time = "2026-12-15 13:05:00";
+  int course = 0;
+  Value diners;
 };
 
-class PuntoDeVenta {
+class PointOfSale {
  public:
-  explicit PuntoDeVenta(const std::filesystem::path& carpeta);
+  explicit PointOfSale(const std::filesystem::path& folder);
 
-  std::filesystem::path datosFile() const { return carpeta_ / "PXDatos.MDB"; }
-  std::filesystem::path transiFile() const { return carpeta_ / "PXTransi.MDB"; }
+  std::filesystem::path datosFile() const { return folder_ / "PXDatos.MDB"; }
+  std::filesystem::path transiFile() const { return folder_ / "PXTransi.MDB"; }
 
-  void centro(const Centro& c);
+  void addCentre(const Centre& c);
   // A pending line as the point-of-sale program writes it: the centre's
-  // printer columns copied into it. `enTrabajo`: into the work table instead.
-  void linea(const Linea& l, bool enTrabajo = false);
-  void configuracion(int omitirHora, int nomSalon, int nombreCamarero);
-  void camarero(int codigo, const Value& nombre);
-  void salon(int codigo, const Value& descripcion);
-  void cambioMesa(const Value& hora, const Value& mesaOrigen, const Value& salonOrigen, const Value& mesaDestino,
-                  const Value& salonDestino);
+  // printer columns copied into it. `inWorkTable`: into the work table instead.
+  void addLine(const Line& l, bool inWorkTable = false);
+  void setConfiguration(int omitTime, int roomNames, int waiterNames);
+  void addWaiter(int code, const Value& name);
+  void addRoom(int code, const Value& description);
+  void addTableChange(const Value& time, const Value& tableBefore, const Value& roomBefore, const Value& tableAfter,
+                      const Value& roomAfter);
 
-  void insertar(platform::jet::Database& db, const std::string& tabla, const Fila& fila);
-  void ejecutar(platform::jet::Database& db, const std::string& sql, const std::vector<Value>& valores = {});
+  void insert(platform::jet::Database& db, const std::string& table, const Row& row);
+  void execute(platform::jet::Database& db, const std::string& sql, const std::vector<Value>& values = {});
   // One map per row, by column name.
-  std::vector<std::map<std::string, Value>> filas(platform::jet::Database& db, const std::string& sql);
+  std::vector<std::map<std::string, Value>> rows(platform::jet::Database& db, const std::string& sql);
 
   platform::jet::Database& datos() { return *datos_; }
   platform::jet::Database& transi() { return *transi_; }
 
  private:
-  std::filesystem::path carpeta_;
+  std::filesystem::path folder_;
   std::unique_ptr<platform::jet::Database> datos_, transi_;
-  std::map<int, Centro> centros_;
+  std::map<int, Centre> centres_;
 };
 
 }  // namespace kitchenprint::testing

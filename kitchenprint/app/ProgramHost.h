@@ -1,0 +1,32 @@
+#pragma once
+// The kitchen programs' host: message boxes through platform/forms, titled
+// with the program's name; every message and report also on standard error,
+// reports on the debug output; the system's wait; the decimal separator of
+// the regional settings.
+#include <string>
+
+#include "kitchenprint/core/Host.h"
+
+namespace kitchenprint {
+
+// Before the application object is made: with no display to show on, Qt's
+// offscreen platform, so that the programs run where nobody watches
+// (scripts, services, a terminal without X).
+void chooseDisplayPlatform();
+
+class ProgramHost : public Host {
+ public:
+  explicit ProgramHost(std::string programName) : programName_(std::move(programName)) {}
+
+  // With no display and no unattended answers nobody could close the box:
+  // the text goes to standard error alone.
+  bool showMessage(std::string_view text) override;
+  void report(std::string_view text) override;
+  void sleep(int milliseconds) override;
+  char decimalSeparator() const override;
+
+ private:
+  std::string programName_;
+};
+
+}  // namespace kitchenprint
