@@ -325,10 +325,15 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       dateTime_ = parts;
       return ok(code);
     }
-    case C_GETNETWORK:
-      return ok(code, {network_.hostName, network_.dhcp, network_.ip, network_.gateway, network_.mask, network_.dns1,
-                       network_.dns2, number(facts.hostPort), number(facts.officePort), number(facts.seed),
-                       network_.identity, network_.firmwareVersion, network_.deviceNumber});
+    case C_GETNETWORK: {
+      Fields results{network_.hostName,    network_.dhcp,          network_.ip,
+                     network_.gateway,     network_.mask,          network_.dns1,
+                     network_.dns2,        number(facts.hostPort), number(facts.officePort),
+                     number(facts.seed),   network_.identity,      network_.firmwareVersion,
+                     network_.deviceNumber};
+      if (!network_.reportsVersion) results.resize(11);
+      return ok(code, results);
+    }
     case C_SETNETWORK: {
       if (f.size() < 12) return refuse(code, kErrInvalidValue);
       // The ports and the seed of a board take effect at its next start;

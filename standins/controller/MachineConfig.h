@@ -39,6 +39,8 @@ struct BoardNetwork {
   std::string identity = "99999999";
   std::string firmwareVersion = "1.70";
   std::string deviceNumber = "1";
+  // False: the reply to 82 ends with the identity, as older boards' does.
+  bool reportsVersion = true;
 };
 
 struct MachineConfig {

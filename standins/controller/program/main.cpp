@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "standins/controller/BoardOptions.h"
 #include "standins/controller/ControllerServer.h"
 #include "standins/controller/CustomerConsole.h"
 #include "standins/controller/ServiceArguments.h"
@@ -14,18 +17,26 @@ using namespace standins::controller;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc != 2) {
-    std::cerr << "TWarden: expected one argument <HostPort>,<OfficePort>,<SecuritySeed>\n";
+  if (argc < 2) {
+    std::cerr << "TWarden: expected [board options] <HostPort>,<OfficePort>,<SecuritySeed>\n";
     return 2;
   }
   std::string error;
-  const auto arguments = parseServiceArguments(argv[1], &error);
+  const auto arguments = parseServiceArguments(argv[argc - 1], &error);
   if (!arguments) {
     std::cerr << "TWarden: " << error << "\n";
     return 2;
   }
+  // Options before the service argument play a controller board (BoardOptions.h).
+  const auto board = parseBoardOptions(std::vector<std::string>(argv + 1, argv + argc - 1), &error);
+  MachineConfig config = MachineConfig::euro();
+  if (!board || !applyBoardOptions(*board, config, &error)) {
+    std::cerr << "TWarden: " << error << "\n";
+    return 2;
+  }
 
-  ControllerServer server;
+  ControllerServer server(config);
+  applyBoardFaults(*board, server);
   server.setSeed(arguments->seed);
   if (!server.listen(arguments->hostPort, arguments->officePort)) {
     std::cerr << "TWarden: cannot listen: " << server.errorString().toStdString() << "\n";
