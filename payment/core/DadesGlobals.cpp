@@ -185,6 +185,7 @@ void DadesGlobals::RefrescaCashBox() {
   } catch (const automation::AutomationError&) {
     // A reply field that does not fit: the statement is skipped like any other here.
   }
+  cashBoxRead_ = read;
   if (read) {
     const auto codeList = splitList(codes), valueList = splitList(values), countList = splitList(counts);
     for (std::size_t k = 0; k < codeList.size() && k < valueList.size() && k < countList.size(); ++k) {

@@ -59,6 +59,8 @@ class DadesGlobals {
   // Light (0 green, 1 orange, 2 red) and pieces missing, per denomination.
   void CalculNouSemafors(std::vector<std::int16_t>& Sem, std::vector<std::int16_t>& Faltes) const;
   void RefrescaCashBox();
+  // The last RefrescaCashBox read the machine (its counts are not the 0 of a failed read).
+  bool cashBoxRead() const { return cashBoxRead_; }
   // Currency, denominations, registry settings, every level and the
   // pictures; once per connection after the machine has started. Throws
   // when the machine reports no denomination or one twice.
@@ -114,6 +116,7 @@ class DadesGlobals {
   std::int32_t tiempoAbort_ = 45;
   std::int32_t importCaixoMonedes_ = 0;
   std::int32_t importCaixoBitllets_ = 0;
+  bool cashBoxRead_ = false;
 };
 
 // Sorts a comma list by numeric value (stable bubble sort); a list holding
