@@ -62,9 +62,10 @@ struct Wait : testing::Machine {
   void onCommand(int code, std::function<void()> then) {
     auto done = std::make_shared<bool>(false);
     QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, &window,
-                     [=](const QString& body) {
-                       if (*done || !body.startsWith(QString::number(code) + "|") && body != QString::number(code))
-                         return;
+                     [this, done, code, then](const QString& body) {
+                       const bool ofCode =
+                           body.startsWith(QString::number(code) + "|") || body == QString::number(code);
+                       if (*done || !ofCode) return;
                        *done = true;
                        QTimer::singleShot(20, &window, then);
                      });
