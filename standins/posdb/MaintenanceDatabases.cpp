@@ -10,7 +10,12 @@ namespace {
 
 std::unique_ptr<platform::jet::Database> createDatabase(const std::filesystem::path& file,
                                                         platform::jet::RunTimeError& error) {
-  std::ofstream(file, std::ios::trunc).flush();  // an empty file is an empty SQLite database
+  std::error_code ignored;
+  if (std::filesystem::exists(file, ignored)) {  // never over a database of the folder
+    error = {platform::errors::kPathFileAccess, "ya existe " + file.string()};
+    return nullptr;
+  }
+  std::ofstream(file).flush();  // an empty file is an empty SQLite database
   return platform::jet::DBEngine::openDatabase(file, error);
 }
 

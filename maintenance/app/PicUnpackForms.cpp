@@ -1,0 +1,123 @@
+#include "maintenance/app/PicUnpackForms.h"
+
+#include <QStyle>
+
+#include <sys/stat.h>
+#include <cerrno>
+
+#include "maintenance/app/ArchiveProgress.h"
+#include "maintenance/app/FormLook.h"
+#include "maintenance/core/PictureFolders.h"
+#include "platform/errors/RunTimeError.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/winpath/WinPath.h"
+#include "platform/zipctl/ArchiveControls.h"
+#include "platform/zipctl/ArchiveResult.h"
+
+namespace maintenance {
+
+namespace pf = platform::forms;
+namespace zc = platform::zipctl;
+
+namespace {
+
+constexpr const char* kNotice = "Carga de imágenes de grupos y comandas concluida, vuelva a iniciar la aplicación";
+
+void showFailure(int number) {
+  pf::msgBox("Ha ocurrido un error nº " + std::to_string(number) + " al descomprimir imágenes de grupos y comandas",
+             pf::vbOKOnly, "PicUnpack");
+}
+
+// MkDir: 0, or the run-time error number. A folder that is there already
+// (in any case of its name), or a path taken or barred, is a path or file
+// access error.
+int makeFolder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0755) == 0) return 0;
+  switch (errno) {
+    case ENOENT:
+      return platform::errors::kPathNotFound;
+    case ENOSPC:
+      return platform::errors::kDiskFull;
+    default:
+      return platform::errors::kPathFileAccess;
+  }
+}
+
+}  // namespace
+
+PicUnpackNotice::PicUnpackNotice()
+    : Window("Form2"),
+      Picture1(new QLabel(this)),
+      Label2(new QLabel(QString::fromUtf8(kNotice), this)),
+      Label1(new QLabel(QString::fromUtf8(kNotice), this)),
+      Command1(new QPushButton("&Aceptar", this)) {
+  makeTitleless(*this, 10410, 5640);
+  paintBackground(*this);
+  Picture1->setObjectName("Picture1");
+  Label1->setObjectName("Label1");
+  Label2->setObjectName("Label2");
+  Command1->setObjectName("Command1");
+  place(*Picture1, 4305, 360, 1695, 1695);
+  Picture1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(Picture1->size()));
+  // The shadow first, so the text stands in front of it.
+  place(*Label2, 690, 2490, 8970, 1140);
+  paintColours(*Label2, 0xFFFFFF, 0xE0E0E0, true);
+  place(*Label1, 660, 2460, 8970, 1140);
+  paintColours(*Label1, 0xFFFFFF, 0x0000FF, true);
+  for (QLabel* label : {Label1, Label2}) {
+    label->setFont(arial(18));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+  }
+  place(*Command1, 465, 3945, 9450, 1155);
+  Command1->setFont(arial(18));
+  paintColours(*Command1, 0xC0C0FF, 0);
+  connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+PicUnpackForm::PicUnpackForm(ProgramFolder folder)
+    : Window("Form1"), Image1(new QLabel(this)), MajorStatus(new zc::ProgressBar(this)), folder_(std::move(folder)) {
+  makeTitleless(*this, 13515, 4275);
+  paintBackground(*this);
+  Image1->setObjectName("Image1");
+  MajorStatus->setObjectName("MajorStatus");
+  place(*Image1, 0, 0, 13530, 4275);
+  place(*MajorStatus, 315, 2310, 12885, 1215);
+}
+
+bool PicUnpackForm::activate() {
+  for (const char* name : kPictureFolders) {
+    const int error = makeFolder(platform::winpath::inFolder(folder_.path, name));
+    if (error != 0 && error != platform::errors::kPathFileAccess) {
+      showFailure(error);
+      return false;
+    }
+  }
+  auto reader = std::make_shared<zc::ArchiveReader>();
+  ArchiveProgress progress(MajorStatus, nullptr);
+  reader->Events().advise(&progress);
+  const auto unzip = zc::makeArchiveReaderObject(reader);
+  zc::putById(*unzip, zc::ArchiveReader::kIdQuietFlag, true);
+  // Both archives are extracted, whatever the first one gives.
+  int failure = zc::kSuccess;
+  for (const auto& [archive, folder] : kPictureArchives) {
+    progress.start(*unzip);
+    zc::putById(*unzip, zc::ArchiveReader::kIdArchivePath, "\"" + folder_.windows + "\\" + archive + "\"");
+    zc::putById(*unzip, zc::ArchiveReader::kIdDestination, folder_.windows + "\\" + folder);
+    zc::putById(*unzip, zc::ArchiveReader::kIdFileSpec, "*.*");
+    zc::putById(*unzip, zc::ArchiveReader::kIdOverwriteFlag, true);
+    progress.clearOverall();
+    zc::putById(*unzip, zc::ArchiveReader::kIdAction, zc::ArchiveReader::kActionExtract);
+    const int result = zc::getById(*unzip, zc::ArchiveReader::kIdResult).toLong();
+    if (failure == zc::kSuccess) failure = result;
+  }
+  reader->Events().unadvise(&progress);
+  if (failure != zc::kSuccess) {
+    showFailure(failure);
+    return false;
+  }
+  notice.show();
+  return true;
+}
+
+}  // namespace maintenance

@@ -1,0 +1,63 @@
+#include "maintenance/app/SalesDumpForm.h"
+
+#include "maintenance/app/ArchiveProgress.h"
+#include "maintenance/app/FormLook.h"
+#include "maintenance/core/SalesExport.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/zipctl/ArchiveControls.h"
+#include "platform/zipctl/ArchiveResult.h"
+
+namespace maintenance {
+
+namespace pf = platform::forms;
+namespace zc = platform::zipctl;
+
+namespace {
+
+constexpr const char* kTitle = "SalesDump al cierre";
+
+}  // namespace
+
+SalesDumpForm::SalesDumpForm(ProgramFolder folder)
+    : Window("SalesDump"),
+      Picture1(new QLabel(this)),
+      MajorStatus(new zc::ProgressBar(this)),
+      folder_(std::move(folder)) {
+  makeTitleless(*this, 6135, 1965);
+  // A caption, but no control box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QString::fromUtf8(kTitle));
+  paintBackground(*this);
+  Picture1->setObjectName("Picture1");
+  MajorStatus->setObjectName("MajorStatus");
+  place(*Picture1, 0, 0, 6135, 1995);
+  place(*MajorStatus, 165, 1095, 5820, 750);
+}
+
+int SalesDumpForm::run(const std::string& commandLine) {
+  show();
+  // The name must stay a file of the outbox.
+  if (!isPlainFileName(commandLine)) {
+    pf::msgBox("El nombre del archivo de exportación no es válido: \"" + commandLine + "\"",
+               pf::vbOKOnly | pf::vbExclamation, kTitle);
+    return 2;
+  }
+  auto writer = std::make_shared<zc::ArchiveWriter>();
+  ArchiveProgress progress(MajorStatus, nullptr);
+  writer->Events().advise(&progress);
+  const auto zip = zc::makeArchiveWriterObject(writer);
+  progress.start(*zip);
+  zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, folder_.windows + "\\" + kOutbox + "\\" + commandLine);
+  zc::putById(*zip, zc::ArchiveWriter::kIdOptions, int32_t{0});
+  // Named relative to the program folder, so that the entry is the bare file name.
+  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, std::string("\"") + kSalesDatabase + "\"");
+  progress.clearOverall();
+  zc::putById(*zip, zc::ArchiveWriter::kIdAction, zc::ArchiveWriter::kActionAdd);
+  writer->Events().unadvise(&progress);
+  const int result = zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong();
+  if (result == zc::kSuccess) return 0;
+  pf::msgBox("Ha ocurrido un error nº " + std::to_string(result), pf::vbOKOnly, kTitle);
+  return 1;
+}
+
+}  // namespace maintenance

@@ -1,0 +1,17 @@
+// PicUnpack: the picture and outbox folders, and the two archives of source
+// pictures unpacked into theirs.
+#include <QApplication>
+
+#include "maintenance/app/PicUnpackForms.h"
+#include "maintenance/app/ProgramStart.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const auto folder = maintenance::startProgram("PicUnpack");
+  if (!folder) return 1;
+  maintenance::PicUnpackForm form(*folder);
+  form.show();
+  if (!form.activate()) return 1;
+  form.notice.showModal();
+  return 0;
+}

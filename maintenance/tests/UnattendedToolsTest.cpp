@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "maintenance/app/PicUnpackForms.h"
+#include "maintenance/core/CopySlots.h"
+#include "maintenance/tests/MaintenanceTestSupport.h"
+#include "platform/jet/DataControl.h"
+#include "platform/zipctl/tests/ArchiveTestSupport.h"
+#include "standins/posdb/MaintenanceDatabases.h"
+
+namespace fs = std::filesystem;
+namespace pf = platform::forms;
+using namespace maintenance_test;
+
+namespace {
+
+std::string day(int offset) { return QDate::currentDate().addDays(offset).toString(Qt::ISODate).toStdString(); }
+
+// NUMEROCOPIAS, COPIAACTUAL, ULTIMACOPIA of the ring's row, joined by "|".
+std::string ringRow(const fs::path& folder) {
+  platform::jet::DataControl data;
+  data.setDatabaseName(folder / "SEGURIDAD.MDB");
+  data.setRecordSource("SELECT * FROM SEGURIDAD");
+  platform::jet::RunTimeError error;
+  if (!data.refresh(error)) return "error";
+  platform::jet::Value ringSize, current, last;
+  data.recordset().field("NUMEROCOPIAS", ringSize, error);
+  data.recordset().field("COPIAACTUAL", current, error);
+  data.recordset().field("ULTIMACOPIA", last, error);
+  return ringSize.textOr("") + "|" + current.textOr("") + "|" + last.textOr("");
+}
+
+std::vector<std::string> entryNames(const fs::path& archive) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : zipctl_test::readArchive(archive)) names.push_back(name);
+  return names;
+}
+
+}  // namespace
+
+TEST(CopySlots, TheRingMovesOnEachNewDayAndNamesItsArchives) {
+  struct Day {
+    const char* today;
+    int16_t slot;
+  };
+  struct Case {
+    int32_t ringSize;
+    int16_t current;
+    std::vector<Day> days;
+  } cases[] = {
+      {3, 3, {{"2026-12-15", 1}, {"2026-12-15", 1}, {"2026-12-16", 2}, {"2026-12-17", 3}, {"2026-12-18", 1}}},
+      {0, 4, {{"2026-12-15", 1}, {"2026-12-16", 1}}},
+      {12, 10, {{"2026-12-15", 11}, {"2026-12-16", 12}, {"2026-12-17", 1}}},
+      {3, 1, {{"2026-12-13", 2}}},  // the clock set back a day is a new day too
+  };
+  for (const auto& c : cases) {
+    std::string last = "2026-12-14";
+    int16_t current = c.current;
+    for (const auto& d : c.days) {
+      current = maintenance::chooseSlot(c.ringSize, current, last, d.today);
+      last = d.today;
+      EXPECT_EQ(current, d.slot) << c.ringSize << " slots, " << d.today;
+    }
+  }
+  const std::pair<int16_t, const char*> names[] = {
+      {1, "COPIA001.ZIP"}, {9, "COPIA009.ZIP"}, {10, "COPIA000.ZIP"}, {11, "COPIA011.ZIP"}, {12, "COPIA012.ZIP"}};
+  for (const auto& [slot, name] : names) EXPECT_EQ(maintenance::slotArchiveName(slot), name);
+}
+
+TEST(NightSave, WritesTheSlotsArchiveAndMovesTheRingOnlyAfterASuccess) {
+  struct Case {
+    const char* what;
+    int ringSize, current;
+    std::string last;
+    const char* archive;
+    std::string row;  // afterwards
+    bool blocked;     // the slot's archive name is taken by a folder
+  } cases[] = {
+      {"ring of 3 after its last slot", 3, 3, day(-1), "COPIA001.ZIP", "3|1|" + day(0), false},
+      {"ring of 0", 0, 5, day(-1), "COPIA001.ZIP", "0|1|" + day(0), false},
+      {"same day again", 3, 2, day(0), "COPIA002.ZIP", "3|2|" + day(0), false},
+      {"ring of 12 past slot 10", 12, 10, day(-1), "COPIA011.ZIP", "12|11|" + day(0), false},
+      {"clock set back", 3, 1, day(1), "COPIA002.ZIP", "3|2|" + day(0), false},
+      {"archive cannot be written", 3, 1, day(-1), "COPIA002.ZIP", "3|1|" + day(-1), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointOfSale pos;
+    pos.fill();
+    fs::remove(pos.folder() / "SEGURIDAD.MDB");
+    platform::jet::RunTimeError error;
+    ASSERT_TRUE(standins::posdb::createCopyRing(pos.folder(), c.ringSize, c.current, c.last, error));
+    if (c.blocked) fs::create_directories(pos.folder() / c.archive);
+    std::string errors;
+    const int status = runProgram("NightSave", {}, {}, &errors);
+    EXPECT_EQ(ringRow(pos.folder()), c.row);
+    if (c.blocked) {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(errors.find(std::string("NightSave: ") + c.archive), std::string::npos) << errors;
+      continue;
+    }
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(entryNames(pos.folder() / c.archive),
+              (std::vector<std::string>{"TPV/PXDatos.MDB", "TPV/PXTransi.MDB", "TPV/IMGGRU/01.BMP",
+                                        "TPV/IMGPLA/0001.BMP", "TPV/IMGPLA/0002.BMP"}));
+  }
+}
+
+TEST(SalesDump, PacksTheExportUnderTheNameOfItsCommandLine) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::function<void(const PointOfSale&)> prepare;
+    int status;
+    std::string box;  // the message shown, if any
+  } cases[] = {
+      {"a good name", {"ventas", "15.zip"}, [](const PointOfSale&) {}, 0, ""},
+      {"no export database",
+       {"ventas.zip"},
+       [](const PointOfSale& p) { fs::remove(p.folder() / "DatosEXP.mdb"); },
+       1,
+       "Ha ocurrido un error nº 1"},
+      {"no outbox",
+       {"ventas.zip"},
+       [](const PointOfSale& p) { fs::remove_all(p.folder() / "Bandeja_Salida"); },
+       1,
+       "Ha ocurrido un error nº 4"},
+      {"a name with a separator",
+       {"../ventas.zip"},
+       [](const PointOfSale&) {},
+       2,
+       "El nombre del archivo de exportación no es válido: \\\"../ventas.zip\\\""},
+      {"no name", {}, [](const PointOfSale&) {}, 2, "El nombre del archivo de exportación no es válido: \\\"\\\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointOfSale pos;
+    pos.fill();
+    fs::create_directories(pos.folder() / "Bandeja_Salida");
+    c.prepare(pos);
+    const fs::path answers = pos.env.writeFile("answers", "OK\n");
+    std::string errors;
+    EXPECT_EQ(runProgram("SalesDump", c.arguments, {"TW_MESSAGEBOX_ANSWERS=" + answers.string()}, &errors), c.status)
+        << errors;
+    if (c.box.empty()) {
+      EXPECT_EQ(errors.find("msgbox:"), std::string::npos) << errors;
+      const auto entries = zipctl_test::readArchive(pos.folder() / "Bandeja_Salida" / "ventas 15.zip");
+      ASSERT_EQ(entries.size(), 1u);
+      EXPECT_EQ(entries[0].first, "DatosEXP.mdb");
+      EXPECT_EQ(entries[0].second, testsupport::TestEnvironment::readFile(pos.folder() / "DatosEXP.mdb"));
+    } else {
+      EXPECT_NE(errors.find("text=\"" + c.box + "\""), std::string::npos) << errors;
+      EXPECT_FALSE(fs::exists(pos.folder() / "ventas.zip"));
+    }
+  }
+}
+
+TEST(PicUnpack, MakesTheFoldersUnpacksBothArchivesAndTellsWhatFailed) {
+  struct Case {
+    const char* what;
+    bool groups, dishes, unsafe;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"both archives", true, true, false, {}},
+      {"empty folder",
+       false,
+       false,
+       false,
+       {"Ha ocurrido un error nº 6 al descomprimir imágenes de grupos y comandas"}},
+      {"group archive missing",
+       false,
+       true,
+       false,
+       {"Ha ocurrido un error nº 6 al descomprimir imágenes de grupos y comandas"}},
+      {"an entry leaving its folder",
+       true,
+       true,
+       true,
+       {"Ha ocurrido un error nº 8 al descomprimir imágenes de grupos y comandas"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointOfSale pos;
+    pos.write("imgpla/0001.BMP", "a dish picture");  // folders there already are passed over
+    if (c.groups)
+      zipctl_test::writeArchive(pos.folder() / "IMGGRFUEN.zip",
+                                {{"carnes/01.bmp", "meat"}, {c.unsafe ? "../../fuera.bmp" : "02.bmp", "fish"}});
+    if (c.dishes) zipctl_test::writeArchive(pos.folder() / "IMGPLFUEN.zip", {{"0001.bmp", "soup"}});
+    for (int run = 1; run <= 2; ++run) {
+      Boxes boxes;
+      maintenance::PicUnpackForm form(pos.programFolder());
+      form.show();
+      const bool noticed = form.activate();
+      std::vector<std::string> shown;
+      for (const auto& box : boxes.shown) shown.push_back(box.prompt);
+      EXPECT_EQ(shown, c.boxes);
+      EXPECT_EQ(noticed, c.boxes.empty());
+      EXPECT_EQ(form.notice.isVisible(), c.boxes.empty());
+      if (noticed && run == 1) {
+        picture(form, "picunpack");
+        picture(form.notice, "picunpack-notice");
+      }
+      if (noticed) form.notice.Command1->click();
+      EXPECT_FALSE(form.notice.isVisible());
+    }
+    for (const char* folder : {"IMGPLFUEN", "IMGGRFUEN", "IMGGRU", "Bandeja_Salida"})
+      EXPECT_TRUE(fs::is_directory(pos.folder() / folder)) << folder;
+    EXPECT_FALSE(fs::exists(pos.folder() / "IMGPLA")) << "imgpla stays as it was";
+    const auto files = PointOfSale::files(pos.folder());
+    EXPECT_EQ(files.count("IMGPLFUEN/0001.bmp"), c.dishes ? 1u : 0u);
+    EXPECT_EQ(files.count("IMGGRFUEN/carnes/01.bmp"), c.groups && !c.unsafe ? 1u : 0u);
+    EXPECT_FALSE(fs::exists(pos.env.root() / "drive_c/fuera.bmp"));
+  }
+}
