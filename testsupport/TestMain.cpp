@@ -1,5 +1,6 @@
 // Test main for every test that touches Qt: the offscreen platform, a private
-// runtime folder, the project's font aliases, one QApplication, and message
+// runtime folder, the project's font aliases and only the project's faces
+// (pictures look the same on every machine), one QApplication, and message
 // boxes that fail the test when no test answers them (instead of hanging on a
 // window nobody sees).
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   QTemporaryDir runtime;
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
   std::string fontError;
-  if (!platform::fonts::installFontAliases(fontError)) std::cerr << "font aliases: " << fontError << "\n";
+  if (!platform::fonts::installFontAliases(fontError, true)) std::cerr << "font aliases: " << fontError << "\n";
   QApplication app(argc, argv);
   platform::forms::setAnswerer([](const platform::forms::MessageBoxRequest& box) {
     ADD_FAILURE() << "unexpected message box: \"" << box.prompt << "\" (style " << box.style << ")";

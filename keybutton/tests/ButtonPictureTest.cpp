@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
@@ -27,12 +29,19 @@ QImage grab(BotonQLGrafico& b, const char* state) {
 
 QRgb rgbOf(OleColor c) { return qRgb(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); }
 
-// The pixels of the inner face (inside the bevel) that are drawn in `colour`.
+int distance(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The pixels of the inner face (inside the bevel) drawn in `colour`: nearer
+// to it than to the face, so that the smoothed edges of a face's glyphs count
+// whichever font draws them and however it smooths them.
 QRect inkBox(const QImage& image, OleColor colour, QRect inside) {
   QRect box;
   for (int y = inside.top(); y <= inside.bottom(); ++y)
     for (int x = inside.left(); x <= inside.right(); ++x)
-      if (image.pixel(x, y) == rgbOf(colour)) box |= QRect(x, y, 1, 1);
+      if (distance(image.pixel(x, y), rgbOf(colour)) < distance(image.pixel(x, y), rgbOf(face)))
+        box |= QRect(x, y, 1, 1);
   return box;
 }
 

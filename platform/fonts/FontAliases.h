@@ -9,8 +9,10 @@
 namespace platform::fonts {
 
 // False with the reason when the file cannot be written; the system's own
-// font configuration then stays in effect.
-bool installFontAliases(std::string& error);
+// font configuration then stays in effect. `onlyProjectFaces` (the tests)
+// hides every face but Liberation's, the one family the project installs,
+// so that what is drawn does not depend on the other fonts of the machine.
+bool installFontAliases(std::string& error, bool onlyProjectFaces = false);
 
 // The aliases as shipped (tillwarden-fonts.conf).
 const char* aliasConfiguration();
