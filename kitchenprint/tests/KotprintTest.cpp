@@ -10,6 +10,7 @@
 #include "kitchenprint/tests/ChildProgram.h"
 #include "kitchenprint/tests/PointOfSale.h"
 #include "kitchenprint/tests/RecordingHost.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/printing/PrinterList.h"
 #include "testsupport/PseudoTerminal.h"
 #include "testsupport/TestEnvironment.h"
@@ -546,6 +547,21 @@ TEST_F(KotprintTest, WithoutADisplayTheProgramsRunAndTellStandardError) {
     EXPECT_EQ(r.exitCode, 1) << c.program << ": " << r.standardError;
     EXPECT_NE(r.standardError.find(c.error), std::string::npos) << r.standardError;
   }
+}
+
+// A script answers the boxes from a file; a printer that stays off ends the
+// run once the answers run out, instead of waiting for ever.
+TEST_F(KotprintTest, UnattendedRunsTakeTheirAnswersFromAFile) {
+  fs::create_directories(env_.root() / "off");
+  env_.mapDevice("lpt1", env_.root() / "off");
+  pv_.addCentre(Centre{});
+  pv_.addLine(Line{});
+  setenv("TW_MESSAGEBOX_ANSWERS", env_.writeFile("answers", "OK\n").c_str(), 1);
+  const ChildResult r = runProgram("KOTPRINT", {}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"});
+  unsetenv("TW_MESSAGEBOX_ANSWERS");
+  EXPECT_EQ(r.exitCode, platform::forms::kUnansweredExitStatus) << r.standardError;
+  EXPECT_EQ(count(r.standardError, "text=\"Impresora Cocina desconectada"), 2u) << r.standardError;
+  EXPECT_EQ(inWorkTable(), 1u);
 }
 
 }  // namespace

@@ -74,8 +74,12 @@ bool Recordset::moveNext(RunTimeError& error) {
 }
 
 int Recordset::fieldIndex(std::string_view name) const {
+  const std::string key(name);
+  if (const auto known = spelled_.find(key); known != spelled_.end()) return known->second;
   const auto it = index_.find(foldName(name));
-  return it == index_.end() ? -1 : it->second;
+  const int at = it == index_.end() ? -1 : it->second;
+  spelled_.emplace(key, at);
+  return at;
 }
 
 bool Recordset::hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
@@ -167,11 +171,12 @@ bool Recordset::reread(int64_t rowId, Row& row, RunTimeError& error) {
   row.rowId = rowId;
   row.values.assign(fields_.size(), Value());
   if (query->next()) {
-    const QSqlRecord record = query->record();
-    for (int i = 0; i < record.count(); ++i) {
-      const int at = fieldIndex(record.fieldName(i).toStdString());
-      if (at >= 0) row.values[size_t(at)] = fromVariant(query->value(i));
+    if (rereadColumns_.empty()) {
+      const QSqlRecord record = query->record();
+      for (int i = 0; i < record.count(); ++i) rereadColumns_.push_back(fieldIndex(record.fieldName(i).toStdString()));
     }
+    for (size_t i = 0; i < rereadColumns_.size(); ++i)
+      if (rereadColumns_[i] >= 0) row.values[size_t(rereadColumns_[i])] = fromVariant(query->value(int(i)));
   }
   query->finish();
   return true;

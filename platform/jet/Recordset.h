@@ -66,6 +66,10 @@ class Recordset {
   std::string table_;
   std::vector<std::string> fields_;
   std::unordered_map<std::string, int> index_;  // folded name -> position
+  // Names as the program spells them -> position, so that a column read on
+  // every row is folded once.
+  mutable std::unordered_map<std::string, int> spelled_;
+  std::vector<int> rereadColumns_;  // position of each column of the table's own SELECT *
   std::vector<Row> rows_;
   size_t position_ = 0;  // rows_.size(): end
   bool beforeFirst_ = false;
