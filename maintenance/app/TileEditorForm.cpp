@@ -1,0 +1,240 @@
+#include "maintenance/app/TileEditorForm.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <QPainter>
+
+#include "maintenance/app/FormLook.h"
+#include "maintenance/core/TileText.h"
+#include "platform/errors/RunTimeError.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Twips.h"
+#include "platform/winpath/WholeFile.h"
+#include "platform/winpath/WinPath.h"
+
+namespace maintenance {
+
+namespace fs = std::filesystem;
+namespace pf = platform::forms;
+
+namespace {
+
+constexpr pf::OleColor kSwatches[12] = {pf::rgb(255, 255, 255), pf::rgb(255, 255, 0),   pf::rgb(128, 255, 128),
+                                        pf::rgb(128, 255, 255), pf::rgb(255, 192, 192), pf::rgb(224, 224, 224),
+                                        pf::rgb(255, 192, 255), pf::rgb(255, 0, 0),     pf::rgb(255, 128, 0),
+                                        pf::rgb(0, 192, 0),     pf::rgb(192, 192, 255), pf::rgb(255, 255, 192)};
+
+QFont fontOf(const FontChoice& choice) {
+  QFont font(QString::fromStdString(choice.name));
+  font.setPointSizeF(choice.size);
+  font.setBold(choice.bold);
+  font.setItalic(choice.italic);
+  font.setUnderline(choice.underline);
+  font.setStrikeOut(choice.strikeout);
+  return font;
+}
+
+QString sizeText(double size) { return QLocale().toString(size, 'g', 6); }
+
+}  // namespace
+
+TileSurface::TileSurface(QWidget* parent, int side) : QFrame(parent) {
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
+  image_ = QImage(side - 2, side - 2, QImage::Format_RGB32);
+  image_.fill(pf::toQColor(pf::vbWindowBackground, palette()));
+}
+
+void TileSurface::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  QPainter(this).drawImage(1, 1, image_);
+}
+
+TileEditorForm::TileEditorForm(ProgramFolder folder, const TileSettings& s)
+    : Window("Form1"),
+      CODIGO(new QLineEdit(this)),
+      DESCRIPCION(new QLineEdit(this)),
+      DESCRI(new QPlainTextEdit(this)),
+      IMAGEN(new TileSurface(this, pf::pixelsFromTwips(s.tileTwips))),
+      NOMFUENTE(new QLineEdit(this)),
+      TAMFUENTE(new QLineEdit(this)),
+      Command1(new QPushButton("&Graba imagen", this)),
+      Command2(new QPushButton("&Sale sin grabar", this)),
+      Command3(new QPushButton(QString::fromUtf8(s.fontButton), this)),
+      Command4(new QPushButton(QString::fromUtf8(s.automaticButton), this)),
+      folder_(std::move(folder)),
+      settings_(s),
+      background_(pf::vbWindowBackground),
+      textColour_(pf::vbWindowText),
+      font_(arial(9)) {
+  const bool dish = s.codeLength == kDishTiles.codeLength;
+  makeTitleless(*this, s.windowWidth, s.windowHeight);
+  paintBackground(*this, pf::vbTitleBarText);
+  // The frames of the groups of controls, across the whole width.
+  const double frameLeft = dish ? 120 : 105, frameWidth = dish ? 10095 : 8775;
+  const std::pair<double, double> frames[5] = {dish ? std::pair{90.0, 570.0} : std::pair{105.0, 600.0},
+                                               dish ? std::pair{795.0, 1875.0} : std::pair{825.0, 2295.0},
+                                               dish ? std::pair{2805.0, 2340.0} : std::pair{3225.0, 2490.0},
+                                               dish ? std::pair{5280.0, 1575.0} : std::pair{5835.0, 1455.0},
+                                               dish ? std::pair{6990.0, 1455.0} : std::pair{7440.0, 1455.0}};
+  for (const auto& [top, height] : frames) {
+    auto* frame = new QFrame(this);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    place(*frame, frameLeft, top, frameWidth, height);
+  }
+  struct Caption {
+    const char* text;
+    double l, t, w, h;
+    bool small;
+  };
+  const Caption captions[] = {
+      {s.codeCaption, dish ? 240. : 225, dish ? 210. : 225, dish ? 1470. : 1215, dish ? 315. : 360, false},
+      {"Texto a representar", dish ? 3840. : 3225, dish ? 1005. : 1140, dish ? 1020. : 1140, 495, true},
+      {"Represent. gráfica", dish ? 5520. : 4905, dish ? 1005. : 1140, dish ? 1020. : 1140, 495, true},
+      {"Fuente", 240, dish ? 2970. : 3345, dish ? 2190. : 1695, dish ? 315. : 360, false},
+      {"Tamaño", 240, dish ? 3270. : 3690, dish ? 2190. : 1695, dish ? 315. : 360, false},
+      {"Colores de fondo disponibles:", dish ? 240. : 225, dish ? 5460. : 5955, dish ? 3720. : 4095, dish ? 330. : 315,
+       false}};
+  for (const auto& c : captions) {
+    auto* label = new QLabel(QString::fromUtf8(c.text), this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setWordWrap(true);
+    label->setFont(c.small ? arial(8.25, s.captionsBold) : arial(9.75));
+    place(*label, c.l, c.t, c.w, c.h);
+  }
+  const std::pair<QWidget*, const char*> names[] = {
+      {CODIGO, "CODIGO"},       {DESCRIPCION, "DESCRIPCION"}, {DESCRI, "DESCRI"},     {IMAGEN, "IMAGEN"},
+      {NOMFUENTE, "NOMFUENTE"}, {TAMFUENTE, "TAMFUENTE"},     {Command1, "Command1"}, {Command2, "Command2"},
+      {Command3, "Command3"},   {Command4, "Command4"}};
+  for (const auto& [widget, name] : names) widget->setObjectName(name);
+  place(*CODIGO, dish ? 1695 : 1425, dish ? 210 : 225, dish ? 1095 : 975, dish ? 315 : 360);
+  place(*DESCRIPCION, dish ? 2775 : 2385, dish ? 210 : 225, dish ? 7335 : 6375, dish ? 315 : 360);
+  place(*DESCRI, dish ? 3840 : 3225, dish ? 1485 : 1605, s.tileTwips, s.tileTwips);
+  place(*IMAGEN, dish ? 5520 : 4905, dish ? 1485 : 1620, s.tileTwips, s.tileTwips);
+  place(*NOMFUENTE, dish ? 2400 : 1920, dish ? 2970 : 3345, dish ? 7710 : 6825, dish ? 315 : 360);
+  place(*TAMFUENTE, dish ? 2400 : 1920, dish ? 3270 : 3690, 975, dish ? 315 : 360);
+  place(*Command4, dish ? 240 : 225, dish ? 3780 : 4335, dish ? 3930 : 3465, 1215);
+  place(*Command3, dish ? 6150 : 5280, dish ? 3780 : 4335, dish ? 3930 : 3465, 1215);
+  place(*Command1, dish ? 240 : 225, dish ? 7110 : 7560, dish ? 3930 : 3465, 1215);
+  place(*Command2, dish ? 6150 : 5280, dish ? 7110 : 7560, dish ? 3930 : 3465, 1215);
+  for (QLineEdit* field : {CODIGO, DESCRIPCION, NOMFUENTE, TAMFUENTE}) field->setAlignment(Qt::AlignCenter);
+  for (QWidget* widget : std::initializer_list<QWidget*>{CODIGO, DESCRIPCION, Command1, Command2, Command3, Command4})
+    widget->setFont(arial(9.75));
+  for (QLineEdit* field : {NOMFUENTE, TAMFUENTE}) {
+    field->setReadOnly(true);
+    field->setFont(arial(s.fieldFontSize));
+  }
+  for (QPushButton* button : {Command1, Command2, Command3, Command4}) button->setAutoDefault(false);
+  for (size_t k = 0; k < FONDO.size(); ++k) {
+    FONDO[k] = new Swatch(this, [this, k] {
+      background_ = kSwatches[k];
+      redraw();
+    });
+    FONDO[k]->setObjectName(QString("FONDO%1").arg(k));
+    FONDO[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    paintColours(*FONDO[k], kSwatches[k], 0);
+    const double column = static_cast<double>(k % 6), row = static_cast<double>(k / 6);
+    if (dish)
+      place(*FONDO[k], 4290 + 960 * column, 5460 + 600 * row, 975, 615);
+    else
+      place(*FONDO[k], 4425 + 720 * column, 5955 + 600 * row, 735, 615);
+  }
+  setTileFont(font_, textColour_);
+  connect(DESCRI, &QPlainTextEdit::textChanged, this, [this] { redraw(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { changeFont(); });
+  connect(Command4, &QPushButton::clicked, this, [this] { createAutomatically(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { save(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { endProgram(); });
+}
+
+void TileEditorForm::start(const std::string& commandLine) {
+  show();
+  const CodeAndDescription fields = splitCommandLine(commandLine, settings_);
+  CODIGO->setText(QString::fromStdString(fields.code));
+  DESCRIPCION->setText(QString::fromStdString(fields.description));
+  DESCRI->setFocus();
+  NOMFUENTE->setText(QString::fromStdString(DIALOG.values().name));
+  TAMFUENTE->setText(sizeText(DIALOG.values().size));
+}
+
+void TileEditorForm::setTileFont(const QFont& font, pf::OleColor colour) {
+  font_ = font;
+  textColour_ = colour;
+  DESCRI->setFont(font);
+  QPalette palette = DESCRI->palette();
+  palette.setColor(QPalette::Text, pf::toQColor(colour, palette));
+  DESCRI->setPalette(palette);
+}
+
+void TileEditorForm::redraw() {
+  QImage& image = IMAGEN->image();
+  image.fill(pf::toQColor(background_, palette()));
+  QPainter painter(&image);
+  painter.setFont(font_);
+  painter.setPen(pf::toQColor(textColour_, palette()));
+  const QFontMetrics metrics(font_, &image);
+  int baseline = metrics.ascent();
+  // Only the text's own line breaks start a line; the rest is cut at the edges.
+  for (const QString& line : DESCRI->toPlainText().split('\n')) {
+    painter.drawText(0, baseline, line);
+    baseline += metrics.height();
+  }
+  painter.end();
+  IMAGEN->update();
+}
+
+void TileEditorForm::changeFont() {
+  DIALOG.showFont();  // after a Cancel the values are those of the last confirmed choice
+  const FontChoice& choice = DIALOG.values();
+  setTileFont(fontOf(choice), choice.colour);
+  NOMFUENTE->setText(QString::fromStdString(choice.name));
+  TAMFUENTE->setText(sizeText(choice.size));
+  redraw();
+}
+
+void TileEditorForm::createAutomatically() {
+  QFont font = font_;
+  font.setFamily("Courier New");
+  font.setPointSizeF(10);
+  setTileFont(font, textColour_);
+  NOMFUENTE->setText("Courier New");
+  TAMFUENTE->setText("10");
+  QString text = QString::fromStdString(automaticText(DESCRIPCION->text().toStdString(), settings_.lineBreakThreshold));
+  DESCRI->setPlainText(text.replace("\r\n", "\n"));
+  redraw();
+}
+
+void TileEditorForm::save() {
+  const std::string code = CODIGO->text().toStdString();
+  if (!isUsableCode(code)) {
+    pf::msgBox("El código \"" + code + "\" no puede dar nombre a una imagen", pf::vbOKOnly | pf::vbExclamation);
+    return;
+  }
+  std::string folderName = settings_.folder;
+  folderName = folderName.substr(1, folderName.size() - 2);  // "\ImgPla\" as a folder name
+  const fs::path folder = platform::winpath::inFolder(folder_.path, folderName);
+  std::error_code missing;
+  platform::errors::RunTimeError error;
+  if (!fs::is_directory(folder, missing)) {
+    error = platform::errors::runTimeError(platform::errors::kPathNotFound);
+  } else {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    std::string reason;
+    if (!IMAGEN->image().save(&buffer, "BMP") ||
+        !platform::winpath::replaceFile(platform::winpath::inFolder(folder, code + ".BMP"),
+                                        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), reason))
+      error = platform::errors::runTimeError(platform::errors::kPathFileAccess);
+  }
+  if (error) pf::msgBox(error.description, pf::vbOKOnly | pf::vbCritical);
+  endProgram();
+}
+
+void TileEditorForm::endProgram() {
+  ended_ = true;
+  unload();
+}
+
+}  // namespace maintenance
