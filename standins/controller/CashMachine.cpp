@@ -322,6 +322,9 @@ void CashMachine::continuePayout() {
       faultAfter_ = -1;
       faultError_ = 0;
       payoutLeft_.clear();
+      // A stopped payout reports its own progress, also the change of a
+      // charge: what is left is what a retry pays.
+      report_ = Report::PaidOut;
       endOperation(error, machineErrorText(error));
       return;
     }

@@ -1,0 +1,37 @@
+#include "payment/screens/AmountBox.h"
+
+#include "payment/windows/Controls.h"
+#include "payment/windows/LumoWindow.h"
+#include "platform/forms/Twips.h"
+
+namespace lumo {
+
+QLabel* captionLabel(QWidget* window, const std::string& name, int index, const std::string& text, int left, int top,
+                     int width) {
+  auto* label = new QLabel(QString::fromStdString(text), window);
+  nameControl(label, name, index);
+  QFont font("Arial");
+  font.setPointSizeF(12);
+  label->setFont(font);
+  setLabelForeColor(*label, 0xFFFFFF);
+  platform::forms::moveInTwips(*label, left, top, width, 300);
+  return label;
+}
+
+QLabel* amountLabel(QWidget* window, const std::string& name, platform::forms::OleColor box, int left, int top,
+                    int width, int height) {
+  auto* label = new QLabel("0,00", window);
+  nameControl(label, name);
+  QFont font("Arial");
+  font.setPointSizeF(21.75);
+  font.setBold(true);
+  label->setFont(font);
+  label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label->setAutoFillBackground(true);
+  setBackColor(*label, box);
+  setLabelForeColor(*label, 0x000000);
+  platform::forms::moveInTwips(*label, left, top, width, height);
+  return label;
+}
+
+}  // namespace lumo

@@ -1,0 +1,195 @@
+#include "payment/screens/Cobrar.h"
+
+#include <QKeyEvent>
+
+#include "cashclient/TWardenInterface.h"
+#include "payment/core/DadesGlobals.h"
+#include "payment/core/ModIdi.h"
+#include "payment/screens/AmountBox.h"
+#include "payment/windows/Controls.h"
+#include "payment/windows/ModIntegra.h"
+#include "payment/windows/Qlbox.h"
+#include "platform/debugout/DebugOut.h"
+#include "platform/forms/Twips.h"
+
+namespace lumo {
+
+namespace forms = platform::forms;
+
+namespace {
+
+constexpr int kTicsGivingUp = 200;
+
+QPushButton* button(QWidget* window, const std::string& name, const char* text, int left, int top) {
+  auto* b = new QPushButton(QString::fromUtf8(text), window);
+  nameControl(b, name);
+  forms::moveInTwips(*b, left, top, 1455, 495);
+  return b;
+}
+
+}  // namespace
+
+Cobrar::Cobrar()
+    : OperationWindow("Cobrar", {.threeColumnList = false,
+                                 .disabledStopsCountdown = true,
+                                 .retries70 = true,
+                                 .warningStopsCountdown = true,
+                                 .bezelOnlyWithoutSubWindows = false,
+                                 .countdownAbortTrace = true}) {
+  setBackColor(*this, kWindowBack);
+  const char* captions[4] = {"Importe a cobrar", "Importe introducido", "Importe a devolver", "Importe devuelto"};
+  const int tops[4] = {120, 1020, 2040, 2940};
+  for (int i = 0; i < 4; ++i) Label2[i] = captionLabel(this, "Label2", i, captions[i], 240, tops[i], 2880);
+  LTotal = amountLabel(this, "LTotal", kYellowBox, 240, 420, 2880, 495);
+  LIntroducido = amountLabel(this, "LIntroducido", kPlainBox, 240, 1320, 2880, 495);
+  LADevolver = amountLabel(this, "LADevolver", kYellowBox, 240, 2340, 2880, 495);
+  LDevuelto = amountLabel(this, "LDevuelto", kPlainBox, 240, 3240, 2880, 495);
+  auto* separator = new Shape(this);
+  forms::moveInTwips(*separator, 240, 1935, 2880, 15);
+  auto* frame = new Shape(this);
+  frame->CornerRadius = 8;
+  forms::moveInTwips(*frame, 3240, 120, 2190, 3615);
+  lstFaltes = new ListView(this);
+  nameControl(lstFaltes, "lstFaltes");
+  forms::moveInTwips(*lstFaltes, 3300, 180, 2070, 3495);
+  Command1 = button(this, "Command1", "Cancelar", 240, 3855);
+  cmdVaciarMonedas = button(this, "cmdVaciarMonedas", "Limpiar monedero", 1665, 3855);
+  connect(Command1, &QPushButton::clicked, this, [this] { cancel(); });
+  connect(cmdVaciarMonedas, &QPushButton::clicked, this, [this] { cleanCoinEntry(); });
+  setSizeTwips(5715, 4725);
+}
+
+void Cobrar::loadSteps() {
+  LTotal->setText(QString::fromStdString(DG->Formateja(Import)));
+  if (!TW->Totalize(Import, true)) {
+    if (TW->ErrorCode() == 21) {
+      MostraMissatge(std::to_string(TW->ErrorCode()) + "-" + TextError(21, TW->ErrorDescription()), 4000);
+    } else {
+      takeMachineError();
+    }
+    Acabat = true;
+  }
+  TW->ValueIN(Introduit, 255);
+  LIntroducido->setText(QString::fromStdString(DG->Formateja(Introduit)));
+  RefrescaFaltes();
+}
+
+void Cobrar::Form_Activate() {
+  if (Acabat) hide();
+}
+
+void Cobrar::abortOperation() {
+  if (TW->Disable(false)) {
+    TW->DiscardOperation(255);
+    TW->DiscardPayOperation();
+  }
+  Acabat = true;
+}
+
+void Cobrar::normalEnd() {
+  OperationWindow::normalEnd();
+  platform::debugout::write("Disabled correcte");
+}
+
+void Cobrar::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
+                         std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation) {
+  TicsTancar = 0;
+  if (ErrorCode != 0) platform::debugout::write("Disabled no correcte " + std::to_string(std::int16_t(ErrorCode)));
+  OperationWindow::TW_Disabled(ErrorCode, ErrorDescription, CurrentValue, TargetValue, State, Operation);
+}
+
+void Cobrar::operationEnded() { Acabat = true; }
+
+void Cobrar::closeDeferred() { platform::debugout::write("Disabled Activa Timer"); }
+
+void Cobrar::closeTick() {
+  ++TicsTancar;
+  Timer->stop();
+  if (TicsTancar >= kTicsGivingUp) {
+    TancaFinestres();
+    hide();
+  } else if (FinestresObertes() != 0) {
+    Timer->start();
+  } else {
+    hide();
+  }
+}
+
+void Cobrar::TW_ValueIN(std::int32_t CurrentValue, std::int32_t target, std::uint8_t) {
+  Introduit = CurrentValue;
+  LIntroducido->setText(QString::fromStdString(DG->Formateja(CurrentValue)));
+  LADevolver->setText(QString::fromStdString(DG->Formateja(CurrentValue > target ? CurrentValue - target : 0)));
+  stopCountdown();
+  ReiniciaTemps();
+}
+
+void Cobrar::TW_ValueOUT(std::int32_t CurrentValue, std::int32_t, std::uint8_t) {
+  Canvi = PagatAbans + CurrentValue;
+  LDevuelto->setText(QString::fromStdString(DG->Formateja(Canvi)));
+  stopCountdown();
+  ReiniciaTemps();
+}
+
+void Cobrar::TW_StateChange(std::uint8_t CurrentState, std::uint8_t OldState) {
+  platform::debugout::write("StateChange CurrentState= " + std::to_string(CurrentState) +
+                            ", OldState = " + std::to_string(OldState));
+  stopCountdown();
+  if (CurrentState == 2 || CurrentState == 6) {
+    if (OldState == 7) RefrescaFaltes();
+    Command1->setEnabled(true);
+  } else {
+    Command1->setEnabled(false);
+  }
+  Command1->repaint();
+  ReiniciaTemps();
+}
+
+void Cobrar::cancel() {
+  Command1->setEnabled(false);
+  cmdVaciarMonedas->setEnabled(false);
+  Command1->repaint();
+  cmdVaciarMonedas->repaint();
+  if (TW->State() == 1) {
+    platform::debugout::write("Cancelar amb stat = 1");
+    takeMachineError();
+    hide();
+    return;
+  }
+  if (TW->Totalize(0, true)) {
+    Cancelat = true;
+    return;
+  }
+  if (TW->ErrorCode() == 36 || TW->State() == 3) return;
+  takeMachineError();
+  hide();
+  Cancelat = true;
+}
+
+void Cobrar::cleanCoinEntry() {
+  cmdVaciarMonedas->setEnabled(false);
+  cmdVaciarMonedas->repaint();
+  const bool cancelWasEnabled = Command1->isEnabled();
+  if (cancelWasEnabled) {
+    Command1->setEnabled(false);
+    Command1->repaint();
+  }
+  TW->CleanBulk(false);
+  Command1->setEnabled(cancelWasEnabled);
+  cmdVaciarMonedas->setEnabled(true);
+}
+
+bool Cobrar::queryUnload(UnloadMode mode) {
+  if (mode == UnloadMode::Code) return true;
+  cancel();
+  return false;
+}
+
+void Cobrar::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    cancel();
+    return;
+  }
+  OperationWindow::keyPressEvent(event);
+}
+
+}  // namespace lumo

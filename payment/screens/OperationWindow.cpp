@@ -1,0 +1,260 @@
+#include "payment/screens/OperationWindow.h"
+
+#include <QMetaObject>
+
+#include "cashclient/TWardenInterface.h"
+#include "payment/core/CommaList.h"
+#include "payment/core/DadesGlobals.h"
+#include "payment/core/ModIdi.h"
+#include "payment/windows/FormTexts.h"
+#include "payment/windows/ModIntegra.h"
+#include "payment/windows/Qlbox.h"
+#include "payment/windows/Topmost.h"
+#include "platform/debugout/DebugOut.h"
+
+namespace lumo {
+
+namespace {
+
+BezelNotice& bezelNotice() {
+  static BezelNotice notice;
+  return notice;
+}
+
+const std::string kCrLf = "\r\n";
+
+}  // namespace
+
+void setBezelNotice(BezelNotice notice) { bezelNotice() = std::move(notice); }
+
+OperationWindow::OperationWindow(std::string name, Rules rules)
+    : LumoWindow(std::move(name), true), tmr(new QTimer(this)), Timer(new QTimer(this)), rules_(rules) {
+  tmr->setInterval(1000);
+  connect(tmr, &QTimer::timeout, this, [this] { countdownTick(); });
+  Timer->setInterval(100);
+  connect(Timer, &QTimer::timeout, this, [this] { closeTick(); });
+}
+
+OperationWindow::~OperationWindow() { releaseEvents(); }
+
+void OperationWindow::showEvent(QShowEvent* event) {
+  if (!loadRun_) {
+    loadRun_ = true;
+    load();
+  }
+  LumoWindow::showEvent(event);
+}
+
+void OperationWindow::load() {
+  TW = DG->TW;
+  bindEvents();
+  if (lstFaltes) {
+    if (rules_.threeColumnList)
+      PreparaSemaforsW(*DG->im, ImgLstLED, *lstFaltes);
+    else
+      PreparaSemaforsBreuW(*DG->im, ImgLstLED, *lstFaltes);
+  }
+  PintaForm(*this, DG->ColorEdit, DG->BGColor, DG->InvColor);
+  CentraForm(*this);
+  loadSteps();
+  TradueixForm(*this);
+  SetTopmost(*this, true);
+  if (DG->TiempoAbort() > 0) ReiniciaTemps();
+}
+
+void OperationWindow::unloadEvent() {
+  tmr->stop();
+  Timer->stop();
+  releaseEvents();
+  TW = nullptr;
+  DG = nullptr;
+}
+
+void OperationWindow::bindEvents() {
+  using W = tw::_TWarden;
+  // ValueIN and ValueOUT are also the names of methods.
+  using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
+  connections_ = {
+      connect(TW, &W::Disabled, this, &OperationWindow::TW_Disabled),
+      connect(TW, &W::MaxCoinsWarning, this, &OperationWindow::TW_MaxCoinsWarning),
+      connect(TW, &W::ProtectedValueNote, this, &OperationWindow::TW_ProtectedValueNote),
+      connect(TW, &W::Warning, this, &OperationWindow::TW_Warning),
+      connect(TW, &W::NoteHeldInBezel, this, &OperationWindow::TW_NoteHeldInBezel),
+      connect(TW, &W::ProcessInterrupted, this, &OperationWindow::TW_ProcessInterrupted),
+      connect(TW, &W::StateChange, this, &OperationWindow::TW_StateChange),
+      connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, &OperationWindow::TW_ValueIN),
+      connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, &OperationWindow::TW_ValueOUT),
+  };
+}
+
+void OperationWindow::releaseEvents() {
+  for (const auto& connection : connections_) disconnect(connection);
+  connections_.clear();
+}
+
+void OperationWindow::ReiniciaTemps() {
+  SegonsRestants = std::int16_t(std::min<std::int32_t>(DG->TiempoAbort(), 32767));
+  if (DG->TiempoAbort() > 0) tmr->start();
+}
+
+void OperationWindow::RefrescaFaltes() {
+  lstFaltes->clear();
+  std::vector<std::int16_t> sem, faltes;
+  DG->CalculNouSemafors(sem, faltes);
+  for (std::uint8_t i = 0; i < DG->NumeroDenominacions(); ++i) {
+    if (faltes[i] <= 0 || DG->Inhibicions(i) != 0) continue;
+    const int icon = sem[i] == 0 ? 3 : sem[i] == 2 ? 2 : 1;
+    lstFaltes->addRow({FormatejaDreta(*DG, DG->Denoms(i), 7)}, icon);
+  }
+}
+
+void OperationWindow::takeMachineError() {
+  Errno = TW->ErrorCode();
+  ErrDes = TextError(Errno, TW->ErrorDescription());
+}
+
+bool OperationWindow::requestClose() {
+  if (FinestresObertes() == 0) {
+    hide();
+    return false;
+  }
+  Timer->start();
+  return true;
+}
+
+void OperationWindow::closeTick() {
+  if (FinestresObertes() == 0) {
+    Timer->stop();
+    hide();
+  }
+}
+
+void OperationWindow::countdownTick() {
+  if (SegonsRestants >= 2) {
+    --SegonsRestants;
+    return;
+  }
+  tmr->stop();
+  const std::int16_t answer =
+      MostraMissatge(TextComu("Lit29",
+                              "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la "
+                              "operación?"),
+                     31);
+  if (answer == 7) {
+    abortOperation();
+    Correcte = false;
+    Errno = 23;
+    ErrDes = TextError(23, "Pago rechazado por el operador");
+    if (requestClose() && rules_.countdownAbortTrace) platform::debugout::write("tmr_Timer Activa Timer");
+  }
+  ReiniciaTemps();
+}
+
+void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription,
+                                  std::int32_t CurrentValue, std::int32_t TargetValue, std::uint8_t State,
+                                  std::uint8_t) {
+  Errno = std::int16_t(ErrorCode);
+  ErrDes = TextError(Errno, ErrorDescription);
+  EstatMaquina = State;
+  ValorActual = CurrentValue;
+  ValorObjectiu = TargetValue;
+  Correcte = Errno == 0;
+  if (rules_.disabledStopsCountdown) tmr->stop();
+  if (Errno == 0) {
+    normalEnd();
+  } else if (Errno == 27 || Errno == 28 || (Errno == 70 && rules_.retries70)) {
+    if (retryStarted()) return;
+  } else {
+    Correcte = false;
+  }
+  operationEnded();
+  if (requestClose()) closeDeferred();
+}
+
+bool OperationWindow::retryStarted() {
+  const std::string question = (Errno == 27 ? TextComu("Lit0", "Se ha excedido el tiempo para encontrar una moneda.")
+                                            : TextComu("Lit3", "Se ha excedido el tiempo para encontrar un billete.")) +
+                               kCrLf + TextComu("Lit1", "¿Desea volver a intentarlo?");
+  if (MostraMissatge(question, 2031, TextComu("Lit2", "Devolviendo Cambio")) != 6) {
+    Correcte = false;
+    return false;
+  }
+  // The new operation reports its progress from 0: what this one paid
+  // stays counted.
+  const std::int32_t paidSoFar = paidOut();
+  if (TW->Pay(ValorObjectiu - ValorActual, false)) {
+    PagatAbans = paidSoFar;
+    Errno = 0;
+    ErrDes.clear();
+    return true;
+  }
+  takeMachineError();
+  Correcte = false;
+  return false;
+}
+
+std::string OperationWindow::maxCoinsQuestion(std::int16_t pieces) const {
+  return TextComu("Lit4", "Se van a devolver") + " " + std::to_string(pieces) + " " + TextComu("Lit5", "monedas.") +
+         kCrLf + TextComu("Lit6", "¿Desea proceder?");
+}
+
+void OperationWindow::TW_MaxCoinsWarning(const std::string&, const std::string& NumberInfo) {
+  std::int16_t pieces = 0;
+  for (const std::string& count : splitList(NumberInfo)) pieces = std::int16_t(pieces + std::atoi(count.c_str()));
+  tmr->stop();
+  if (MostraMissatge(maxCoinsQuestion(pieces), 2031) == 6)
+    TW->AcceptPending();
+  else
+    TW->RejectPending();
+  ReiniciaTemps();
+}
+
+std::string OperationWindow::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / 100) + "€"; }
+
+void OperationWindow::TW_ProtectedValueNote(std::int32_t Value, std::int32_t, std::int32_t, std::uint8_t) {
+  tmr->stop();
+  const std::string question = TextComu("Lit7", "Se ha introducido un billete de") + " " + protectedNoteValue(Value) +
+                               kCrLf + TextComu("Lit8", "¿Desea aceptarlo?");
+  if (MostraMissatge(question, 2031) == 6)
+    TW->AcceptPending();
+  else
+    TW->RejectPending();
+  ReiniciaTemps();
+}
+
+void OperationWindow::TW_Warning(std::int32_t Code, const std::string& Description) {
+  if (rules_.warningStopsCountdown) tmr->stop();
+  MostraMissatge(std::to_string(Code) + "-" + TextWarning(Code, Description), 4000);
+  if (rules_.warningStopsCountdown) ReiniciaTemps();
+}
+
+void OperationWindow::TW_NoteHeldInBezel(bool NotePresent) {
+  const BezelNotice& notice = bezelNotice();
+  if (rules_.bezelOnlyWithoutSubWindows) {
+    if (NotePresent) {
+      if (FinestresObertes() != 0 || !notice.showModal) return;
+      BezelObert = true;
+      notice.showModal(*DG);
+    } else if (BezelObert) {
+      if (notice.unload) notice.unload();
+      BezelObert = false;
+    }
+    return;
+  }
+  if (NotePresent) {
+    if (!notice.showModal) return;
+    BezelObert = true;
+    notice.showModal(*DG);
+    BezelObert = false;
+  } else if (notice.unload) {
+    notice.unload();
+  }
+}
+
+void OperationWindow::TW_ProcessInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target, std::uint8_t) {
+  EstatMaquina = State;
+  ValorActual = Value;
+  ValorObjectiu = target;
+}
+
+}  // namespace lumo

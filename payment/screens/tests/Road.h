@@ -1,0 +1,67 @@
+#pragma once
+// A road through a money window: the steps a person and the machine take
+// while the window's modal show runs. Each step waits for its condition,
+// then acts; the show must end with every step taken.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Window.h"
+
+namespace lumo::testing {
+
+struct Step {
+  std::function<bool()> when;  // empty: at once
+  std::function<void()> act;
+};
+
+inline void runRoad(platform::forms::Window& window, std::vector<Step> steps, int timeoutMs = 15000) {
+  std::size_t next = 0;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    while (next < steps.size() && (!steps[next].when || steps[next].when())) {
+      const auto act = steps[next++].act;
+      if (act) act();
+    }
+  });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    ADD_FAILURE() << "the window was still open after " << timeoutMs << " ms, at step " << next;
+    window.hide();
+  });
+  poll.start();
+  guard.start(timeoutMs);
+  window.showModal();
+  EXPECT_EQ(next, steps.size()) << "the window closed before the road's end";
+}
+
+// Answers the message boxes in turn and keeps their texts.
+struct BoxAnswers {
+  std::deque<int> answers;
+  std::vector<std::string> shown;
+  platform::forms::Answerer previous;
+
+  explicit BoxAnswers(std::deque<int> given) : answers(std::move(given)) {
+    previous = platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
+      shown.push_back(box.prompt);
+      if (answers.empty()) {
+        ADD_FAILURE() << "unexpected message box: " << box.prompt;
+        return int(platform::forms::vbCancel);
+      }
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+  }
+  ~BoxAnswers() { platform::forms::setAnswerer(previous); }
+};
+
+}  // namespace lumo::testing
