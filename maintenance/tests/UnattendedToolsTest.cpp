@@ -2,7 +2,9 @@
 
 #include <QDate>
 
+#include "maintenance/app/NightSaveForm.h"
 #include "maintenance/app/PicUnpackForms.h"
+#include "maintenance/app/SalesDumpForm.h"
 #include "maintenance/core/CopySlots.h"
 #include "maintenance/tests/MaintenanceTestSupport.h"
 #include "platform/jet/DataControl.h"
@@ -212,4 +214,22 @@ TEST(PicUnpack, MakesTheFoldersUnpacksBothArchivesAndTellsWhatFailed) {
     EXPECT_EQ(files.count("IMGGRFUEN/carnes/01.bmp"), c.groups && !c.unsafe ? 1u : 0u);
     EXPECT_FALSE(fs::exists(pos.env.root() / "drive_c/fuera.bmp"));
   }
+}
+
+TEST(UnattendedWindows, ShowTheirBarsWhereTheLastEventLeftThem) {
+  PointOfSale pos;
+  pos.fill();
+  fs::create_directories(pos.folder() / "Bandeja_Salida");
+  {
+    maintenance::NightSaveForm form(pos.programFolder());
+    EXPECT_EQ(form.run(), 0);
+    EXPECT_EQ(form.MajorStatus->StatusPercent(), 100);
+    EXPECT_EQ(form.MinorStatus->StatusPercent(), 100);
+    picture(form, "nightsave");
+  }
+  maintenance::SalesDumpForm form(pos.programFolder());
+  EXPECT_EQ(form.run("ventas.zip"), 0);
+  EXPECT_EQ(form.MajorStatus->StatusPercent(), 100);
+  EXPECT_EQ(form.windowTitle().toStdString(), "SalesDump al cierre");
+  picture(form, "salesdump");
 }
