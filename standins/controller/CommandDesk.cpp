@@ -224,10 +224,19 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       return ok(code);
     case C_SETMAXLEVEL:
       return setLevels(at(f, 1), at(f, 2), 0, kMaxPieces, [](Denomination& d, int v) { d.maxLevel = v; });
-    case C_SETINHIBITSTATE:
+    case C_SETINHIBITSTATE: {
       if (!mainCountry) return refuse(code, kErrCountryCode);
+      // Only coins can go straight to the cash box: a note asked to be
+      // accepted without paying out is refused, and nothing changes.
+      auto values = numberList(at(f, 2));
+      auto states = numberList(at(f, 3));
+      if (values && states)
+        for (std::size_t k = 0; k < values->size() && k < states->size(); ++k)
+          if (const Denomination* d = m.find((*values)[k]); d && !d->coin && (*states)[k] == kAcceptOnly)
+            return refuse(code, kErrInvalidValue);
       return setLevels(at(f, 2), at(f, 3), kAcceptAndPay, kInhibited,
                        [](Denomination& d, int v) { d.acceptState = v; });
+    }
     case C_GETCOUNTRYCODES:
       return ok(code, {config.countryCode, joined(config.otherCountryCodes)});
     case C_STARTUP: {
