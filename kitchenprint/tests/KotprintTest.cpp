@@ -67,7 +67,7 @@ struct Case {
 TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
   const std::string dish30 = "Ensalada templada de atún y tomate";  // cut at 24 characters
   const std::vector<Case> cases = {
-      {"variante A: doble altura, zumbador, avances y corte",
+      {"layout A: double height, buzzer, feeds and cut",
        [&](PointOfSale& pv, TestEnvironment&) {
          Centre c;
          c.doubleHeight = c.buzzer = c.cut = -1;
@@ -84,7 +84,7 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
                            crlf({"   ", "   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA,
                                  "    2 Ensalada templada de at\xfa 13:05   7", "   ", "   "}) +
                            kCut + "\r\n" + kOff + "\r\n"}}},
-      {"variante B: nombres de camarero, comensales, cursos y dos bloques",
+      {"layout B: waiter names, diners, courses and two blocks",
        [](PointOfSale& pv, TestEnvironment&) {
          pv.setConfiguration(0, 0, -1);
          pv.addCentre(Centre{});
@@ -127,7 +127,7 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
                              "    1 Pan" + sp(25) + " " + sp(5),
                              sp(13) + "** SEGUNDOS **",
                              "    1 Vino" + sp(24) + " " + sp(5)})}}},
-      {"variante C: sin hora, unidades con decimales, pedido sin mesa",
+      {"layout C: no time, units with decimals, an order without a table",
        [](PointOfSale& pv, TestEnvironment&) {
          pv.setConfiguration(-1, 0, 0);
          pv.addCentre(Centre{});
@@ -145,7 +145,7 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
                              "  1,5 Ca\xf1"
                              "a" +
                                  sp(20) + " 234"})}}},
-      {"variante D: salón por nombre, y el que falta",
+      {"layout D: rooms by name, and one that is missing",
        [](PointOfSale& pv, TestEnvironment&) {
          pv.setConfiguration(-1, -1, 1);
          pv.addCentre(Centre{});
@@ -161,7 +161,7 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
          crlf({"   ", "SALON: Terraza    MESA: 12", "  CAM: ", "", "Unid. Comanda", "===== " + std::string(28, '='),
                "    1 Tarta" + sp(23), "   ", "SALON:      MESA: 12", "  CAM: ", "", "Unid. Comanda",
                "===== " + std::string(28, '='), "    1 Tarta" + sp(23)})}}},
-      {"repetición a otro centro, con un Null en su corte, y líneas que quedaron en la tabla de trabajo",
+      {"repetition to another centre with a Null in its cut, and lines left in the work table",
        [](PointOfSale& pv, TestEnvironment&) {
          Centre kitchen;
          kitchen.repeat[0] = "2";
@@ -187,7 +187,7 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
         {"drive_c/BARRA.TXT",
          crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Flan" + sp(20) + " 13:05   7"}) +
              std::string("\x1b\x6d\0\0\r\n", 6)}}},
-      {"archivo de puerto del centro",
+      {"the centre's port file",
        [](PointOfSale& pv, TestEnvironment& env) {
          pv.addCentre(Centre{});
          env.writeFile("program/COCINA", "C:\\COMANDAS.TXT\r\nLPT1\r\n");
@@ -197,7 +197,7 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
        {{"spool/lpt1", ""},
         {"drive_c/COMANDAS.TXT",
          crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
-      {"un archivo de puerto fuera de la carpeta no cuenta",
+      {"a port file outside the folder does not count",
        [](PointOfSale& pv, TestEnvironment& env) {
          Centre c;
          c.description = "../fuera";
@@ -208,7 +208,7 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
        {},
        {{"spool/lpt1",
          crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
-      {"camareros y salones de la carpeta del servidor",
+      {"waiters and rooms from the server folder",
        [](PointOfSale& pv, TestEnvironment& env) {
          pv.setConfiguration(0, -1, -1);
          pv.addCentre(Centre{});

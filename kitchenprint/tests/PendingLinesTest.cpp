@@ -47,13 +47,13 @@ TEST(PendingLines, RepetitionColumns) {
     std::vector<int64_t> expected;
   };
   const Case cases[] = {
-      {"sin repetición", {centre(1, Value(), "")}, {1}},
-      {"texto que se lee 7", {centre(1, " 7 "), centre(7)}, {1, 7}},
-      {"una palabra", {centre(1, "siete"), centre(7)}, {1}},
-      {"código sin centro, el tercero sí", {centre(1, Value(), 9, 2), centre(2)}, {1, 2}},
-      {"un solo nivel", {centre(1, 2), centre(2, 3), centre(3)}, {1, 2}},
-      {"el propio centro y repetidos", {centre(1, 1, 2, 2), centre(2)}, {1, 1, 2, 2}},
-      {"línea sin centro", {centre(5, 1)}, {1}},
+      {"no repetition", {centre(1, Value(), "")}, {1}},
+      {"a text that reads 7", {centre(1, " 7 "), centre(7)}, {1, 7}},
+      {"a word", {centre(1, "siete"), centre(7)}, {1}},
+      {"a code without a centre, the third one counts", {centre(1, Value(), 9, 2), centre(2)}, {1, 2}},
+      {"one level deep", {centre(1, 2), centre(2, 3), centre(3)}, {1, 2}},
+      {"its own centre and repeats", {centre(1, 1, 2, 2), centre(2)}, {1, 1, 2, 2}},
+      {"a line without a centre row", {centre(5, 1)}, {1}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(centresAfterMove([&](PointOfSale& pv) {
