@@ -1,0 +1,87 @@
+// The pay-out window against the machine stand-in over loopback.
+#include <gtest/gtest.h>
+
+#include "payment/screens/Pagar.h"
+#include "payment/screens/tests/Road.h"
+#include "payment/tests/MachineFixture.h"
+#include "payment/tests/WindowPictures.h"
+
+namespace lumo {
+namespace {
+
+using testing::BoxAnswers;
+using testing::Step;
+
+struct PayOut : testing::Machine {
+  void SetUp() override {
+    Machine::SetUp();
+    startAndLoad();
+  }
+  bool sent(const std::string& body) const {
+    for (const auto& frame : server.received())
+      if (frame.body == body) return true;
+    return false;
+  }
+  bool sentCode(int code) const {
+    for (const auto& frame : server.received())
+      if (frame.code == code) return true;
+    return false;
+  }
+};
+
+TEST_F(PayOut, Roads) {
+  struct Case {
+    const char* name;
+    std::int32_t import;
+    int failPayout;  // error of the payout after its first piece (the 5,00 note), 0 none
+    int pieceIntervalMs;
+    std::int32_t tiempoAbort;
+    std::deque<int> answers;
+    bool correcte;
+    std::int16_t errno_;
+    std::int32_t pagat;
+    std::vector<std::string> frames;
+    bool levelsRefreshed;
+  } cases[] = {
+      {"paid out", 800, 0, 0, 0, {}, true, 0, 800, {"29|800|0"}, true},
+      // The note goes, the coins stop; the retry pays the 3,00 left and
+      // the amount paid counts both operations.
+      {"retried after 28", 800, 28, 0, 0, {6}, true, 0, 800, {"29|800|0", "29|300|0"}, true},
+      {"retry refused after 27", 800, 27, 0, 0, {7}, false, 27, 500, {"29|800|0"}, false},
+      {"refused at the start", -5, 0, 0, 0, {}, false, 39, 0, {}, false},
+      // The operator gives up waiting: no command stops the machine.
+      {"abandoned at the countdown", 800, 0, 3000, 1, {7}, false, 23, 500, {"29|800|0"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }));
+    server.clearReceived();
+    BoxAnswers boxes(c.answers);
+    if (c.failPayout) server.machine().failNextPayout(c.failPayout, 1);
+    server.machine().setPieceInterval(c.pieceIntervalMs);
+    dg.setTiempoAbort(c.tiempoAbort);
+    dg.RefrescaActuals();
+    const std::int32_t stockBefore = dg.ImportCanvi();
+    Pagar pagar;
+    pagar.DG = &dg;
+    pagar.Import = c.import;
+    std::vector<Step> road;
+    if (c.pieceIntervalMs > 0)  // slow enough to be seen paying
+      road.push_back({[&] { return pagar.Pagat >= 500; }, [&] { testing::writeWindowPicture(pagar, "Pagar-paying"); }});
+    testing::runRoad(pagar, road);
+    EXPECT_EQ(pagar.Correcte, c.correcte);
+    EXPECT_EQ(pagar.Errno, c.errno_);
+    EXPECT_EQ(pagar.Pagat, c.pagat);
+    EXPECT_EQ(pagar.LPagado->text().toStdString(), dg.Formateja(c.pagat));
+    EXPECT_EQ(pagar.LTotal->text().toStdString(), dg.Formateja(c.import));
+    for (const auto& frame : c.frames) EXPECT_TRUE(sent(frame)) << frame;
+    EXPECT_FALSE(sentCode(9)) << "Disable sent";
+    EXPECT_EQ(dg.ImportCanvi(), c.levelsRefreshed ? stockBefore - c.pagat : stockBefore);
+    EXPECT_TRUE(boxes.answers.empty());
+    pagar.unload();
+  }
+  server.machine().setPieceInterval(0);
+}
+
+}  // namespace
+}  // namespace lumo
