@@ -1,17 +1,18 @@
 #include "handlink/core/Library.h"
 
-#include <memory>
 #include <new>
 
 #include "handlink/core/Com.h"
-#include "handlink/core/Incoming.h"
 #include "handlink/core/StdSerial.h"
 
 namespace handlink {
 
 namespace {
+// Plain values with nothing to destroy: a process that exits with the library
+// loaded destroys the library's static objects before the detach runs, so
+// the detach owns the channel itself and touches no static object.
 uint32_t attachCount = 0;
-std::unique_ptr<_CStdSerial> channel;
+_CStdSerial* channel = nullptr;
 }  // namespace
 
 void ApProcessAttach() {
@@ -19,9 +20,9 @@ void ApProcessAttach() {
     ++attachCount;
     return;
   }
-  channel.reset(new (std::nothrow) _CStdSerial);
+  channel = new (std::nothrow) _CStdSerial;
   if (!channel) return;
-  ApSetChannel(channel.get());
+  ApSetChannel(channel);
   attachCount = 1;
 }
 
@@ -30,8 +31,8 @@ void ApProcessDetach() {
   if (--attachCount > 0 || !channel) return;
   channel->ClosePort();
   ApSetChannel(nullptr);
-  ApDropKeptMessages();
-  channel.reset();
+  delete channel;
+  channel = nullptr;
 }
 
 uint32_t ApAttachCount() { return attachCount; }

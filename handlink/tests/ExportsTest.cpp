@@ -2,6 +2,8 @@
 // driven through its exports only, against the simulated access point.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -291,6 +293,24 @@ TEST_F(Exports, FailingAccessPointLeavesThePortClosed) {
   EXPECT_EQ(Dll_OpenSerial(1), 1);
   EXPECT_EQ(Dll_OpenSerial(1), 0);  // already open
   EXPECT_EQ(Dll_CloseSerial(), 1);
+}
+
+// A process that returns from main with the library still loaded ends
+// cleanly: the library's detach at exit closes a port left open and finds its
+// channel still there.
+TEST_F(Exports, AProcessEndingWithTheLibraryLoadedExitsCleanly) {
+  const char* bin = std::getenv("TW_BIN_DIR");
+  const std::string probe = std::string(bin ? bin : ".") + "/handlink_exit_probe";
+  for (const char* mode : {"load", "open-close", "open"}) {
+    SCOPED_TRACE(mode);
+    char* argv[] = {const_cast<char*>(probe.c_str()), const_cast<char*>(mode), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, probe.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  }
 }
 
 }  // namespace
