@@ -195,8 +195,9 @@ void _CStdSerial::ResetState() {
 }
 
 void _CStdSerial::EndThread(const char* message) {
-  MarkFailed();
+  // The line first: whoever sees the channel failed finds the reason written.
   platform::debugout::write(std::string("HandLink: ") + message);
+  MarkFailed();
 }
 
 void _CStdSerial::Thr_SerialRx() {
