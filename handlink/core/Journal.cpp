@@ -1,13 +1,17 @@
 #include "handlink/core/Journal.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <optional>
+#include <string>
 
 #include "handlink/core/CallerPath.h"
 #include "handlink/core/Frame.h"
 #include "handlink/core/Incoming.h"
 #include "handlink/core/Messages.h"
+#include "platform/debugout/DebugOut.h"
 
 namespace handlink {
 
@@ -25,15 +29,21 @@ void closeJournal() {
 }
 
 // Receives one block, appends what arrived (a short block adds only its own
-// bytes) and acknowledges it; the block's value, or nothing when it failed.
+// bytes) and acknowledges it once it is on disk; the block's value, or nothing
+// when it did not arrive or could not be stored (then the access point gets
+// no acknowledgement, and so does not take the block as delivered).
 std::optional<uint32_t> receiveBlock(uint16_t payloadBudget) {
   ApFrameHeader header;
   if (ApAwaitReply(&header, 1000) != kApRecvOk) return std::nullopt;
   std::array<uint8_t, kApJournalBlock> block{};
   if (header.length() != 0 && ApRecvPayload(header, block.data(), block.size(), payloadBudget) != kApRecvOk)
     return std::nullopt;
-  journal().write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(header.length()));
-  journal().flush();
+  if (!journal()
+           .write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(header.length()))
+           .flush()) {
+    platform::debugout::write("HandLink: journal block not stored: " + std::string(std::strerror(errno)));
+    return std::nullopt;
+  }
   ApSendCommand(kApTagHost, kApCmdAck, 0);
   return header.value();
 }

@@ -1,6 +1,7 @@
 #include "handlink/core/MemoryDump.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "handlink/core/MenuDatabase.h"
 #include "handlink/core/Messages.h"
 #include "handlink/core/Templates.h"
+#include "platform/debugout/DebugOut.h"
 
 namespace handlink {
 
@@ -31,27 +33,6 @@ enum Area : size_t {
   kGuests,
   kLinks
 };
-
-struct AreaLayout {
-  uint32_t firstBlock;
-  uint32_t blocks;
-  size_t recordSize;
-  size_t perBlock;
-  size_t positions() const { return blocks * perBlock; }
-};
-
-constexpr std::array<AreaLayout, kApDumpAreas> kAreas = {{
-    {100, 600, 102, 5},
-    {700, 13, 64, 8},
-    {713, 7, 34, 15},
-    {720, 12, 30, 17},
-    {732, 1, 32, 16},
-    {733, 67, 33, 15},
-    {800, 6, 29, 17},
-    {806, 1, 28, 18},
-    {807, 1, 32, 16},
-    {808, 50, 9, 56},
-}};
 
 constexpr size_t kBlocksPerCall = 25;
 constexpr size_t kBlockRoom = 512;
@@ -72,7 +53,7 @@ DumpState& dump() {
 
 // Positions are counted from 1; position 0 is not used.
 const uint8_t* recordAt(size_t area, size_t position) {
-  return dump().tables[area].data() + position * kAreas[area].recordSize;
+  return dump().tables[area].data() + position * kApDumpLayout[area].recordSize;
 }
 
 bool hasName(const uint8_t* record) { return record[2] != 0; }
@@ -110,7 +91,8 @@ class Report {
 template <typename Print>
 void followChain(size_t area, size_t start, size_t nextOffset, Print print) {
   size_t position = start;
-  for (size_t steps = 0; position != 0 && position <= kAreas[area].positions() && steps < kAreas[area].positions();
+  for (size_t steps = 0;
+       position != 0 && position <= kApDumpLayout[area].positions() && steps < kApDumpLayout[area].positions();
        ++steps) {
     const uint8_t* record = recordAt(area, position);
     print(position, record);
@@ -124,7 +106,8 @@ void followChain(size_t area, size_t start, size_t nextOffset, Print print) {
 template <typename Print>
 void walkList(size_t area, size_t nextOffset, Print print) {
   size_t position = 1;
-  for (size_t steps = 0; position != 0 && position <= kAreas[area].positions() && steps < kAreas[area].positions();
+  for (size_t steps = 0;
+       position != 0 && position <= kApDumpLayout[area].positions() && steps < kApDumpLayout[area].positions();
        ++steps) {
     const uint8_t* record = recordAt(area, position);
     if (!hasName(record)) {
@@ -210,7 +193,7 @@ void writeReport(std::ofstream& file) {
              {static_cast<uint32_t>(position), name.c_str(), ApGet32(r + 22), ApGet16(r + 28), ApGet16(r + 26)});
   });
   out.Text("\n*************** Link ***********\n");
-  for (size_t position = 1; position <= kAreas[kLinks].positions(); ++position) {
+  for (size_t position = 1; position <= kApDumpLayout[kLinks].positions(); ++position) {
     const uint8_t* r = recordAt(kLinks, position);
     const uint32_t first = ApGet16(r + 1) & 0x7FFF;
     const uint32_t word = ApGet32(r + 3);
@@ -226,7 +209,7 @@ void writeReport(std::ofstream& file) {
 // Pulls the blocks of one call: at most 25, never past the current area.
 void pullBlocks() {
   DumpState& state = dump();
-  const AreaLayout& area = kAreas[state.area];
+  const ApDumpArea& area = kApDumpLayout[state.area];
   const uint32_t areaEnd = area.firstBlock + area.blocks;
   std::array<uint8_t, kBlockRoom> payload{};
   for (size_t n = 0; n < kBlocksPerCall && state.nextBlock < areaEnd; ++n, ++state.nextBlock, ++state.blocksDone) {
@@ -261,7 +244,7 @@ uint8_t ApMemoryDump(const char* windowsPath) {
     state.blocksDone = 0;
     ApMenu().nextRecord = 1;
     for (size_t a = 0; a < kApDumpAreas; ++a)
-      state.tables[a].assign((kAreas[a].positions() + 1) * kAreas[a].recordSize, 0);
+      state.tables[a].assign((kApDumpLayout[a].positions() + 1) * kApDumpLayout[a].recordSize, 0);
     const std::optional<std::filesystem::path> path = ApCallerPath(windowsPath);
     if (!path) return 0;
     state.report.open(*path, std::ios::binary | std::ios::trunc);
@@ -271,9 +254,14 @@ uint8_t ApMemoryDump(const char* windowsPath) {
   if (!state.running) return 0;
   pullBlocks();
   if (state.blocksDone < kApDumpBlocks) return static_cast<uint8_t>(state.blocksDone * 100 / kApDumpBlocks);
+  state.running = false;
   writeReport(state.report);
   state.report.close();
-  state.running = false;
+  // A report the disk did not take is no report: the dump failed.
+  if (!state.report) {
+    platform::debugout::write("HandLink: memory dump report not written: " + std::string(std::strerror(errno)));
+    return 0;
+  }
   return 100;
 }
 

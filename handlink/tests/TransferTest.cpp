@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <string>
@@ -347,6 +349,91 @@ TEST_F(Journal, NothingMoreAndFailures) {
   // A block longer than its room is a failed block.
   blocks = {{5, std::vector<uint8_t>(529, 'L')}};
   EXPECT_EQ(ApStartEJDump("C:\\EJ.BIN"), -1);
+}
+
+// A disk that fills: at once (the file is /dev/full), or once a file grows
+// past `limit` bytes (the process's file-size limit, its signal ignored so
+// the write fails with EFBIG).
+class FullDisk {
+ public:
+  FullDisk(const testsupport::TestEnvironment& env, const char* fileName, rlim_t limit) {
+    if (limit == 0) {
+      std::filesystem::create_symlink("/dev/full", env.driveC() / fileName);
+      return;
+    }
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit smaller = saved_;
+    smaller.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &smaller);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    limited_ = true;
+  }
+  ~FullDisk() {
+    if (!limited_) return;
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  bool limited_ = false;
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+size_t journalAcks(const std::vector<SimFrame>& frames) {
+  size_t acks = 0;
+  for (const SimFrame& f : frames) acks += f.command() == kApCmdAck && f.tag() == "FENDRI";
+  return acks;
+}
+
+// A block the disk does not take is not acknowledged and ends the download
+// with the failure result; the file is closed (the next call has nothing
+// open) and keeps what was stored before.
+TEST_F(Journal, FullDiskStopsWithoutAcknowledging) {
+  struct Case {
+    const char* name;
+    rlim_t limit;
+    int8_t start;
+    std::vector<int8_t> next;
+    size_t acks;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"full from the first byte", 0, -1, {0}, 0, 0},
+      {"full after the first block", 600, 1, {0, 0}, 1, 528},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    blocks = {{20, std::vector<uint8_t>(528, 'A')},
+              {60, std::vector<uint8_t>(528, 'B')},
+              {100, std::vector<uint8_t>(528, 'C')}};
+    const size_t before = ap.frames().size();
+    {
+      FullDisk disk(env, "EJ.BIN", c.limit);
+      EXPECT_EQ(ApStartEJDump("C:\\EJ.BIN"), c.start);
+      for (int8_t result : c.next) EXPECT_EQ(ApGetEJData(), result);
+    }
+    ap.pump();
+    const std::vector<SimFrame> sent(ap.frames().begin() + static_cast<std::ptrdiff_t>(before), ap.frames().end());
+    EXPECT_EQ(journalAcks(sent), c.acks);
+    if (c.limit != 0) {
+      EXPECT_EQ(testsupport::TestEnvironment::readFile(env.driveC() / "EJ.BIN").substr(0, c.kept),
+                std::string(c.kept, 'A'));
+    }
+    std::filesystem::remove(env.driveC() / "EJ.BIN");
+  }
+}
+
+// A report the disk does not take ends the dump with 0, not with 100.
+TEST(MemoryDump, ReportOnAFullDisk) {
+  testsupport::TestEnvironment env;
+  RingAccessPoint ap(dumpAnswer);
+  std::filesystem::create_symlink("/dev/full", env.driveC() / "DUMP.TXT");
+  uint8_t progress = ApMemoryDump("C:\\DUMP.TXT");
+  for (int calls = 1; progress != 0 && progress != 100 && calls < 50; ++calls) progress = ApMemoryDump("");
+  EXPECT_EQ(progress, 0);
+  EXPECT_EQ(ap.frames().size(), 758u);
+  EXPECT_EQ(ApMemoryDump(""), 0);  // nothing left in progress
 }
 
 TEST(Lifecycle, TwoAttachesOneDetachKeepTheChannel) {
