@@ -38,7 +38,11 @@ std::string menuText() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::fprintf(stderr, "usage: %s\n(it takes no arguments)\n", argv[0]);
+    return 2;
+  }
   testsupport::TestEnvironment env;
   testing::SimAccessPoint ap;
   env.mapDevice("com1", ap.devicePath());
