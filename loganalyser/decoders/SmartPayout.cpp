@@ -353,6 +353,7 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xEF:
         dades = 1;
+        canal(r.dada(k + 1));
         if (IniciLectura == 0) IniciLectura = LlegeixTick(r);
         break;
       case 0xF1:

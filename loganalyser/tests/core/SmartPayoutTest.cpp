@@ -174,6 +174,19 @@ TEST_F(SmartPayoutTest, AChannelTheDeviceDoesNotFillKeepsItsProvisionalNotes) {
       << report;
 }
 
+TEST_F(SmartPayoutTest, AChannelByteAboveTwentyFourAbandonsTheRestOfThePoll) {
+  // Every event that names a channel: past channel 24 the credit after it in
+  // the same response is not counted; the next response is read again.
+  for (const uint8_t code : {0xEF, 0xEE, 0xE6, 0xE1, 0xE2}) {
+    SCOPED_TRACE(code);
+    LogBinari log;
+    log.CR(1000, Poll(), {OK, code, 30, 0xEE, 1}).CR(2000, Poll(), {OK, 0xEE, 2});
+    SmartPayout decoder(entorn);
+    const std::string report = Informe(decoder, fitxer("payout.bin", log.bytes()), true);
+    EXPECT_NE(report.find("\t   1 Credit        (0xEE)      0,02\n"), std::string::npos) << report;
+  }
+}
+
 TEST_F(SmartPayoutTest, NothingToRead) {
   // A missing file, an empty one, and one that is garbage all give the
   // headings and a deviation of 0.
