@@ -316,7 +316,7 @@ void SmartHopper::ComprovaDesviacio(const RegistreCR& r, const char* textCorregi
   const int64_t d = CalculaDesviacio();
   if (d != 0 && !DescuadreMostrat) {
     DescuadreMostrat = true;
-    entorn_.MostraMissatge("Descuadre detectat a \n" + FormataTemps(r) + "\nDescuadre : " + std::to_string(d));
+    entorn_.MostraMissatge("Descuadre detectat a \r\n" + FormataTemps(r) + "\r\nDescuadre : " + std::to_string(d));
   } else if (d == 0 && DescuadreMostrat) {
     DescuadreMostrat = false;
     entorn_.MostraMissatge(textCorregit);

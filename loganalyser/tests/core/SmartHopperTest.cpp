@@ -116,9 +116,9 @@ TEST_F(SmartHopperTest, DiscrepancyMessagesInFullModeOnly) {
   SmartHopper decoder(entorn);
   Informe(decoder, path, true);
   EXPECT_EQ(entorn.missatges, (std::vector<std::string>{
-                                  "Descuadre detectat a \n00:00:02-2000\nDescuadre : 200",
+                                  "Descuadre detectat a \r\n00:00:02-2000\r\nDescuadre : 200",
                                   "Descuadre arranjat",
-                                  "Descuadre detectat a \n00:00:04-4000\nDescuadre : 200",
+                                  "Descuadre detectat a \r\n00:00:04-4000\r\nDescuadre : 200",
                                   "Descuadre corregit",
                               }));
   EntornProva simplificat;
