@@ -127,7 +127,9 @@ void Session::runCall(const std::string& name, std::vector<pa::Variant> args) {
   const bool ok = member != nullptr ? object_->invoke(member->dispid, member->kind, args, result, error)
                                     : object_->call(name, args, result, error);
   std::string line = canonicalName(type, name) + " -> " + (ok ? literal(result) : errorLiteral(error));
-  if (member != nullptr)
+  // A call with more arguments than the member takes was refused before it
+  // ran: it has no in/out values to show.
+  if (member != nullptr && args.size() <= member->params.size())
     for (size_t i = 0; i < args.size(); ++i)
       if (member->params[i].byRef) line += " " + member->params[i].name + "=" + literal(args[i]);
   printLine(line + errorFields());

@@ -8,13 +8,28 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/autocall/Session.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: autocall PROGID < calls\n"
+    "Creates the object of the class PROGID late bound and runs the calls read\n"
+    "from standard input, one a line: Member [arguments], Property = value,\n"
+    "wait <milliseconds>, ' comment. Prints one line per call and per event.\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: autocall PROGID < calls\n");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs(kUsage, stderr);
     return 1;
   }
   // Classes with windows need a GUI; without a display they get the

@@ -65,6 +65,15 @@ TEST(AutocallTest, CallsPrintResultsInOutValuesAndTheErrorFields) {
   EXPECT_EQ(run.out, expected);
 }
 
+TEST(AutocallTest, MoreArgumentsThanTheMemberTakesGiveOnlyError450) {
+  const Session run = autocall("AutomationTest.Till", "Add 1 2 3 4\nTotal 1 2 3 4 5 6\nRing 1 2 3 4 5 6 7 8\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  const QString refused =
+      " -> Error 450 \"Wrong number of arguments or invalid property assignment\" ErrorCode=0 "
+      "ErrorDescription=";
+  EXPECT_EQ(run.out, (QStringList{"Add" + refused, "Total" + refused, "Ring" + refused}));
+}
+
 TEST(AutocallTest, EventsArriveBetweenCallsAndDuringWaits) {
   const Session run = autocall("AutomationTest.Till", "Ring 3 20\nwait 300\nTotal\n");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -81,6 +90,16 @@ TEST(AutocallTest, LinesItCannotReadAreReportedAndSkipped) {
   EXPECT_TRUE(run.err.contains("line 2: text without its closing quote"));
   EXPECT_TRUE(run.err.contains("line 3: wait takes a number of milliseconds"));
   EXPECT_TRUE(run.err.contains("line 4: a property put takes one value"));
+}
+
+TEST(AutocallTest, OptionsAreNotTakenForAClass) {
+  const Session help = autocall("--help", "Total\n");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.value(0).startsWith("usage: autocall PROGID")) << help.out.join('\n').toStdString();
+  const Session unknown = autocall("--total", "Total\n");
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_TRUE(unknown.out.isEmpty());
+  EXPECT_TRUE(unknown.err.startsWith("usage: autocall PROGID")) << unknown.err.toStdString();
 }
 
 TEST(AutocallTest, AClassThatCannotBeCreatedEndsWithItsReason) {
