@@ -15,7 +15,9 @@ struct Started {
   explicit operator bool() const { return pid > 0; }
 };
 
-// Starts the program detached: it keeps running after the caller ends.
+// Starts the program detached: it keeps running after the caller ends, in a
+// session of its own, with its standard input, output and error on
+// /dev/null.
 Started startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
 
 // Told of every program started, so that a test can end the programs its
