@@ -18,10 +18,26 @@ std::string variable(const char* name) {
   return value ? value : "";
 }
 
-// The C.UTF-8 locale maps every Unicode letter, independent of the process locale.
+// The C.UTF-8 locale maps every Unicode letter, independent of the process
+// locale. It is given back when the program or the library that holds this
+// layer is unloaded.
+class UnicodeLocale {
+ public:
+  UnicodeLocale() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0))) {}
+  ~UnicodeLocale() {
+    if (locale_) freelocale(locale_);
+  }
+  UnicodeLocale(const UnicodeLocale&) = delete;
+  UnicodeLocale& operator=(const UnicodeLocale&) = delete;
+  locale_t get() const { return locale_; }
+
+ private:
+  locale_t locale_;
+};
+
 locale_t unicodeLocale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-  return locale;
+  static const UnicodeLocale locale;
+  return locale.get();
 }
 
 std::vector<std::string> splitComponents(std::string_view path) {

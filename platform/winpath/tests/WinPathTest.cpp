@@ -1,4 +1,9 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/winpath/WinPath.h"
 #include "testsupport/TestEnvironment.h"
@@ -114,6 +119,31 @@ TEST(WinPathNames, CompareWithoutCaseForEveryLetter) {
       {"\xFF", "\xFE", false},
   };
   for (const auto& c : cases) EXPECT_EQ(wp::sameName(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
+// A library that folds names and is then unloaded gives back what the
+// folding took (the Unicode locale), load after load. The loader's own cost
+// of a load and unload is measured apart and taken off.
+TEST(WinPathNames, ALibraryUnloadedKeepsNothingOfTheFolding) {
+  const char* bin = std::getenv("TW_BIN_DIR");
+  const std::string path = std::string(bin ? bin : ".") + "/libwinpath_folding.so";
+  const auto growth = [&](bool fold) {
+    const auto cycle = [&] {
+      void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!library) return false;
+      const auto folded = reinterpret_cast<int (*)(const char*)>(dlsym(library, "tw_folded_size"));
+      const bool ok = folded && (!fold || folded("\u00f1and\u00fa") == 7);
+      dlclose(library);
+      return ok;
+    };
+    EXPECT_TRUE(cycle()) << dlerror();  // the first time's own costs
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 50; ++i) cycle();
+    return static_cast<long>(mallinfo2().uordblks - before);
+  };
+  const long loading = growth(false);
+  const long folding = growth(true);
+  EXPECT_LT(folding - loading, 1000) << "loading alone " << loading << ", folding " << folding;
 }
 
 TEST(WinPathFolders, ProgramFolderAndItsOverride) {
