@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
+#include "bench/common/Arguments.h"
 #include "cashclient/TWarden.h"
 #include "standins/controller/ControllerServer.h"
 
@@ -75,8 +76,15 @@ class PingPong {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::optional<long> rounds = argc == 1   ? 10
+                                     : argc == 2 ? bench::wholeNumber(argv[1], 1, 1000000)
+                                                 : std::nullopt;
+  if (!rounds) {
+    std::fprintf(stderr,
+                 "usage: twarden_bench [rounds]\n(rounds: a whole number from 1 to 1000000, 10 when left out)\n");
+    return 2;
+  }
   QCoreApplication app(argc, argv);
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
 
   standins::controller::ControllerServer standIn;
   standIn.setSeed(kSeed);
@@ -111,7 +119,7 @@ int main(int argc, char** argv) {
     }
     return true;
   };
-  for (int round = 0; round < rounds; ++round)
+  for (long round = 0; round < *rounds; ++round)
     if (!measure(command, viaTWarden) || !measure(bare, viaSockets)) {
       std::fprintf(stderr, "twarden_bench: a round trip failed: %s\n", warden.ErrorDescription().c_str());
       return 1;
