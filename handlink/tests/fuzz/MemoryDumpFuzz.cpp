@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "handlink/Com.h"
-#include "handlink/Frame.h"
-#include "handlink/LittleEndian.h"
-#include "handlink/MemoryDump.h"
-#include "handlink/Messages.h"
-#include "handlink/StdSerial.h"
+#include "handlink/core/Com.h"
+#include "handlink/core/Frame.h"
+#include "handlink/core/LittleEndian.h"
+#include "handlink/core/MemoryDump.h"
+#include "handlink/core/Messages.h"
+#include "handlink/core/StdSerial.h"
 #include "handlink/tests/SimAccessPoint.h"
 
 using namespace handlink;
