@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "platform/errors/RunTimeError.h"
+
 namespace {
 
 struct Session {
@@ -68,9 +70,9 @@ TEST(AutocallTest, CallsPrintResultsInOutValuesAndTheErrorFields) {
 TEST(AutocallTest, MoreArgumentsThanTheMemberTakesGiveOnlyError450) {
   const Session run = autocall("AutomationTest.Till", "Add 1 2 3 4\nTotal 1 2 3 4 5 6\nRing 1 2 3 4 5 6 7 8\n");
   ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-  const QString refused =
-      " -> Error 450 \"Wrong number of arguments or invalid property assignment\" ErrorCode=0 "
-      "ErrorDescription=";
+  const QString refused = " -> Error 450 \"" +
+                          QString::fromStdString(platform::errors::describe(platform::errors::kWrongArgumentCount)) +
+                          "\" ErrorCode=0 ErrorDescription=";
   EXPECT_EQ(run.out, (QStringList{"Add" + refused, "Total" + refused, "Ring" + refused}));
 }
 
