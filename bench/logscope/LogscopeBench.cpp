@@ -1,22 +1,31 @@
 // Decoding speed of the device log decoders: a generated log of about 100 MB
 // (or the size in MB given as the first argument) per device family (SSP,
 // SCR and ccTalk binary logs, the service's text log) decoded by each
-// decoder of the family, next to the time to merely read the same file.
+// decoder of the family, next to two baselines of the same file: a read
+// into a fresh buffer and a warm read into a buffer already faulted in.
+// Every decoder must read its log to the end: the share it decoded is shown,
+// and the program fails when one stopped early.
 //
 //   build/bin/logscope_bench [MB] [folder]
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/common/Arguments.h"
 #include "loganalyser/analyser/EleccioDecoder.h"
 #include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/ReadProgress.h"
 
 namespace {
 
@@ -42,9 +51,16 @@ std::string generaLog(size_t bytes) {
   uint32_t tick = 1000;
   for (uint64_t n = 0; log.size() < bytes; ++n) {
     tick += 200;
-    record(log, 'C', 0, tick, {0x07});
     // Most polls of a working day carry no event.
-    switch (n % 512 < 16 ? n % 16 : 15) {
+    const uint64_t event = n % 512 < 16 ? n % 16 : 15;
+    // A payout is asked for before the poll that reports the coins or notes
+    // dispensed, so that its time is measured from the request.
+    if (event == 3) {
+      record(log, 'C', 0, tick - 100, {0x33, 0xF4, 1, 0, 0, 'E', 'U', 'R'});
+      record(log, 'R', 3, tick - 100, {0xF0});
+    }
+    record(log, 'C', 0, tick, {0x07});
+    switch (event) {
       case 0:
         record(log, 'R', 3, tick, {0xF0, 0xEF, 1, 0xEE, 1});
         break;
@@ -130,11 +146,13 @@ std::string generaLogCcTalk(size_t bytes) {
   uint8_t comptador = 0;
   for (uint64_t n = 0; log.size() < bytes; ++n) {
     tick += 200;
-    switch (n % 64 < 8 ? n % 8 : 7) {
+    // Coins are few next to the polls: the 16-bit counts of a day's log
+    // hold them.
+    switch (n % 8192 < 8 ? n % 8 : 7) {
       case 0:
         comptador = static_cast<uint8_t>(comptador % 250 + 2);
         record(log, 'C', 0, tick, {229}, true);
-        record(log, 'R', 6, tick, {0, comptador, 0x41, 1, 0x43, 1, 0, 6, 3, 2, 0xC2, 5}, true);
+        record(log, 'R', 6, tick, {0, comptador, 3, 1, 5, 1, 0, 6, 3, 2, 0x0C, 5}, true);
         break;
       case 1:
         record(log, 'C', 0, tick, {255, 14, 1, 2}, true);
@@ -193,59 +211,127 @@ std::string generaLogServei(size_t bytes) {
   return log;
 }
 
-double segons(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-void mesura(const char* nom, logscope::TipusDecoder tipus, const std::string& path, double megabytes) {
-  logscope::EntornMut entorn;
+// The two baselines of one file: a read into a fresh buffer (the decoders'
+// own way of reading, page faults included), and a warm read into a buffer
+// that is already faulted in, the file in the page cache: the lower bound.
+struct Baselines {
+  double fresh = 0;
+  double warm = 0;
+};
+
+bool readInto(int fd, logscope::Octets& buffer) {
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(done));
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::optional<Baselines> baselines(const std::string& path) {
+  Baselines b;
   logscope::Octets bytes;
   std::string error;
-  const auto r0 = Clock::now();
-  logscope::LlegeixFitxer(path, bytes, error);
-  const auto r1 = Clock::now();
-  bytes.clear();
-  bytes.shrink_to_fit();
-  auto decoder = logscope::CreaDecoder(tipus, entorn);
+  const auto f0 = Clock::now();
+  if (!logscope::LlegeixFitxer(path, bytes, error)) {
+    std::fprintf(stderr, "logscope_bench: %s\n", error.c_str());
+    return std::nullopt;
+  }
+  b.fresh = seconds(f0, Clock::now());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || !readInto(fd, bytes)) {
+    std::fprintf(stderr, "logscope_bench: cannot read %s again\n", path.c_str());
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  }
+  b.warm = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const auto w0 = Clock::now();
+    readInto(fd, bytes);
+    b.warm = std::min(b.warm, seconds(w0, Clock::now()));
+  }
+  ::close(fd);
+  return b;
+}
+
+// Decodes the file and writes the full report; false when the decoder did not
+// read the log to its end.
+bool measure(const char* name, logscope::TipusDecoder kind, const std::string& path, double megabytes,
+             const Baselines& base) {
+  logscope::EntornMut host;
+  auto decoder = logscope::CreaDecoder(kind, host);
   const auto d0 = Clock::now();
   decoder->ParsejaFitxer(path);
-  logscope::LliniesInforme llista;
-  decoder->PosParseja(llista);
-  const auto d1 = Clock::now();
-  const double read = segons(r0, r1), decode = segons(d0, d1);
-  std::printf("%-12s read %7.3f s %8.1f MB/s | decode %7.3f s %8.1f MB/s | %.2fx the read\n", nom, read,
-              megabytes / read, decode, megabytes / decode, decode / read);
+  const double share = logscope::ReadProgress::Share();
+  logscope::LliniesInforme report;
+  decoder->PosParseja(report);
+  const double decode = seconds(d0, Clock::now());
+  std::printf("%-12s decoded %5.1f%% | %7.3f s %8.1f MB/s | %6.2fx the fresh read | %6.2fx the warm read\n", name,
+              share * 100, decode, megabytes / decode, decode / base.fresh, decode / base.warm);
+  if (share < 1.0) std::fprintf(stderr, "logscope_bench: %s stopped at %.1f%% of its log\n", name, share * 100);
+  return share >= 1.0;
+}
+
+// Writes the log whole; false (with the reason) when the folder takes it not
+// or not all of it, so that nothing is timed on an empty or cut log.
+bool writeLog(const std::string& path, const std::string& log) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(log.data(), static_cast<std::streamsize>(log.size()));
+  out.close();
+  std::error_code error;
+  if (!out || std::filesystem::file_size(path, error) != log.size()) {
+    std::fprintf(stderr, "logscope_bench: cannot write %zu bytes to %s: %s\n", log.size(), path.c_str(),
+                 std::strerror(errno));
+    std::filesystem::remove(path, error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const size_t mb = argc > 1 ? static_cast<size_t>(std::atol(argv[1])) : 100;
+  const std::optional<long> mb = argc < 2 ? 100 : bench::wholeNumber(argv[1], 1, 100000);
+  if (!mb || argc > 3) {
+    std::fprintf(stderr,
+                 "usage: logscope_bench [MB] [folder]\n(MB: the size of each log, a whole number from 1, "
+                 "100 when left out; folder: where the logs are written, the temporary folder when left out)\n");
+    return 2;
+  }
   const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
   using T = logscope::TipusDecoder;
-  struct Cas {
-    const char* nom;
-    T tipus;
+  struct Case {
+    const char* name;
+    T kind;
   };
-  struct Familia {
-    const char* forma;
-    std::string (*genera)(size_t);
-    std::vector<Cas> decoders;
+  struct Family {
+    const char* form;
+    std::string (*generate)(size_t);
+    std::vector<Case> decoders;
   };
-  const Familia families[] = {
+  const Family families[] = {
       {"SSP binary", generaLog, {{"SmartPayout", T::SmartPayout}, {"SmartHopper", T::SmartHopper}, {"NV11", T::NV11}}},
       {"SCR binary", generaLogSCR, {{"SCR", T::SCR}}},
       {"ccTalk binary", generaLogCcTalk, {{"CLS", T::CLS}, {"Pelicano", T::Pelicano}}},
       {"service text", generaLogServei, {{"HLSV", T::HLSV}}},
   };
   const std::string path = (folder / ("logscope-bench-" + std::to_string(::getpid()) + ".log")).string();
-  for (const Familia& f : families) {
-    {
-      const std::string log = f.genera(mb * 1000 * 1000);
-      std::ofstream(path, std::ios::binary) << log;
-    }
+  bool whole = true;
+  for (const Family& f : families) {
+    if (!writeLog(path, f.generate(static_cast<size_t>(*mb) * 1000 * 1000))) return 1;
     const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::printf("log: %.1f MB %s\n", megabytes, f.forma);
-    for (const Cas& cas : f.decoders) mesura(cas.nom, cas.tipus, path, megabytes);
+    const std::optional<Baselines> base = baselines(path);
+    if (!base) {
+      std::filesystem::remove(path);
+      return 1;
+    }
+    std::printf("log: %.1f MB %s | fresh read %.3f s (%.1f MB/s) | warm read %.3f s (%.1f MB/s)\n", megabytes, f.form,
+                base->fresh, megabytes / base->fresh, base->warm, megabytes / base->warm);
+    for (const Case& c : f.decoders) whole = measure(c.name, c.kind, path, megabytes, *base) && whole;
   }
   std::filesystem::remove(path);
-  return 0;
+  return whole ? 0 : 1;
 }

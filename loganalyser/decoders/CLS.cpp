@@ -10,6 +10,7 @@
 #include "loganalyser/records/FormatNumeric.h"
 #include "loganalyser/records/LogCcTalk.h"
 #include "loganalyser/records/LogDispositiu.h"
+#include "loganalyser/records/ReadProgress.h"
 #include "platform/codepage/Cp1252.h"
 
 namespace logscope {
@@ -259,6 +260,7 @@ void CLS::LlegeixBinari(const Octets& b) {
     if (e > L) return;
     std::memcpy(comanda_.bytes.data(), b.data() + p, q - p);
     std::memcpy(resposta_.bytes.data(), b.data() + q, e - q);
+    ReadProgress::Reached(b.data() + e);
     ProcessaParella(comanda_, resposta_);
     p = e;
   }

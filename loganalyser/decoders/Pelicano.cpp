@@ -11,6 +11,7 @@
 #include "loganalyser/records/LogCcTalk.h"
 #include "loganalyser/records/LogDispositiu.h"
 #include "loganalyser/records/Moneda.h"
+#include "loganalyser/records/ReadProgress.h"
 
 namespace logscope {
 
@@ -111,6 +112,7 @@ void Pelicano::LlegeixBinari(const Octets& b) {
     if (mida > L - p) return false;
     std::memcpy(r.bytes.data(), b.data() + p, mida);
     p += mida;
+    ReadProgress::Reached(b.data() + p);
     return true;
   };
   size_t p = 0;

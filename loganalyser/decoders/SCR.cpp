@@ -10,6 +10,7 @@
 #include "loganalyser/records/FitxerLog.h"
 #include "loganalyser/records/FormatNumeric.h"
 #include "loganalyser/records/LogDispositiu.h"
+#include "loganalyser/records/ReadProgress.h"
 
 namespace logscope {
 
@@ -124,6 +125,7 @@ void SCR::LlegeixLogBinari(const Octets& b) {
     if (e > L) return;
     Copia(b, p, q - p, comanda_);
     Copia(b, q, e - q, resposta_);
+    ReadProgress::Reached(b.data() + e);
     ProcessaParella(comanda_, resposta_);
     p = e;
   }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "loganalyser/records/ReadProgress.h"
+
 namespace logscope {
 
 namespace {
@@ -42,6 +44,7 @@ bool llegeix(const std::string& path, Buffer& bytes, std::string& error) {
   }
   bytes.resize(done);
   ::close(fd);
+  ReadProgress::Start(bytes.data(), bytes.size());
   return true;
 }
 
@@ -79,11 +82,13 @@ bool LectorLinies::Llegeix(std::string_view& line) {
   if (fi == std::string_view::npos) {
     line = t_.substr(i_);
     i_ = t_.size();
+    ReadProgress::Reached(t_.data() + i_);
     return true;
   }
   line = t_.substr(i_, fi - i_);
   i_ = fi + 1;
   if (t_[fi] == '\r' && i_ < t_.size() && t_[i_] == '\n') ++i_;
+  ReadProgress::Reached(t_.data() + i_);
   return true;
 }
 
@@ -114,6 +119,7 @@ bool LectorCamps::Llegeix(std::string& field) {
     i_ = sep == std::string_view::npos ? t_.size() : sep;
   }
   saltaSeparador();
+  ReadProgress::Reached(t_.data() + i_);
   return true;
 }
 

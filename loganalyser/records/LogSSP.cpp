@@ -6,6 +6,7 @@
 #include "loganalyser/records/Conversions.h"
 #include "loganalyser/records/FitxerLog.h"
 #include "loganalyser/records/Moneda.h"
+#include "loganalyser/records/ReadProgress.h"
 
 namespace logscope {
 
@@ -19,6 +20,7 @@ bool copiaRegistre(const Octets& b, size_t& p, RegistreCR& r) {
   if (b.size() - p < mida) return false;
   std::memcpy(r.bytes.data(), b.data() + p, mida);
   p += mida;
+  ReadProgress::Reached(b.data() + p);
   return true;
 }
 
