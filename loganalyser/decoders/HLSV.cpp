@@ -1,6 +1,7 @@
 #include "loganalyser/decoders/HLSV.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -22,10 +23,16 @@ namespace {
 // as it is and the reading goes on with the next.
 struct LiniaIgnorada {};
 
-std::string Utf8(std::string_view raw) { return platform::cp1252::toUtf8(raw); }
+// Names of the service log are plain ASCII nearly always, and ASCII is the
+// same in both encodings.
+std::string Utf8(std::string_view raw) {
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(raw);
+  return platform::cp1252::toUtf8(raw);
+}
 
 // Upper case of a Windows-1252 letter.
-char Majuscula(char ch) {
+constexpr char Majuscula(char ch) {
   const auto c = static_cast<unsigned char>(ch);
   if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char>(c - 0x20);
   switch (c) {
@@ -39,6 +46,13 @@ char Majuscula(char ch) {
       return ch;
   }
 }
+
+// Every message byte is upper-cased: one look-up instead of the tests.
+constexpr auto kMajuscules = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = Majuscula(static_cast<char>(c));
+  return table;
+}();
 
 std::string_view Abans(std::string_view t, std::string_view marca) { return t.substr(0, t.find(marca)); }
 // The text after the first `marca`; none without it.
@@ -207,7 +221,7 @@ void HLSV::ProcessaLinia(std::string_view raw) {
   if (missatge.empty()) return;
   raw_ = raw;
   missatge_.assign(missatge);
-  for (char& c : missatge_) c = Majuscula(c);
+  for (char& c : missatge_) c = kMajuscules[static_cast<unsigned char>(c)];
   paraules_.clear();
   size_t inici = 0;
   for (;;) {

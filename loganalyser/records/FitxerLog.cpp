@@ -78,7 +78,14 @@ bool EsBinari(const std::string& path) {
 
 bool LectorLinies::Llegeix(std::string_view& line) {
   if (EOF_()) return false;
-  const size_t fi = t_.find_first_of("\r\n", i_);
+  // A line end is a CR or an LF: two byte searches instead of one search
+  // for a set, which tests every character against both.
+  const char* from = t_.data() + i_;
+  const size_t rest = t_.size() - i_;
+  const void* lf = std::memchr(from, '\n', rest);
+  const void* cr = std::memchr(from, '\r', lf ? static_cast<size_t>(static_cast<const char*>(lf) - from) : rest);
+  const void* end = cr ? cr : lf;
+  const size_t fi = end ? static_cast<size_t>(static_cast<const char*>(end) - t_.data()) : std::string_view::npos;
   if (fi == std::string_view::npos) {
     line = t_.substr(i_);
     i_ = t_.size();
