@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <set>
+
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/tests/Road.h"
 #include "payment/tests/MachineFixture.h"
@@ -32,43 +34,172 @@ struct Charge : testing::Machine {
 };
 
 TEST_F(Charge, Roads) {
+  enum Cancel { None, Button, Escape };
   struct Case {
     const char* name;
     std::int32_t import;
     std::vector<std::pair<std::int32_t, bool>> inserted;  // value, coin
-    bool cancel;
+    Cancel cancel;
     int failPayout;  // error of the change's payout after one piece, 0 none
+    std::int32_t protectedNote, maxCoins, tiempoAbort;
     std::deque<int> answers;
     bool correcte;
     std::int16_t errno_;
+    std::string errDes;
     std::int32_t introduit, canvi;
     std::string aDevolver;
-    std::vector<std::string> frames;
+    std::vector<std::string> frames, boxes;
   } cases[] = {
-      {"paid exactly", 700, {{500, false}, {200, true}}, false, 0, {}, true, 0, 700, 0, "0,00", {"42|700|1"}},
-      {"overpaid", 492, {{500, false}}, false, 0, {}, true, 0, 500, 8, "0,08", {"42|492|1"}},
+      {"paid exactly",
+       700,
+       {{500, false}, {200, true}},
+       None,
+       0,
+       0,
+       0,
+       0,
+       {},
+       true,
+       0,
+       "",
+       700,
+       0,
+       "0,00",
+       {"42|700|1"},
+       {}},
+      {"overpaid", 492, {{500, false}}, None, 0, 0, 0, 0, {}, true, 0, "", 500, 8, "0,08", {"42|492|1"}, {}},
       {"cancelled with the money given back",
        1000,
        {{200, true}},
-       true,
+       Button,
+       0,
+       0,
+       0,
        0,
        {},
        false,
        0,
+       "",
        200,
        200,
        "0,00",
-       {"42|1000|1", "42|0|1"}},
+       {"42|1000|1", "42|0|1"},
+       {}},
       // The change stops after its first piece (5 of 8) and the rest is
       // paid by the retry: the change paid counts both.
-      {"change retried after 27", 492, {{500, false}}, false, 27, {6}, true, 0, 500, 8, "0,08", {"29|3|0"}},
-      {"change retry refused after 28", 492, {{500, false}}, false, 28, {7}, false, 28, 500, 5, "0,08", {}},
+      {"change retried after 27",
+       492,
+       {{500, false}},
+       None,
+       27,
+       0,
+       0,
+       0,
+       {6},
+       true,
+       0,
+       "",
+       500,
+       8,
+       "0,08",
+       {"29|3|0"},
+       {"Se ha excedido el tiempo para encontrar una moneda.\r\n¿Desea volver a intentarlo?"}},
+      {"change retry refused after 28",
+       492,
+       {{500, false}},
+       None,
+       28,
+       0,
+       0,
+       0,
+       {7},
+       false,
+       28,
+       "",
+       500,
+       5,
+       "0,08",
+       {},
+       {"Se ha excedido el tiempo para encontrar un billete.\r\n¿Desea volver a intentarlo?"}},
+      {"protected note accepted",
+       1000,
+       {{1000, false}},
+       None,
+       0,
+       1000,
+       0,
+       0,
+       {6},
+       true,
+       0,
+       "",
+       1000,
+       0,
+       "0,00",
+       {"3"},
+       {"Se ha introducido un billete de 10€\r\n¿Desea aceptarlo?"}},
+      {"protected note refused, then Escape",
+       1000,
+       {{1000, false}},
+       Escape,
+       0,
+       1000,
+       0,
+       0,
+       {7},
+       false,
+       0,
+       "",
+       0,
+       0,
+       "0,00",
+       {"32", "42|0|1"},
+       {"Se ha introducido un billete de 10€\r\n¿Desea aceptarlo?"}},
+      {"more coins than allowed, accepted",
+       492,
+       {{500, false}},
+       None,
+       0,
+       0,
+       2,
+       0,
+       {6},
+       true,
+       0,
+       "",
+       500,
+       8,
+       "0,08",
+       {"3"},
+       {"Se van a devolver 3 monedas.\r\n¿Desea proceder?"}},
+      {"given up at the countdown",
+       1000,
+       {},
+       None,
+       0,
+       0,
+       0,
+       1,
+       {7},
+       false,
+       23,
+       "Pago rechazado por el operador",
+       0,
+       0,
+       "0,00",
+       {"9|0", "52|255", "68"},
+       {"Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la operación?"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }));
     server.clearReceived();
     BoxAnswers boxes(c.answers);
     if (c.failPayout) server.machine().failNextPayout(c.failPayout, 1);
+    server.machine().setProtectedNotes(c.protectedNote ? std::set<std::int32_t>{c.protectedNote}
+                                                       : std::set<std::int32_t>{});
+    warden.setMaxCoins(std::uint8_t(c.maxCoins));
+    dg.setTiempoAbort(c.tiempoAbort);
     Cobrar cobrar;
     cobrar.DG = &dg;
     cobrar.Import = c.import;
@@ -76,27 +207,36 @@ TEST_F(Charge, Roads) {
     road.push_back({[&] { return warden.State() == 2; }, {}});
     for (const auto& [value, coin] : c.inserted)
       road.push_back({{}, [&, value = value, coin = coin] { ASSERT_TRUE(server.machine().insert(value, coin).ok()); }});
-    if (c.cancel)
-      road.push_back({[&] { return cobrar.Introduit == c.inserted.front().first; },
+    if (c.cancel != None)
+      road.push_back({[&] { return boxes.answers.empty() && cobrar.Introduit == c.introduit; },
                       [&] {
-                        testing::writeWindowPicture(cobrar, "Cobrar-in-progress");
-                        EXPECT_EQ(shown(cobrar.LTotal), "10,00");
-                        EXPECT_EQ(shown(cobrar.LIntroducido), "2,00");
-                        QTest::mouseClick(cobrar.Command1, Qt::LeftButton);
+                        if (c.cancel == Button) {
+                          testing::writeWindowPicture(cobrar, "Cobrar-in-progress");
+                          EXPECT_EQ(shown(cobrar.LTotal), "10,00");
+                          EXPECT_EQ(shown(cobrar.LIntroducido), "2,00");
+                          QTest::mouseClick(cobrar.Command1, Qt::LeftButton);
+                        } else {
+                          QTest::keyClick(&cobrar, Qt::Key_Escape);
+                        }
                         EXPECT_FALSE(cobrar.Command1->isEnabled());
                         EXPECT_FALSE(cobrar.cmdVaciarMonedas->isEnabled());
                       }});
     testing::runRoad(cobrar, road);
     EXPECT_EQ(cobrar.Correcte, c.correcte);
     EXPECT_EQ(cobrar.Errno, c.errno_);
+    if (c.errno_ == 0 || !c.errDes.empty()) {
+      EXPECT_EQ(cobrar.ErrDes, c.errDes);
+    }
     EXPECT_EQ(cobrar.Introduit, c.introduit);
     EXPECT_EQ(cobrar.Canvi, c.canvi);
     EXPECT_EQ(shown(cobrar.LADevolver), c.aDevolver);
     EXPECT_EQ(shown(cobrar.LDevuelto), dg.Formateja(c.canvi));
     for (const auto& frame : c.frames) EXPECT_TRUE(sent(frame)) << frame;
-    EXPECT_TRUE(boxes.answers.empty());
+    EXPECT_EQ(boxes.shown, c.boxes);
     cobrar.unload();
   }
+  warden.setMaxCoins(0);
+  dg.setTiempoAbort(0);
 }
 
 }  // namespace
