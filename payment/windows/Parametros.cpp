@@ -131,10 +131,10 @@ Parametros::Parametros() : LumoWindow("Parametros", true) {
   help->FillColor = 0x80FFFF;
   help->BorderWidth = 2;
   help->CornerRadius = 12;
-  forms::moveInTwips(*help, 120, 6000, 8055, 1950);
+  forms::moveInTwips(*help, 120, 6420, 8055, 1560);
   const QString design = QString::fromUtf8("Importe máximo a pagar permitido en un intervalo de tiempo.");
-  lblHeader = label(this, design, 240, 6120, 0x000000);
-  lblInfo = label(this, design, 240, 6840, 0x000000);
+  lblHeader = label(this, design, 240, 6510, 0x000000);
+  lblInfo = label(this, design, 240, 7140, 0x000000);
   for (QLabel* l : {lblHeader, lblInfo}) {
     l->setWordWrap(true);
     l->setFixedWidth(forms::pixelsFromTwips(7815));
@@ -142,7 +142,8 @@ Parametros::Parametros() : LumoWindow("Parametros", true) {
   }
   nameControl(lblHeader, "lblHeader");
   nameControl(lblInfo, "lblInfo");
-  lblInfo->setFixedHeight(forms::pixelsFromTwips(1000));
+  lblHeader->setFixedHeight(forms::pixelsFromTwips(600));
+  lblInfo->setFixedHeight(forms::pixelsFromTwips(780));
 }
 
 void Parametros::Form_Load() {
