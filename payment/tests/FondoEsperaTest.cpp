@@ -114,6 +114,16 @@ TEST_F(Wait, ConnectFailures) {
   EXPECT_TRUE(sent(wire::C_TERMINATE));
 }
 
+TEST_F(Wait, ADataModelThatCannotLoadEndsTheConnection) {
+  ASSERT_EQ(registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "200", {registry::Type::DWord, {}, 40000, {}}),
+            registry::kSuccess);
+  run(1);
+  EXPECT_FALSE(window.Correcte);
+  EXPECT_EQ(window.Errno, 6);
+  EXPECT_TRUE(sent(wire::C_TERMINATE));
+  EXPECT_FALSE(sent(wire::C_VALUEIN));
+}
+
 TEST_F(Wait, WithoutTheSeedSettingTheConnectionIsRefused) {
   registry::deleteValue("SOFTWARE\\Tillwarden\\TWLumo", "SecuritySeed");
   run(1);
