@@ -181,8 +181,9 @@ std::optional<std::string> ControllerLink::serveFile(int code, const std::vector
     return frame(C_FILESIZE, {number(static_cast<std::int64_t>(served_.size()))});
   }
   if (code == C_GETFILEBLOCK) {
+    // An offset before the start is as impossible as one past the end.
     const auto offset = strictInt32(at(fields, 1));
-    return offset ? fileBlock(served_, *offset) : std::nullopt;
+    return offset && *offset >= 0 ? fileBlock(served_, *offset) : std::nullopt;
   }
   served_.clear();
   return std::nullopt;

@@ -14,6 +14,12 @@ const char* kHelp =
     "bezel on|off | fault <error> <pieces> | pace <ms> | push <bytes> | properties | close | wait <ms> | "
     "await state <n> | await command <code> | levels | help | quit";
 
+bool isMachineState(long long state) {
+  for (const int known : {kStateOff, kStateAtRest, kStateAccepting, kStateReturning, kStateStopped, kStateMoving})
+    if (state == known) return true;
+  return false;
+}
+
 std::string rest(std::istringstream& in) {
   std::string text;
   std::getline(in >> std::ws, text);
@@ -82,7 +88,10 @@ void CustomerConsole::run(const std::string& line) {
     if (!(in >> a)) return bad();
     machine.pushWarning(static_cast<int>(a), rest(in));
   } else if (word == "state") {
-    if (!(in >> a) || a < 0 || a > 255) return bad();
+    if (!(in >> a)) return bad();
+    // Only the states this machine has: another number would put the client
+    // in a state no machine reports.
+    if (!isMachineState(a)) return out_("refused: no machine state " + std::to_string(a));
     machine.setState(static_cast<int>(a));
   } else if (word == "protect") {
     std::set<std::int32_t> values;

@@ -284,9 +284,9 @@ TEST_F(ControllerServerTest, ServesAFileInBlocks) {
     client->send("$117|" + std::to_string(offset) + "#");
     EXPECT_EQ(client->bytes(count + 1), "z" + file.substr(static_cast<std::size_t>(offset), count));
   }
-  // Past the end and before the start: nothing, and no byte from outside.
-  client->send("$117|2501#$117|-4#$0#");
-  EXPECT_EQ(client->bytes(1), "z");
+  // Past the end and before the start (-1 among them) are refused: no block,
+  // not even an empty one, and no byte from outside.
+  client->send("$117|2501#$117|-4#$117|-1#$0#");
   EXPECT_EQ(client->frame(), "$0|1#");
   client->send("$118#$116|MISSING.log#");
   EXPECT_EQ(client->frame(), "$80|0#");

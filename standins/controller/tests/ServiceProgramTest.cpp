@@ -91,6 +91,11 @@ TEST(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
   server.timeline().advance(1000);
   EXPECT_EQ(out.back(), "<- $106|6#");
 
+  for (const char* state : {"state 99", "state 4", "state -1"}) {
+    console.feed(state);
+    EXPECT_EQ(out.back(), std::string("refused: no machine state ") + (state + 6));
+  }
+
   console.feed("fly away");
   EXPECT_EQ(out.back().substr(0, 22), "usage error in \"fly\"; ");
 
