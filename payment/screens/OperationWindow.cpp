@@ -27,6 +27,22 @@ const std::string kCrLf = "\r\n";
 
 void setBezelNotice(BezelNotice notice) { bezelNotice() = std::move(notice); }
 
+std::int16_t askToContinue() {
+  return MostraMissatge(
+      TextComu("Lit29", "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la operación?"), 31);
+}
+
+void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo) {
+  std::int16_t pieces = 0;
+  for (const std::string& count : splitList(NumberInfo)) pieces = std::int16_t(pieces + std::atoi(count.c_str()));
+  const std::string question = TextComu("Lit4", "Se van a devolver") + " " + std::to_string(pieces) + " " +
+                               TextComu("Lit5", "monedas.") + kCrLf + TextComu("Lit6", "¿Desea proceder?");
+  if (MostraMissatge(question, 2031) == 6)
+    TW.AcceptPending();
+  else
+    TW.RejectPending();
+}
+
 OperationWindow::OperationWindow(std::string name, Rules rules)
     : LumoWindow(std::move(name), true), tmr(new QTimer(this)), Timer(new QTimer(this)), rules_(rules) {
   tmr->setInterval(1000);
@@ -135,11 +151,7 @@ void OperationWindow::countdownTick() {
     return;
   }
   tmr->stop();
-  const std::int16_t answer =
-      MostraMissatge(TextComu("Lit29",
-                              "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la "
-                              "operación?"),
-                     31);
+  const std::int16_t answer = askToContinue();
   if (answer == 7) {
     abortOperation();
     Correcte = false;
@@ -193,19 +205,9 @@ bool OperationWindow::retryStarted() {
   return false;
 }
 
-std::string OperationWindow::maxCoinsQuestion(std::int16_t pieces) const {
-  return TextComu("Lit4", "Se van a devolver") + " " + std::to_string(pieces) + " " + TextComu("Lit5", "monedas.") +
-         kCrLf + TextComu("Lit6", "¿Desea proceder?");
-}
-
 void OperationWindow::TW_MaxCoinsWarning(const std::string&, const std::string& NumberInfo) {
-  std::int16_t pieces = 0;
-  for (const std::string& count : splitList(NumberInfo)) pieces = std::int16_t(pieces + std::atoi(count.c_str()));
   tmr->stop();
-  if (MostraMissatge(maxCoinsQuestion(pieces), 2031) == 6)
-    TW->AcceptPending();
-  else
-    TW->RejectPending();
+  answerMaxCoins(*TW, NumberInfo);
   ReiniciaTemps();
 }
 

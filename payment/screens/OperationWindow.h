@@ -51,6 +51,12 @@ struct BezelNotice {
 };
 void setBezelNotice(BezelNotice notice);
 
+// The inactivity question (COMMON Lit29, Si and No): 6 or 7.
+std::int16_t askToContinue();
+// The max-coins question about the counts of NumberInfo; Si accepts the
+// pending coins, No rejects them.
+void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo);
+
 class OperationWindow : public LumoWindow {
  public:
   bool Correcte = false;
@@ -93,8 +99,6 @@ class OperationWindow : public LumoWindow {
   virtual void closeTick();
   // The protected note's value as the question shows it.
   virtual std::string protectedNoteValue(std::int32_t Value) const;
-  // The max-coins question.
-  virtual std::string maxCoinsQuestion(std::int16_t pieces) const;
 
   // Machine events; the defaults do what every window does.
   virtual void TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
