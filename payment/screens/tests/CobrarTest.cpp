@@ -239,5 +239,36 @@ TEST_F(Charge, Roads) {
   dg.setTiempoAbort(0);
 }
 
+// A charge the machine refuses to start: the window hides at its first
+// activation; a full coin cash box (21) is told in a box and is no error
+// for the opener.
+TEST_F(Charge, RefusedStart) {
+  struct Case {
+    int code;
+    std::vector<std::string> boxes;
+    std::int16_t errno_;
+    std::string errDes;
+  } cases[] = {
+      {21, {"21-Cajon de monedas lleno"}, 0, ""},
+      {2, {}, 2, "Maquina ocupada"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    BoxAnswers boxes(std::deque<int>(c.boxes.size(), 1));
+    const std::string text = c.code == 21 ? "Cajon de monedas lleno" : "Maquina ocupada";
+    // Plain letters: the wire speaks Windows-1252.
+    reply(42, "$42|0|" + std::to_string(c.code) + "|" + text + "#");
+    Cobrar cobrar;
+    cobrar.DG = &dg;
+    cobrar.Import = 500;
+    testing::runRoad(cobrar, {});
+    EXPECT_FALSE(cobrar.Correcte);
+    EXPECT_EQ(cobrar.Errno, c.errno_);
+    EXPECT_EQ(cobrar.ErrDes, c.errDes);
+    EXPECT_EQ(boxes.shown, c.boxes);
+    cobrar.unload();
+  }
+}
+
 }  // namespace
 }  // namespace lumo
