@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace logscope {
@@ -28,9 +29,29 @@ class Lector {
   size_t i_ = 0;
 };
 
+// A whole number written in one piece ("1500", "-3"), the common case: read
+// where it stands. Nothing when the text needs the general reading (blanks
+// inside, a decimal point, an exponent, more digits than 18).
+std::optional<double> peca(std::string_view t) {
+  size_t i = 0;
+  while (i < t.size() && esBlanc(t[i])) ++i;
+  const bool negatiu = i < t.size() && t[i] == '-';
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  const size_t inici = i;
+  int64_t valor = 0;
+  while (i < t.size() && esDigit(t[i]) && i - inici < 18) valor = valor * 10 + (t[i++] - '0');
+  if (i == inici || i - inici >= 18) return std::nullopt;
+  if (i < t.size()) {
+    const char c = t[i];
+    if (esBlanc(c) || esDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return std::nullopt;
+  }
+  return static_cast<double>(negatiu ? -valor : valor);
+}
+
 }  // namespace
 
 double Val(std::string_view text) {
+  if (const std::optional<double> v = peca(text)) return *v;
   Lector in(text);
   std::string net;
   char c = in.mira();
