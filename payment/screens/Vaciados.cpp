@@ -1,0 +1,173 @@
+#include "payment/screens/Vaciados.h"
+
+#include "cashclient/TWardenInterface.h"
+#include "cashclient/core/texts/MultiIdioma.h"
+#include "payment/core/DadesGlobals.h"
+#include "payment/core/ModIdi.h"
+#include "payment/windows/Controls.h"
+#include "payment/windows/FondoEspera.h"
+#include "payment/windows/FormTexts.h"
+#include "payment/windows/ModIntegra.h"
+#include "payment/windows/Qlbox.h"
+#include "payment/windows/Topmost.h"
+#include "platform/forms/Twips.h"
+
+namespace lumo {
+
+namespace forms = platform::forms;
+
+int Vaciados::emptyingTimeoutMs = 530000;
+
+namespace {
+
+constexpr int kCoins = 1, kNotes = 2, kAll = 5;
+constexpr std::int32_t kLinkLost = 90, kNoAnswer = 92;
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  nameControl(b, name);
+  forms::moveInTwips(*b, left, top, 2055, 615);
+  return b;
+}
+
+QLabel* heading(QWidget* parent, const char* name, const char* caption, int left) {
+  auto* label = new QLabel(QString::fromUtf8(caption), parent);
+  nameControl(label, name);
+  label->setAlignment(Qt::AlignCenter);
+  setLabelForeColor(*label, 0xFFFFFF);
+  forms::moveInTwips(*label, left, 240, 2055, 285);
+  return label;
+}
+
+}  // namespace
+
+Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
+  setWindowFlag(Qt::WindowCloseButtonHint, false);
+  setBackColor(*this, 0x303030);
+  QFont font("Arial");
+  font.setPointSizeF(9.75);
+  font.setBold(true);
+  setFont(font);
+  for (int left : {120, 2655}) {
+    auto* frame = new Shape(this);
+    frame->CornerRadius = 6;
+    forms::moveInTwips(*frame, left, 120, 2415, 2775);
+  }
+  lblCambio = heading(this, "lblCambio", "Cambio", 300);
+  lblRecaudacion = heading(this, "lblRecaudacion", "Recaudación", 2835);
+  cmdMonedas2 = button(this, "cmdMonedas2", "Monedas", 300, 660);
+  cmdBilletes2 = button(this, "cmdBilletes2", "Billetes", 300, 1380);
+  cmdAmbos2 = button(this, "cmdAmbos2", "Ambos", 300, 2100);
+  cmdMonedas = button(this, "cmdMonedas", "Monedas", 2835, 660);
+  cmdBilletes = button(this, "cmdBilletes", "Billetes", 2835, 1380);
+  cmdAmbos = button(this, "cmdAmbos", "Ambos", 2835, 2100);
+  cmdSalir = button(this, "cmdSalir", "Salir", 1567, 3060);
+  connect(cmdMonedas2, &QPushButton::clicked, this, [this] { emptyChange(kCoins, "Vaciando cambio monedas ..."); });
+  connect(cmdBilletes2, &QPushButton::clicked, this, [this] { emptyChange(kNotes, "Vaciando cambio billetes ..."); });
+  connect(cmdAmbos2, &QPushButton::clicked, this, [this] { emptyChange(kAll, "Vaciando cambio ..."); });
+  connect(cmdMonedas, &QPushButton::clicked, this, [this] { emptyCashBox(kCoins); });
+  connect(cmdBilletes, &QPushButton::clicked, this, [this] { emptyCashBox(kNotes); });
+  connect(cmdAmbos, &QPushButton::clicked, this, [this] { emptyCashBox(kAll); });
+  connect(cmdSalir, &QPushButton::clicked, this, [this] { hide(); });
+  tmrOut = new QTimer(this);
+  connect(tmrOut, &QTimer::timeout, this, [this] { TancaEspera(); });
+  timeout_ = new QTimer(this);
+  timeout_->setSingleShot(true);
+  connect(timeout_, &QTimer::timeout, this, [this] { endWaitWith(kNoAnswer); });
+  setSizeTwips(5280, 4260);
+}
+
+Vaciados::~Vaciados() { releaseEvents(); }
+
+void Vaciados::showEvent(QShowEvent* event) {
+  if (!loaded_) {
+    loaded_ = true;
+    Form_Load();
+  }
+  LumoWindow::showEvent(event);
+}
+
+void Vaciados::Form_Load() {
+  TW = DG->TW;
+  connections_ = {
+      connect(TW, &tw::_TWarden::Disabled, this,
+              [this](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t) {
+                if (espera_) TancaEspera();
+              }),
+      connect(TW, &tw::_TWarden::StateChange, this,
+              [this](std::uint8_t state, std::uint8_t) {
+                if (state == 0) endWaitWith(kLinkLost);
+              }),
+  };
+  CentraForm(*this);
+  TradueixForm(*this);
+  SetTopmost(*this, true);
+}
+
+void Vaciados::releaseEvents() {
+  for (const auto& connection : connections_) disconnect(connection);
+  connections_.clear();
+}
+
+void Vaciados::unloadEvent() {
+  releaseEvents();
+  TW = nullptr;
+  DG = nullptr;
+  LumoWindow::unloadEvent();
+}
+
+void Vaciados::emptyCashBox(int device) {
+  if (!TW->EmptyCashBox(tw::VX_CashBox(device))) {
+    // The counts were not reset: closing as if they were would let the
+    // operator believe the cash box is recorded as empty.
+    MostraMissatge(TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
+    return;
+  }
+  DG->RefrescaCashBox();
+  hide();
+}
+
+void Vaciados::emptyChange(int device, const char* status) {
+  if (espera_) return;
+  if (!TW->EmptyDevice(tw::VX_CashBox(device))) {
+    MostraMissatge(TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
+    return;
+  }
+  FondoEspera espera;
+  espera_ = &espera;
+  failure_.clear();
+  espera.setDG(*DG);
+  espera.LblInfo->setText(QString::fromUtf8(status));
+  timeout_->start(emptyingTimeoutMs);
+  espera.showModal();
+  timeout_->stop();
+  espera_ = nullptr;
+  if (!failure_.empty()) MostraMissatge(failure_, 4000);
+  DG->RefrescaActuals();
+  DG->RefrescaCashBox();
+  hide();
+}
+
+void Vaciados::endWaitWith(std::int32_t code) {
+  if (!espera_) return;
+  tw::MultiIdioma texts;
+  texts.CarregarIdioma(1);
+  failure_ = TextError(code, texts.getErrorText(std::int16_t(code)));
+  TancaEspera();
+}
+
+void Vaciados::TancaEspera() {
+  if (!espera_) {
+    tmrOut->stop();
+    return;
+  }
+  if (FinestresObertes() != 0) {
+    tmrOut->start(500);
+    return;
+  }
+  espera_->unload();
+  espera_ = nullptr;
+  tmrOut->stop();
+}
+
+}  // namespace lumo
