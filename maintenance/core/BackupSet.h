@@ -1,7 +1,7 @@
 #pragma once
 // The backup set: every point-of-sale database whose name starts with PX,
 // and the group and dish button pictures, as the item list of the zip
-// control and as the specification that selects them again on restore.
+// control and as the pattern that selects them again on restore.
 #include <string>
 
 namespace maintenance {
@@ -10,7 +10,7 @@ namespace maintenance {
 // program folder in Windows form.
 std::string backupItemList(const std::string& windowsFolder);
 
-// The same three specifications under the folder's stored path: without its
+// The same three patterns under the folder's stored path: without its
 // first three characters (drive, colon, backslash).
 std::string restoreSpecification(const std::string& windowsFolder);
 

@@ -2,7 +2,7 @@
 // The program folder of the maintenance tools, in both forms: where it is on
 // Linux, and its Windows spelling ("C:\TPV") from the dosdevices drive that
 // holds it, as Wine names a Unix path. The backup entries and the restore
-// specification are built from the Windows form, so a folder that no drive
+// pattern are built from the Windows form, so a folder that no drive
 // holds cannot be backed up or restored.
 #include <filesystem>
 #include <optional>

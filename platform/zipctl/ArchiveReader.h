@@ -1,6 +1,6 @@
 #pragma once
 // The unzip control: extracts the entries of a zip archive that match a
-// file specification (the item-list form of ItemList.h, matched against the
+// file pattern (the item-list form of ItemList.h, matched against the
 // whole stored name) under a destination folder, each at its stored folder
 // path below it. Set the properties, then write the action; the write runs
 // the whole extraction and leaves an ArchiveResult in Result.

@@ -8,7 +8,7 @@ namespace platform::zipctl {
 
 enum ArchiveResult : int16_t {
   kSuccess = 0,
-  kNothingToDo = 1,         // no file matched the item list, or no entry the specification
+  kNothingToDo = 1,         // no file matched the item list, or no entry the pattern
   kBadArguments = 2,        // unknown action, an empty or unresolvable archive path or destination
   kSourceUnreadable = 3,    // a listed file could not be read
   kArchiveWriteFailed = 4,  // the archive or one of its volumes could not be written (full, read-only)

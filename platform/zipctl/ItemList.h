@@ -1,5 +1,5 @@
 #pragma once
-// Item lists of the archive controls: file specifications in Windows form,
+// Item lists of the archive controls: file patterns in Windows form,
 // each in double quotes, joined by blanks ("C:\PX\PX*.MDB" "C:\PX\IMGGRU\*.*").
 // `*` and `?` are wildcards of the last component; names match without regard
 // to case, and "*.*" matches every name, with a dot or without, as on Windows.
@@ -11,7 +11,7 @@
 
 namespace platform::zipctl {
 
-// The specifications of a list: quoted ones lose their quotes, unquoted ones
+// The patterns of a list: quoted ones lose their quotes, unquoted ones
 // end at a blank.
 std::vector<std::string> splitItemList(std::string_view list);
 
@@ -31,7 +31,7 @@ struct ListedFile {
   uint64_t size = 0;
 };
 
-// The files the specifications name, in list order, each folder's files in
+// The files the patterns name, in list order, each folder's files in
 // name order. A folder that does not exist or does not resolve contributes
 // nothing; the caller decides whether an empty result is an error.
 std::vector<ListedFile> expandItemList(std::string_view list);

@@ -1,25 +1,8 @@
 #include "standins/posdb/MaintenanceDatabases.h"
 
-#include <fstream>
-
-#include "platform/jet/Database.h"
+#include "standins/posdb/NewDatabase.h"
 
 namespace standins::posdb {
-
-namespace {
-
-std::unique_ptr<platform::jet::Database> createDatabase(const std::filesystem::path& file,
-                                                        platform::jet::RunTimeError& error) {
-  std::error_code ignored;
-  if (std::filesystem::exists(file, ignored)) {  // never over a database of the folder
-    error = {platform::errors::kPathFileAccess, "ya existe " + file.string()};
-    return nullptr;
-  }
-  std::ofstream(file).flush();  // an empty file is an empty SQLite database
-  return platform::jet::DBEngine::openDatabase(file, error);
-}
-
-}  // namespace
 
 bool createEventLog(const std::filesystem::path& folder, platform::jet::RunTimeError& error) {
   auto db = createDatabase(folder / "SUCESOS.MDB", error);

@@ -1,9 +1,8 @@
 #include "standins/posdb/PosSchema.h"
 
-#include <fstream>
 #include <string>
 
-#include "platform/jet/Database.h"
+#include "standins/posdb/NewDatabase.h"
 #include "standins/posdb/RoomTables.h"
 
 namespace standins::posdb {
@@ -32,37 +31,23 @@ std::string centresTable() {
   return sql + ")";
 }
 
-bool create(const std::filesystem::path& file, std::initializer_list<std::string> statements,
-            platform::errors::RunTimeError& error) {
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    error = {platform::errors::kPathFileAccess, "already exists: " + file.string()};
-    return false;
-  }
-  std::ofstream(file).flush();  // an empty file is an empty SQLite database
-  auto db = platform::jet::DBEngine::openDatabase(file, error);
-  if (!db) return false;
-  for (const auto& sql : statements)
-    if (!db->execute(sql, {}, error)) return false;
-  return true;
-}
-
 }  // namespace
 
 bool createPosDatabases(const std::filesystem::path& folder, platform::errors::RunTimeError& error) {
-  return create(folder / "PXDatos.MDB",
-                {std::string("CREATE TABLE Comancenpre ") + kLineColumns, centresTable(),
-                 "CREATE TABLE [Datos configuración] ([Empresa] INTEGER, [OmitirHoraCenPre] INTEGER, "
-                 "[NomSalonEnKOTPRINT] INTEGER, [ImprimirNombreCamareroEnCentros] INTEGER)",
-                 "INSERT INTO [Datos configuración] VALUES (1, 0, 0, 0)",
-                 "CREATE TABLE Camareros ([Código] INTEGER, [Nombre] TEXT)",
-                 "CREATE TABLE Salones ([Salón] INTEGER, [Descripción] TEXT)", kSalonesDefTable, kMesasTable},
-                error) &&
-         create(folder / "PXTransi.MDB",
-                {std::string("CREATE TABLE TransiComancenpre ") + kLineColumns,
-                 "CREATE TABLE Transit_Notifica_TableSwap ([Hora] TEXT, [MesaOrigen] INTEGER, [SalonOrigen] INTEGER, "
-                 "[MesaDestino] INTEGER, [SalonDestino] INTEGER)"},
-                error);
+  return createDatabase(folder / "PXDatos.MDB",
+                        {std::string("CREATE TABLE Comancenpre ") + kLineColumns, centresTable(),
+                         "CREATE TABLE [Datos configuración] ([Empresa] INTEGER, [OmitirHoraCenPre] INTEGER, "
+                         "[NomSalonEnKOTPRINT] INTEGER, [ImprimirNombreCamareroEnCentros] INTEGER)",
+                         "INSERT INTO [Datos configuración] VALUES (1, 0, 0, 0)",
+                         "CREATE TABLE Camareros ([Código] INTEGER, [Nombre] TEXT)",
+                         "CREATE TABLE Salones ([Salón] INTEGER, [Descripción] TEXT)", kSalonesDefTable, kMesasTable},
+                        error) &&
+         createDatabase(
+             folder / "PXTransi.MDB",
+             {std::string("CREATE TABLE TransiComancenpre ") + kLineColumns,
+              "CREATE TABLE Transit_Notifica_TableSwap ([Hora] TEXT, [MesaOrigen] INTEGER, [SalonOrigen] INTEGER, "
+              "[MesaDestino] INTEGER, [SalonDestino] INTEGER)"},
+             error);
 }
 
 }  // namespace standins::posdb

@@ -1,10 +1,9 @@
 #include "standins/posdb/PrintingSchema.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/jet/Database.h"
+#include "standins/posdb/NewDatabase.h"
 
 namespace standins::posdb {
 
@@ -28,21 +27,6 @@ std::string valuesTable(const char* table, const std::vector<std::pair<const cha
   return sql + ")";
 }
 
-bool create(const std::filesystem::path& file, const std::vector<std::string>& statements,
-            platform::errors::RunTimeError& error) {
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    error = {platform::errors::kPathFileAccess, "ya existe " + file.string()};
-    return false;
-  }
-  std::ofstream(file).flush();  // an empty file is an empty SQLite database
-  auto db = platform::jet::DBEngine::openDatabase(file, error);
-  if (!db) return false;
-  for (const auto& sql : statements)
-    if (!db->execute(sql, {}, error)) return false;
-  return true;
-}
-
 const std::vector<const char*> kHeader = {"NumeroFactura", "Fecha",     "Hora",      "CodigoCliente",
                                           "NombreCliente", "NIF",       "Direccion", "Poblacion",
                                           "CodigoPostal",  "Provincia", "Mesa",      "Camarero"};
@@ -61,21 +45,21 @@ bool createDatImprefac(const std::filesystem::path& folder, platform::errors::Ru
   std::vector<std::pair<const char*, const char*>> lines, footer;
   for (const char* c : kBody) lines.emplace_back(c, "TEXT");
   for (const char* c : kFooter) footer.emplace_back(c, "TEXT");
-  return create(folder / "DATImprefac.MDB",
-                {"CREATE TABLE PosicionCuerpo (ComienzoCuerpo INTEGER, NumLineasCuerpo INTEGER)",
-                 "CREATE TABLE ImpresoraSeleccionada (NumImpreSel INTEGER)",
-                 "CREATE TABLE FuenteSel (NombreFont TEXT, [TamañoFont] INTEGER)",
-                 placesTable("POSCabecera", kHeader, "INTEGER", true), valuesTable("DatosCabecera", header),
-                 placesTable("POSLineas", kBody, "REAL", false), valuesTable("DatosLineas", lines),
-                 placesTable("POSPie", kFooter, "REAL", true), valuesTable("DatosPie", footer)},
-                error);
+  return createDatabase(folder / "DATImprefac.MDB",
+                        {"CREATE TABLE PosicionCuerpo (ComienzoCuerpo INTEGER, NumLineasCuerpo INTEGER)",
+                         "CREATE TABLE ImpresoraSeleccionada (NumImpreSel INTEGER)",
+                         "CREATE TABLE FuenteSel (NombreFont TEXT, [TamañoFont] INTEGER)",
+                         placesTable("POSCabecera", kHeader, "INTEGER", true), valuesTable("DatosCabecera", header),
+                         placesTable("POSLineas", kBody, "REAL", false), valuesTable("DatosLineas", lines),
+                         placesTable("POSPie", kFooter, "REAL", true), valuesTable("DatosPie", footer)},
+                        error);
 }
 
 bool createDatImpres(const std::filesystem::path& folder, platform::errors::RunTimeError& error) {
-  return create(folder / "DATImpres.MDB",
-                {"CREATE TABLE ListaImpresoras (NumImpre INTEGER, NomImpre TEXT)",
-                 "CREATE TABLE ListaFuentes (NumImpre INTEGER, NomFuente TEXT)"},
-                error);
+  return createDatabase(folder / "DATImpres.MDB",
+                        {"CREATE TABLE ListaImpresoras (NumImpre INTEGER, NomImpre TEXT)",
+                         "CREATE TABLE ListaFuentes (NumImpre INTEGER, NomFuente TEXT)"},
+                        error);
 }
 
 }  // namespace standins::posdb
