@@ -24,13 +24,4 @@ macro(tw_sources var)
   file(GLOB ${var} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 endmacro()
 
-# The fuzz targets are built with clang's libFuzzer; without clang they would
-# silently drop out of the suite, so a CI build refuses to go on.
-find_program(TW_CLANGXX NAMES clang++-14 clang++)
-if(NOT TW_CLANGXX)
-  if(DEFINED ENV{CI})
-    message(FATAL_ERROR "clang++ is missing, so the fuzz targets cannot be built (scripts/deps installs it)")
-  else()
-    message(WARNING "clang++ is missing: the fuzz targets are left out (scripts/deps installs it)")
-  endif()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)
