@@ -4,47 +4,44 @@
 
 #include "platform/codepage/Cp1252.h"
 
-namespace kitchenprint {
+namespace printchannel {
 
-int numeroPuertoSerie(std::string_view textoPuerto) {
-  if (textoPuerto.substr(0, 3) != "COM") return 0;
-  int numero = 0;
-  for (size_t i = 3; i < textoPuerto.size() && std::isdigit((unsigned char)textoPuerto[i]); ++i) {
-    numero = numero * 10 + (textoPuerto[i] - '0');
-    if (numero > 100000) return 0;
+int comPortNumber(std::string_view portText) {
+  if (portText.substr(0, 3) != "COM") return 0;
+  int number = 0;
+  for (size_t i = 3; i < portText.size() && std::isdigit((unsigned char)portText[i]); ++i) {
+    number = number * 10 + (portText[i] - '0');
+    if (number > 100000) return 0;
   }
-  return numero;
+  return number;
 }
 
-bool CanalImpresora::abrirPuertoDirecto(std::string_view ruta, RunTimeError& error) {
-  return puerto_.open(ruta, error);
+bool CanalImpresora::openDirectPort(std::string_view path, RunTimeError& error) { return port_.open(path, error); }
+
+bool CanalImpresora::openSerialPort(int port, std::string_view settings, RunTimeError& error) {
+  return pserie_.setCommPort(port, error) && pserie_.setSettings(settings, error) && pserie_.setPortOpen(true, error);
 }
 
-bool CanalImpresora::abrirPuertoSerie(int puerto, std::string_view parametros, RunTimeError& error) {
-  return pserie_.setCommPort(puerto, error) && pserie_.setSettings(parametros, error) &&
-         pserie_.setPortOpen(true, error);
-}
-
-bool CanalImpresora::abrirImpresoraPorNombre(std::string_view dispositivo, std::string fuente, RunTimeError& error) {
-  if (!impresora_.selectByName(dispositivo, error)) return false;
-  impresora_.setFontName(std::move(fuente));
+bool CanalImpresora::openPrinterByName(std::string_view device, std::string font, RunTimeError& error) {
+  if (!printer_.selectByName(device, error)) return false;
+  printer_.setFontName(std::move(font));
   return true;
 }
 
-bool CanalImpresora::abrirImpresoraPorNumero(int numImpre, std::string fuente, RunTimeError& error) {
-  if (!impresora_.selectByNumber(numImpre, error)) return false;
-  impresora_.setFontName(std::move(fuente));
+bool CanalImpresora::openPrinterByNumber(int numImpre, std::string font, RunTimeError& error) {
+  if (!printer_.selectByNumber(numImpre, error)) return false;
+  printer_.setFontName(std::move(font));
   return true;
 }
 
-std::string_view CanalImpresora::finLinea(TipoCanal tipo) {
-  return tipo == TipoCanal::PuertoDirecto ? "\r\n" : tipo == TipoCanal::PuertoSerie ? "\n" : "";
+std::string_view CanalImpresora::lineEnd(TipoCanal kind) {
+  return kind == TipoCanal::PuertoDirecto ? "\r\n" : kind == TipoCanal::PuertoSerie ? "\n" : "";
 }
 
-bool CanalImpresora::escribirBytes(TipoCanal tipo, std::string_view bytes, RunTimeError& error) {
-  switch (tipo) {
+bool CanalImpresora::writeBytes(TipoCanal kind, std::string_view bytes, RunTimeError& error) {
+  switch (kind) {
     case TipoCanal::PuertoDirecto:
-      return puerto_.write(bytes, error);
+      return port_.write(bytes, error);
     case TipoCanal::PuertoSerie:
       return pserie_.output(bytes, error);
     default:
@@ -52,33 +49,33 @@ bool CanalImpresora::escribirBytes(TipoCanal tipo, std::string_view bytes, RunTi
   }
 }
 
-bool CanalImpresora::escribirLinea(TipoCanal tipo, std::string_view texto, RunTimeError& error) {
-  if (tipo == TipoCanal::ImpresoraSistema) return impresora_.printLine(texto, error);
-  return escribirBytes(tipo, platform::cp1252::fromUtf8(texto) + std::string(finLinea(tipo)), error);
+bool CanalImpresora::EscribirLinea(TipoCanal kind, std::string_view text, RunTimeError& error) {
+  if (kind == TipoCanal::ImpresoraSistema) return printer_.printLine(text, error);
+  return writeBytes(kind, platform::cp1252::fromUtf8(text) + std::string(lineEnd(kind)), error);
 }
 
-bool CanalImpresora::enviarSecuencia(TipoCanal tipo, const SecuenciaControl& secuencia, bool conFinLinea,
+bool CanalImpresora::EnviarSecuencia(TipoCanal kind, const SecuenciaControl& sequence, bool withLineEnd,
                                      RunTimeError& error) {
-  return escribirBytes(tipo, secuencia.bytes + std::string(conFinLinea ? finLinea(tipo) : ""), error);
+  return writeBytes(kind, sequence.bytes + std::string(withLineEnd ? lineEnd(kind) : ""), error);
 }
 
-bool CanalImpresora::avanzarLineas(TipoCanal tipo, int n, std::string_view relleno, RunTimeError& error) {
+bool CanalImpresora::AvanzarLineas(TipoCanal kind, int n, std::string_view filler, RunTimeError& error) {
   for (int i = 0; i < n; ++i)
-    if (!escribirLinea(tipo, relleno, error)) return false;
+    if (!EscribirLinea(kind, filler, error)) return false;
   return true;
 }
 
-bool CanalImpresora::cerrarCanal(TipoCanal tipo, RunTimeError& error) {
-  switch (tipo) {
+bool CanalImpresora::CerrarCanal(TipoCanal kind, RunTimeError& error) {
+  switch (kind) {
     case TipoCanal::PuertoDirecto:
-      return puerto_.close(error);
+      return port_.close(error);
     case TipoCanal::PuertoSerie:
       return pserie_.setPortOpen(false, error);
     case TipoCanal::ImpresoraSistema:
-      return impresora_.endDoc(error);
+      return printer_.endDoc(error);
     default:
       return true;
   }
 }
 
-}  // namespace kitchenprint
+}  // namespace printchannel

@@ -13,43 +13,43 @@
 #include "platform/serialctl/SerialControl.h"
 #include "printchannel/SecuenciaControl.h"
 
-namespace kitchenprint {
+namespace printchannel {
 
-enum class TipoCanal { Ninguno, PuertoDirecto, PuertoSerie, ImpresoraSistema };
+enum class TipoCanal { None, PuertoDirecto, PuertoSerie, ImpresoraSistema };
 
 // The serial port number of a port text "COM<n>": all the digits after "COM"
 // (COM2 is 2, COM12 is 12); 0 when there is none, which the control refuses.
-int numeroPuertoSerie(std::string_view textoPuerto);
+int comPortNumber(std::string_view portText);
 
 class CanalImpresora {
  public:
   // AbrirCanal for each kind.
-  bool abrirPuertoDirecto(std::string_view ruta, RunTimeError& error);
-  bool abrirPuertoSerie(int puerto, std::string_view parametros, RunTimeError& error);
+  bool openDirectPort(std::string_view path, RunTimeError& error);
+  bool openSerialPort(int port, std::string_view settings, RunTimeError& error);
   // Selects the printer by device name (the selection stays when none has
   // it) or by NumImpre, then sets the font name. Nothing is printed yet.
-  bool abrirImpresoraPorNombre(std::string_view dispositivo, std::string fuente, RunTimeError& error);
-  bool abrirImpresoraPorNumero(int numImpre, std::string fuente, RunTimeError& error);
+  bool openPrinterByName(std::string_view device, std::string font, RunTimeError& error);
+  bool openPrinterByNumber(int numImpre, std::string font, RunTimeError& error);
 
-  bool escribirLinea(TipoCanal tipo, std::string_view texto, RunTimeError& error);
+  bool EscribirLinea(TipoCanal kind, std::string_view text, RunTimeError& error);
   // The bytes, then the kind's line end when asked; nothing on ImpresoraSistema.
-  bool enviarSecuencia(TipoCanal tipo, const SecuenciaControl& secuencia, bool conFinLinea, RunTimeError& error);
-  // n lines of `relleno`; none when n is 0 or less.
-  bool avanzarLineas(TipoCanal tipo, int n, std::string_view relleno, RunTimeError& error);
+  bool EnviarSecuencia(TipoCanal kind, const SecuenciaControl& sequence, bool withLineEnd, RunTimeError& error);
+  // n lines of `filler`; none when n is 0 or less.
+  bool AvanzarLineas(TipoCanal kind, int n, std::string_view filler, RunTimeError& error);
   // Closes the file or the port, or ends the printer's document.
-  bool cerrarCanal(TipoCanal tipo, RunTimeError& error);
+  bool CerrarCanal(TipoCanal kind, RunTimeError& error);
 
   // The system printer, for what only some programs do with it (positions,
   // font size and bold, pictures).
-  platform::printing::Printer& impresora() { return impresora_; }
+  platform::printing::Printer& printer() { return printer_; }
 
  private:
-  bool escribirBytes(TipoCanal tipo, std::string_view bytes, RunTimeError& error);
-  static std::string_view finLinea(TipoCanal tipo);
+  bool writeBytes(TipoCanal kind, std::string_view bytes, RunTimeError& error);
+  static std::string_view lineEnd(TipoCanal kind);
 
-  platform::printing::RawPort puerto_;
+  platform::printing::RawPort port_;
   platform::serialctl::SerialControl pserie_;
-  platform::printing::Printer impresora_;
+  platform::printing::Printer printer_;
 };
 
-}  // namespace kitchenprint
+}  // namespace printchannel

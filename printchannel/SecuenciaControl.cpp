@@ -1,19 +1,19 @@
 #include "printchannel/SecuenciaControl.h"
 
-namespace kitchenprint {
+namespace printchannel {
 
-bool construirSecuencia(const std::array<std::optional<int>, 5>& valores, SecuenciaControl& out, RunTimeError& error) {
+bool buildSequence(const std::array<std::optional<int>, 5>& values, SecuenciaControl& out, RunTimeError& error) {
   std::string bytes;
-  for (const auto& valor : valores) {
-    if (!valor) continue;
-    if (*valor < 0 || *valor > 255) {
+  for (const auto& value : values) {
+    if (!value) continue;
+    if (*value < 0 || *value > 255) {
       error = platform::errors::runTimeError(platform::errors::kInvalidCall);
       return false;
     }
-    bytes += char(*valor);
+    bytes += char(*value);
   }
   out.bytes = std::move(bytes);
   return true;
 }
 
-}  // namespace kitchenprint
+}  // namespace printchannel

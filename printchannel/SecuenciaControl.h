@@ -8,7 +8,7 @@
 
 #include "platform/errors/RunTimeError.h"
 
-namespace kitchenprint {
+namespace printchannel {
 
 using platform::errors::RunTimeError;
 
@@ -17,6 +17,6 @@ struct SecuenciaControl {
 };
 
 // A value outside 0 to 255 is error 5.
-bool construirSecuencia(const std::array<std::optional<int>, 5>& valores, SecuenciaControl& out, RunTimeError& error);
+bool buildSequence(const std::array<std::optional<int>, 5>& values, SecuenciaControl& out, RunTimeError& error);
 
-}  // namespace kitchenprint
+}  // namespace printchannel

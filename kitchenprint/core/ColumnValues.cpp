@@ -69,7 +69,7 @@ bool readSequence(const Recordset& rs, std::string_view prefix, SecuenciaControl
     if (!v.toInt16(value, error)) return false;
     values[size_t(i)] = value;
   }
-  return construirSecuencia(values, out, error);
+  return printchannel::buildSequence(values, out, error);
 }
 
 }  // namespace kitchenprint

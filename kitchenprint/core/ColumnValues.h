@@ -13,8 +13,10 @@
 
 namespace kitchenprint {
 
+using platform::errors::RunTimeError;
 using platform::jet::Recordset;
 using platform::jet::Value;
+using printchannel::SecuenciaControl;
 
 bool readInt16(const Recordset& rs, std::string_view column, int16_t& out, RunTimeError& error);
 bool readInt16OrNull(const Recordset& rs, std::string_view column, int16_t ifNull, int16_t& out, RunTimeError& error);

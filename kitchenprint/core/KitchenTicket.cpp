@@ -13,13 +13,13 @@ TipoCanal tipoCanal(std::string_view port, int direct) {
     return TipoCanal::PuertoDirecto;
   if (port.starts_with("COM")) return TipoCanal::PuertoSerie;
   if (direct == 0) return TipoCanal::ImpresoraSistema;
-  return TipoCanal::Ninguno;
+  return TipoCanal::None;
 }
 
 void KitchenTicket::begin(std::string centreDescription, CentreSettings centre) {
   centreDescription_ = std::move(centreDescription);
   centre_ = std::move(centre);
-  kind_ = TipoCanal::Ninguno;
+  kind_ = TipoCanal::None;
 }
 
 bool KitchenTicket::reportPrinterOff() const {
@@ -38,25 +38,25 @@ bool KitchenTicket::step(const std::function<bool(RunTimeError&)>& action, RunTi
 }
 
 bool KitchenTicket::line(const std::string& text, RunTimeError& error) {
-  return step([&](RunTimeError& e) { return channel_.escribirLinea(kind_, text, e); }, error);
+  return step([&](RunTimeError& e) { return channel_.EscribirLinea(kind_, text, e); }, error);
 }
 
 bool KitchenTicket::feed(int n, RunTimeError& error) {
-  return step([&](RunTimeError& e) { return channel_.avanzarLineas(kind_, n, kBlanks, e); }, error);
+  return step([&](RunTimeError& e) { return channel_.AvanzarLineas(kind_, n, kBlanks, e); }, error);
 }
 
 bool KitchenTicket::sequence(const SecuenciaControl& s, bool withLineEnd, RunTimeError& error) {
-  return step([&](RunTimeError& e) { return channel_.enviarSecuencia(kind_, s, withLineEnd, e); }, error);
+  return step([&](RunTimeError& e) { return channel_.EnviarSecuencia(kind_, s, withLineEnd, e); }, error);
 }
 
 bool KitchenTicket::abrirTicket(const std::string& port, const WorkLine& l, RunTimeError& error) {
   kind_ = tipoCanal(port, l.direct);
   switch (kind_) {
     case TipoCanal::PuertoDirecto:
-      if (!channel_.abrirPuertoDirecto(port, error)) return false;
+      if (!channel_.openDirectPort(port, error)) return false;
       break;
     case TipoCanal::PuertoSerie:
-      if (!channel_.abrirPuertoSerie(numeroPuertoSerie(port), l.serialSettings, error)) return false;
+      if (!channel_.openSerialPort(printchannel::comPortNumber(port), l.serialSettings, error)) return false;
       break;
     default:
       return true;  // a system printer is chosen at each block
@@ -73,7 +73,7 @@ void KitchenTicket::noteClosing(const WorkLine& l) {
 
 bool KitchenTicket::cabeceraBloque(const WorkLine& l, const std::optional<std::string>& roomName,
                                    std::string_view waiterName, RunTimeError& error) {
-  if (kind_ == TipoCanal::ImpresoraSistema && !channel_.abrirImpresoraPorNombre(l.printer, l.font, error)) return false;
+  if (kind_ == TipoCanal::ImpresoraSistema && !channel_.openPrinterByName(l.printer, l.font, error)) return false;
   if (!feed(l.feedBefore, error) || !line(kBlanks, error) ||
       !line(roomTableLine(l.room, l.table, orderNumber_, roomName), error))
     return false;
@@ -91,7 +91,7 @@ bool KitchenTicket::lineaPlato(const WorkLine& l, RunTimeError& error) {
 }
 
 bool KitchenTicket::cerrarTicket(RunTimeError& error) {
-  if (kind_ == TipoCanal::Ninguno) return true;
+  if (kind_ == TipoCanal::None) return true;
   if (!feed(feedAfter_, error)) return false;
   if (kind_ != TipoCanal::ImpresoraSistema) {
     // The paper is cut before double height is turned off; on a serial port
@@ -99,11 +99,11 @@ bool KitchenTicket::cerrarTicket(RunTimeError& error) {
     if (cut_ == -1 && !sequence(cutSequence_, kind_ == TipoCanal::PuertoDirecto, error)) return false;
     if (centre_.doubleHeight == -1 && !sequence(centre_.doubleHeightOff, true, error)) return false;
   }
-  return step([&](RunTimeError& e) { return channel_.cerrarCanal(kind_, e); }, error);
+  return step([&](RunTimeError& e) { return channel_.CerrarCanal(kind_, e); }, error);
 }
 
 bool KitchenTicket::handOver(RunTimeError& error) {
-  return kind_ != TipoCanal::ImpresoraSistema || channel_.impresora().endDoc(error);
+  return kind_ != TipoCanal::ImpresoraSistema || channel_.printer().endDoc(error);
 }
 
 }  // namespace kitchenprint

@@ -17,6 +17,9 @@
 
 namespace kitchenprint {
 
+using printchannel::CanalImpresora;
+using printchannel::TipoCanal;
+
 // KOTPRINT's TipoCanal for a port text and direct flag (exact comparisons).
 TipoCanal tipoCanal(std::string_view port, int direct);
 
@@ -66,7 +69,7 @@ class KitchenTicket {
   int orderNumber_;
   char decimalSeparator_;
 
-  TipoCanal kind_ = TipoCanal::Ninguno;
+  TipoCanal kind_ = TipoCanal::None;
   std::string centreDescription_;
   CentreSettings centre_;
   int feedAfter_ = 0, cut_ = 0;  // of the last line printed

@@ -18,7 +18,7 @@
 #include "platform/jet/JetErrors.h"
 #include "platform/winpath/WinPath.h"
 #include "printchannel/CanalImpresora.h"
-#include "printchannel/PrimeraLinea.h"
+#include "printchannel/FirstLine.h"
 
 namespace kitchenprint {
 
@@ -161,7 +161,7 @@ class Run {
     if (plainFileName(l.centreDescription)) {
       const fs::path file = platform::winpath::inFolder(folder_, l.centreDescription);
       std::error_code ec;
-      if (fs::is_regular_file(file, ec) && !leerPrimeraLinea(file, port, error)) return false;
+      if (fs::is_regular_file(file, ec) && !printchannel::readFirstLine(file, port, error)) return false;
     }
     return ticket_->abrirTicket(port, l, error);
   }
@@ -198,7 +198,7 @@ class Run {
     }
     ticket_->begin(l.centreDescription, centre);
     if (!openWithRetries(l, error)) return false;
-    printable_ = ticket_->kind() != TipoCanal::Ninguno;
+    printable_ = ticket_->kind() != TipoCanal::None;
     if (!printable_)
       host_.report("No hay impresora para el centro " + l.centreDescription + ": sus comandas quedan pendientes");
     return true;

@@ -13,6 +13,8 @@ namespace kitchenprint {
 
 using platform::jet::Database;
 using platform::jet::DBEngine;
+using printchannel::CanalImpresora;
+using printchannel::TipoCanal;
 
 namespace {
 
@@ -60,26 +62,26 @@ bool printAtCentre(const Recordset& c, const std::vector<std::string>& notice, C
 
   const TipoCanal kind = tipoCanal(direct, port);
   if (kind == TipoCanal::ImpresoraSistema) {
-    if (!channel.abrirImpresoraPorNumero(numImpre, font, e)) return false;
+    if (!channel.openPrinterByNumber(numImpre, font, e)) return false;
     for (const auto& l : notice)
-      if (!channel.escribirLinea(kind, l, e)) return false;
-    return channel.cerrarCanal(kind, e);
+      if (!channel.EscribirLinea(kind, l, e)) return false;
+    return channel.CerrarCanal(kind, e);
   }
   const bool opened = kind == TipoCanal::PuertoDirecto
-                          ? channel.abrirPuertoDirecto(port, e)
-                          : channel.abrirPuertoSerie(numeroPuertoSerie(port), serialSettings, e);
+                          ? channel.openDirectPort(port, e)
+                          : channel.openSerialPort(printchannel::comPortNumber(port), serialSettings, e);
   if (!opened) return false;
   // Sequences have a line end only on the serial port; empty lines carry no blanks.
   const bool sequenceLineEnd = kind == TipoCanal::PuertoSerie;
-  if (doubleHeight != 0 && !channel.enviarSecuencia(kind, doubleHeightOn, sequenceLineEnd, e)) return false;
-  if (buzzer != 0 && !channel.enviarSecuencia(kind, buzzerSequence, sequenceLineEnd, e)) return false;
-  if (!channel.avanzarLineas(kind, feedBefore, "", e)) return false;
+  if (doubleHeight != 0 && !channel.EnviarSecuencia(kind, doubleHeightOn, sequenceLineEnd, e)) return false;
+  if (buzzer != 0 && !channel.EnviarSecuencia(kind, buzzerSequence, sequenceLineEnd, e)) return false;
+  if (!channel.AvanzarLineas(kind, feedBefore, "", e)) return false;
   for (const auto& l : notice)
-    if (!channel.escribirLinea(kind, l, e)) return false;
-  if (!channel.avanzarLineas(kind, feedAfter, "", e)) return false;
-  if (doubleHeight != 0 && !channel.enviarSecuencia(kind, doubleHeightOff, sequenceLineEnd, e)) return false;
-  if (cut != 0 && !channel.enviarSecuencia(kind, cutSequence, sequenceLineEnd, e)) return false;
-  return channel.cerrarCanal(kind, e);
+    if (!channel.EscribirLinea(kind, l, e)) return false;
+  if (!channel.AvanzarLineas(kind, feedAfter, "", e)) return false;
+  if (doubleHeight != 0 && !channel.EnviarSecuencia(kind, doubleHeightOff, sequenceLineEnd, e)) return false;
+  if (cut != 0 && !channel.EnviarSecuencia(kind, cutSequence, sequenceLineEnd, e)) return false;
+  return channel.CerrarCanal(kind, e);
 }
 
 bool run(RunTimeError& error) {

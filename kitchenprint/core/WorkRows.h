@@ -11,6 +11,9 @@
 
 namespace kitchenprint {
 
+using platform::errors::RunTimeError;
+using printchannel::SecuenciaControl;
+
 struct WorkLine {
   int16_t centre = 0, room = 0, table = 0;
   std::string centreDescription, port, serialSettings;

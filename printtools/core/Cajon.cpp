@@ -12,8 +12,8 @@ namespace printtools {
 
 namespace {
 
-using kitchenprint::CanalImpresora;
-using kitchenprint::TipoCanal;
+using printchannel::CanalImpresora;
+using printchannel::TipoCanal;
 
 class Drawer {
  public:
@@ -31,8 +31,8 @@ class Drawer {
     const std::string& port = p_.drawerPortText;
     const bool direct = startsWith(port, "LPT") || startsWith(port, "\\\\");
     const bool serial = startsWith(port, "COM");
-    if (direct && !(canal_.abrirPuertoDirecto(port, error) && send(TipoCanal::PuertoDirecto, error))) return false;
-    if (serial && !(canal_.abrirPuertoSerie(serialPortNumber(port), p_.drawerSerialSettings, error) &&
+    if (direct && !(canal_.openDirectPort(port, error) && send(TipoCanal::PuertoDirecto, error))) return false;
+    if (serial && !(canal_.openSerialPort(serialPortNumber(port), p_.drawerSerialSettings, error) &&
                     send(TipoCanal::PuertoSerie, error)))
       return false;
     if (p_.drawerThroughSystem && !throughDriver(error)) return false;
@@ -43,13 +43,13 @@ class Drawer {
 
  private:
   bool send(TipoCanal tipo, RunTimeError& error) {
-    return canal_.enviarSecuencia(tipo, p_.drawerOnly, false, error) && canal_.cerrarCanal(tipo, error);
+    return canal_.EnviarSecuencia(tipo, p_.drawerOnly, false, error) && canal_.CerrarCanal(tipo, error);
   }
 
   // The printer's driver opens the drawer when it prints "A" in its drawer
   // font, the first of the printer's fonts named "control" or "fontcontrol".
   bool throughDriver(RunTimeError& error) {
-    auto& printer = canal_.impresora();
+    auto& printer = canal_.printer();
     int count = 0;
     if (!printer.selectByNumber(p_.drawerNumImpre, error) || !printer.fontCount(count, error)) return false;
     for (int i = 0; i < count; ++i) {
@@ -60,8 +60,8 @@ class Drawer {
         break;
       }
     }
-    return canal_.escribirLinea(TipoCanal::ImpresoraSistema, "A", error) &&
-           canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error);
+    return canal_.EscribirLinea(TipoCanal::ImpresoraSistema, "A", error) &&
+           canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error);
   }
 
   ToolHost& host_;

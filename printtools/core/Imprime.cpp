@@ -17,10 +17,10 @@ namespace printtools {
 
 namespace {
 
-using kitchenprint::CanalImpresora;
-using kitchenprint::TipoCanal;
 using platform::cp1252::toUtf8;
 using platform::printing::PrintPicture;
+using printchannel::CanalImpresora;
+using printchannel::TipoCanal;
 
 constexpr const char* kFeedLine = "   ";
 constexpr double kExtraSpacing = 60;  // twips below every line on the system printer
@@ -41,13 +41,13 @@ class Ticket {
     const bool direct = startsWith(p_.portText, "LPT") || startsWith(p_.portText, "\\\\");
     const bool serial = startsWith(p_.portText, "COM");
     if (direct) {
-      if (!canal_.abrirPuertoDirecto(p_.portText, error) || !rawCopies(TipoCanal::PuertoDirecto, error) ||
-          !canal_.cerrarCanal(TipoCanal::PuertoDirecto, error))
+      if (!canal_.openDirectPort(p_.portText, error) || !rawCopies(TipoCanal::PuertoDirecto, error) ||
+          !canal_.CerrarCanal(TipoCanal::PuertoDirecto, error))
         return false;
     }
     if (serial) {
-      if (!canal_.abrirPuertoSerie(serialPortNumber(p_.portText), p_.serialSettings, error) ||
-          !rawCopies(TipoCanal::PuertoSerie, error) || !canal_.cerrarCanal(TipoCanal::PuertoSerie, error))
+      if (!canal_.openSerialPort(serialPortNumber(p_.portText), p_.serialSettings, error) ||
+          !rawCopies(TipoCanal::PuertoSerie, error) || !canal_.CerrarCanal(TipoCanal::PuertoSerie, error))
         return false;
     }
     if (p_.systemPrinter) {
@@ -72,36 +72,36 @@ class Ticket {
     const bool direct = tipo == TipoCanal::PuertoDirecto;
     for (int copy = 1; copy <= copies(); ++copy) {
       if (p_.drawerWithTicket) {
-        if (!canal_.enviarSecuencia(tipo, p_.drawerSequence, direct, error)) return false;
+        if (!canal_.EnviarSecuencia(tipo, p_.drawerSequence, direct, error)) return false;
         if (p_.drawerDelay > 0) host_.sleep(std::uint32_t(p_.drawerDelay));
       }
       std::vector<std::string> lines;
       if (!readTicket(lines, error)) return false;
       for (const std::string& line : lines)
-        if (!canal_.escribirLinea(tipo, toUtf8(platform::codepage::Converdos(line)), error)) return false;
-      if (!canal_.avanzarLineas(tipo, feeds(), kFeedLine, error)) return false;
-      if (p_.cut && !canal_.enviarSecuencia(tipo, p_.cutSequence, false, error)) return false;
+        if (!canal_.EscribirLinea(tipo, toUtf8(platform::codepage::Converdos(line)), error)) return false;
+      if (!canal_.AvanzarLineas(tipo, feeds(), kFeedLine, error)) return false;
+      if (p_.cut && !canal_.EnviarSecuencia(tipo, p_.cutSequence, false, error)) return false;
     }
     return true;
   }
 
   void baseFont() {
-    auto& printer = canal_.impresora();
+    auto& printer = canal_.printer();
     printer.setFontName(p_.fontName);
     if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
   }
 
   bool printLine(const std::string& utf8, RunTimeError& error) {
-    auto& printer = canal_.impresora();
-    if (!canal_.escribirLinea(TipoCanal::ImpresoraSistema, utf8, error)) return false;
+    auto& printer = canal_.printer();
+    if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, utf8, error)) return false;
     printer.setCurrentY(std::round(printer.currentY() + kExtraSpacing));
     return true;
   }
 
   // One copy, one print job.
   bool systemCopy(RunTimeError& error) {
-    if (!canal_.abrirImpresoraPorNumero(p_.numImpre, p_.fontName, error)) return false;
-    auto& printer = canal_.impresora();
+    if (!canal_.openPrinterByNumber(p_.numImpre, p_.fontName, error)) return false;
+    auto& printer = canal_.printer();
     if (p_.bold) printer.setFontBold(true);
     if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
     if (logo_) {
@@ -127,8 +127,8 @@ class Ticket {
       }
       baseFont();
     }
-    return canal_.avanzarLineas(TipoCanal::ImpresoraSistema, feeds(), kFeedLine, error) &&
-           canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error);
+    return canal_.AvanzarLineas(TipoCanal::ImpresoraSistema, feeds(), kFeedLine, error) &&
+           canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error);
   }
 
   ToolHost& host_;

@@ -16,11 +16,11 @@ namespace printtools {
 
 namespace {
 
-using kitchenprint::CanalImpresora;
-using kitchenprint::SecuenciaControl;
-using kitchenprint::TipoCanal;
 using platform::cp1252::toUtf8;
 using platform::printing::PrintPicture;
+using printchannel::CanalImpresora;
+using printchannel::SecuenciaControl;
+using printchannel::TipoCanal;
 
 bool endsPage(const std::string& line) { return line.find("SIGUE --->") != std::string::npos; }
 
@@ -37,13 +37,13 @@ class Invoice {
     const bool direct = startsWith(p_.portText, "LPT");
     const bool serial = startsWith(p_.portText, "COM");
     if (direct) {
-      if (!canal_.abrirPuertoDirecto(p_.portText, error) || !rawCopies(TipoCanal::PuertoDirecto, error) ||
-          !canal_.cerrarCanal(TipoCanal::PuertoDirecto, error))
+      if (!canal_.openDirectPort(p_.portText, error) || !rawCopies(TipoCanal::PuertoDirecto, error) ||
+          !canal_.CerrarCanal(TipoCanal::PuertoDirecto, error))
         return false;
     }
     if (serial) {
-      if (!canal_.abrirPuertoSerie(serialPortNumber(p_.portText), p_.serialSettings, error) ||
-          !rawCopies(TipoCanal::PuertoSerie, error) || !canal_.cerrarCanal(TipoCanal::PuertoSerie, error))
+      if (!canal_.openSerialPort(serialPortNumber(p_.portText), p_.serialSettings, error) ||
+          !rawCopies(TipoCanal::PuertoSerie, error) || !canal_.CerrarCanal(TipoCanal::PuertoSerie, error))
         return false;
     }
     if (p_.systemPrinter) {
@@ -70,39 +70,39 @@ class Invoice {
     const bool lineEnd = tipo == TipoCanal::PuertoDirecto;
     const SecuenciaControl formFeed{"\f"};
     for (int copy = 1; copy <= copies(); ++copy) {
-      if (!canal_.enviarSecuencia(tipo, p_.pageStart, lineEnd, error)) return false;
+      if (!canal_.EnviarSecuencia(tipo, p_.pageStart, lineEnd, error)) return false;
       std::vector<std::string> lines;
       if (!readInvoice(lines, error)) return false;
       for (size_t i = 0; i < lines.size(); ++i) {
-        if (!canal_.escribirLinea(tipo, toUtf8(platform::codepage::Converdos(lines[i])), error)) return false;
+        if (!canal_.EscribirLinea(tipo, toUtf8(platform::codepage::Converdos(lines[i])), error)) return false;
         if (i > 0 && endsPage(lines[i]) &&
-            !(canal_.enviarSecuencia(tipo, formFeed, lineEnd, error) &&
-              canal_.enviarSecuencia(tipo, p_.pageStart, lineEnd, error)))
+            !(canal_.EnviarSecuencia(tipo, formFeed, lineEnd, error) &&
+              canal_.EnviarSecuencia(tipo, p_.pageStart, lineEnd, error)))
           return false;
       }
-      if (!canal_.enviarSecuencia(tipo, formFeed, lineEnd, error)) return false;
+      if (!canal_.EnviarSecuencia(tipo, formFeed, lineEnd, error)) return false;
     }
     return true;
   }
 
-  bool drawLogo(RunTimeError& error) { return !logo_ || canal_.impresora().drawPicture(logoX_, 0, *logo_, error); }
+  bool drawLogo(RunTimeError& error) { return !logo_ || canal_.printer().drawPicture(logoX_, 0, *logo_, error); }
 
   // Every page of the copy is a print job of its own.
   bool systemCopy(RunTimeError& error) {
-    if (!canal_.abrirImpresoraPorNumero(p_.numImpre, p_.fontName, error)) return false;
-    auto& printer = canal_.impresora();
+    if (!canal_.openPrinterByNumber(p_.numImpre, p_.fontName, error)) return false;
+    auto& printer = canal_.printer();
     if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
     if (!drawLogo(error)) return false;
     std::vector<std::string> lines;
     if (!readInvoice(lines, error)) return false;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (!canal_.escribirLinea(TipoCanal::ImpresoraSistema, toUtf8(lines[i]), error)) return false;
+      if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, toUtf8(lines[i]), error)) return false;
       if (i == 0) continue;
       if (spacing_ > 0) printer.setCurrentY(std::round(printer.currentY() + spacing_));
-      if (endsPage(lines[i]) && !(canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error) && drawLogo(error)))
+      if (endsPage(lines[i]) && !(canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error) && drawLogo(error)))
         return false;
     }
-    return canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error);
+    return canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error);
   }
 
   ToolHost& host_;

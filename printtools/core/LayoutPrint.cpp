@@ -16,12 +16,12 @@ namespace printtools {
 
 namespace {
 
-using kitchenprint::CanalImpresora;
-using kitchenprint::TipoCanal;
 using platform::jet::Database;
 using platform::jet::Recordset;
 using platform::jet::Value;
 using platform::printing::PrintPicture;
+using printchannel::CanalImpresora;
+using printchannel::TipoCanal;
 
 constexpr double kCellWidth = 120;   // twips: 1/12 inch
 constexpr double kCellHeight = 240;  // twips: 1/6 inch
@@ -55,7 +55,7 @@ class Invoice {
     if (!firstRow("PosicionCuerpo", rs, error) || !whole(*rs, "ComienzoCuerpo", bodyStart, error) ||
         !whole(*rs, "NumLineasCuerpo", bodyRows, error))
       return false;
-    auto& printer = canal_.impresora();
+    auto& printer = canal_.printer();
     if (!firstRow("ImpresoraSeleccionada", rs, error) || !whole(*rs, "NumImpreSel", numImpre, error) ||
         !printer.selectByNumber(numImpre, error))
       return false;
@@ -227,7 +227,7 @@ class Invoice {
 
   // ---- printing: one print job per page ----
   bool print(const std::vector<Page>& pages, RunTimeError& error) {
-    auto& printer = canal_.impresora();
+    auto& printer = canal_.printer();
     for (const Page& page : pages) {
       for (const Item& item : page) {
         if (item.logo) {
@@ -237,10 +237,10 @@ class Invoice {
         printer.setCurrentX(item.x);
         printer.setCurrentY(item.y);
         if (item.bold) printer.setFontBold(true);
-        if (!canal_.escribirLinea(TipoCanal::ImpresoraSistema, item.text, error)) return false;
+        if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, item.text, error)) return false;
         if (item.bold) printer.setFontBold(false);
       }
-      if (!canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error)) return false;
+      if (!canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error)) return false;
     }
     return true;
   }

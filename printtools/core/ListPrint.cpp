@@ -13,9 +13,9 @@ namespace printtools {
 
 namespace {
 
-using kitchenprint::CanalImpresora;
-using kitchenprint::TipoCanal;
 using platform::cp1252::toUtf8;
+using printchannel::CanalImpresora;
+using printchannel::TipoCanal;
 
 constexpr const char* kFeedLine = "   ";
 
@@ -42,9 +42,8 @@ class List {
     }
     const bool direct = startsWith(p_.portText, "\\\\") || startsWith(p_.portText, "LPT");
     const bool serial = startsWith(p_.portText, "COM");
-    if (direct && !(canal_.abrirPuertoDirecto(p_.portText, error) && raw(TipoCanal::PuertoDirecto, error)))
-      return false;
-    if (serial && !(canal_.abrirPuertoSerie(serialPortNumber(p_.portText), p_.serialSettings, error) &&
+    if (direct && !(canal_.openDirectPort(p_.portText, error) && raw(TipoCanal::PuertoDirecto, error))) return false;
+    if (serial && !(canal_.openSerialPort(serialPortNumber(p_.portText), p_.serialSettings, error) &&
                     raw(TipoCanal::PuertoSerie, error)))
       return false;
     if (p_.systemPrinter && !system(error)) return false;
@@ -64,23 +63,23 @@ class List {
     std::vector<std::string> lines;
     if (!readList(lines, error)) return false;
     for (const std::string& line : lines)
-      if (!canal_.escribirLinea(tipo, margin_ + toUtf8(platform::codepage::Converdos(line)), error)) return false;
+      if (!canal_.EscribirLinea(tipo, margin_ + toUtf8(platform::codepage::Converdos(line)), error)) return false;
     const int feeds = p_.feeds == 0 ? 1 : p_.feeds;
-    return canal_.avanzarLineas(tipo, feeds, kFeedLine, error) &&
-           (!p_.cut || canal_.enviarSecuencia(tipo, p_.cutSequence, tipo == TipoCanal::PuertoDirecto, error)) &&
-           canal_.cerrarCanal(tipo, error);
+    return canal_.AvanzarLineas(tipo, feeds, kFeedLine, error) &&
+           (!p_.cut || canal_.EnviarSecuencia(tipo, p_.cutSequence, tipo == TipoCanal::PuertoDirecto, error)) &&
+           canal_.CerrarCanal(tipo, error);
   }
 
   bool system(RunTimeError& error) {
-    if (!canal_.abrirImpresoraPorNumero(p_.numImpre, p_.fontName, error)) return false;
-    auto& printer = canal_.impresora();
+    if (!canal_.openPrinterByNumber(p_.numImpre, p_.fontName, error)) return false;
+    auto& printer = canal_.printer();
     if (p_.bold) printer.setFontBold(true);
     if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
     std::vector<std::string> lines;
     if (!readList(lines, error)) return false;
     for (const std::string& line : lines)
-      if (!canal_.escribirLinea(TipoCanal::ImpresoraSistema, margin_ + toUtf8(line), error)) return false;
-    return canal_.cerrarCanal(TipoCanal::ImpresoraSistema, error);
+      if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, margin_ + toUtf8(line), error)) return false;
+    return canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error);
   }
 
   ToolHost& host_;

@@ -57,7 +57,7 @@ class ParamLines {
       if (!code(first + i, value, error)) return false;
       values[i] = value;
     }
-    return kitchenprint::construirSecuencia(values, out, error);
+    return printchannel::buildSequence(values, out, error);
   }
 
  private:

@@ -11,8 +11,8 @@
 
 namespace printtools {
 
-using kitchenprint::SecuenciaControl;
 using platform::errors::RunTimeError;
+using printchannel::SecuenciaControl;
 
 // ParamImpTicket: the ticket printer and its cash drawer (32 lines), read by
 // Imprime, ListPrint and cajon.

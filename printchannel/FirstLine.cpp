@@ -1,16 +1,16 @@
-#include "printchannel/PrimeraLinea.h"
+#include "printchannel/FirstLine.h"
 
 #include <cerrno>
 #include <fstream>
 
 #include "platform/codepage/Cp1252.h"
 
-namespace kitchenprint {
+namespace printchannel {
 
 namespace errors = platform::errors;
 
-bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea, platform::errors::RunTimeError& error) {
-  std::ifstream in(archivo, std::ios::binary);
+bool readFirstLine(const std::filesystem::path& file, std::string& line, platform::errors::RunTimeError& error) {
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = platform::errors::openError(errno);
     return false;
@@ -21,8 +21,8 @@ bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea, 
   }
   std::string bytes;
   for (char c; in.get(c) && c != '\r';) bytes += c;
-  linea = platform::cp1252::toUtf8(bytes);
+  line = platform::cp1252::toUtf8(bytes);
   return true;
 }
 
-}  // namespace kitchenprint
+}  // namespace printchannel

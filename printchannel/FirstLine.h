@@ -8,8 +8,8 @@
 
 #include "platform/errors/RunTimeError.h"
 
-namespace kitchenprint {
+namespace printchannel {
 
-bool leerPrimeraLinea(const std::filesystem::path& archivo, std::string& linea, platform::errors::RunTimeError& error);
+bool readFirstLine(const std::filesystem::path& file, std::string& line, platform::errors::RunTimeError& error);
 
-}  // namespace kitchenprint
+}  // namespace printchannel
