@@ -64,9 +64,12 @@ function(_tw_fuzz_library lib)
   if(lib IN_LIST known)
     return()
   endif()
+  # The fuzz build compiles every library static from its sources, so a
+  # library that the main build makes shared (one copy per process, as the
+  # debugger output) is fuzzed all the same.
   get_target_property(type ${lib} TYPE)
-  if(NOT type STREQUAL "STATIC_LIBRARY")
-    message(FATAL_ERROR "fuzz build: ${lib} is a ${type}; fuzz targets link static core libraries")
+  if(NOT type MATCHES "^(STATIC|SHARED)_LIBRARY$")
+    message(FATAL_ERROR "fuzz build: ${lib} is a ${type}; fuzz targets link core libraries")
   endif()
   get_target_property(links ${lib} LINK_LIBRARIES)
   if(NOT links)
