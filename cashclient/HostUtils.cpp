@@ -59,7 +59,7 @@ fs::path RutaServei() {
   return *resolved.path;
 }
 
-fs::path ProgramaServei() {
+fs::path serviceProgram() {
   if (auto program = programIn(RutaServei()); !program.empty()) return program;
   return programIn(DirSistema());
 }

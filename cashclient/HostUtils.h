@@ -28,6 +28,6 @@ std::filesystem::path RutaServei();
 
 // The controller service program: in the registered folder, else in the
 // system folder; empty when neither holds it.
-std::filesystem::path ProgramaServei();
+std::filesystem::path serviceProgram();
 
 }  // namespace tw

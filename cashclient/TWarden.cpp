@@ -40,7 +40,7 @@ bool validPort(std::int32_t port) { return port >= 1 && port <= 65535; }
 }  // namespace
 
 TWarden::TWarden(QObject* parent) : _TWarden(parent) {
-  Textos.CarregarIdioma(kSpanish);
+  texts_.CarregarIdioma(kSpanish);
   WSock.setEvents({[this] { onConnect(); }, [this] { onClose(); },
                    [this](int number, const std::string& description) { onError(number, description); },
                    [this](std::size_t) { decoder_.DataArrival(); }});
@@ -51,7 +51,7 @@ TWarden::TWarden(QObject* parent) : _TWarden(parent) {
   Timer.setHandler([this] { Timer_Timer(); });
   Timer.setEnabled(false);
   Timer.setInterval(kEventPeriodMs);
-  st_.Propietats.InicialitzarPropietats();
+  st_.Properties.InicialitzarPropietats();
 }
 
 TWarden::~TWarden() {
@@ -130,7 +130,7 @@ bool TWarden::Connect(const std::string& HostIP, std::int32_t HostPort, std::int
 // The service takes both ports and the seed on its command line; the line is
 // never logged, since the seed is the link's secret.
 bool TWarden::startService() {
-  const auto program = ProgramaServei();
+  const auto program = serviceProgram();
   if (program.empty()) {
     AssignarError(26);
     return false;
@@ -223,7 +223,7 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   return result;
 }
 
-bool TWarden::Executar(std::uint8_t code, const std::vector<std::string>& fields, int waitMs) {
+bool TWarden::execute(std::uint8_t code, const std::vector<std::string>& fields, int waitMs) {
   const auto frame = encodeFrame(code, fields);
   if (!frame) {
     AssignarError(56);
@@ -234,10 +234,10 @@ bool TWarden::Executar(std::uint8_t code, const std::vector<std::string>& fields
 
 std::uint8_t TWarden::ErrorCode() const { return byteOutput(ErrorCode_); }
 
-bool TWarden::ExecutarAmbFitxer(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,
-                                int waitMs) {
+bool TWarden::executeOfferingFile(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,
+                                  int waitMs) {
   offeredFiles_[code] = path;
-  const bool result = Executar(code, fields, waitMs);
+  const bool result = execute(code, fields, waitMs);
   offeredFiles_.erase(code);
   return result;
 }
@@ -245,7 +245,7 @@ bool TWarden::ExecutarAmbFitxer(std::uint8_t code, const std::string& path, cons
 void TWarden::AssignarError(std::int32_t code, const std::string& detail) {
   ErrorCode_ = code;
   ErrorDescription_ =
-      code >= INT16_MIN && code <= INT16_MAX ? Textos.getErrorText(static_cast<std::int16_t>(code)) : "";
+      code >= INT16_MIN && code <= INT16_MAX ? texts_.getErrorText(static_cast<std::int16_t>(code)) : "";
   if (!detail.empty()) ErrorDescription_ += "[" + detail + "]";
 }
 
@@ -278,11 +278,11 @@ bool TWarden::ComprovarActiu() {
 
 void TWarden::putProperty(PropertyId id, std::int32_t value) {
   if (!ComprovarConnexio()) {
-    st_.Propietats.store(id, value);
+    st_.Properties.store(id, value);
     return;
   }
-  if (Executar(C_SETPROPERTY, {number(id), PropertyMirror::wireValue(id, value)}, kDefaultWait))
-    st_.Propietats.store(id, value);
+  if (execute(C_SETPROPERTY, {number(id), PropertyMirror::wireValue(id, value)}, kDefaultWait))
+    st_.Properties.store(id, value);
 }
 
 // ------------------------------------------------------------- socket events
@@ -312,8 +312,8 @@ void TWarden::onError(int number, const std::string& description) {
 
 void TWarden::Timer_Timer() {
   Timer.setEnabled(false);
-  DespatxarEvents(st_.Cua, st_.NivellEspera, *this);
-  Timer.setInterval(st_.Cua.empty() ? kIdlePeriodMs : kEventPeriodMs);
+  DespatxarEvents(st_.CuaEvents, st_.NivellEspera, *this);
+  Timer.setInterval(st_.CuaEvents.empty() ? kIdlePeriodMs : kEventPeriodMs);
   Timer.setEnabled(true);
 }
 

@@ -167,7 +167,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
  private:
   platform::winsock::WinsockControl WSock;
   platform::forms::WindowTimer Timer;
-  MultiIdioma Textos;
+  MultiIdioma texts_;
   EngineState st_;
   FrameDecoder decoder_{st_, *this, *this};
   Waits waits_;
@@ -189,7 +189,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool EsperarResposta(std::uint8_t code, int& waitMs);
   void EsperarMs(int ms);
   // Builds the frame (error 56 for "|" or "#" in a text) and executes it.
-  bool Executar(std::uint8_t code, const std::vector<std::string>& fields, int waitMs);
+  bool execute(std::uint8_t code, const std::vector<std::string>& fields, int waitMs);
   void AssignarError(std::int32_t code, const std::string& detail = {});
   void clearError();
   bool ComprovarConnexio();
@@ -197,10 +197,10 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool ComprovarActiu();
   bool startService();
   // Runs a firmware command while its file is offered to the controller.
-  bool ExecutarAmbFitxer(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,
-                         int waitMs);
+  bool executeOfferingFile(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,
+                           int waitMs);
 
-  std::int32_t property(wire::PropertyId id) const { return st_.Propietats.get(id); }
+  std::int32_t property(wire::PropertyId id) const { return st_.Properties.get(id); }
   void putProperty(wire::PropertyId id, std::int32_t value);
 
   // Socket events and the event timer.

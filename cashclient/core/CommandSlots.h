@@ -12,7 +12,7 @@ namespace tw {
 
 // Values of a status slot. A reply stores its result field there as a byte,
 // so other values can occur; only Correcta counts as success.
-enum EstatComanda : std::uint8_t {
+enum CommandStatus : std::uint8_t {
   Fallida = 0,   // failure reply, time-out, connection lost, or not sent
   Correcta = 1,  // success reply
   Esperant = 2,  // frame sent, waiting

@@ -19,9 +19,9 @@ struct EngineState {
   bool SocketTancat = false;  // the link ended: peer close, socket error, refusal or Terminate
   std::int32_t SecuritySeed = 0;
   std::string BufferFitxer = std::string(1, '\0');  // the file the controller pulls
-  CuaEvents Cua;
+  EventQueue CuaEvents;
   std::int16_t NivellEspera = 0;  // reply waits in progress
-  PropertyMirror Propietats;
+  PropertyMirror Properties;
 };
 
 }  // namespace tw

@@ -4,7 +4,7 @@
 
 namespace tw {
 
-void DespatxarEvents(CuaEvents& queue, const std::int16_t& NivellEspera, EventRaiser& raiser) {
+void DespatxarEvents(EventQueue& queue, const std::int16_t& NivellEspera, EventRaiser& raiser) {
   using namespace wire;
   while (!queue.empty() && NivellEspera == 0) {
     const EventPendent e = std::move(queue.front());

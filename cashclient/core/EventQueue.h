@@ -8,11 +8,11 @@
 
 namespace tw {
 
-using CuaEvents = std::deque<EventPendent>;
+using EventQueue = std::deque<EventPendent>;
 
 // Raises the queued events oldest first, each removed before it is raised,
 // including those queued while the handlers run; stops as soon as a reply
 // wait runs (NivellEspera above 0). A record of no queued kind is dropped.
-void DespatxarEvents(CuaEvents& queue, const std::int16_t& NivellEspera, EventRaiser& raiser);
+void DespatxarEvents(EventQueue& queue, const std::int16_t& NivellEspera, EventRaiser& raiser);
 
 }  // namespace tw

@@ -225,7 +225,7 @@ void FrameDecoder::DataArrival() {
       raiser_.raiseDisabled(50, failure.description + "[DLL]" + body, 0, 0, st_.State, 0);
     }
   }
-  if (!st_.Cua.empty()) host_.armEventTimer();
+  if (!st_.CuaEvents.empty()) host_.armEventTimer();
 }
 
 void FrameDecoder::decode(const std::string& body) {
@@ -257,7 +257,7 @@ void FrameDecoder::decode(const std::string& body) {
       }
       return;
     case C_GETALLPROPERTY:
-      st_.Propietats.CarregarPropietats(body);
+      st_.Properties.CarregarPropietats(body);
       st_.RespostaComanda[C_GETALLPROPERTY].ErrorCode = 0;
       st_.RespostaComanda[C_GETALLPROPERTY].ErrorText.clear();
       if (st_.EstatComanda[C_GETALLPROPERTY] == Esperant) st_.EstatComanda[C_GETALLPROPERTY] = Correcta;
@@ -352,7 +352,7 @@ void FrameDecoder::queue(int code, const Fields& f) {
     default:
       return;  // no code of the protocol
   }
-  st_.Cua.push_back(std::move(e));
+  st_.CuaEvents.push_back(std::move(e));
 }
 
 void FrameDecoder::CarregarFitxer(const std::string& path) {

@@ -7,9 +7,9 @@ using tw::testing::RecordingRaiser;
 
 namespace {
 
-EventPendent record(std::uint8_t codi, std::int32_t value) {
+EventPendent record(std::uint8_t code, std::int32_t value) {
   EventPendent e;
-  e.Codi = codi;
+  e.Codi = code;
   e.lPar1 = value;
   return e;
 }
@@ -17,7 +17,7 @@ EventPendent record(std::uint8_t codi, std::int32_t value) {
 // Queues a further event from inside a handler, as a handler that pumps messages may see.
 class QueueingRaiser : public RecordingRaiser {
  public:
-  CuaEvents* queue = nullptr;
+  EventQueue* queue = nullptr;
   void raiseValueIN(std::int32_t c, std::int32_t t, std::uint8_t o) override {
     RecordingRaiser::raiseValueIN(c, t, o);
     if (c == 1) queue->push_back(record(107, 3));
@@ -27,7 +27,7 @@ class QueueingRaiser : public RecordingRaiser {
 }  // namespace
 
 TEST(EventQueue, NothingIsRaisedWhileAWaitRuns) {
-  CuaEvents queue{record(107, 1)};
+  EventQueue queue{record(107, 1)};
   RecordingRaiser raiser;
   const std::int16_t waiting = 1;
   DespatxarEvents(queue, waiting, raiser);
@@ -36,7 +36,7 @@ TEST(EventQueue, NothingIsRaisedWhileAWaitRuns) {
 }
 
 TEST(EventQueue, OldestFirstUnknownDroppedLateOnesInTheSameTick) {
-  CuaEvents queue{record(107, 1), record(101, 0), record(108, 2)};
+  EventQueue queue{record(107, 1), record(101, 0), record(108, 2)};
   QueueingRaiser raiser;
   raiser.queue = &queue;
   const std::int16_t idle = 0;

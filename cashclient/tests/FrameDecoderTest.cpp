@@ -136,19 +136,19 @@ TEST_F(DecoderTest, EventsQueuedOrRaisedAtOnce) {
             (std::vector<std::string>{"MaxCoinsWarning(500,1000,20,5)", "ProtectedValueNote(500,200,300,1)",
                                       "PropertiesChangedRemotely()"}));
   EXPECT_EQ(st.State, 3) << "the state changes as soon as its frame is read";
-  ASSERT_EQ(st.Cua.size(), 3u);
+  ASSERT_EQ(st.CuaEvents.size(), 3u);
   EXPECT_EQ(host.arms, 1);
-  const auto& value = st.Cua[0];
+  const auto& value = st.CuaEvents[0];
   EXPECT_EQ(value.Codi, 107);
   EXPECT_EQ(value.lPar1, 150);
   EXPECT_EQ(value.lPar2, 500);
   EXPECT_EQ(value.bPar1, 3);
-  const auto& state = st.Cua[1];
+  const auto& state = st.CuaEvents[1];
   EXPECT_EQ(state.Codi, 106);
   EXPECT_EQ(state.bPar1, 3);
   EXPECT_EQ(state.bPar2, 1);
-  EXPECT_EQ(st.Cua[2].lPar1, 23);
-  EXPECT_EQ(st.Cua[2].sPar1, "Caja casi llena");
+  EXPECT_EQ(st.CuaEvents[2].lPar1, 23);
+  EXPECT_EQ(st.CuaEvents[2].sPar1, "Caja casi llena");
 
   raiser.raised.clear();
   const std::vector<std::string> queued{"$100|35|Tiempo|10|20|4|2#",
@@ -160,10 +160,10 @@ TEST_F(DecoderTest, EventsQueuedOrRaisedAtOnce) {
                                         "$114|A12#",
                                         "$115|B34#"};
   for (const auto& frame : queued) arrive(frame);
-  ASSERT_EQ(st.Cua.size(), 11u);
+  ASSERT_EQ(st.CuaEvents.size(), 11u);
   RecordingRaiser dispatched;
   const std::int16_t idle = 0;
-  DespatxarEvents(st.Cua, idle, dispatched);
+  DespatxarEvents(st.CuaEvents, idle, dispatched);
   EXPECT_EQ(dispatched.raised,
             (std::vector<std::string>{"ValueIN(150,500,3)", "StateChange(3,1)", "Warning(23,Caja casi llena)",
                                       "Disabled(35,Tiempo,10,20,4,2)", "LowLevel(5,10,0,1)",
@@ -175,9 +175,9 @@ TEST_F(DecoderTest, EventsQueuedOrRaisedAtOnce) {
 TEST_F(DecoderTest, PushedSnapshotLoadsTheMirror) {
   st.EstatComanda[66] = Esperant;
   arrive("$66|10|500|0|1|3|1|0|30|0|50|100000|2|1|40|200|1|5|0|25|1|12|3#");
-  EXPECT_EQ(st.Propietats.get(wire::P_BCMaxCoins), 10);
-  EXPECT_EQ(st.Propietats.get(wire::P_BCMinValue), 500);
-  EXPECT_EQ(st.Propietats.get(wire::P_CriticalBehavior), 3);
+  EXPECT_EQ(st.Properties.get(wire::P_BCMaxCoins), 10);
+  EXPECT_EQ(st.Properties.get(wire::P_BCMinValue), 500);
+  EXPECT_EQ(st.Properties.get(wire::P_CriticalBehavior), 3);
   EXPECT_EQ(st.EstatComanda[66], Correcta);
   EXPECT_TRUE(raiser.raised.empty());
   EXPECT_EQ(host.arms, 0) << "no event, no timer";

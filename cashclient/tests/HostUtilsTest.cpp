@@ -33,20 +33,20 @@ TEST(HostUtils, AddressesOfThisPC) {
 TEST(HostUtils, ServiceProgramFromTheRegisteredFolderThenTheSystemFolder) {
   testsupport::TestEnvironment env;
   EXPECT_TRUE(RutaServei().empty());
-  EXPECT_TRUE(ProgramaServei().empty());
+  EXPECT_TRUE(serviceProgram().empty());
 
   const auto system = env.writeFile("drive_c/windows/system32/twarden", "#!/bin/sh\n");
   EXPECT_EQ(fs::canonical(DirSistema()), fs::canonical(system.parent_path()));
-  EXPECT_EQ(ProgramaServei(), system) << "names match without regard to case";
+  EXPECT_EQ(serviceProgram(), system) << "names match without regard to case";
 
   const auto registered = env.writeFile("drive_c/Tillwarden/TWarden", "#!/bin/sh\n");
   platform::registry::Value folder;
   folder.text = "C:\\Tillwarden";
   ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden", "ConfigPath", folder), platform::registry::kSuccess);
   EXPECT_EQ(fs::canonical(RutaServei()), fs::canonical(registered.parent_path()));
-  EXPECT_EQ(fs::canonical(ProgramaServei()), fs::canonical(registered));
+  EXPECT_EQ(fs::canonical(serviceProgram()), fs::canonical(registered));
 
   fs::remove_all(registered.parent_path());
   EXPECT_TRUE(RutaServei().empty()) << "a registered folder that is gone counts as none";
-  EXPECT_EQ(ProgramaServei(), system);
+  EXPECT_EQ(serviceProgram(), system);
 }

@@ -17,15 +17,15 @@ std::string textAt(const std::array<std::string, N>& texts, std::int16_t code) {
 
 }  // namespace
 
-void MultiIdioma::CarregarIdioma(std::int32_t idioma) {
-  std::unique_ptr<IIdioma> language;
-  if (idioma == Eng)
-    language = std::make_unique<English>();
+void MultiIdioma::CarregarIdioma(std::int32_t language) {
+  std::unique_ptr<IIdioma> texts;
+  if (language == Eng)
+    texts = std::make_unique<English>();
   else
-    language = std::make_unique<Castellano>();
-  language->LoadErrors(ErrorTexts);
-  language->LoadWarnings(WarningTexts);
-  language->LoadVisor(VisorTexts);
+    texts = std::make_unique<Castellano>();
+  texts->LoadErrors(ErrorTexts);
+  texts->LoadWarnings(WarningTexts);
+  texts->LoadVisor(VisorTexts);
 }
 
 std::string MultiIdioma::getErrorText(std::int16_t code) const { return textAt(ErrorTexts, code); }

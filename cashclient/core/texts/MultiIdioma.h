@@ -14,7 +14,7 @@ class MultiIdioma {
   static constexpr std::int32_t Eng = 2;
 
   // 2 loads English, any other value Spanish.
-  void CarregarIdioma(std::int32_t idioma);
+  void CarregarIdioma(std::int32_t language);
 
   // The text of a code; empty for a code without one or out of range.
   std::string getErrorText(std::int16_t code) const;

@@ -12,9 +12,9 @@ namespace {
 constexpr int kSpanish = 1;
 constexpr int kEnglish = 2;
 
-MultiIdioma loaded(int idioma) {
+MultiIdioma loaded(int language) {
   MultiIdioma texts;
-  texts.CarregarIdioma(idioma);
+  texts.CarregarIdioma(language);
   return texts;
 }
 
@@ -38,9 +38,9 @@ std::size_t characters(const std::string& utf8) {
 }  // namespace
 
 TEST(MultiIdioma, TextsOfBothLanguages) {
-  enum Table { Error, Warning, Visor };
+  enum Table { Error, Warning, Display };
   struct Case {
-    int idioma;
+    int language;
     Table table;
     int code;
     const char* text;
@@ -60,18 +60,18 @@ TEST(MultiIdioma, TextsOfBothLanguages) {
       {kEnglish, Error, 92, "Timeout waiting answer from HLSV"},
       {kSpanish, Warning, 55, "Error de calibración Zoror Udaduv"},
       {kEnglish, Warning, 17, "Coin jam in validation area o r validation sensor needs cleaning"},
-      {kSpanish, Visor, 1, "     TILLWARDEN"},
-      {kSpanish, Visor, 15, "....OCURRIó UN ERROR"},
-      {kSpanish, Visor, 22, "     ¡ATENCION!     "},
-      {kEnglish, Visor, 19, "TOTAL PAID:         "},
-      {kEnglish, Visor, 18, "PAID :"},
+      {kSpanish, Display, 1, "     TILLWARDEN"},
+      {kSpanish, Display, 15, "....OCURRIó UN ERROR"},
+      {kSpanish, Display, 22, "     ¡ATENCION!     "},
+      {kEnglish, Display, 19, "TOTAL PAID:         "},
+      {kEnglish, Display, 18, "PAID :"},
   };
   for (const auto& c : cases) {
-    const auto texts = loaded(c.idioma);
+    const auto texts = loaded(c.language);
     const std::string text = c.table == Error     ? texts.getErrorText(c.code)
                              : c.table == Warning ? texts.getWarningText(c.code)
                                                   : texts.getVisorText(c.code);
-    EXPECT_EQ(text, c.text) << "language " << c.idioma << " table " << c.table << " code " << c.code;
+    EXPECT_EQ(text, c.text) << "language " << c.language << " table " << c.table << " code " << c.code;
   }
 }
 
@@ -80,21 +80,22 @@ TEST(MultiIdioma, TextsOfBothLanguages) {
 TEST(MultiIdioma, EveryCodeOfEveryTable) {
   const auto errors = range(1, 51) + range(55, 60) + std::set<int>{70, 90, 92};
   const auto warnings = range(1, 19) + std::set<int>{22, 23, 25, 26, 32, 33, 35, 55};
-  const auto visor = range(1, 23) + range(25, 32);
+  const auto display = range(1, 23) + range(25, 32);
   const std::map<int, std::pair<std::size_t, std::size_t>> shortLines{{1, {15, 15}},  {17, {8, 6}},   {18, {8, 6}},
                                                                       {26, {11, 12}}, {27, {11, 12}}, {29, {4, 4}}};
-  for (int idioma : {kSpanish, kEnglish}) {
-    const auto texts = loaded(idioma);
+  for (int language : {kSpanish, kEnglish}) {
+    const auto texts = loaded(language);
     for (int code = -1; code <= 93; ++code)
-      EXPECT_EQ(!texts.getErrorText(code).empty(), errors.count(code) == 1) << idioma << " error " << code;
+      EXPECT_EQ(!texts.getErrorText(code).empty(), errors.count(code) == 1) << language << " error " << code;
     for (int code = -1; code <= 56; ++code)
-      EXPECT_EQ(!texts.getWarningText(code).empty(), warnings.count(code) == 1) << idioma << " warning " << code;
+      EXPECT_EQ(!texts.getWarningText(code).empty(), warnings.count(code) == 1) << language << " warning " << code;
     for (int code = -1; code <= 34; ++code) {
       const auto line = texts.getVisorText(code);
-      EXPECT_EQ(!line.empty(), visor.count(code) == 1) << idioma << " display " << code;
+      EXPECT_EQ(!line.empty(), display.count(code) == 1) << language << " display " << code;
       if (line.empty()) continue;
       const auto widths = shortLines.count(code) ? shortLines.at(code) : std::pair<std::size_t, std::size_t>{20, 20};
-      EXPECT_EQ(characters(line), idioma == kSpanish ? widths.first : widths.second) << idioma << " display " << code;
+      EXPECT_EQ(characters(line), language == kSpanish ? widths.first : widths.second)
+          << language << " display " << code;
     }
   }
 }
