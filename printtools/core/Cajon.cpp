@@ -5,6 +5,7 @@
 #include "platform/codepage/Cp1252.h"
 #include "platform/winpath/WinPath.h"
 #include "printchannel/CanalImpresora.h"
+#include "printtools/core/Outputs.h"
 #include "printtools/core/ParamImp.h"
 #include "printtools/core/TextFile.h"
 
@@ -28,24 +29,13 @@ class Drawer {
       p_.drawerPortText = platform::cp1252::toUtf8(lines.front());
     }
     if (!p_.drawerInUse) return true;
-    const std::string& port = p_.drawerPortText;
-    const bool direct = startsWith(port, "LPT") || startsWith(port, "\\\\");
-    const bool serial = startsWith(port, "COM");
-    if (direct && !(canal_.openDirectPort(port, error) && send(TipoCanal::PuertoDirecto, error))) return false;
-    if (serial && !(canal_.openSerialPort(serialPortNumber(port), p_.drawerSerialSettings, error) &&
-                    send(TipoCanal::PuertoSerie, error)))
-      return false;
-    if (p_.drawerThroughSystem && !throughDriver(error)) return false;
-    if (!direct && !serial && !p_.drawerThroughSystem)
-      host_.trace(std::string(kCajon) + ": el puerto \"" + port + "\" no es de ningún tipo: nada enviado");
-    return true;
+    return printOnEachOutput(
+        kCajon, host_, canal_, {p_.drawerPortText, true, p_.drawerSerialSettings, p_.drawerThroughSystem},
+        [this](TipoCanal tipo, RunTimeError& e) { return canal_.EnviarSecuencia(tipo, p_.drawerOnly, false, e); },
+        [this](RunTimeError& e) { return throughDriver(e); }, error);
   }
 
  private:
-  bool send(TipoCanal tipo, RunTimeError& error) {
-    return canal_.EnviarSecuencia(tipo, p_.drawerOnly, false, error) && canal_.CerrarCanal(tipo, error);
-  }
-
   // The printer's driver opens the drawer when it prints "A" in its drawer
   // font, the first of the printer's fonts named "control" or "fontcontrol".
   bool throughDriver(RunTimeError& error) {

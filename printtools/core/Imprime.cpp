@@ -10,6 +10,7 @@
 #include "platform/winpath/WinPath.h"
 #include "printchannel/CanalImpresora.h"
 #include "printtools/core/LineaFuente.h"
+#include "printtools/core/Outputs.h"
 #include "printtools/core/ParamImp.h"
 #include "printtools/core/TextFile.h"
 
@@ -38,51 +39,31 @@ class Ticket {
       if (!readSomeLines(file, lines, error)) return false;
       p_.portText = toUtf8(lines.front());
     }
-    const bool direct = startsWith(p_.portText, "LPT") || startsWith(p_.portText, "\\\\");
-    const bool serial = startsWith(p_.portText, "COM");
-    if (direct) {
-      if (!canal_.openDirectPort(p_.portText, error) || !rawCopies(TipoCanal::PuertoDirecto, error) ||
-          !canal_.CerrarCanal(TipoCanal::PuertoDirecto, error))
-        return false;
-    }
-    if (serial) {
-      if (!canal_.openSerialPort(serialPortNumber(p_.portText), p_.serialSettings, error) ||
-          !rawCopies(TipoCanal::PuertoSerie, error) || !canal_.CerrarCanal(TipoCanal::PuertoSerie, error))
-        return false;
-    }
-    if (p_.systemPrinter) {
-      for (int copy = 1; copy <= copies(); ++copy)
-        if (!systemCopy(error)) return false;
-    }
-    if (!direct && !serial && !p_.systemPrinter)
-      host_.trace(std::string(kImprime) + ": el puerto \"" + p_.portText + "\" no es de ningún tipo: nada impreso");
-    return true;
+    const int copies = p_.copies == 0 ? 1 : p_.copies;
+    return printOnEachOutput(
+        kImprime, host_, canal_, {p_.portText, true, p_.serialSettings, p_.systemPrinter, copies},
+        [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
+        [this](RunTimeError& e) { return systemCopy(e); }, error);
   }
 
  private:
-  int copies() const { return p_.copies == 0 ? 1 : p_.copies; }
   int feeds() const { return p_.feeds == 0 ? 1 : p_.feeds; }
 
   bool readTicket(std::vector<std::string>& lines, RunTimeError& error) {
     return readSomeLines(platform::winpath::inFolder(folder_, "TEMPTICK.TMP"), lines, error);
   }
 
-  // Every copy through one opening of the port.
-  bool rawCopies(TipoCanal tipo, RunTimeError& error) {
-    const bool direct = tipo == TipoCanal::PuertoDirecto;
-    for (int copy = 1; copy <= copies(); ++copy) {
-      if (p_.drawerWithTicket) {
-        if (!canal_.EnviarSecuencia(tipo, p_.drawerSequence, direct, error)) return false;
-        if (p_.drawerDelay > 0) host_.sleep(std::uint32_t(p_.drawerDelay));
-      }
-      std::vector<std::string> lines;
-      if (!readTicket(lines, error)) return false;
-      for (const std::string& line : lines)
-        if (!canal_.EscribirLinea(tipo, toUtf8(platform::codepage::Converdos(line)), error)) return false;
-      if (!canal_.AvanzarLineas(tipo, feeds(), kFeedLine, error)) return false;
-      if (p_.cut && !canal_.EnviarSecuencia(tipo, p_.cutSequence, false, error)) return false;
+  bool rawCopy(TipoCanal tipo, RunTimeError& error) {
+    if (p_.drawerWithTicket) {
+      if (!canal_.EnviarSecuencia(tipo, p_.drawerSequence, tipo == TipoCanal::PuertoDirecto, error)) return false;
+      if (p_.drawerDelay > 0) host_.sleep(std::uint32_t(p_.drawerDelay));
     }
-    return true;
+    std::vector<std::string> lines;
+    if (!readTicket(lines, error)) return false;
+    for (const std::string& line : lines)
+      if (!canal_.EscribirLinea(tipo, toUtf8(platform::codepage::Converdos(line)), error)) return false;
+    return canal_.AvanzarLineas(tipo, feeds(), kFeedLine, error) &&
+           (!p_.cut || canal_.EnviarSecuencia(tipo, p_.cutSequence, false, error));
   }
 
   void baseFont() {
@@ -98,7 +79,6 @@ class Ticket {
     return true;
   }
 
-  // One copy, one print job.
   bool systemCopy(RunTimeError& error) {
     if (!canal_.openPrinterByNumber(p_.numImpre, p_.fontName, error)) return false;
     auto& printer = canal_.printer();

@@ -9,6 +9,7 @@
 #include "platform/printing/PrintPicture.h"
 #include "platform/winpath/WinPath.h"
 #include "printchannel/CanalImpresora.h"
+#include "printtools/core/Outputs.h"
 #include "printtools/core/ParamImp.h"
 #include "printtools/core/TextFile.h"
 
@@ -34,55 +35,36 @@ class Invoice {
     if (findFile(folder_, "MargenFac.TXT", file) && !readFirstNumber(file, logoX_, error)) return false;
     if (findFile(folder_, "InterLFac.TXT", file) && !readFirstNumber(file, spacing_, error)) return false;
     if (!readParamImpFactura(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), p_, error)) return false;
-    const bool direct = startsWith(p_.portText, "LPT");
-    const bool serial = startsWith(p_.portText, "COM");
-    if (direct) {
-      if (!canal_.openDirectPort(p_.portText, error) || !rawCopies(TipoCanal::PuertoDirecto, error) ||
-          !canal_.CerrarCanal(TipoCanal::PuertoDirecto, error))
-        return false;
-    }
-    if (serial) {
-      if (!canal_.openSerialPort(serialPortNumber(p_.portText), p_.serialSettings, error) ||
-          !rawCopies(TipoCanal::PuertoSerie, error) || !canal_.CerrarCanal(TipoCanal::PuertoSerie, error))
-        return false;
-    }
-    if (p_.systemPrinter) {
-      for (int copy = 1; copy <= copies(); ++copy)
-        if (!systemCopy(error)) return false;
-    }
-    if (!direct && !serial && !p_.systemPrinter)
-      host_.trace(std::string(kInvoicePrint) + ": el puerto \"" + p_.portText +
-                  "\" no es de ningún tipo: nada impreso");
-    return true;
+    // A port text beginning "\\" is no raw kind for an invoice.
+    // Copies as written: 0 is one copy; 2.5 prints two.
+    const int copies = p_.copies == 0 ? 1 : int(std::floor(p_.copies));
+    return printOnEachOutput(
+        kInvoicePrint, host_, canal_, {p_.portText, false, p_.serialSettings, p_.systemPrinter, copies},
+        [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
+        [this](RunTimeError& e) { return systemCopy(e); }, error);
   }
 
  private:
-  // Copies as written: 0 is one copy; 2.5 prints two.
-  int copies() const { return p_.copies == 0 ? 1 : int(std::floor(p_.copies)); }
-
   bool readInvoice(std::vector<std::string>& lines, RunTimeError& error) {
     return readSomeLines(platform::winpath::inFolder(folder_, "TEMPTICK.TMP"), lines, error);
   }
 
-  bool rawCopies(TipoCanal tipo, RunTimeError& error) {
+  bool rawCopy(TipoCanal tipo, RunTimeError& error) {
     // The start of a page and the form feed end with the kind's line end on
     // the port written like a file, with none on the serial port.
     const bool lineEnd = tipo == TipoCanal::PuertoDirecto;
     const SecuenciaControl formFeed{"\f"};
-    for (int copy = 1; copy <= copies(); ++copy) {
-      if (!canal_.EnviarSecuencia(tipo, p_.pageStart, lineEnd, error)) return false;
-      std::vector<std::string> lines;
-      if (!readInvoice(lines, error)) return false;
-      for (size_t i = 0; i < lines.size(); ++i) {
-        if (!canal_.EscribirLinea(tipo, toUtf8(platform::codepage::Converdos(lines[i])), error)) return false;
-        if (i > 0 && endsPage(lines[i]) &&
-            !(canal_.EnviarSecuencia(tipo, formFeed, lineEnd, error) &&
-              canal_.EnviarSecuencia(tipo, p_.pageStart, lineEnd, error)))
-          return false;
-      }
-      if (!canal_.EnviarSecuencia(tipo, formFeed, lineEnd, error)) return false;
+    if (!canal_.EnviarSecuencia(tipo, p_.pageStart, lineEnd, error)) return false;
+    std::vector<std::string> lines;
+    if (!readInvoice(lines, error)) return false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!canal_.EscribirLinea(tipo, toUtf8(platform::codepage::Converdos(lines[i])), error)) return false;
+      if (i > 0 && endsPage(lines[i]) &&
+          !(canal_.EnviarSecuencia(tipo, formFeed, lineEnd, error) &&
+            canal_.EnviarSecuencia(tipo, p_.pageStart, lineEnd, error)))
+        return false;
     }
-    return true;
+    return canal_.EnviarSecuencia(tipo, formFeed, lineEnd, error);
   }
 
   bool drawLogo(RunTimeError& error) { return !logo_ || canal_.printer().drawPicture(logoX_, 0, *logo_, error); }

@@ -6,6 +6,7 @@
 #include "platform/codepage/Cp1252.h"
 #include "platform/winpath/WinPath.h"
 #include "printchannel/CanalImpresora.h"
+#include "printtools/core/Outputs.h"
 #include "printtools/core/ParamImp.h"
 #include "printtools/core/TextFile.h"
 
@@ -40,16 +41,10 @@ class List {
       if (!readSomeLines(file, lines, error)) return false;
       p_.portText = toUtf8(lines.front());
     }
-    const bool direct = startsWith(p_.portText, "\\\\") || startsWith(p_.portText, "LPT");
-    const bool serial = startsWith(p_.portText, "COM");
-    if (direct && !(canal_.openDirectPort(p_.portText, error) && raw(TipoCanal::PuertoDirecto, error))) return false;
-    if (serial && !(canal_.openSerialPort(serialPortNumber(p_.portText), p_.serialSettings, error) &&
-                    raw(TipoCanal::PuertoSerie, error)))
-      return false;
-    if (p_.systemPrinter && !system(error)) return false;
-    if (!direct && !serial && !p_.systemPrinter)
-      host_.trace(std::string(kListPrint) + ": el puerto \"" + p_.portText + "\" no es de ningún tipo: nada impreso");
-    return true;
+    return printOnEachOutput(
+        kListPrint, host_, canal_, {p_.portText, true, p_.serialSettings, p_.systemPrinter},
+        [this](TipoCanal tipo, RunTimeError& e) { return raw(tipo, e); }, [this](RunTimeError& e) { return system(e); },
+        error);
   }
 
  private:
@@ -58,7 +53,7 @@ class List {
   }
 
   // The list, the feed lines, the cut (with CR LF on the port written like a
-  // file, bare on the serial port), then the channel closes.
+  // file, bare on the serial port).
   bool raw(TipoCanal tipo, RunTimeError& error) {
     std::vector<std::string> lines;
     if (!readList(lines, error)) return false;
@@ -66,8 +61,7 @@ class List {
       if (!canal_.EscribirLinea(tipo, margin_ + toUtf8(platform::codepage::Converdos(line)), error)) return false;
     const int feeds = p_.feeds == 0 ? 1 : p_.feeds;
     return canal_.AvanzarLineas(tipo, feeds, kFeedLine, error) &&
-           (!p_.cut || canal_.EnviarSecuencia(tipo, p_.cutSequence, tipo == TipoCanal::PuertoDirecto, error)) &&
-           canal_.CerrarCanal(tipo, error);
+           (!p_.cut || canal_.EnviarSecuencia(tipo, p_.cutSequence, tipo == TipoCanal::PuertoDirecto, error));
   }
 
   bool system(RunTimeError& error) {
