@@ -76,16 +76,22 @@ std::optional<std::string> ROOMPLAN_LISTA_OBJETOS::selectedKey() const {
   return item->data(0, kKeyRole).toString().toStdString();
 }
 
-void ROOMPLAN_LISTA_OBJETOS::mark() {
+std::optional<DrawnObject> ROOMPLAN_LISTA_OBJETOS::selectedObjectOnCleanSurface() {
   const auto key = selectedKey();
-  if (!key) return;
+  if (!key) return std::nullopt;
   std::optional<DrawnObject> object;
   RunTimeError error;
   if (!editor_.store().findObject(editor_.room(), *key, object, error)) {
     endWithError(error);
-    return;
+    return std::nullopt;
   }
-  if (!object || !editor_.Redibuja_Salon()) return;
+  if (!object || !editor_.Redibuja_Salon()) return std::nullopt;
+  return object;
+}
+
+void ROOMPLAN_LISTA_OBJETOS::mark() {
+  const auto object = selectedObjectOnCleanSurface();
+  if (!object) return;
   std::vector<std::pair<double, double>> points;
   if (object->kind == kLinea)
     points = {{object->x1, object->y1}, {object->x2, object->y2}};
@@ -115,15 +121,8 @@ void ROOMPLAN_LISTA_OBJETOS::deleteSelected() {
 }
 
 void ROOMPLAN_LISTA_OBJETOS::moveSelected() {
-  const auto key = selectedKey();
-  if (!key) return;
-  std::optional<DrawnObject> object;
-  RunTimeError error;
-  if (!editor_.store().findObject(editor_.room(), *key, object, error)) {
-    endWithError(error);
-    return;
-  }
-  if (!object || !editor_.Redibuja_Salon()) return;
+  const auto object = selectedObjectOnCleanSurface();
+  if (!object) return;
   MoverObjeto mover(editor_);
   mover.NombreObjeto->setText(QString::fromStdString(object->key));
   mover.TipoObjeto->setText(QString::fromStdString(object->kind));

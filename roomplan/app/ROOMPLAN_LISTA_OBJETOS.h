@@ -9,6 +9,7 @@
 #include <string>
 
 #include "roomplan/app/Controls.h"
+#include "roomplan/core/DrawingStore.h"
 
 namespace roomplan {
 
@@ -34,6 +35,10 @@ class ROOMPLAN_LISTA_OBJETOS : public DesignerWindow {
 
  private:
   std::optional<std::string> selectedKey() const;
+  // The selected row's object, read by its key, with the room redrawn from
+  // its rows so that no earlier mark stays; none when there is no selection,
+  // the row is gone, or the program was ended.
+  std::optional<DrawnObject> selectedObjectOnCleanSurface();
   void mark();
   void deleteSelected();
   void moveSelected();
