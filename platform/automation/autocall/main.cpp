@@ -4,7 +4,9 @@
 // per call (the two error fields when the class has those members; a call
 // that raises an automation error shows `Error <n> "<text>"` as its result)
 // and `event Name(arg, ...)` per event. The class's library is found through
-// the server table (platform/automation/ServerTable.h).
+// the server table (platform/automation/ServerTable.h). With
+// TW_WINDOW_PICTURES=<folder> the windows the class shows are pictured there
+// (platform/forms/WindowPictures.h).
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/autocall/Session.h"
+#include "platform/forms/WindowPictures.h"
 
 namespace {
 
@@ -38,6 +41,8 @@ int main(int argc, char* argv[]) {
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  // TW_WINDOW_PICTURES: what the class's windows showed, for a person to see afterwards.
+  const auto pictures = platform::forms::WindowPictures::fromEnvironment();
 
   platform::automation::ErrorInfo error;
   auto object = platform::automation::createObject(argv[1], error);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/automation/Literal.h"
+#include "platform/forms/WindowPictures.h"
 
 namespace standins::pos {
 
@@ -34,6 +35,7 @@ PosWindow::PosWindow(std::unique_ptr<Till> till, const pa::ErrorInfo& creationEr
       errorDescription(new QLineEdit),
       log(new QPlainTextEdit),
       till_(std::move(till)) {
+  setObjectName("PosStandin");
   setWindowTitle("Point-of-sale stand-in");
   amount->setObjectName("amount");
   amount->setPlaceholderText(QLocale().toCurrencyString(12.5, " "));
@@ -140,6 +142,7 @@ void PosWindow::runOperation(Operation operation) {
   addLine(callLine(record));
   till_->invoke(record);
   addLine(resultLine(record));
+  if (!pictures_.empty()) platform::forms::writeWindowPicture(*this, pictures_, record.member);
 }
 
 }  // namespace standins::pos

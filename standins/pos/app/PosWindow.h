@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ class PosWindow : public QWidget {
 
   // The log pane's lines, as they are shown.
   QStringList logLines() const;
+  // Pictures of the till after each operation go there (none when empty).
+  void setPictureFolder(std::filesystem::path folder) { pictures_ = std::move(folder); }
 
  private:
   void runOperation(Operation operation);
@@ -51,6 +54,7 @@ class PosWindow : public QWidget {
 
   std::unique_ptr<Till> till_;
   std::unique_ptr<TraceCapture> traces_;
+  std::filesystem::path pictures_;
 };
 
 }  // namespace standins::pos

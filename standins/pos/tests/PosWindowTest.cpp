@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/automation/ClassRegistry.h"
@@ -49,8 +51,12 @@ struct PosWindowTest : ::testing::Test {
 };
 
 TEST_F(PosWindowTest, AChargeShowsTheCallItsTraceLinesAndItsResult) {
+  QTemporaryDir pictures;
+  window->setPictureFolder(pictures.path().toStdString());
   type(window->amount, "12,50");
   click(Operation::Charge);
+  // The till as it was after the call.
+  EXPECT_TRUE(QFileInfo::exists(pictures.filePath("001-PosStandin-Charge.png")));
   EXPECT_EQ(fake.till->calls, std::vector<std::string>{"Charge 1250"});
   EXPECT_EQ(window->logLines(),
             (QStringList{"Charge 1250, PaidInValue, PaidOutValue", "  trace: Charge Inici", "  trace: Charge Fi",

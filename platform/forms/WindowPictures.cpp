@@ -1,0 +1,84 @@
+#include "platform/forms/WindowPictures.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/forms/Window.h"
+
+namespace platform::forms {
+
+namespace {
+
+std::string windowName(const QWidget& window) {
+  if (const auto* form = dynamic_cast<const Window*>(&window)) return form->Name();
+  if (!window.objectName().isEmpty()) return window.objectName().toStdString();
+  return window.metaObject()->className();
+}
+
+bool isPictured(const QWidget& widget) {
+  if (!widget.isWindow()) return false;
+  const Qt::WindowType type = widget.windowType();
+  return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+}  // namespace
+
+WindowPictures::WindowPictures(std::filesystem::path folder) : folder_(std::move(folder)) {
+  qApp->installEventFilter(this);
+}
+
+WindowPictures::~WindowPictures() {
+  if (qApp != nullptr) qApp->removeEventFilter(this);
+}
+
+std::unique_ptr<WindowPictures> WindowPictures::fromEnvironment() {
+  const char* folder = std::getenv(kWindowPicturesVariable);
+  if (folder == nullptr || *folder == '\0') return nullptr;
+  return std::make_unique<WindowPictures>(folder);
+}
+
+bool WindowPictures::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || !isPictured(*widget) || event->spontaneous()) return false;
+  if (event->type() == QEvent::Hide) {
+    // Now, while it still holds what it showed last: its opener may unload
+    // it as soon as it is hidden. The name is the one it had when shown,
+    // since a window hidden by its destruction is no longer of its class.
+    const auto shown = names_.find(widget);
+    writeWindowPicture(*widget, folder_, "hidden", shown != names_.end() ? shown->second : std::string());
+    if (shown != names_.end()) names_.erase(shown);
+  } else {
+    names_[widget] = windowName(*widget);
+    // Once its first activation has run and it has been laid out.
+    QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(widget)] {
+      if (window && window->isVisible()) writeWindowPicture(*window, folder_, "shown", names_[window.data()]);
+    });
+  }
+  return false;
+}
+
+std::filesystem::path writeWindowPicture(QWidget& window, const std::filesystem::path& folder, std::string_view moment,
+                                         const std::string& name) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  int taken = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".png") ++taken;
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", taken + 1);
+  const auto path = folder / (std::string(number) + "-" + (name.empty() ? windowName(window) : name) + "-" +
+                              std::string(moment) + ".png");
+  if (!window.grab().save(QString::fromStdString(path.string()), "PNG")) return {};
+  return path;
+}
+
+}  // namespace platform::forms

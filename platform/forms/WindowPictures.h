@@ -1,0 +1,54 @@
+#pragma once
+// Pictures of the windows a program shows while it runs unattended (a demo,
+// a script host), so that a person can see afterwards what was on the
+// screen. While a WindowPictures object lives, every top-level window (not
+// a menu, a popup or a tool tip) leaves two PNG files in its folder: one
+// once it has been shown and the event loop has run
+// (`<n>-<name>-shown.png`), and one with what it showed last, as it is
+// hidden (`<n>-<name>-hidden.png`). <n> numbers the pictures of the folder
+// in the order they were taken, <name> is the window's Name (a port
+// window), else its object name, else its class.
+//
+// It watches the application's events, so the windows of every library the
+// program loads are seen. A program offers it through TW_WINDOW_PICTURES:
+//
+//   QApplication app(argc, argv);
+//   const auto pictures = platform::forms::WindowPictures::fromEnvironment();
+#include <QObject>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace platform::forms {
+
+inline constexpr const char* kWindowPicturesVariable = "TW_WINDOW_PICTURES";
+
+class WindowPictures : public QObject {
+ public:
+  // Watches the windows of the application (which must exist).
+  explicit WindowPictures(std::filesystem::path folder);
+  ~WindowPictures() override;
+
+  // The folder TW_WINDOW_PICTURES names; null when it names none.
+  static std::unique_ptr<WindowPictures> fromEnvironment();
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  std::filesystem::path folder_;
+  std::map<const QObject*, std::string> names_;  // of the windows shown, as they were then
+};
+
+// Writes `window` as <folder>/<n>-<name>-<moment>.png, <n> one more than
+// the pictures the folder holds, <name> the window's own unless given; the
+// path written, or empty when it could not be written.
+std::filesystem::path writeWindowPicture(QWidget& window, const std::filesystem::path& folder, std::string_view moment,
+                                         const std::string& name = {});
+
+}  // namespace platform::forms

@@ -1,0 +1,94 @@
+// Pictures of the windows a program shows unattended: one once shown, one
+// with its last state as it hides, numbered in order; menus are left out;
+// a window destroyed while shown is pictured as it goes.
+#include "platform/forms/WindowPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/forms/Window.h"
+
+namespace {
+
+using platform::forms::Window;
+using platform::forms::WindowPictures;
+
+std::set<std::string> picturesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+void fill(QWidget& window, Qt::GlobalColor colour) {
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, colour);
+  window.setPalette(palette);
+  window.setAutoFillBackground(true);
+}
+
+TEST(WindowPictures, AWindowShownModallyAndWhatItShowedLast) {
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  {
+    WindowPictures pictures(path);
+    Window window("FrmCobro");
+    window.resize(120, 80);
+    fill(window, Qt::white);
+    QMenu menu;
+    QTimer::singleShot(20, &window, [&] {
+      menu.popup({0, 0});
+      menu.hide();
+      // The last state, set just before the window hides itself.
+      fill(window, Qt::red);
+      window.hide();
+    });
+    window.showModal();
+  }
+  EXPECT_EQ(picturesIn(path), (std::set<std::string>{"001-FrmCobro-shown.png", "002-FrmCobro-hidden.png"}));
+  EXPECT_EQ(QImage(QString::fromStdString(path / "001-FrmCobro-shown.png")).pixelColor(60, 40), QColor(Qt::white));
+  EXPECT_EQ(QImage(QString::fromStdString(path / "002-FrmCobro-hidden.png")).pixelColor(60, 40), QColor(Qt::red));
+
+  // Gone with its object: nothing more is recorded.
+  QWidget later;
+  later.show();
+  later.hide();
+  EXPECT_EQ(picturesIn(path).size(), 2u);
+}
+
+TEST(WindowPictures, AWindowDestroyedWhileShownAndTheNamesOfPlainWidgets) {
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  WindowPictures pictures(path);
+  auto* window = new Window("FrmEspera");
+  window->resize(50, 50);
+  QTimer::singleShot(20, qApp, [window] { delete window; });
+  window->showModal();
+  QWidget plain;
+  plain.setObjectName("till");
+  plain.show();
+  plain.hide();
+  QWidget unnamed;
+  unnamed.show();
+  unnamed.hide();
+  EXPECT_EQ(picturesIn(path), (std::set<std::string>{"001-FrmEspera-shown.png", "002-FrmEspera-hidden.png",
+                                                     "003-till-hidden.png", "004-QWidget-hidden.png"}));
+}
+
+TEST(WindowPictures, OnlyWhenTheVariableNamesAFolder) {
+  unsetenv(platform::forms::kWindowPicturesVariable);
+  EXPECT_EQ(WindowPictures::fromEnvironment(), nullptr);
+  setenv(platform::forms::kWindowPicturesVariable, "", 1);
+  EXPECT_EQ(WindowPictures::fromEnvironment(), nullptr);
+  unsetenv(platform::forms::kWindowPicturesVariable);
+}
+
+}  // namespace
