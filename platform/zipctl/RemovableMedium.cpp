@@ -1,9 +1,11 @@
 #include "platform/zipctl/RemovableMedium.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -43,9 +45,17 @@ fs::path RemovableMedium::partName(const fs::path& final) {
   return final.parent_path() / ("." + final.filename().string() + ".part");
 }
 
+bool RemovableMedium::holdsWrittenSegment() const {
+  struct stat info {};
+  if (::stat(final_.c_str(), &info) != 0) return false;
+  return std::find(written_.begin(), written_.end(), std::pair{info.st_dev, info.st_ino}) != written_.end();
+}
+
 int RemovableMedium::begin(int disk, uint64_t& capacity) {
-  if (disk > 0 && !askForDisk_(disk + 1)) return kCancelled;
-  final_ = resolveNow(archivePath_);
+  do {
+    if (disk > 0 && !askForDisk_(disk + 1)) return kCancelled;
+    final_ = resolveNow(archivePath_);
+  } while (disk > 0 && holdsWrittenSegment());
   std::error_code error;
   if (final_.empty() || !fs::is_directory(final_.parent_path(), error)) return kArchiveWriteFailed;
   fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -73,6 +83,8 @@ int RemovableMedium::finish() {
     ::unlink(partName(final_).c_str());
     return kArchiveWriteFailed;
   }
+  struct stat info {};
+  if (::stat(final_.c_str(), &info) == 0) written_.emplace_back(info.st_dev, info.st_ino);
   return kSuccess;
 }
 

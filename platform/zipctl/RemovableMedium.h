@@ -7,13 +7,20 @@
 // A segment is written beside its final name and takes that name only when
 // it is complete, so a failure never leaves a half-written archive file on a
 // medium (and the old archive there stays until the new one replaces it).
+// A drive that still holds a segment of this archive when the next disk is
+// asked for was not changed: the disk is asked for again, so a forgotten swap
+// never writes one disk of the copy over another.
 //
 // The size of a volume is the setting TW_VOLUME_SIZE (bytes), else what the
 // medium has free (counting the archive file it replaces).
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/zipctl/SplitLayout.h"
 
@@ -46,8 +53,12 @@ class RemovableMedium : public VolumeSink {
  private:
   std::string archivePath_;
   AskForDisk askForDisk_;
+  // True when the archive file at `final_` is a segment written by this copy.
+  bool holdsWrittenSegment() const;
+
   std::filesystem::path final_;
   int fd_ = -1;
+  std::vector<std::pair<dev_t, ino_t>> written_;  // the segments on the media so far
 };
 
 }  // namespace platform::zipctl

@@ -205,6 +205,22 @@ TEST_F(Archives, SpannedArchiveIsReadBackAndByTheStandardTools) {
   }
 }
 
+TEST_F(Archives, ADiskLeftInTheDriveIsAskedForAgainInsteadOfOverwritten) {
+  writeFiles({{"PX/PXDatos.MDB", noise(60000, 4)}});
+  VolumeSize volume(40000);
+  // The first answer leaves the first disk in the drive; the second swaps it.
+  MediumSwapper swapper(env, [&](int call) { return medium(call == 1 ? 1 : 2); });
+  writer.Events().advise(&sink);
+  ASSERT_EQ(backup(), zc::kSuccess);
+  ASSERT_EQ(swapper.boxes.size(), 2u);
+  EXPECT_EQ(swapper.boxes[0].prompt, swapper.boxes[1].prompt) << "the same disk is asked for";
+  ASSERT_EQ(sink.prompts.size(), 2u);
+  EXPECT_EQ(sink.prompts[1].disk, 2);
+  std::string output;
+  EXPECT_EQ(run({"7zz", "t", gatherSegments({medium(1), medium(2)}, env.root() / "gathered").string()}, &output), 0)
+      << output;
+}
+
 TEST_F(Archives, AFailedBackupLeavesNoArchiveBehindAndKeepsTheOldOne) {
   writeFiles({{"PX/PXDatos.MDB", noise(90000, 3)}});
   struct Case {
