@@ -104,7 +104,37 @@ PosWindow::~PosWindow() = default;
 
 QStringList PosWindow::logLines() const { return log->toPlainText().split('\n', Qt::SkipEmptyParts); }
 
-void PosWindow::addLine(const std::string& line) { log->appendPlainText(QString::fromStdString(line)); }
+void PosWindow::addLine(const std::string& line) {
+  log->appendPlainText(QString::fromStdString(line));
+  if (echo_) echo_(line);
+}
+
+void PosWindow::runCommand(const TillCommand& command) {
+  if (!till_) return addLine("no till to run it on");
+  switch (command.kind) {
+    case TillCommand::Kind::OnErrorDiscard:
+      onErrorDiscard->setChecked(command.on);
+      return;
+    case TillCommand::Kind::IP:
+      ip->setText(QString::fromStdString(command.text));
+      putProperty("IP", command.text);
+      return;
+    case TillCommand::Kind::Operation:
+      break;
+  }
+  if (!command.amount.empty()) amount->setText(QString::fromStdString(command.amount));
+  if (command.choice) {
+    QComboBox* box = command.operation == Operation::CashBoxControl ? cashBoxMode
+                     : command.operation == Operation::GetLevels    ? levelType
+                                                                    : device;
+    box->setCurrentIndex(box->findData(*command.choice));
+  }
+  if (command.errorCode) {
+    errorCode->setValue(*command.errorCode);
+    errorDescription->setText(QString::fromStdString(command.text));
+  }
+  buttons.at(command.operation)->click();
+}
 
 void PosWindow::putProperty(const std::string& property, const pa::Variant& value) {
   const CallRecord record = till_->put(property, value);

@@ -14,12 +14,14 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "standins/pos/core/Till.h"
+#include "standins/pos/core/TillCommand.h"
 #include "standins/pos/core/TillLog.h"
 
 namespace standins::pos {
@@ -44,6 +46,12 @@ class PosWindow : public QWidget {
 
   // The log pane's lines, as they are shown.
   QStringList logLines() const;
+  // Sets the controls as the command says and presses its button (or
+  // toggles OnErrorDiscard, enters the IP).
+  void runCommand(const TillCommand& command);
+
+  // Each line the log pane shows goes to `echo` too (a console).
+  void setEcho(std::function<void(const std::string&)> echo) { echo_ = std::move(echo); }
   // Pictures of the till after each operation go there (none when empty).
   void setPictureFolder(std::filesystem::path folder) { pictures_ = std::move(folder); }
 
@@ -55,6 +63,7 @@ class PosWindow : public QWidget {
   std::unique_ptr<Till> till_;
   std::unique_ptr<TraceCapture> traces_;
   std::filesystem::path pictures_;
+  std::function<void(const std::string&)> echo_;
 };
 
 }  // namespace standins::pos

@@ -2,23 +2,37 @@
 // class TWLumoV2.LumoTillwarden late bound, as the point-of-sale program
 // does (the library is found through the automation server table), and
 // offers its operations in a window; the log pane shows every call, its
-// outputs, ErrorCode, ErrorDescription and the library's trace lines. With
-// TW_WINDOW_PICTURES=<folder> every window shown (the till's and the
-// library's) is pictured there, and the till after each operation.
+// outputs, ErrorCode, ErrorDescription and the library's trace lines, and
+// standard output shows the same lines.
+//
+// Standard input takes till commands, one a line (see
+// core/TillCommand.h: "Charge 12,50", "GetLevels TWL_Current"...), as if
+// the controls were set and the button pressed; at its end the window
+// stays. With TW_WINDOW_PICTURES=<folder> every window shown (the till's
+// and the library's) is pictured there, and the till after each operation.
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/fonts/FontAliases.h"
 #include "platform/forms/WindowPictures.h"
 #include "standins/pos/app/PosWindow.h"
 
+using namespace standins::pos;
+
 int main(int argc, char* argv[]) {
   if (argc > 1) {
     const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-    std::fputs("usage: PosStandin\nA till window that calls TWLumoV2.LumoTillwarden late bound.\n",
-               help ? stdout : stderr);
+    std::fputs(
+        "usage: PosStandin < till commands\n"
+        "A till window that calls TWLumoV2.LumoTillwarden late bound; standard input takes\n"
+        "till commands such as \"Charge 12,50\" or \"CashBoxControl CBC_Blind\".\n",
+        help ? stdout : stderr);
     return help ? 0 : 2;
   }
   std::string fontError;
@@ -27,10 +41,41 @@ int main(int argc, char* argv[]) {
   const auto pictures = platform::forms::WindowPictures::fromEnvironment();
 
   platform::automation::ErrorInfo error;
-  auto till = standins::pos::Till::create(error);
-  standins::pos::PosWindow window(std::move(till), error);
+  auto till = Till::create(error);
+  PosWindow window(std::move(till), error);
+  window.setEcho([](const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+  });
   if (const char* folder = std::getenv(platform::forms::kWindowPicturesVariable); folder && *folder)
     window.setPictureFolder(folder);
   window.show();
+
+  // One command at a time, in order: a line read while an operation's
+  // window is open waits for it to end.
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  std::string partial;
+  bool running = false;
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[4096];
+    const auto count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) input.setEnabled(false);
+    if (count > 0) partial.append(buffer, static_cast<std::size_t>(count));
+    if (count <= 0 && !partial.empty() && partial.back() != '\n') partial += '\n';
+    if (running) return;
+    running = true;
+    for (auto end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
+      std::string line = partial.substr(0, end);
+      partial.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+      std::string why;
+      if (const auto command = parseTillCommand(line, why))
+        window.runCommand(*command);
+      else
+        std::fprintf(stderr, "PosStandin: %s\n", why.c_str());
+    }
+    running = false;
+  });
   return app.exec();
 }

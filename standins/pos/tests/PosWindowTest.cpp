@@ -116,6 +116,31 @@ TEST_F(PosWindowTest, TheChoicesBesideTheButtonsReachTheClass) {
   EXPECT_TRUE(window->logLines().contains("IP = \"10.0.0.7\""));
 }
 
+TEST_F(PosWindowTest, ACommandSetsTheControlsAndPressesTheButton) {
+  std::vector<std::string> echoed;
+  window->setEcho([&](const std::string& line) { echoed.push_back(line); });
+  for (const char* line : {"CashBoxControl CBC_Blind_By_Value 30,00", "GetLevels TWL_Max", "OnErrorDiscard True",
+                           "IP 10.0.0.7", "ErrorManage 41 Atasco de billetes"}) {
+    std::string error;
+    const auto command = parseTillCommand(line, error);
+    ASSERT_TRUE(command) << error;
+    window->runCommand(*command);
+  }
+  EXPECT_EQ(fake.till->calls,
+            (std::vector<std::string>{"CashBoxControl 15, 3000", "GetLevels 1", "OnErrorDiscard = True",
+                                      "IP = 10.0.0.7", "ErrorManage 41, Atasco de billetes"}));
+  // What a person sees afterwards, and the console the same lines.
+  EXPECT_EQ(window->amount->text(), "30,00");
+  EXPECT_EQ(window->cashBoxMode->currentText(), "CBC_Blind_By_Value");
+  EXPECT_EQ(window->levelType->currentText(), "TWL_Max");
+  EXPECT_TRUE(window->onErrorDiscard->isChecked());
+  EXPECT_EQ(window->ip->text(), "10.0.0.7");
+  EXPECT_EQ(window->errorDescription->text(), "Atasco de billetes");
+  QStringList shown;
+  for (const auto& line : echoed) shown << QString::fromStdString(line);
+  EXPECT_EQ(shown, window->logLines());
+}
+
 TEST_F(PosWindowTest, EveryOperationHasItsButton) {
   for (const Operation operation : operations()) {
     SCOPED_TRACE(memberName(operation));
