@@ -42,6 +42,9 @@ int main(int argc, char* argv[]) {
 
   platform::automation::ErrorInfo error;
   auto till = Till::create(error);
+  if (!till)
+    std::fprintf(stderr, "PosStandin: cannot create %s: error %d %s\n", kTillProgId, error.number,
+                 error.description.c_str());
   PosWindow window(std::move(till), error);
   window.setEcho([](const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
