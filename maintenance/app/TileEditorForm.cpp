@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QLocale>
 #include <QPainter>
+#include <QTimer>
 
 #include "maintenance/app/FormLook.h"
 #include "maintenance/core/TileText.h"
@@ -77,10 +78,12 @@ TileEditorForm::TileEditorForm(ProgramFolder folder, const TileSettings& s)
                                                dish ? std::pair{2805.0, 2340.0} : std::pair{3225.0, 2490.0},
                                                dish ? std::pair{5280.0, 1575.0} : std::pair{5835.0, 1455.0},
                                                dish ? std::pair{6990.0, 1455.0} : std::pair{7440.0, 1455.0}};
+  // Frames and captions lie under the controls, which take the mouse.
   for (const auto& [top, height] : frames) {
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     place(*frame, frameLeft, top, frameWidth, height);
+    frame->lower();
   }
   struct Caption {
     const char* text;
@@ -102,6 +105,7 @@ TileEditorForm::TileEditorForm(ProgramFolder folder, const TileSettings& s)
     label->setWordWrap(true);
     label->setFont(c.small ? arial(8.25, s.captionsBold) : arial(9.75));
     place(*label, c.l, c.t, c.w, c.h);
+    label->lower();
   }
   const std::pair<QWidget*, const char*> names[] = {
       {CODIGO, "CODIGO"},       {DESCRIPCION, "DESCRIPCION"}, {DESCRI, "DESCRI"},     {IMAGEN, "IMAGEN"},
@@ -156,6 +160,13 @@ void TileEditorForm::start(const std::string& commandLine) {
   DESCRI->setFocus();
   NOMFUENTE->setText(QString::fromStdString(DIALOG.values().name));
   TAMFUENTE->setText(sizeText(DIALOG.values().size));
+}
+
+void TileEditorForm::run(const std::string& commandLine) {
+  // The load shows the window itself, which a modal show refuses; so it runs
+  // inside the show, whose loop is the program's until the editor is left.
+  QTimer::singleShot(0, this, [this, commandLine] { start(commandLine); });
+  showModal();
 }
 
 void TileEditorForm::setTileFont(const QFont& font, pf::OleColor colour) {

@@ -49,6 +49,9 @@ class TileEditorForm : public platform::forms::Window {
 
   // Window load, with the whole argument text of the command line.
   void start(const std::string& commandLine);
+  // The program's life: the window shown with its load run, until the
+  // editor is left (saved, left without saving, or closed).
+  void run(const std::string& commandLine);
   bool ended() const { return ended_; }
 
   QLineEdit* CODIGO;

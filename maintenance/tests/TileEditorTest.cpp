@@ -2,6 +2,10 @@
 
 #include <QImage>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 #include "maintenance/app/TileEditorForm.h"
 #include "maintenance/core/TileText.h"
@@ -69,6 +73,40 @@ TEST(TileText, AutomaticCreationBreaksBetweenLongNeighbours) {
   EXPECT_FALSE(maintenance::isUsableCode("../x"));
   EXPECT_FALSE(maintenance::isUsableCode("a\\b"));
   EXPECT_TRUE(maintenance::isUsableCode("0001"));
+}
+
+TEST(TileEditor, TheProgramShowsTheEditorUntilItIsLeft) {
+  PointOfSale pos;
+  maintenance::TileEditorForm form(pos.programFolder(), kDishTiles);
+  bool shownStarted = false;
+  std::function<void()> leaveOnceStarted = [&] {
+    if (form.CODIGO->text().isEmpty()) return QTimer::singleShot(10, &form, leaveOnceStarted);
+    shownStarted = form.isVisible() && form.shownModal();
+    form.Command2->click();
+  };
+  QTimer::singleShot(0, &form, leaveOnceStarted);
+  form.run("0001SOPA");
+  EXPECT_TRUE(shownStarted);
+  EXPECT_EQ(form.CODIGO->text(), "0001");
+  EXPECT_TRUE(form.ended());
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST(TileEditor, ThePointerReachesEveryControl) {
+  for (const auto* settings : {&kDishTiles, &kGroupTiles}) {
+    PointOfSale pos;
+    maintenance::TileEditorForm form(pos.programFolder(), *settings);
+    form.start("0001SOPA");
+    std::vector<QWidget*> controls = {form.CODIGO,   form.DESCRIPCION, form.DESCRI,  form.Command1,
+                                      form.Command2, form.Command3,    form.Command4};
+    controls.insert(controls.end(), form.FONDO.begin(), form.FONDO.end());
+    for (QWidget* control : controls) {
+      QWidget* under = form.childAt(control->geometry().center());
+      EXPECT_TRUE(under == control || control->isAncestorOf(under))
+          << control->objectName().toStdString() << " is covered by a "
+          << (under ? under->metaObject()->className() : "nothing");
+    }
+  }
 }
 
 TEST(TileEditor, AutomaticCreationInBothBuilds) {

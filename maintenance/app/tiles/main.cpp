@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
   const auto folder = maintenance::startProgram(program.c_str());
   if (!folder) return 1;
   maintenance::TileEditorForm form(*folder, maintenance::TILE_SETTINGS);
-  form.start(maintenance::commandLine(argc, argv));
-  form.showModal();
+  form.run(maintenance::commandLine(argc, argv));
   return 0;
 }
