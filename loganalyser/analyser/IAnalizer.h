@@ -6,7 +6,7 @@
 // the reading quietly and the report shows what was gathered.
 #include <string>
 
-#include "loganalyser/analyser/LlistaInforme.h"
+#include "loganalyser/analyser/ReportList.h"
 
 namespace logscope {
 

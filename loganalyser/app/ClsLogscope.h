@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "loganalyser/app/EntornPrograma.h"
+#include "loganalyser/app/ProgramHost.h"
 #include "platform/printing/Printer.h"
 
 namespace logscope {

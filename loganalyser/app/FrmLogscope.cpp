@@ -8,10 +8,10 @@
 #include <QListWidget>
 #include <QMimeData>
 
-#include "loganalyser/analyser/EleccioDecoder.h"
 #include "loganalyser/app/ClsLogscope.h"
-#include "loganalyser/app/ImpressioInforme.h"
-#include "loganalyser/app/LlistaQt.h"
+#include "loganalyser/app/ListBoxReport.h"
+#include "loganalyser/app/ReportPrinting.h"
+#include "loganalyser/decoders/DecoderChoice.h"
 #include "platform/alphabutton/AlphaButton.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/desktop/DroppedFiles.h"

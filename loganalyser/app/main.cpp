@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "loganalyser/app/Arrencada.h"
 #include "loganalyser/app/ClsLogscope.h"
-#include "loganalyser/records/FormatMoneda.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/app/CommandLine.h"
+#include "loganalyser/records/CurrencyFormat.h"
+#include "loganalyser/records/NumberFormat.h"
 
 int main(int argc, char** argv) {
   std::string command;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "loganalyser/analyser/IAnalizer.h"
-#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <limits>
 
-#include "loganalyser/decoders/CampsInforme.h"
-#include "loganalyser/decoders/Missatges.h"
-#include "loganalyser/records/FitxerLog.h"
-#include "loganalyser/records/FormatMoneda.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/decoders/ReportFields.h"
+#include "loganalyser/decoders/ReportLines.h"
+#include "loganalyser/records/BasicVal.h"
+#include "loganalyser/records/CurrencyFormat.h"
+#include "loganalyser/records/LogFile.h"
+#include "loganalyser/records/NumberFormat.h"
 #include "loganalyser/records/OrdenaShell.h"
-#include "loganalyser/records/ValText.h"
 #include "platform/codepage/Cp1252.h"
 
 namespace logscope {

@@ -1,9 +1,9 @@
 #include "loganalyser/decoders/NV11.h"
 
-#include "loganalyser/decoders/CampsInforme.h"
-#include "loganalyser/decoders/InformeSSP.h"
-#include "loganalyser/decoders/Missatges.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/decoders/ReportFields.h"
+#include "loganalyser/decoders/ReportLines.h"
+#include "loganalyser/decoders/ssp/SspReport.h"
+#include "loganalyser/records/NumberFormat.h"
 
 namespace logscope {
 

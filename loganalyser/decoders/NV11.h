@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "loganalyser/decoders/DecodificadorSSP.h"
-#include "loganalyser/decoders/IdentitatSSP.h"
-#include "loganalyser/decoders/RebuigsSSP.h"
+#include "loganalyser/decoders/ssp/SspDecoder.h"
+#include "loganalyser/decoders/ssp/SspIdentity.h"
+#include "loganalyser/decoders/ssp/SspRejects.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 

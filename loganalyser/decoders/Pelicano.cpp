@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cstring>
 
-#include "loganalyser/decoders/CampsInforme.h"
-#include "loganalyser/decoders/Missatges.h"
-#include "loganalyser/records/FitxerLog.h"
-#include "loganalyser/records/FormatNumeric.h"
-#include "loganalyser/records/LogCcTalk.h"
-#include "loganalyser/records/LogDispositiu.h"
+#include "loganalyser/decoders/ReportFields.h"
+#include "loganalyser/decoders/ReportLines.h"
+#include "loganalyser/records/CcTalkLog.h"
+#include "loganalyser/records/DeviceLog.h"
+#include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/Moneda.h"
+#include "loganalyser/records/NumberFormat.h"
 #include "loganalyser/records/ReadProgress.h"
 
 namespace logscope {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "loganalyser/analyser/IAnalizer.h"
-#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/RegistreCR.h"
 
 namespace logscope {

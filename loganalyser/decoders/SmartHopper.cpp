@@ -1,10 +1,10 @@
 #include "loganalyser/decoders/SmartHopper.h"
 
-#include "loganalyser/decoders/CampsInforme.h"
-#include "loganalyser/decoders/IdentitatSSP.h"
-#include "loganalyser/decoders/Missatges.h"
-#include "loganalyser/records/FormatNumeric.h"
-#include "loganalyser/records/TempsRegistre.h"
+#include "loganalyser/decoders/ReportFields.h"
+#include "loganalyser/decoders/ReportLines.h"
+#include "loganalyser/decoders/ssp/SspIdentity.h"
+#include "loganalyser/records/NumberFormat.h"
+#include "loganalyser/records/RecordTime.h"
 
 namespace logscope {
 
@@ -355,7 +355,7 @@ void SmartHopper::MonedesCaixaInforme(LlistaInforme& ctrl) const {
 
 // The average payout time in hundredths of a second.
 std::string SmartHopper::LiniaMitjana() const {
-  return std::string(1, TAB) + "Avg" + TAB + Segons(Mitjana(TempsPagament.total, TempsPagament.notes), 8) + "s";
+  return std::string(1, TAB) + "Avg" + TAB + secondsField(Mitjana(TempsPagament.total, TempsPagament.notes), 8) + "s";
 }
 
 void SmartHopper::PosParseja(LlistaInforme& ctrl) {
@@ -376,10 +376,10 @@ void SmartHopper::PosParseja(LlistaInforme& ctrl) {
   if (ComptaEvents[0xD2] > 0) {
     EscriuLinia(ctrl, "Payment Times...");
     EscriuLinia(ctrl, LiniaMitjana() + " (" + std::to_string(TempsPagament.notes) + ")");
-    EscriuLinia(ctrl,
-                std::string(1, TAB) + "Max" + TAB + Segons(TempsPagament.maxim, 8) + TAB + TempsPagament.textMaxim);
-    EscriuLinia(ctrl,
-                std::string(1, TAB) + "Min" + TAB + Segons(TempsPagament.minim, 8) + TAB + TempsPagament.textMinim);
+    EscriuLinia(
+        ctrl, std::string(1, TAB) + "Max" + TAB + secondsField(TempsPagament.maxim, 8) + TAB + TempsPagament.textMaxim);
+    EscriuLinia(
+        ctrl, std::string(1, TAB) + "Min" + TAB + secondsField(TempsPagament.minim, 8) + TAB + TempsPagament.textMinim);
   }
   LlistaMonedes(ctrl, "Initial Coins...", MonedesInicials, false);
   LlistaMonedes(ctrl, "Final Coins...", MonedesActuals, false);

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "loganalyser/analyser/EntornAnalisi.h"
-#include "loganalyser/decoders/DecodificadorSSP.h"
+#include "loganalyser/analyser/AnalysisHost.h"
+#include "loganalyser/decoders/ssp/SspDecoder.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 

@@ -1,10 +1,10 @@
 #include "loganalyser/decoders/SmartPayout.h"
 
-#include "loganalyser/decoders/CampsInforme.h"
-#include "loganalyser/decoders/InformeSSP.h"
-#include "loganalyser/decoders/Missatges.h"
-#include "loganalyser/records/FormatNumeric.h"
-#include "loganalyser/records/TempsRegistre.h"
+#include "loganalyser/decoders/ReportFields.h"
+#include "loganalyser/decoders/ReportLines.h"
+#include "loganalyser/decoders/ssp/SspReport.h"
+#include "loganalyser/records/NumberFormat.h"
+#include "loganalyser/records/RecordTime.h"
 
 namespace logscope {
 
@@ -517,9 +517,9 @@ void SmartPayout::ComprovaDesviacio(const RegistreCR& r, bool totsElsNivells) {
 void SmartPayout::Temporitzacio(LlistaInforme& ctrl, const char* titol, const Temps& t, bool ambNotes) const {
   if (t.notes == 0) return;
   EscriuLinia(ctrl, titol);
-  EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + Segons(Mitjana(t.total, t.notes), 8) + "s (" +
+  EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + secondsField(Mitjana(t.total, t.notes), 8) + "s (" +
                         std::to_string(t.notes) + ")");
-  EscriuLinia(ctrl, std::string(1, TAB) + "Max" + TAB + Segons(t.maxim, 8));
+  EscriuLinia(ctrl, std::string(1, TAB) + "Max" + TAB + secondsField(t.maxim, 8));
   if (ambNotes) EscriuLinia(ctrl, std::string(2, TAB) + "Notes in recycler: " + std::to_string(t.notesAlMaxim));
   EscriuLinia(ctrl, std::string(2, TAB) + "Time: " + t.textMaxim);
 }
@@ -579,12 +579,13 @@ void SmartPayout::PosParsejaLumo(LlistaInforme& ctrl) {
     EscriuLinia(ctrl, "Acceptation time to recycler...");
     EscriuLinia(ctrl, std::string(1, TAB) + "Total notes to recycler: " + std::to_string(TempsReciclador.notes));
     EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB +
-                          Segons(Mitjana(TempsReciclador.total, TempsReciclador.notes), 8) + "s");
+                          secondsField(Mitjana(TempsReciclador.total, TempsReciclador.notes), 8) + "s");
   }
   if (TempsCaixa.notes > 0) {
     EscriuLinia(ctrl, "Acceptation time to CashBox...");
     EscriuLinia(ctrl, std::string(1, TAB) + "Total notes to cashbox: " + std::to_string(TempsCaixa.notes));
-    EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + Segons(Mitjana(TempsCaixa.total, TempsCaixa.notes), 8) + "s");
+    EscriuLinia(ctrl,
+                std::string(1, TAB) + "Avg" + TAB + secondsField(Mitjana(TempsCaixa.total, TempsCaixa.notes), 8) + "s");
   }
   Temporitzacio(ctrl, "Pay note Times...", TempsPagament, false);
   Notes(ctrl, "Initial Notes...", NotesInicials, 8, false);

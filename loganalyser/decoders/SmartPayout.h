@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "loganalyser/analyser/EntornAnalisi.h"
-#include "loganalyser/decoders/DecodificadorSSP.h"
-#include "loganalyser/decoders/IdentitatSSP.h"
-#include "loganalyser/decoders/RebuigsSSP.h"
+#include "loganalyser/analyser/AnalysisHost.h"
+#include "loganalyser/decoders/ssp/SspDecoder.h"
+#include "loganalyser/decoders/ssp/SspIdentity.h"
+#include "loganalyser/decoders/ssp/SspRejects.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/RegistreCR.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "loganalyser/analyser/EleccioDecoder.h"
-#include "loganalyser/records/Conversions.h"
-#include "loganalyser/records/FitxerLog.h"
-#include "loganalyser/records/LogSSP.h"
+#include "loganalyser/decoders/DecoderChoice.h"
+#include "loganalyser/records/LogFile.h"
+#include "loganalyser/records/SspLog.h"
+#include "loganalyser/records/TextToRecord.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "loganalyser/app/Arrencada.h"
 #include "loganalyser/app/ClsLogscope.h"
-#include "loganalyser/app/FitxersTemps.h"
+#include "loganalyser/app/CommandLine.h"
 #include "loganalyser/app/FrmLogscope.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/app/TimingFiles.h"
+#include "loganalyser/records/NumberFormat.h"
 #include "platform/alphabutton/AlphaButton.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"

@@ -11,7 +11,7 @@
 
 #include "loganalyser/app/ClsLogscope.h"
 #include "loganalyser/app/FrmLogscope.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/NumberFormat.h"
 #include "platform/alphabutton/AlphaButton.h"
 #include "platform/printing/PrintSetupDialog.h"
 #include "platform/printing/PrinterList.h"

@@ -2,7 +2,7 @@
 // behaviour, in the ccTalk text form and the binary form.
 #include <gtest/gtest.h>
 
-#include "ProvaDecoder.h"
+#include "DecoderTest.h"
 #include "loganalyser/decoders/CLS.h"
 
 namespace logscope::proves {

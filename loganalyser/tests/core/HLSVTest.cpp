@@ -1,9 +1,9 @@
 // Golden reports of the service log decoder, one small log per behaviour.
 #include <gtest/gtest.h>
 
-#include "ProvaDecoder.h"
+#include "DecoderTest.h"
 #include "loganalyser/decoders/HLSV.h"
-#include "loganalyser/records/FormatMoneda.h"
+#include "loganalyser/records/CurrencyFormat.h"
 
 namespace logscope::proves {
 namespace {

@@ -2,7 +2,7 @@
 // behaviour.
 #include <gtest/gtest.h>
 
-#include "ProvaDecoder.h"
+#include "DecoderTest.h"
 #include "loganalyser/decoders/NV11.h"
 
 namespace logscope::proves {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <random>
 
-#include "loganalyser/records/Conversions.h"
-#include "loganalyser/records/FitxerLog.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/BasicVal.h"
+#include "loganalyser/records/LogFile.h"
+#include "loganalyser/records/NumberFormat.h"
 #include "loganalyser/records/OrdenaShell.h"
-#include "loganalyser/records/TempsRegistre.h"
-#include "loganalyser/records/ValText.h"
+#include "loganalyser/records/RecordTime.h"
+#include "loganalyser/records/TextToRecord.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace logscope {

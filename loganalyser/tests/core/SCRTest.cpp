@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ProvaDecoder.h"
+#include "DecoderTest.h"
 #include "loganalyser/decoders/SCR.h"
 
 namespace logscope::proves {

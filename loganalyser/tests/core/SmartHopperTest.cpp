@@ -1,9 +1,9 @@
 // Golden reports of the coin recycler decoder, one small log per behaviour.
 #include <gtest/gtest.h>
 
-#include "FixturesLog.h"
+#include "LogFixtures.h"
 #include "loganalyser/decoders/SmartHopper.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/NumberFormat.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace logscope::proves {

@@ -1,6 +1,6 @@
-#include "loganalyser/records/FormatMoneda.h"
+#include "loganalyser/records/CurrencyFormat.h"
 
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/NumberFormat.h"
 
 namespace logscope {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "loganalyser/analyser/EntornAnalisi.h"
+#include "loganalyser/analyser/AnalysisHost.h"
 #include "loganalyser/analyser/IAnalizer.h"
 
 namespace logscope {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "loganalyser/analyser/LlistaInforme.h"
+#include "loganalyser/analyser/ReportList.h"
 #include "loganalyser/records/RegistreCR.h"
 
 namespace logscope {

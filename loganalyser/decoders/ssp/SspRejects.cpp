@@ -1,8 +1,8 @@
-#include "loganalyser/decoders/RebuigsSSP.h"
+#include "loganalyser/decoders/ssp/SspRejects.h"
 
-#include "loganalyser/decoders/Missatges.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/decoders/ReportLines.h"
 #include "loganalyser/records/Moneda.h"
+#include "loganalyser/records/NumberFormat.h"
 
 namespace logscope {
 

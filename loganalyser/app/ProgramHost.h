@@ -1,7 +1,7 @@
 #pragma once
 // What the decoders get from the program: the mode of the analyser, the
 // machine's registry, the message box, the text editor and the timing files.
-#include "loganalyser/analyser/EntornAnalisi.h"
+#include "loganalyser/analyser/AnalysisHost.h"
 
 namespace logscope {
 

@@ -1,7 +1,7 @@
-#include "loganalyser/records/LogCcTalk.h"
+#include "loganalyser/records/CcTalkLog.h"
 
-#include "loganalyser/records/Conversions.h"
-#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/LogFile.h"
+#include "loganalyser/records/TextToRecord.h"
 
 namespace logscope {
 

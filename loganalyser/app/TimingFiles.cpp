@@ -1,4 +1,4 @@
-#include "loganalyser/app/FitxersTemps.h"
+#include "loganalyser/app/TimingFiles.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "loganalyser/analyser/LlistaInforme.h"
+#include "loganalyser/analyser/ReportList.h"
 #include "loganalyser/records/RegistreCR.h"
 
 namespace logscope {

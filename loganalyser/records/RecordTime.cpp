@@ -1,10 +1,10 @@
-#include "loganalyser/records/TempsRegistre.h"
+#include "loganalyser/records/RecordTime.h"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "loganalyser/records/ValText.h"
+#include "loganalyser/records/BasicVal.h"
 
 namespace logscope {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/LogFile.h"
 
 namespace logscope {
 

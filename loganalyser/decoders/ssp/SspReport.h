@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "loganalyser/analyser/LlistaInforme.h"
-#include "loganalyser/decoders/CampsInforme.h"
-#include "loganalyser/decoders/Missatges.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/analyser/ReportList.h"
+#include "loganalyser/decoders/ReportFields.h"
+#include "loganalyser/decoders/ReportLines.h"
+#include "loganalyser/records/NumberFormat.h"
 
 namespace logscope {
 

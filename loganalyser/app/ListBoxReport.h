@@ -1,6 +1,6 @@
 #pragma once
 // The window's list box as the report list of a decoder.
-#include "loganalyser/analyser/LlistaInforme.h"
+#include "loganalyser/analyser/ReportList.h"
 
 class QListWidget;
 

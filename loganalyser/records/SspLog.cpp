@@ -1,12 +1,12 @@
-#include "loganalyser/records/LogSSP.h"
+#include "loganalyser/records/SspLog.h"
 
 #include <cstring>
 #include <vector>
 
-#include "loganalyser/records/Conversions.h"
-#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/Moneda.h"
 #include "loganalyser/records/ReadProgress.h"
+#include "loganalyser/records/TextToRecord.h"
 
 namespace logscope {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "loganalyser/analyser/EntornAnalisi.h"
+#include "loganalyser/analyser/AnalysisHost.h"
 #include "loganalyser/analyser/IAnalizer.h"
 
 namespace logscope::proves {

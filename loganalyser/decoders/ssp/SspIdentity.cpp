@@ -1,7 +1,7 @@
-#include "loganalyser/decoders/IdentitatSSP.h"
+#include "loganalyser/decoders/ssp/SspIdentity.h"
 
-#include "loganalyser/decoders/CampsInforme.h"
-#include "loganalyser/decoders/Missatges.h"
+#include "loganalyser/decoders/ReportFields.h"
+#include "loganalyser/decoders/ReportLines.h"
 #include "loganalyser/records/Moneda.h"
 
 namespace logscope {

@@ -1,4 +1,4 @@
-#include "loganalyser/app/ImpressioInforme.h"
+#include "loganalyser/app/ReportPrinting.h"
 
 #include <QCoreApplication>
 #include <QWidget>

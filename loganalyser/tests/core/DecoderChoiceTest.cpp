@@ -1,7 +1,7 @@
 // The decoder is chosen from words in the file name only.
 #include <gtest/gtest.h>
 
-#include "loganalyser/analyser/EleccioDecoder.h"
+#include "loganalyser/decoders/DecoderChoice.h"
 
 namespace logscope {
 namespace {

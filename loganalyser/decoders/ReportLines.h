@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "loganalyser/analyser/LlistaInforme.h"
-#include "loganalyser/decoders/CampsInforme.h"
+#include "loganalyser/analyser/ReportList.h"
+#include "loganalyser/decoders/ReportFields.h"
 
 namespace logscope {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "loganalyser/records/FormatNumeric.h"
-#include "loganalyser/records/ValText.h"
+#include "loganalyser/records/BasicVal.h"
+#include "loganalyser/records/NumberFormat.h"
 
 namespace logscope {
 
@@ -20,7 +20,7 @@ inline double Mitjana(int64_t total, int64_t count) {
 
 // Milliseconds as seconds with two decimals (hundredths rounded half to
 // even), right-aligned in `width` like an amount.
-inline std::string Segons(double ms, int width) {
+inline std::string secondsField(double ms, int width) {
   return FormataImport(static_cast<int64_t>(ArrodoneixParell(ms / 10.0)), width);
 }
 

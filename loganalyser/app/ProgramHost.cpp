@@ -1,6 +1,6 @@
-#include "loganalyser/app/EntornPrograma.h"
+#include "loganalyser/app/ProgramHost.h"
 
-#include "loganalyser/app/FitxersTemps.h"
+#include "loganalyser/app/TimingFiles.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/desktop/TextEditor.h"
 #include "platform/forms/MessageBox.h"

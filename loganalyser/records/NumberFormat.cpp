@@ -1,4 +1,4 @@
-#include "loganalyser/records/FormatNumeric.h"
+#include "loganalyser/records/NumberFormat.h"
 
 #include <cstdio>
 

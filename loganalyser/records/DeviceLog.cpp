@@ -1,4 +1,4 @@
-#include "loganalyser/records/LogDispositiu.h"
+#include "loganalyser/records/DeviceLog.h"
 
 #include "loganalyser/records/RegistreCR.h"
 

@@ -1,4 +1,4 @@
-#include "loganalyser/records/ValText.h"
+#include "loganalyser/records/BasicVal.h"
 
 #include <charconv>
 #include <cmath>

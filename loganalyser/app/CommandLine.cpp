@@ -1,4 +1,4 @@
-#include "loganalyser/app/Arrencada.h"
+#include "loganalyser/app/CommandLine.h"
 
 #include <sys/stat.h>
 

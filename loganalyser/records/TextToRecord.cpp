@@ -1,9 +1,9 @@
-#include "loganalyser/records/Conversions.h"
+#include "loganalyser/records/TextToRecord.h"
 
 #include <cmath>
 
-#include "loganalyser/records/TempsRegistre.h"
-#include "loganalyser/records/ValText.h"
+#include "loganalyser/records/BasicVal.h"
+#include "loganalyser/records/RecordTime.h"
 
 namespace logscope {
 

@@ -1,4 +1,4 @@
-#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/records/LogFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

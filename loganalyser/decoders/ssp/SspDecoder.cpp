@@ -1,7 +1,7 @@
-#include "loganalyser/decoders/DecodificadorSSP.h"
+#include "loganalyser/decoders/ssp/SspDecoder.h"
 
-#include "loganalyser/records/LogSSP.h"
 #include "loganalyser/records/Moneda.h"
+#include "loganalyser/records/SspLog.h"
 
 namespace logscope {
 

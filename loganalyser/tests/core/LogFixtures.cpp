@@ -1,4 +1,4 @@
-#include "FixturesLog.h"
+#include "LogFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "FixturesLog.h"
-#include "loganalyser/records/FormatNumeric.h"
+#include "LogFixtures.h"
+#include "loganalyser/records/NumberFormat.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace logscope::proves {

@@ -1,4 +1,4 @@
-#include "loganalyser/app/LlistaQt.h"
+#include "loganalyser/app/ListBoxReport.h"
 
 #include <QListWidget>
 

@@ -1,4 +1,4 @@
-#include "loganalyser/analyser/EleccioDecoder.h"
+#include "loganalyser/decoders/DecoderChoice.h"
 
 #include <algorithm>
 #include <initializer_list>
