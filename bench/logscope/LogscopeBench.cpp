@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "bench/common/Arguments.h"
-#include "loganalyser/analyser/EleccioDecoder.h"
-#include "loganalyser/records/FitxerLog.h"
+#include "loganalyser/decoders/DecoderChoice.h"
+#include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/ReadProgress.h"
 
 namespace {
@@ -45,7 +45,7 @@ void record(std::string& out, char tipus, int estat, uint32_t tick, std::initial
 
 // A working day of a cash machine, over and over: polls with note and coin
 // events, level reports, payouts, the odd time-out and error reply.
-std::string generaLog(size_t bytes) {
+std::string generateSspLog(size_t bytes) {
   std::string log;
   log.reserve(bytes + 512);
   uint32_t tick = 1000;
@@ -99,7 +99,7 @@ std::string generaLog(size_t bytes) {
 
 // The SCR recycler: status polls, most of them quiet, notes stored, stacked,
 // dispensed and credited, level requests.
-std::string generaLogSCR(size_t bytes) {
+std::string generateScrLog(size_t bytes) {
   std::string log;
   log.reserve(bytes + 512);
   uint32_t tick = 1000;
@@ -139,7 +139,7 @@ std::string generaLogSCR(size_t bytes) {
 
 // A ccTalk log serving both the CLS recycler and the bulk validator: credit
 // and event buffers, state requests, dispensing, coin ids.
-std::string generaLogCcTalk(size_t bytes) {
+std::string generateCcTalkLog(size_t bytes) {
   std::string log;
   log.reserve(bytes + 512);
   uint32_t tick = 1000;
@@ -185,7 +185,7 @@ std::string generaLogCcTalk(size_t bytes) {
 
 // The controller service's own text log: commands received and answered,
 // events with operations timed between them, warnings and counters.
-std::string generaLogServei(size_t bytes) {
+std::string generateServiceLog(size_t bytes) {
   std::string log = "08:00:00-1 SMARTTW 3.2.1\r\n08:00:00-2 DATE 15/12/2026\r\n";
   log.reserve(bytes + 512);
   uint32_t tick = 1000;
@@ -221,7 +221,7 @@ struct Baselines {
   double warm = 0;
 };
 
-bool readInto(int fd, logscope::Octets& buffer) {
+bool readInto(int fd, logscope::FileBytes& buffer) {
   size_t done = 0;
   while (done < buffer.size()) {
     const ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(done));
@@ -233,10 +233,10 @@ bool readInto(int fd, logscope::Octets& buffer) {
 
 std::optional<Baselines> baselines(const std::string& path) {
   Baselines b;
-  logscope::Octets bytes;
+  logscope::FileBytes bytes;
   std::string error;
   const auto f0 = Clock::now();
-  if (!logscope::LlegeixFitxer(path, bytes, error)) {
+  if (!logscope::readFile(path, bytes, error)) {
     std::fprintf(stderr, "logscope_bench: %s\n", error.c_str());
     return std::nullopt;
   }
@@ -259,14 +259,14 @@ std::optional<Baselines> baselines(const std::string& path) {
 
 // Decodes the file and writes the full report; false when the decoder did not
 // read the log to its end.
-bool measure(const char* name, logscope::TipusDecoder kind, const std::string& path, double megabytes,
+bool measure(const char* name, logscope::DecoderKind kind, const std::string& path, double megabytes,
              const Baselines& base) {
-  logscope::EntornMut host;
-  auto decoder = logscope::CreaDecoder(kind, host);
+  logscope::SilentHost host;
+  auto decoder = logscope::createDecoder(kind, host);
   const auto d0 = Clock::now();
   decoder->ParsejaFitxer(path);
   const double share = logscope::ReadProgress::Share();
-  logscope::LliniesInforme report;
+  logscope::MemoryReport report;
   decoder->PosParseja(report);
   const double decode = seconds(d0, Clock::now());
   std::printf("%-12s decoded %5.1f%% | %7.3f s %8.1f MB/s | %6.2fx the fresh read | %6.2fx the warm read\n", name,
@@ -302,7 +302,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
-  using T = logscope::TipusDecoder;
+  using T = logscope::DecoderKind;
   struct Case {
     const char* name;
     T kind;
@@ -313,10 +313,12 @@ int main(int argc, char** argv) {
     std::vector<Case> decoders;
   };
   const Family families[] = {
-      {"SSP binary", generaLog, {{"SmartPayout", T::SmartPayout}, {"SmartHopper", T::SmartHopper}, {"NV11", T::NV11}}},
-      {"SCR binary", generaLogSCR, {{"SCR", T::SCR}}},
-      {"ccTalk binary", generaLogCcTalk, {{"CLS", T::CLS}, {"Pelicano", T::Pelicano}}},
-      {"service text", generaLogServei, {{"HLSV", T::HLSV}}},
+      {"SSP binary",
+       generateSspLog,
+       {{"SmartPayout", T::SmartPayout}, {"SmartHopper", T::SmartHopper}, {"NV11", T::NV11}}},
+      {"SCR binary", generateScrLog, {{"SCR", T::SCR}}},
+      {"ccTalk binary", generateCcTalkLog, {{"CLS", T::CLS}, {"Pelicano", T::Pelicano}}},
+      {"service text", generateServiceLog, {{"HLSV", T::HLSV}}},
   };
   const std::string path = (folder / ("logscope-bench-" + std::to_string(::getpid()) + ".log")).string();
   bool whole = true;

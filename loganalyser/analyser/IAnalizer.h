@@ -15,8 +15,8 @@ class IAnalizer {
   virtual ~IAnalizer() = default;
   // Reads and decodes the whole log at `fitxer`.
   virtual void ParsejaFitxer(const std::string& fitxer) = 0;
-  virtual void PosParseja(LlistaInforme& ctrl) = 0;
-  virtual void PosParsejaLumo(LlistaInforme& ctrl) = 0;
+  virtual void PosParseja(ReportList& ctrl) = 0;
+  virtual void PosParsejaLumo(ReportList& ctrl) = 0;
 };
 
 }  // namespace logscope

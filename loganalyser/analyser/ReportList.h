@@ -8,23 +8,23 @@
 
 namespace logscope {
 
-class LlistaInforme {
+class ReportList {
  public:
-  virtual ~LlistaInforme() = default;
+  virtual ~ReportList() = default;
   virtual void Clear() = 0;
   virtual int ListCount() const = 0;
   // Appends the line and makes it the current one, so the list scrolls to it.
-  virtual void AfegeixActual(std::string_view line) = 0;
+  virtual void appendCurrent(std::string_view line) = 0;
 };
 
 // The report writer every decoder uses.
-inline void EscriuLinia(LlistaInforme& ctrl, std::string_view line) { ctrl.AfegeixActual(line); }
+inline void EscriuLinia(ReportList& ctrl, std::string_view line) { ctrl.appendCurrent(line); }
 
-class LliniesInforme : public LlistaInforme {
+class MemoryReport : public ReportList {
  public:
   void Clear() override { lines.clear(); }
   int ListCount() const override { return static_cast<int>(lines.size()); }
-  void AfegeixActual(std::string_view line) override { lines.emplace_back(line); }
+  void appendCurrent(std::string_view line) override { lines.emplace_back(line); }
   std::vector<std::string> lines;
 };
 

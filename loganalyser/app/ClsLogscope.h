@@ -28,12 +28,12 @@ class ClsLogscope {
   // is requested again.
   std::vector<std::pair<std::string, std::unique_ptr<FrmLogscope>>> Ventanas;
 
-  EntornAnalisi& entorn() { return entorn_; }
-  platform::printing::Printer& impressora() { return impressora_; }
+  AnalysisHost& host() { return host_; }
+  platform::printing::Printer& printer() { return printer_; }
 
  private:
-  EntornPrograma entorn_{ModoPro};
-  platform::printing::Printer impressora_;
+  ProgramHost host_{ModoPro};
+  platform::printing::Printer printer_;
 };
 
 }  // namespace logscope

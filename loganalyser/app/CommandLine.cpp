@@ -4,7 +4,7 @@
 
 namespace logscope {
 
-std::optional<std::string> FitxerDeLaLiniaDOrdres(const std::string& command) {
+std::optional<std::string> fileFromCommandLine(const std::string& command) {
   if (command.size() < 2) return std::nullopt;
   std::string path = command;
   if (path.front() == '"') path = path.substr(1, path.size() - 2);

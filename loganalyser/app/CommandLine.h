@@ -9,6 +9,6 @@ namespace logscope {
 // characters names nothing; a text that begins with a double quote loses its
 // first and its last character. Nothing either when the file cannot be
 // measured or is empty.
-std::optional<std::string> FitxerDeLaLiniaDOrdres(const std::string& command);
+std::optional<std::string> fileFromCommandLine(const std::string& command);
 
 }  // namespace logscope

@@ -26,9 +26,9 @@ using platform::forms::moveInTwips;
 using platform::forms::pixelsFromTwips;
 using platform::forms::twipsFromPixels;
 
-const QColor kVerd(145, 207, 77);
+const QColor kGreen(145, 207, 77);
 
-QFont lletra(const char* family, double points, bool bold, bool italic) {
+QFont makeFont(const char* family, double points, bool bold, bool italic) {
   QFont f(family);
   f.setPointSizeF(points);
   f.setBold(bold);
@@ -58,26 +58,26 @@ FrmLogscope::FrmLogscope(ClsLogscope& logscope) : QWidget(nullptr), Logscope(log
 
   lbTipo_ = new QLabel("<Tipo de Fichero>", this);
   lbTipo_->setTextFormat(Qt::PlainText);
-  lbTipo_->setFont(lletra("Arial", 12, true, false));
-  lbTipo_->setStyleSheet(QString("color: %1; background: transparent;").arg(kVerd.name()));
+  lbTipo_->setFont(makeFont("Arial", 12, true, false));
+  lbTipo_->setStyleSheet(QString("color: %1; background: transparent;").arg(kGreen.name()));
   moveInTwips(*lbTipo_, 240, 240, 0, 0);
   lbTipo_->adjustSize();
 
   List_ = new QListWidget(this);
-  List_->setFont(lletra("Courier New", 12, false, false));
+  List_->setFont(makeFont("Courier New", 12, false, false));
   List_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   List_->setStyleSheet("QListWidget { background: rgb(224, 224, 224); }");
   List_->installEventFilter(this);
 
   lbFichero_ = new QLabel("<Nombre del fichero>", this);
   lbFichero_->setTextFormat(Qt::PlainText);
-  lbFichero_->setFont(lletra("Arial", 9.75, false, true));
+  lbFichero_->setFont(makeFont("Arial", 9.75, false, true));
   lbFichero_->setWordWrap(true);
-  lbFichero_->setStyleSheet(QString("color: %1; background: transparent;").arg(kVerd.name()));
+  lbFichero_->setStyleSheet(QString("color: %1; background: transparent;").arg(kGreen.name()));
 
   btnPrint_ = new platform::alphabutton::AlphaButton(this);
   btnPrint_->setText("Imprimir");
-  btnPrint_->setFont(lletra("Arial", 9.75, true, false));
+  btnPrint_->setFont(makeFont("Arial", 9.75, true, false));
   btnPrint_->setFaceColor(QColor(51, 51, 51));
   btnPrint_->setTextColor(Qt::white);
   btnPrint_->setBorderColor(QColor(64, 64, 64));
@@ -86,7 +86,7 @@ FrmLogscope::FrmLogscope(ClsLogscope& logscope) : QWidget(nullptr), Logscope(log
   btnPrint_->setHoverEffect(true);
   btnPrint_->resize(pixelsFromTwips(1695), pixelsFromTwips(435));
   btnPrint_->installEventFilter(this);
-  connect(btnPrint_, &QAbstractButton::clicked, this, &FrmLogscope::imprimeix);
+  connect(btnPrint_, &QAbstractButton::clicked, this, &FrmLogscope::printList);
 
   ActualizaTitulo();
 }
@@ -121,17 +121,17 @@ void FrmLogscope::AnalizarFichero(const std::string& path) {
   Recoloca();
   List_->clear();
   if (path.empty()) return;
-  const Eleccio eleccio = EscullDecoder(path);
-  if (eleccio.tipus == TipusDecoder::Cap) {
-    lbTipo_->setText(eleccio.lbTipo);
+  const DecoderChoice choice = chooseDecoder(path);
+  if (choice.tipus == DecoderKind::NoDecoder) {
+    lbTipo_->setText(choice.lbTipo);
     lbTipo_->adjustSize();
     return;
   }
-  std::unique_ptr<IAnalizer> decoder = CreaDecoder(eleccio.tipus, Logscope.entorn());
-  lbTipo_->setText(eleccio.lbTipo);
+  std::unique_ptr<IAnalizer> decoder = createDecoder(choice.tipus, Logscope.host());
+  lbTipo_->setText(choice.lbTipo);
   lbTipo_->adjustSize();
   if (decoder) {
-    LlistaQt llista(*List_);
+    ListBoxReport llista(*List_);
     decoder->ParsejaFitxer(path);
     if (Logscope.ModoPro)
       decoder->PosParseja(llista);
@@ -155,7 +155,7 @@ void FrmLogscope::changeEvent(QEvent* event) {
   }
 }
 
-bool FrmLogscope::teclaModo(QKeyEvent* event) {
+bool FrmLogscope::modeKey(QKeyEvent* event) {
   const auto modifiers =
       event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
   if (event->key() != Qt::Key_F12 || modifiers != (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
@@ -168,12 +168,12 @@ bool FrmLogscope::teclaModo(QKeyEvent* event) {
 
 // The window sees key presses before its controls.
 bool FrmLogscope::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && teclaModo(static_cast<QKeyEvent*>(event))) return true;
+  if (event->type() == QEvent::KeyPress && modeKey(static_cast<QKeyEvent*>(event))) return true;
   return QWidget::eventFilter(watched, event);
 }
 
 void FrmLogscope::keyPressEvent(QKeyEvent* event) {
-  if (!teclaModo(event)) QWidget::keyPressEvent(event);
+  if (!modeKey(event)) QWidget::keyPressEvent(event);
 }
 
 void FrmLogscope::dragEnterEvent(QDragEnterEvent* event) {
@@ -189,15 +189,15 @@ void FrmLogscope::dropEvent(QDropEvent* event) {
   for (size_t i = 1; i < files.size(); ++i) Logscope.ShowLogscope(files[i]);
 }
 
-void FrmLogscope::imprimeix() {
-  Informe informe;
-  informe.cami = lbFichero_->text().toStdString();
-  informe.fontCami = lbFichero_->font().family().toStdString();
-  informe.fontLlista = List_->font().family().toStdString();
-  for (int i = 0; i < List_->count(); ++i) informe.linies.push_back(List_->item(i)->text().toStdString());
+void FrmLogscope::printList() {
+  PrintedReport report;
+  report.path = lbFichero_->text().toStdString();
+  report.pathFont = lbFichero_->font().family().toStdString();
+  report.listFont = List_->font().family().toStdString();
+  for (int i = 0; i < List_->count(); ++i) report.lines.push_back(List_->item(i)->text().toStdString());
   std::string error;
   // The modal dialog keeps the window from input while it is up.
-  const bool ok = ImprimeixInforme(this, Logscope.impressora(), informe, error);
+  const bool ok = printReport(this, Logscope.printer(), report, error);
   if (!ok && !error.empty()) platform::forms::msgBox(error, platform::forms::vbOKOnly | platform::forms::vbExclamation);
 }
 

@@ -45,8 +45,8 @@ class FrmLogscope : public QWidget {
  private:
   void ActualizaTitulo();
   void Recoloca();
-  bool teclaModo(QKeyEvent* event);
-  void imprimeix();
+  bool modeKey(QKeyEvent* event);
+  void printList();
 
   QLabel* lbTipo_;
   QListWidget* List_;

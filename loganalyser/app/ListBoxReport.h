@@ -6,12 +6,12 @@ class QListWidget;
 
 namespace logscope {
 
-class LlistaQt : public LlistaInforme {
+class ListBoxReport : public ReportList {
  public:
-  explicit LlistaQt(QListWidget& list) : list_(list) {}
+  explicit ListBoxReport(QListWidget& list) : list_(list) {}
   void Clear() override;
   int ListCount() const override;
-  void AfegeixActual(std::string_view line) override;
+  void appendCurrent(std::string_view line) override;
 
  private:
   QListWidget& list_;

@@ -13,17 +13,17 @@ std::string LlegirRegistre(std::string_view key, std::string_view name, std::str
   return value ? *value : std::string(def);
 }
 
-std::string EntornPrograma::LlegirRegistre(std::string_view key, std::string_view name, std::string_view def) {
+std::string ProgramHost::LlegirRegistre(std::string_view key, std::string_view name, std::string_view def) {
   return logscope::LlegirRegistre(key, name, def);
 }
 
-void EntornPrograma::MostraMissatge(std::string_view text) { platform::forms::msgBox(text, platform::forms::vbOKOnly); }
+void ProgramHost::showMessage(std::string_view text) { platform::forms::msgBox(text, platform::forms::vbOKOnly); }
 
-void EntornPrograma::ObreEditor(const std::string& path) {
+void ProgramHost::openEditor(const std::string& path) {
   std::string error;
   if (!platform::desktop::openInTextEditor(path, error)) platform::debugout::write("Logscope: " + error);
 }
 
-void EntornPrograma::AfegeixTemps(std::string_view kind, int32_t value) { logscope::AfegeixTemps(kind, value); }
+void ProgramHost::AfegeixTemps(std::string_view kind, int32_t value) { logscope::AfegeixTemps(kind, value); }
 
 }  // namespace logscope

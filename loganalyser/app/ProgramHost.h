@@ -9,17 +9,17 @@ namespace logscope {
 // when the key or the value is missing or cannot be read.
 std::string LlegirRegistre(std::string_view key, std::string_view name, std::string_view def);
 
-class EntornPrograma : public EntornAnalisi {
+class ProgramHost : public AnalysisHost {
  public:
-  explicit EntornPrograma(const bool& modoPro) : modoPro_(modoPro) {}
-  bool ModoPro() const override { return modoPro_; }
+  explicit ProgramHost(const bool& modoPro) : fullMode_(modoPro) {}
+  bool ModoPro() const override { return fullMode_; }
   std::string LlegirRegistre(std::string_view key, std::string_view name, std::string_view def) override;
-  void MostraMissatge(std::string_view text) override;
-  void ObreEditor(const std::string& path) override;
+  void showMessage(std::string_view text) override;
+  void openEditor(const std::string& path) override;
   void AfegeixTemps(std::string_view kind, int32_t value) override;
 
  private:
-  const bool& modoPro_;
+  const bool& fullMode_;
 };
 
 }  // namespace logscope

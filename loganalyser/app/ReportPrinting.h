@@ -17,14 +17,14 @@ namespace logscope {
 bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, const std::string& name,
                         std::string& error);
 
-struct Informe {
-  std::string cami, fontCami;  // the path line and its font name
-  std::vector<std::string> linies;
-  std::string fontLlista;  // the font name of the list lines
+struct PrintedReport {
+  std::string path, pathFont;  // the path line and its font name
+  std::vector<std::string> lines;
+  std::string listFont;  // the font name of the list lines
 };
 
 // Asks for the printer and prints; false with the reason in `error` when
 // the printer fails (a cancel returns false with `error` empty).
-bool ImprimeixInforme(QWidget* owner, platform::printing::Printer& printer, const Informe& informe, std::string& error);
+bool printReport(QWidget* owner, platform::printing::Printer& printer, const PrintedReport& report, std::string& error);
 
 }  // namespace logscope

@@ -13,16 +13,16 @@
 int main(int argc, char** argv) {
   std::string command;
   for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);
-  const std::optional<std::string> path = logscope::FitxerDeLaLiniaDOrdres(command);
+  const std::optional<std::string> path = logscope::fileFromCommandLine(command);
   if (!path) return 0;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Logscope");
   const QLocale locale;
-  logscope::FixaFormatNumeric({locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString(), 3});
-  const QString simbol = locale.currencySymbol(), mostra = locale.toCurrencyString(1.0);
-  logscope::FixaFormatMoneda(
-      {simbol.toStdString(), mostra.startsWith(simbol), mostra.contains(' ') || mostra.contains(QChar(0xA0))});
+  logscope::setNumberFormat({locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString(), 3});
+  const QString symbol = locale.currencySymbol(), mostra = locale.toCurrencyString(1.0);
+  logscope::setCurrencyFormat(
+      {symbol.toStdString(), mostra.startsWith(symbol), mostra.contains(' ') || mostra.contains(QChar(0xA0))});
 
   logscope::ClsLogscope logscope;
   logscope.ShowLogscope(*path);

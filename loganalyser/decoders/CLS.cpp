@@ -18,19 +18,19 @@ namespace logscope {
 namespace {
 
 // Record bytes count from 0 at Tipus: the header is byte 11, its data from 12.
-std::string TextRegistre(const RegistreCR& r, int byte, int count) {
-  return TextDades(r, byte - RegistreCR::kCapcalera, count);
+std::string recordText(const RegistreCR& r, int byte, int count) {
+  return dataText(r, byte - RegistreCR::kHeader, count);
 }
 
 // 256 x byte k + byte k + 1: a 16-bit signed value.
-int32_t Valor16(const RegistreCR& r, int k) {
+int32_t value16(const RegistreCR& r, int k) {
   const int32_t v = r.at(k) << 8 | r.at(k + 1);
-  if (v > 32767) throw ErrorLectura("16-bit value out of range");
+  if (v > 32767) throw DecodeError("16-bit value out of range");
   return v;
 }
 
-size_t Entrada(int k) {
-  if (k < 0 || k > 16) throw ErrorLectura("coin entry or hopper out of range");
+size_t Entry(int k) {
+  if (k < 0 || k > 16) throw DecodeError("coin entry or hopper out of range");
   return static_cast<size_t>(k);
 }
 
@@ -115,13 +115,13 @@ const char* NomComanda(int i) {
 }
 
 // The error a fault code of the acceptor (pair 0x20, B) counts as.
-int64_t SumaMonedes(const Monedes& stock) {
+int64_t SumaMonedes(const Denominations& stock) {
   int64_t suma = 0;
   for (const Moneda& m : stock.items()) suma += m.Quantitat;
   return suma;
 }
 
-int ErrorAcceptor(uint8_t b) {
+int acceptorError(uint8_t b) {
   static const uint8_t kCodis[] = {0x03, 0x10, 0x11, 0x12, 0x20, 0x21, 0x22, 0x24, 0x25,
                                    0x26, 0x30, 0x31, 0x32, 0x40, 0x41, 0x42, 0x60, 0x61};
   const auto it = std::find(std::begin(kCodis), std::end(kCodis), b);
@@ -130,7 +130,7 @@ int ErrorAcceptor(uint8_t b) {
 }
 
 // The error a system code 256 x A + B counts as.
-int ErrorSistema(int code, uint8_t b) {
+int systemError(int code, uint8_t b) {
   switch (code) {
     case 0x0001:
       return 1;
@@ -199,16 +199,16 @@ void CLS::Inicialitza() {
 void CLS::ParsejaFitxer(const std::string& fitxer) {
   Fitxer = fitxer;
   Inicialitza();
-  LlegeixLog(
-      fitxer, [this](const Octets& b) { LlegeixBinari(b); },
-      LectorTextCcTalk(comanda_, resposta_,
+  readDeviceLog(
+      fitxer, [this](const FileBytes& b) { LlegeixBinari(b); },
+      ccTalkTextReader(command_, response_,
                        [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
 }
 
 // The run of coin-table requests that starts with the first one is read
 // ahead of decoding, so coins booked before the table is met get their
 // real values. A record whose fixed positions lie past the end stops it.
-void CLS::CarregaTaula(const Octets& b) {
+void CLS::loadCoinTable(const FileBytes& b) {
   const size_t L = b.size();
   auto esPeticio = [&](size_t s) {
     return s + 14 < L && b[s] == 'C' && b[s + 10] != 0 && b[s + 11] == 255 && b[s + 12] == 15;
@@ -232,8 +232,8 @@ void CLS::CarregaTaula(const Octets& b) {
   }
 }
 
-void CLS::LlegeixBinari(const Octets& b) {
-  CarregaTaula(b);
+void CLS::LlegeixBinari(const FileBytes& b) {
+  loadCoinTable(b);
   const size_t L = b.size();
   size_t p = 0;
   while (p < L) {
@@ -241,14 +241,14 @@ void CLS::LlegeixBinari(const Octets& b) {
       if (b[p] == 'R') {  // a response without its command is skipped whole
         p = p + 10 < L ? p + b[p + 10] + 12u : L;
       } else {
-        Suma32(BytesBrossa, 1);
+        add32(BytesBrossa, 1);
         ++p;
       }
     }
     if (p >= L) return;
     const size_t q = p + 10 < L ? p + b[p + 10] + 12u : L;
     if (q >= L) {  // a command cut off by the end of the file
-      Suma32(BytesBrossa, static_cast<int64_t>(q - p));
+      add32(BytesBrossa, static_cast<int64_t>(q - p));
       return;
     }
     if (b[q] != 'R') {  // a command without response
@@ -258,23 +258,23 @@ void CLS::LlegeixBinari(const Octets& b) {
     if (q + 10 >= L) return;
     const size_t e = q + b[q + 10] + 12u;
     if (e > L) return;
-    std::memcpy(comanda_.bytes.data(), b.data() + p, q - p);
-    std::memcpy(resposta_.bytes.data(), b.data() + q, e - q);
+    std::memcpy(command_.bytes.data(), b.data() + p, q - p);
+    std::memcpy(response_.bytes.data(), b.data() + q, e - q);
     ReadProgress::Reached(b.data() + e);
-    ProcessaParella(comanda_, resposta_);
+    ProcessaParella(command_, response_);
     p = e;
   }
 }
 
-void CLS::ComptaError(int x) {
-  if (x > 255) throw ErrorLectura("error index out of range");
-  Suma16(ComptaErrors[static_cast<size_t>(x)], 1);
+void CLS::countError(int x) {
+  if (x > 255) throw DecodeError("error index out of range");
+  add16(ComptaErrors[static_cast<size_t>(x)], 1);
 }
 
-void CLS::ComptaEvent(std::vector<Event>& llista, uint8_t a, uint8_t b) {
+void CLS::countEvent(std::vector<Event>& llista, uint8_t a, uint8_t b) {
   for (Event& e : llista)
     if (e.A == a && e.B == b) {
-      Suma32(e.count, 1);
+      add32(e.count, 1);
       return;
     }
   llista.push_back({a, b, 1});
@@ -282,7 +282,7 @@ void CLS::ComptaEvent(std::vector<Event>& llista, uint8_t a, uint8_t b) {
 
 void CLS::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
   if (r.Estat() != 6) {
-    Suma16(TimeOuts, 1);
+    add16(TimeOuts, 1);
     return;
   }
   if (r.at(11) != 0) {
@@ -291,30 +291,30 @@ void CLS::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
     const bool esperada =
         (c.at(11) == 255 && (sub == 7 || sub == 21 || sub == 67 || sub == 91 || sub == 111)) || sub == 33;
     if (c.at(13) == 1 && sub == 16)
-      ComptaError(190 + c.at(14));  // the hopper is missing
+      countError(190 + c.at(14));  // the hopper is missing
     else if (!esperada)
-      Suma32(Nacks, 1);
+      add32(Nacks, 1);
     return;
   }
   switch (c.at(11)) {
     case 229:
-      LlegeixBuffer(r, Buffer::Acceptor);
+      readBuffer(r, Buffer::Acceptor);
       break;
     case 241:
-      FirmWare = TextRegistre(r, 12, 35);
+      FirmWare = recordText(r, 12, 35);
       break;
     case 242:
-      NumSerie = TextRegistre(r, 12, 11);
+      NumSerie = recordText(r, 12, 11);
       break;
     case 255:
-      ProcessaSubcomanda(c, r);
+      processSubcommand(c, r);
       break;
     default:
       break;
   }
 }
 
-void CLS::ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r) {
+void CLS::processSubcommand(const RegistreCR& c, const RegistreCR& r) {
   const bool canal = c.at(13) == 1;
   const int ch = c.at(14);
   switch (c.at(12)) {
@@ -323,41 +323,41 @@ void CLS::ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r) {
       const uint8_t s = r.at(12);
       if (s != UltimEstat) {
         UltimEstat = s;
-        if (s > 32) throw ErrorLectura("state out of range");
-        Suma32(ComptaEstats[s], 1);
+        if (s > 32) throw DecodeError("state out of range");
+        add32(ComptaEstats[s], 1);
       }
       if (IniciDispensa != 0 && s == 3) {
-        Suma32(NumDispenses, 1);
-        Suma32(TempsDispensa, static_cast<int64_t>(LlegeixTick(r)) - IniciDispensa);
+        add32(NumDispenses, 1);
+        add32(TempsDispensa, static_cast<int64_t>(LlegeixTick(r)) - IniciDispensa);
         IniciDispensa = 0;
       }
       break;
     }
     case 8:
-      LlegeixBuffer(r, Buffer::Acceptor);
+      readBuffer(r, Buffer::Acceptor);
       break;
     case 9:
-      LlegeixBuffer(r, Buffer::Dispenser);
+      readBuffer(r, Buffer::Dispenser);
       break;
     case 12:
-      FirmWare = TextRegistre(r, 12, 35);
+      FirmWare = recordText(r, 12, 35);
       break;
     case 14:
     case 26:
-      Suma16(ComptaComandes[c.at(12)], 1);
+      add16(ComptaComandes[c.at(12)], 1);
       IniciDispensa = LlegeixTick(r);
       break;
     case 15:
       if (canal) {
-        const size_t k = Entrada(ch);
-        ValorCanal[k] = Valor16(r, 12);
-        CCCanal[k] = TextRegistre(r, 14, 3);
+        const size_t k = Entry(ch);
+        ValorCanal[k] = value16(r, 12);
+        CCCanal[k] = recordText(r, 14, 3);
       }
       break;
     case 16:
       if (canal) {
-        const size_t h = Entrada(ch);
-        const int32_t v = Valor16(r, 12);
+        const size_t h = Entry(ch);
+        const int32_t v = value16(r, 12);
         for (uint8_t k = 0; k <= 7; ++k)
           if (ValorCanal[k] == v) {
             HopperMoneda[h] = k;
@@ -366,25 +366,25 @@ void CLS::ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r) {
       }
       break;
     case 18:
-      FirmWare = TextRegistre(r, 12, 4);
+      FirmWare = recordText(r, 12, 4);
       break;
     case 21:
       if (canal) {
-        Moneda m = MonedaEntrada(HopperMoneda[Entrada(ch)]);
-        Fixa16(m.Quantitat, Valor16(r, 12));
+        Moneda m = coinEntry(HopperMoneda[Entry(ch)]);
+        set16(m.Quantitat, value16(r, 12));
         const std::string clau = m.ToString();
-        if (!MonedesInicials.Busca(clau)) MonedesInicials.Afegeix(clau, m.Dup());
-        if (Moneda* final = MonedesFinals.Busca(clau))
+        if (!MonedesInicials.find(clau)) MonedesInicials.add(clau, m.Dup());
+        if (Moneda* final = MonedesFinals.find(clau))
           final->Quantitat = m.Quantitat;
         else
-          MonedesFinals.Afegeix(clau, m);
+          MonedesFinals.add(clau, m);
       }
       break;
     case 25:
-      LlegeixBuffer(r, Buffer::Sistema);
+      readBuffer(r, Buffer::System);
       break;
     case 52:
-      NumSerie = TextRegistre(r, 12, 11);
+      NumSerie = recordText(r, 12, 11);
       break;
     case 79: {
       std::string bcd;
@@ -403,7 +403,7 @@ void CLS::ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r) {
 // A buffer reply: the event counter at byte 12, then pairs, the newest
 // first. Only the pairs that arrived since the last reply are taken, at
 // most 20.
-void CLS::LlegeixBuffer(const RegistreCR& r, Buffer quin) {
+void CLS::readBuffer(const RegistreCR& r, Buffer quin) {
   int& ultim = quin == Buffer::Acceptor ? UltimAcceptor : quin == Buffer::Dispenser ? UltimDispenser : UltimSistema;
   const int e = r.at(12);
   const int n = std::min(e - ultim + (e < ultim ? 255 : 0), 20);
@@ -416,81 +416,81 @@ void CLS::LlegeixBuffer(const RegistreCR& r, Buffer quin) {
       case Buffer::Dispenser:
         EventDispenser(a, b);
         break;
-      case Buffer::Sistema:
+      case Buffer::System:
         EventSistema(a, b);
         break;
     }
   };
-  if (quin == Buffer::Sistema)
+  if (quin == Buffer::System)
     for (int i = 1; i <= n; ++i) parell(i);
   else
     for (int i = n; i >= 1; --i) parell(i);
   ultim = e;
 }
 
-Moneda CLS::MonedaEntrada(int k) const { return {CCCanal[Entrada(k)], ValorCanal[Entrada(k)], 0}; }
+Moneda CLS::coinEntry(int k) const { return {CCCanal[Entry(k)], ValorCanal[Entry(k)], 0}; }
 
-void CLS::SumaMoneda(Monedes& stock, int k, int n) {
-  const Moneda m = MonedaEntrada(k);
-  Suma16(stock.Afegeix(m.ToString(), m).Quantitat, n);
+void CLS::addCoins(Denominations& stock, int k, int n) {
+  const Moneda m = coinEntry(k);
+  add16(stock.add(m.ToString(), m).Quantitat, n);
 }
 
 void CLS::EventAcceptor(uint8_t a, uint8_t b) {
   const int alt = a & 0xF0;
   if (alt == 0x40) {  // coin accepted
-    SumaMoneda(MonedesFinals, a & 0x0F, 1);
-    SumaMoneda(MonedesAfegides, a & 0x0F, 1);
+    addCoins(MonedesFinals, a & 0x0F, 1);
+    addCoins(MonedesAfegides, a & 0x0F, 1);
   } else if (a == 0x20) {
-    ComptaEvent(EventsAcceptor, a, b);
-    ComptaError(ErrorAcceptor(b));
+    countEvent(EventsAcceptor, a, b);
+    countError(acceptorError(b));
   } else if (alt == 0xC0) {  // coin rejected
-    if (b != 0 && b != 0x80) ComptaEvent(EventsAcceptor, a, b);
-    ComptaError(255);
+    if (b != 0 && b != 0x80) countEvent(EventsAcceptor, a, b);
+    countError(255);
   } else if (alt == 0x80 && b == 0x81) {
-    ComptaError(253);
+    countError(253);
   } else if (alt == 0x90) {  // misrouting: its follow-up tells the coins
-    ComptaError(220);
+    countError(220);
     DesviatMonedes = b;
     DesviatPendent = true;
   } else if (a == 0x10 && b == 0) {
-    ComptaError(252);
+    countError(252);
   } else if (a == 0x10 && b == 1) {
     // the acceptor's own start-up: nothing to count
   } else if (alt == 0x70) {
     if (DesviatPendent) {
       DesviatPendent = false;
       if (b > DesviatMonedes)
-        Suma16(ComptaErrors[221], b - DesviatMonedes);
+        add16(ComptaErrors[221], b - DesviatMonedes);
       else
-        Suma16(ComptaErrors[222], DesviatMonedes - b);
+        add16(ComptaErrors[222], DesviatMonedes - b);
     }
   } else if ((a == 0 && b == 0) || (alt == 0x80 && (b & 0xF0) == 0x80) || (a == 0xFE && b == 0xFB)) {
     // empty slots and routine acceptor states
   } else {
-    ComptaEvent(EventsAcceptor, a, b);
+    countEvent(EventsAcceptor, a, b);
   }
 }
 
 void CLS::EventDispenser(uint8_t a, uint8_t b) {
   if (a == 0 && b == 0) return;
   if ((a & 0x0F) != 0 || b == 0) {
-    ComptaEvent(EventsDispenser, a, b);
+    countEvent(EventsDispenser, a, b);
     return;
   }
   const int k = HopperMoneda[static_cast<size_t>(a >> 4)];  // b coins paid by hopper a >> 4
-  SumaMoneda(MonedesFinals, k, -b);
-  SumaMoneda(MonedesDispensades, k, b);
+  addCoins(MonedesFinals, k, -b);
+  addCoins(MonedesDispensades, k, b);
 }
 
 void CLS::EventSistema(uint8_t a, uint8_t b) {
   if (a >= 0x80) {
     const bool ignorat = (a == 0x89 && (b == 1 || b == 2)) || (a == 0x8E && (b == 0x6E || b == 0x6D)) ||
                          (a == 0x8B && b == 3) || ((a & 0xF0) == 0x80 && (b == 0x64 || b == 0x69));
-    if (b == 0 || !ignorat) ComptaEvent(EventsSistema, a, b);
+    if (b == 0 || !ignorat) countEvent(EventsSistema, a, b);
     return;
   }
   if (a == 0 && b == 0) return;
-  ComptaError(ErrorSistema(a << 8 | b, b));
+  countError(systemError(a << 8 | b, b));
 }
 
 void CLS::MonedesPerDefecte() {
@@ -501,7 +501,7 @@ void CLS::MonedesPerDefecte() {
   }
 }
 
-void CLS::Identitat(LlistaInforme& ctrl) const {
+void CLS::identity(ReportList& ctrl) const {
   if (!NumSerie.empty() || !NumSerieBCD.empty()) {
     const bool text = !NumSerie.empty() && (NumSerieBCD.empty() || NumSerieBCD.rfind("0000000000", 0) == 0);
     EscriuLinia(ctrl, "Serial Number " + (text ? NumSerie : NumSerieBCD));
@@ -509,7 +509,7 @@ void CLS::Identitat(LlistaInforme& ctrl) const {
   if (!FirmWare.empty()) EscriuLinia(ctrl, "FirmWare " + FirmWare);
 }
 
-void CLS::Comandes(LlistaInforme& ctrl) const {
+void CLS::Comandes(ReportList& ctrl) const {
   if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
   const int64_t acceptades = SumaMonedes(MonedesAfegides), dispensades = SumaMonedes(MonedesDispensades);
   if (acceptades > 0) EscriuLinia(ctrl, "LOG Total coins accepted " + std::to_string(acceptades));
@@ -518,19 +518,19 @@ void CLS::Comandes(LlistaInforme& ctrl) const {
   EscriuLinia(ctrl, "Comandes...");
   for (int i = 1; i <= 255; ++i)
     if (ComptaComandes[static_cast<size_t>(i)] > 0)
-      EscriuMissatge(ctrl, ComptaComandes[static_cast<size_t>(i)], 4, std::string(" ") + NomComanda(i));
+      writeCountLine(ctrl, ComptaComandes[static_cast<size_t>(i)], 4, std::string(" ") + NomComanda(i));
 }
 
 // The coins of a stock in the order of the coin table; the walk stops at the
 // first entry of value 0.
-void CLS::LlistaMonedes(LlistaInforme& ctrl, const Monedes& stock, bool totes) const {
+void CLS::LlistaMonedes(ReportList& ctrl, const Denominations& stock, bool totes) const {
   for (size_t i = 0; i <= 16 && ValorCanal[i] != 0; ++i)
     for (const Moneda& m : stock.items())
       if (m.valor == ValorCanal[i] && (totes || m.Quantitat > 0))
         EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 7) + " " + m.CC);
 }
 
-void CLS::SeccionsMonedes(LlistaInforme& ctrl) const {
+void CLS::writeCoinSections(ReportList& ctrl) const {
   EscriuLinia(ctrl, "Initial Coins...");
   LlistaMonedes(ctrl, MonedesInicials, false);
   EscriuLinia(ctrl, "Coins added ...");
@@ -541,23 +541,23 @@ void CLS::SeccionsMonedes(LlistaInforme& ctrl) const {
   LlistaMonedes(ctrl, MonedesFinals, true);
 }
 
-void CLS::PosParseja(LlistaInforme& ctrl) {
+void CLS::PosParseja(ReportList& ctrl) {
   if (CCCanal[1] == "CHANNEL") MonedesPerDefecte();
   ctrl.Clear();
-  Identitat(ctrl);
+  identity(ctrl);
   if (NumDispenses > 0)
     EscriuLinia(ctrl, "Time Average Dispensing " + std::to_string(TempsDispensa / 1000 / NumDispenses) + "(" +
                           std::to_string(NumDispenses) + ")");
   Comandes(ctrl);
   EscriuLinia(ctrl, "");
   EscriuLinia(ctrl, "Errors...");
-  if (TimeOuts > 0) EscriuMissatge(ctrl, TimeOuts, 4, " Comunication TimeOut.");
-  if (Nacks > 0) EscriuMissatge(ctrl, Nacks, 4, " NACK.");
-  if (ComptaEstats[14] > 0) EscriuMissatge(ctrl, ComptaEstats[14], 4, " State Error.");
-  if (ComptaEstats[22] > 0) EscriuMissatge(ctrl, ComptaEstats[22], 4, " State Power Down.");
+  if (TimeOuts > 0) writeCountLine(ctrl, TimeOuts, 4, " Comunication TimeOut.");
+  if (Nacks > 0) writeCountLine(ctrl, Nacks, 4, " NACK.");
+  if (ComptaEstats[14] > 0) writeCountLine(ctrl, ComptaEstats[14], 4, " State Error.");
+  if (ComptaEstats[22] > 0) writeCountLine(ctrl, ComptaEstats[22], 4, " State Power Down.");
   auto error = [&](int x) {
     if (ComptaErrors[static_cast<size_t>(x)] > 0)
-      EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(x)], 4, std::string(" ") + NomError(x));
+      writeCountLine(ctrl, ComptaErrors[static_cast<size_t>(x)], 4, std::string(" ") + NomError(x));
   };
   for (int x = 1; x <= 251; ++x) error(x);
   error(254);
@@ -576,31 +576,31 @@ void CLS::PosParseja(LlistaInforme& ctrl) {
       EscriuLinia(ctrl, std::string(1, TAB) + hex + TAB + TAB + FormataNum(e.count, 4));
     }
   }
-  SeccionsMonedes(ctrl);
+  writeCoinSections(ctrl);
   if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
 }
 
-void CLS::PosParsejaLumo(LlistaInforme& ctrl) {
+void CLS::PosParsejaLumo(ReportList& ctrl) {
   if (CCCanal[1] == "CHANNEL") MonedesPerDefecte();
   ctrl.Clear();
-  Identitat(ctrl);
+  identity(ctrl);
   Comandes(ctrl);
   EscriuLinia(ctrl, "");
-  if (ComptaEstats[14] > 0) EscriuMissatge(ctrl, ComptaEstats[14], 4, " State Error.");
-  if (ComptaEstats[22] > 0) EscriuMissatge(ctrl, ComptaEstats[22], 4, " State Power Down.");
+  if (ComptaEstats[14] > 0) writeCountLine(ctrl, ComptaEstats[14], 4, " State Error.");
+  if (ComptaEstats[22] > 0) writeCountLine(ctrl, ComptaEstats[22], 4, " State Power Down.");
   for (int x = 1; x <= 255; ++x)
     if (ComptaErrors[static_cast<size_t>(x)] > 0)
-      EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(x)], 4, std::string(" ") + NomError(x));
+      writeCountLine(ctrl, ComptaErrors[static_cast<size_t>(x)], 4, std::string(" ") + NomError(x));
   EscriuLinia(ctrl, "Events...");
   if (TimeOuts > 0)
-    EscriuMissatge(
+    writeCountLine(
         ctrl, TimeOuts, 4, " Comunication TimeOut.",
         {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
   const int64_t afegides = SumaMonedes(MonedesAfegides);
   const int16_t rebutjades = ComptaErrors[255];
   if (afegides > 0 && rebutjades * 100.0 / static_cast<double>(afegides) > 5)
-    EscriuMissatge(ctrl, rebutjades, 4, " Coins Rejected.", {"Try cleaning."});
-  SeccionsMonedes(ctrl);
+    writeCountLine(ctrl, rebutjades, 4, " Coins Rejected.", {"Try cleaning."});
+  writeCoinSections(ctrl);
 }
 
 }  // namespace logscope

@@ -22,34 +22,34 @@ class CLS : public IAnalizer {
   CLS() { Inicialitza(); }
 
   void ParsejaFitxer(const std::string& fitxer) override;
-  void PosParseja(LlistaInforme& ctrl) override;
-  void PosParsejaLumo(LlistaInforme& ctrl) override;
+  void PosParseja(ReportList& ctrl) override;
+  void PosParsejaLumo(ReportList& ctrl) override;
 
  private:
   struct Event {
     uint8_t A, B;
     int32_t count;
   };
-  enum class Buffer { Acceptor, Dispenser, Sistema };
+  enum class Buffer { Acceptor, Dispenser, System };
 
   void Inicialitza();
-  void CarregaTaula(const Octets& b);
-  void LlegeixBinari(const Octets& b);
+  void loadCoinTable(const FileBytes& b);
+  void LlegeixBinari(const FileBytes& b);
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
-  void ProcessaSubcomanda(const RegistreCR& c, const RegistreCR& r);
-  void LlegeixBuffer(const RegistreCR& r, Buffer quin);
+  void processSubcommand(const RegistreCR& c, const RegistreCR& r);
+  void readBuffer(const RegistreCR& r, Buffer quin);
   void EventAcceptor(uint8_t a, uint8_t b);
   void EventDispenser(uint8_t a, uint8_t b);
   void EventSistema(uint8_t a, uint8_t b);
-  void ComptaError(int x);
-  static void ComptaEvent(std::vector<Event>& llista, uint8_t a, uint8_t b);
-  Moneda MonedaEntrada(int k) const;
-  void SumaMoneda(Monedes& stock, int k, int n);
+  void countError(int x);
+  static void countEvent(std::vector<Event>& llista, uint8_t a, uint8_t b);
+  Moneda coinEntry(int k) const;
+  void addCoins(Denominations& stock, int k, int n);
   void MonedesPerDefecte();
-  void Identitat(LlistaInforme& ctrl) const;
-  void Comandes(LlistaInforme& ctrl) const;
-  void LlistaMonedes(LlistaInforme& ctrl, const Monedes& stock, bool totes) const;
-  void SeccionsMonedes(LlistaInforme& ctrl) const;
+  void identity(ReportList& ctrl) const;
+  void Comandes(ReportList& ctrl) const;
+  void LlistaMonedes(ReportList& ctrl, const Denominations& stock, bool totes) const;
+  void writeCoinSections(ReportList& ctrl) const;
 
   std::string Fitxer;
   std::array<int16_t, 256> ComptaComandes{};
@@ -62,7 +62,7 @@ class CLS : public IAnalizer {
   int32_t Nacks = 0;
   std::string FirmWare, NumSerie, NumSerieBCD;
   int32_t BytesBrossa = 0;
-  Monedes MonedesInicials, MonedesAfegides, MonedesDispensades, MonedesFinals;
+  Denominations MonedesInicials, MonedesAfegides, MonedesDispensades, MonedesFinals;
   int32_t IniciDispensa = 0, TempsDispensa = 0, NumDispenses = 0;
   std::vector<Event> EventsSistema, EventsAcceptor, EventsDispenser;
   bool DesviatPendent = false;
@@ -70,7 +70,7 @@ class CLS : public IAnalizer {
   uint8_t UltimEstat = 0;
   std::array<int32_t, 33> ComptaEstats{};
 
-  RegistreCR comanda_, resposta_;
+  RegistreCR command_, response_;
 };
 
 }  // namespace logscope

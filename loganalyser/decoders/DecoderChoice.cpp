@@ -15,48 +15,48 @@ namespace logscope {
 
 namespace {
 
-struct Fila {
-  std::initializer_list<const char*> paraules;
-  Eleccio eleccio;
+struct Row {
+  std::initializer_list<const char*> words;
+  DecoderChoice choice;
 };
 
-const Fila kTaula[] = {
-    {{"PAYOUT", "PO"}, {TipusDecoder::SmartPayout, "Note Validator"}},
-    {{"HOPPER", "HP"}, {TipusDecoder::SmartHopper, "Coin Recycler"}},
-    {{"BULK", "BV"}, {TipusDecoder::Pelicano, "Coin Validator"}},
-    {{"NF"}, {TipusDecoder::NV11, "Note Recycler"}},
-    {{"HLSV"}, {TipusDecoder::HLSV, "High Level"}},
-    {{"SCR"}, {TipusDecoder::SCR, "SCR Note Recycler"}},
-    {{"CLS"}, {TipusDecoder::CLS, "CLS"}},
+const Row kTable[] = {
+    {{"PAYOUT", "PO"}, {DecoderKind::SmartPayout, "Note Validator"}},
+    {{"HOPPER", "HP"}, {DecoderKind::SmartHopper, "Coin Recycler"}},
+    {{"BULK", "BV"}, {DecoderKind::Pelicano, "Coin Validator"}},
+    {{"NF"}, {DecoderKind::NV11, "Note Recycler"}},
+    {{"HLSV"}, {DecoderKind::HLSV, "High Level"}},
+    {{"SCR"}, {DecoderKind::SCR, "SCR Note Recycler"}},
+    {{"CLS"}, {DecoderKind::CLS, "CLS"}},
 };
 
 }  // namespace
 
-Eleccio EscullDecoder(std::string_view path) {
+DecoderChoice chooseDecoder(std::string_view path) {
   const size_t barra = path.find_last_of("\\/");
   std::string nom(barra == std::string_view::npos ? path : path.substr(barra + 1));
   std::transform(nom.begin(), nom.end(), nom.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
-  for (const Fila& fila : kTaula)
-    for (const char* paraula : fila.paraules)
-      if (nom.find(paraula) != std::string::npos) return fila.eleccio;
-  return {TipusDecoder::Cap, "Unknow device type"};
+  for (const Row& fila : kTable)
+    for (const char* paraula : fila.words)
+      if (nom.find(paraula) != std::string::npos) return fila.choice;
+  return {DecoderKind::NoDecoder, "Unknow device type"};
 }
 
-std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn) {
+std::unique_ptr<IAnalizer> createDecoder(DecoderKind tipus, AnalysisHost& host) {
   switch (tipus) {
-    case TipusDecoder::SmartPayout:
-      return std::make_unique<SmartPayout>(entorn);
-    case TipusDecoder::SmartHopper:
-      return std::make_unique<SmartHopper>(entorn);
-    case TipusDecoder::Pelicano:
+    case DecoderKind::SmartPayout:
+      return std::make_unique<SmartPayout>(host);
+    case DecoderKind::SmartHopper:
+      return std::make_unique<SmartHopper>(host);
+    case DecoderKind::Pelicano:
       return std::make_unique<Pelicano>();
-    case TipusDecoder::NV11:
+    case DecoderKind::NV11:
       return std::make_unique<NV11>();
-    case TipusDecoder::HLSV:
+    case DecoderKind::HLSV:
       return std::make_unique<HLSV>();
-    case TipusDecoder::SCR:
+    case DecoderKind::SCR:
       return std::make_unique<SCR>();
-    case TipusDecoder::CLS:
+    case DecoderKind::CLS:
       return std::make_unique<CLS>();
     default:
       return nullptr;

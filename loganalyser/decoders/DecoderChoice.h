@@ -9,19 +9,19 @@
 
 namespace logscope {
 
-enum class TipusDecoder { SmartPayout, SmartHopper, Pelicano, NV11, HLSV, SCR, CLS, Cap };
+enum class DecoderKind { SmartPayout, SmartHopper, Pelicano, NV11, HLSV, SCR, CLS, NoDecoder };
 
-struct Eleccio {
-  TipusDecoder tipus;
+struct DecoderChoice {
+  DecoderKind tipus;
   const char* lbTipo;  // the device kind the window shows
 };
 
 // The file name is what follows the last "\" or "/" of the path; it is
 // compared in upper case with the words of each row, first match wins.
-Eleccio EscullDecoder(std::string_view path);
+DecoderChoice chooseDecoder(std::string_view path);
 
-// A new decoder of that kind, or none for TipusDecoder::Cap and for kinds
+// A new decoder of that kind, or none for DecoderKind::NoDecoder and for kinds
 // this build has no decoder for.
-std::unique_ptr<IAnalizer> CreaDecoder(TipusDecoder tipus, EntornAnalisi& entorn);
+std::unique_ptr<IAnalizer> createDecoder(DecoderKind tipus, AnalysisHost& host);
 
 }  // namespace logscope

@@ -21,7 +21,7 @@ namespace {
 
 // A recognised line that lacks what its rule reads: the line is left
 // as it is and the reading goes on with the next.
-struct LiniaIgnorada {};
+struct IgnoredLine {};
 
 // Names of the service log are plain ASCII nearly always, and ASCII is the
 // same in both encodings.
@@ -32,7 +32,7 @@ std::string Utf8(std::string_view raw) {
 }
 
 // Upper case of a Windows-1252 letter.
-constexpr char Majuscula(char ch) {
+constexpr char upperCase(char ch) {
   const auto c = static_cast<unsigned char>(ch);
   if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<char>(c - 0x20);
   switch (c) {
@@ -48,21 +48,21 @@ constexpr char Majuscula(char ch) {
 }
 
 // Every message byte is upper-cased: one look-up instead of the tests.
-constexpr auto kMajuscules = [] {
+constexpr auto kUpperCase = [] {
   std::array<char, 256> table{};
-  for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = Majuscula(static_cast<char>(c));
+  for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = upperCase(static_cast<char>(c));
   return table;
 }();
 
-std::string_view Abans(std::string_view t, std::string_view marca) { return t.substr(0, t.find(marca)); }
+std::string_view before(std::string_view t, std::string_view marca) { return t.substr(0, t.find(marca)); }
 // The text after the first `marca`; none without it.
-std::string_view Despres(std::string_view t, std::string_view marca) {
+std::string_view after(std::string_view t, std::string_view marca) {
   const size_t p = t.find(marca);
-  if (p == std::string_view::npos) throw LiniaIgnorada{};
+  if (p == std::string_view::npos) throw IgnoredLine{};
   return t.substr(p + marca.size());
 }
 
-std::vector<std::string_view> Trossos(std::string_view t, char sep) {
+std::vector<std::string_view> split(std::string_view t, char sep) {
   std::vector<std::string_view> out;
   size_t inici = 0;
   for (;;) {
@@ -73,26 +73,26 @@ std::vector<std::string_view> Trossos(std::string_view t, char sep) {
   }
 }
 
-std::string_view Tros(const std::vector<std::string_view>& trossos, size_t i) {
-  if (i >= trossos.size()) throw LiniaIgnorada{};
+std::string_view piece(const std::vector<std::string_view>& trossos, size_t i) {
+  if (i >= trossos.size()) throw IgnoredLine{};
   return trossos[i];
 }
 
-std::string Sense(std::string_view t, char treure) {
+std::string without(std::string_view t, char treure) {
   std::string out;
   for (char c : t)
     if (c != treure) out.push_back(c);
   return out;
 }
 
-bool EsBlanc(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The whole text as a number (blanks around it allowed), rounded to a whole
 // number that fits 32 bits.
-bool Enter(std::string_view t, int64_t& out) {
+bool wholeNumber(std::string_view t, int64_t& out) {
   size_t i = 0, fi = t.size();
-  while (i < fi && EsBlanc(t[i])) ++i;
-  while (fi > i && EsBlanc(t[fi - 1])) --fi;
+  while (i < fi && isBlank(t[i])) ++i;
+  while (fi > i && isBlank(t[fi - 1])) --fi;
   std::string_view n = t.substr(i, fi - i);
   size_t k = 0;
   if (k < n.size() && (n[k] == '-' || n[k] == '+')) ++k;
@@ -109,40 +109,40 @@ bool Enter(std::string_view t, int64_t& out) {
     }
   }
   if (!digits || k != n.size()) return false;
-  const double v = ArrodoneixParell(Val(n));
+  const double v = roundHalfEven(Val(n));
   if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) return false;
   out = static_cast<int64_t>(v);
   return true;
 }
 
-int64_t EnterO(std::string_view t) {
+int64_t wholeNumberOrIgnore(std::string_view t) {
   int64_t v = 0;
-  if (!Enter(t, v)) throw LiniaIgnorada{};
+  if (!wholeNumber(t, v)) throw IgnoredLine{};
   return v;
 }
 
 // "The number in" a text: the number at its start, 0 when there is none.
-int32_t NumeroEn(std::string_view t) {
-  const double v = ArrodoneixParell(Val(t));
-  if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) throw LiniaIgnorada{};
+int32_t numberIn(std::string_view t) {
+  const double v = roundHalfEven(Val(t));
+  if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) throw IgnoredLine{};
   return static_cast<int32_t>(v);
 }
 
-std::string TextNumero(double v) {
+std::string numberText(double v) {
   if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<int64_t>(v));
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
 }
 
-void SumaImport(Comanda& c, int64_t import) {
+void addAmount(Comanda& c, int64_t import) {
   const int64_t v = static_cast<int64_t>(c.Import) + import;
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) throw LiniaIgnorada{};
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) throw IgnoredLine{};
   c.Import = static_cast<int32_t>(v);
 }
 
 // Text cut or padded with blanks on the right to exactly `width` characters.
-std::string AlineaEsquerra(const std::string& text, size_t width) {
+std::string alignLeft(const std::string& text, size_t width) {
   size_t i = 0, n = 0;
   while (i < text.size() && n < width) {
     ++i;
@@ -154,18 +154,18 @@ std::string AlineaEsquerra(const std::string& text, size_t width) {
 
 // Milliseconds as seconds with two decimals in the standard number format,
 // without grouping.
-std::string Segons2(double ms) {
+std::string secondsText(double ms) {
   const double centesimes = std::round(ms / 10.0);
   const double abs = std::fabs(centesimes);
   char buf[48];
   std::snprintf(buf, sizeof buf, "%s%.0f%s%02d", centesimes < 0 ? "-" : "", std::floor(abs / 100),
-                FormatNumericActual().decimal.c_str(), static_cast<int>(std::fmod(abs, 100)));
+                numberFormat().decimal.c_str(), static_cast<int>(std::fmod(abs, 100)));
   return buf;
 }
 
 }  // namespace
 
-Comanda& HLSV::Recompte::Compta(const std::string& key, const std::string& text) {
+Comanda& HLSV::Tally::Compta(const std::string& key, const std::string& text) {
   const auto it = index_.find(key);
   if (it == index_.end()) {
     index_.emplace(key, items_.size());
@@ -191,25 +191,25 @@ void HLSV::Inicialitza() {
   Cronometrant = false;
   IniciOperacio = TempsTotal = NumOperacions = TempsMax = TempsMin = 0;
   HoraMax = HoraMin = "0";
-  TempsOperacions.clear();
+  operationTimes.clear();
 }
 
 void HLSV::ParsejaFitxer(const std::string& fitxer) {
   Inicialitza();
-  Octets bytes;
+  FileBytes bytes;
   std::string error;
-  if (!LlegeixFitxer(fitxer, bytes, error)) return;
-  LectorLinies linies(ComText(bytes));
+  if (!readFile(fitxer, bytes, error)) return;
+  LineReader linies(asText(bytes));
   std::string_view linia;
-  while (linies.Llegeix(linia)) ProcessaLinia(linia);
+  while (linies.read(linia)) processLine(linia);
 }
 
-std::string_view HLSV::Paraula(size_t i) const {
-  if (i >= paraules_.size()) throw LiniaIgnorada{};
-  return paraules_[i];
+std::string_view HLSV::word(size_t i) const {
+  if (i >= words_.size()) throw IgnoredLine{};
+  return words_[i];
 }
 
-void HLSV::ProcessaLinia(std::string_view raw) {
+void HLSV::processLine(std::string_view raw) {
   // The message follows the time prefix: after an "=" among the first 24
   // characters (format 1), else after the first blank.
   const size_t igual = raw.find('=');
@@ -220,30 +220,30 @@ void HLSV::ProcessaLinia(std::string_view raw) {
     missatge = raw.substr(blanc + 1);
   if (missatge.empty()) return;
   raw_ = raw;
-  missatge_.assign(missatge);
-  for (char& c : missatge_) c = kMajuscules[static_cast<unsigned char>(c)];
-  paraules_.clear();
+  message_.assign(missatge);
+  for (char& c : message_) c = kUpperCase[static_cast<unsigned char>(c)];
+  words_.clear();
   size_t inici = 0;
   for (;;) {
-    const size_t p = missatge_.find(' ', inici);
-    paraules_.emplace_back(
-        std::string_view(missatge_).substr(inici, p == std::string::npos ? std::string::npos : p - inici));
+    const size_t p = message_.find(' ', inici);
+    words_.emplace_back(
+        std::string_view(message_).substr(inici, p == std::string::npos ? std::string::npos : p - inici));
     if (p == std::string::npos) break;
     inici = p + 1;
   }
   try {
-    const std::string_view w0 = paraules_[0];
-    const auto es = [&](size_t i, std::string_view text) { return i < paraules_.size() && paraules_[i] == text; };
+    const std::string_view w0 = words_[0];
+    const auto es = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
     if (w0 == "KORVEX" || w0 == "TILLWARDEN") {
-      Versions = Utf8(Paraula(1));
+      Versions = Utf8(word(1));
       VersioLog = w0 == "KORVEX" ? 1 : 2;
     } else if (w0 == "SMARTTW") {
-      AfegeixSiNoHiEs(Versions, Utf8(Paraula(1)));
+      appendIfAbsent(Versions, Utf8(word(1)));
       VersioLog = 3;
     } else if (w0 == "CMD") {
       if (es(1, "RECEIVED:")) {
         if (VersioLog == 1)
-          Comandes.Compta(Utf8(Paraula(3)), "");
+          Comandes.Compta(Utf8(word(3)), "");
         else
           ComandaRebuda();
       } else if (es(1, "RESPONSE:")) {
@@ -258,88 +258,88 @@ void HLSV::ProcessaLinia(std::string_view raw) {
       Resposta();
     } else if (w0 == "TOTAL") {
       if (es(2, "COINS:")) {
-        if (paraules_.size() > 3) CiclesMonedes = NumeroEn(paraules_[3]);
-      } else if (paraules_.size() >= 7) {
+        if (words_.size() > 3) CiclesMonedes = numberIn(words_[3]);
+      } else if (words_.size() >= 7) {
         int64_t suma = 0;
-        for (size_t i = 3; i <= 6; ++i) suma += NumeroEn(paraules_[i]);
+        for (size_t i = 3; i <= 6; ++i) suma += numberIn(words_[i]);
         if (suma < std::numeric_limits<int32_t>::min() || suma > std::numeric_limits<int32_t>::max())
-          throw LiniaIgnorada{};
+          throw IgnoredLine{};
         CiclesBitllets = static_cast<int32_t>(suma);
       } else {
-        CiclesBitllets = NumeroEn(Paraula(3));
+        CiclesBitllets = numberIn(word(3));
       }
     } else if (w0 == "SMART") {
-      (es(1, "HOPPER") ? CiclesMonedes : CiclesBitllets) = NumeroEn(Paraula(4));
+      (es(1, "HOPPER") ? CiclesMonedes : CiclesBitllets) = numberIn(word(4));
     } else if (w0 == "CASHBOX") {
-      const int64_t n = EnterO(Paraula(1));
+      const int64_t n = wholeNumberOrIgnore(word(1));
       if (n >= 0 && n <= 4 && ErrorsCaixons[static_cast<size_t>(n)] < 32767) ++ErrorsCaixons[static_cast<size_t>(n)];
     } else if (w0.substr(0, 3) == "SN:") {
       NumSerie = Utf8(w0.substr(3));
     } else if (w0.substr(0, 3) == "MI:") {
       IdMaquina = Utf8(w0.substr(3));
     } else if (w0 == "DATE") {
-      AfegeixSiNoHiEs(Dates, Utf8(Paraula(1)));
+      appendIfAbsent(Dates, Utf8(word(1)));
     } else if (w0 == "USB") {
       if (es(1, "RESET")) Errors.Compta("USB", "USB Reset");
     } else if (w0 == "FALSE") {
       if (raw_.find("False floated found") != std::string_view::npos) Errors.Compta("fff", "False floated found");
     }
-  } catch (const LiniaIgnorada&) {
+  } catch (const IgnoredLine&) {
   }
 }
 
 void HLSV::ComandaRebuda() {
-  const std::string nom = Utf8(Paraula(2));
+  const std::string nom = Utf8(word(2));
   Comanda& c = Comandes.Compta(nom, "");
   if (nom == "C_TOTALIZE") {
     std::string junt;
-    for (size_t i = 3; i < paraules_.size(); ++i) junt += paraules_[i];
-    const auto f = Trossos(junt, '|');
+    for (size_t i = 3; i < words_.size(); ++i) junt += words_[i];
+    const auto f = split(junt, '|');
     int64_t import = 0;
-    if (Tros(f, 2).substr(0, 1) == "1" && Enter(Tros(f, 1), import)) SumaImport(c, import);
+    if (piece(f, 2).substr(0, 1) == "1" && wholeNumber(piece(f, 1), import)) addAmount(c, import);
   } else if (nom == "C_PAY") {
-    const auto f = Trossos(Paraula(3), '|');
+    const auto f = split(word(3), '|');
     int64_t import = 0;
-    if (Tros(f, 2).substr(0, 1) == "0" && Enter(Tros(f, 1), import)) SumaImport(c, import);
+    if (piece(f, 2).substr(0, 1) == "0" && wholeNumber(piece(f, 1), import)) addAmount(c, import);
   } else if (nom == "C_PAYSPECIFIC") {
-    const auto f = Trossos(Paraula(3), '|');
-    if (Tros(f, 3).substr(0, 1) != "0") return;
-    const auto valors = Trossos(Tros(f, 1), ','), quantitats = Trossos(Tros(f, 2), ',');
+    const auto f = split(word(3), '|');
+    if (piece(f, 3).substr(0, 1) != "0") return;
+    const auto valors = split(piece(f, 1), ','), quantitats = split(piece(f, 2), ',');
     for (size_t i = 0; i < quantitats.size(); ++i) {
       int64_t q = 0, v = 0;
       // A position without a value of its own, or one that is no number, adds nothing.
-      if (i < valors.size() && Enter(quantitats[i], q) && Enter(valors[i], v)) SumaImport(c, q * v);
+      if (i < valors.size() && wholeNumber(quantitats[i], q) && wholeNumber(valors[i], v)) addAmount(c, q * v);
     }
   }
 }
 
 void HLSV::RespostaCmd() {
-  const auto f = Trossos(raw_, '|');
-  if (f.size() > 1 && Sense(f[1], '#') == "0") {
-    Errors.Compta(TextNumero(Val(Tros(f, 2))), Utf8(Tros(f, 3)));
+  const auto f = split(raw_, '|');
+  if (f.size() > 1 && without(f[1], '#') == "0") {
+    Errors.Compta(numberText(Val(piece(f, 2))), Utf8(piece(f, 3)));
   } else if (f[0].find("C_GETNETWORK") != std::string_view::npos) {
     VersioLog = 3;
-    if (f.size() >= 14) AfegeixSiNoHiEs(Versions, "V" + Utf8(Sense(f[13], '#')));
+    if (f.size() >= 14) appendIfAbsent(Versions, "V" + Utf8(without(f[13], '#')));
   }
 }
 
 void HLSV::Resposta() {
-  const auto g = Trossos(Paraula(1), '|');
-  const auto f = Trossos(raw_, '|');
-  if (f.size() == 1 || Sense(g[0], '$') == "69" || Sense(f[1], '#') != "0") return;
-  Errors.Compta(TextNumero(Val(Tros(f, 2))), Utf8(Sense(Tros(f, 3), '#')));
+  const auto g = split(word(1), '|');
+  const auto f = split(raw_, '|');
+  if (f.size() == 1 || without(g[0], '$') == "69" || without(f[1], '#') != "0") return;
+  Errors.Compta(numberText(Val(piece(f, 2))), Utf8(without(piece(f, 3), '#')));
 }
 
 void HLSV::EsdevenimentV1() {
-  const std::string_view event = Paraula(1);
+  const std::string_view event = word(1);
   // The tick of a format-1 line: between its first "-" and its first "=".
-  const auto tick = [&] { return EnterO(Abans(Despres(raw_, "-"), "=")); };
+  const auto tick = [&] { return wholeNumberOrIgnore(before(after(raw_, "-"), "=")); };
   if (event == "ERROR" || event == "WARNING" || event == "WARNINGASYNC") {
-    const int64_t code = EnterO(Tros(Trossos(Tros(Trossos(Paraula(2), '-'), 0), '('), 1));
-    const std::string text = Utf8(Tros(Trossos(Abans(raw_, ")"), '-'), 2));
+    const int64_t code = wholeNumberOrIgnore(piece(split(piece(split(word(2), '-'), 0), '('), 1));
+    const std::string text = Utf8(piece(split(before(raw_, ")"), '-'), 2));
     (event == "ERROR" ? Errors : Avisos).Compta(std::to_string(code), text);
   } else if (event == "STATECHANGE:") {
-    const int64_t estat = EnterO(Paraula(2));
+    const int64_t estat = wholeNumberOrIgnore(word(2));
     if (Cronometrant && estat == 0) {
       Cronometrant = false;
     } else if (estat == 7 && !Cronometrant) {
@@ -352,40 +352,40 @@ void HLSV::EsdevenimentV1() {
 }
 
 void HLSV::Esdeveniment() {
-  const std::string_view event = Paraula(1);
+  const std::string_view event = word(1);
   // The tick of a format-2 or 3 line: after the first "-" of its prefix,
   // leading characters dropped until what is left reads as a number.
   const auto tick = [&] {
-    std::string_view t = Despres(Abans(raw_, " "), "-");
+    std::string_view t = after(before(raw_, " "), "-");
     int64_t v = 0;
-    while (!t.empty() && !Enter(t, v)) t.remove_prefix(1);
-    if (t.empty()) throw LiniaIgnorada{};
+    while (!t.empty() && !wholeNumber(t, v)) t.remove_prefix(1);
+    if (t.empty()) throw IgnoredLine{};
     return v;
   };
   if (event == "WARNING") {
-    const auto parts = Trossos(Tros(Trossos(Paraula(2), '-'), 0), '(');
-    const int32_t code = parts.size() > 1 ? NumeroEn(parts[1]) : 0;
+    const auto parts = split(piece(split(word(2), '-'), 0), '(');
+    const int32_t code = parts.size() > 1 ? numberIn(parts[1]) : 0;
     std::string text;
     try {
-      text = Utf8(Abans(Despres(Despres(raw_, "("), "-"), ")"));
-    } catch (const LiniaIgnorada&) {
+      text = Utf8(before(after(after(raw_, "("), "-"), ")"));
+    } catch (const IgnoredLine&) {
       // no text in the line: the warning counts with an empty one
     }
     Avisos.Compta(std::to_string(code), text);
   } else if (event == "DISABLED") {
-    if (paraules_.size() == 2) {  // a line of the first format
+    if (words_.size() == 2) {  // a line of the first format
       VersioLog = 1;
       return;
     }
     int64_t code = 0;
     // An error code that is no number counts no error; the operation still ends.
-    if (Enter(Tros(Trossos(Tros(Trossos(Paraula(2), ','), 0), '('), 1), code) && code != 0) {
-      const auto trossos = Trossos(Despres(raw_, "("), ',');
+    if (wholeNumber(piece(split(piece(split(word(2), ','), 0), '('), 1), code) && code != 0) {
+      const auto trossos = split(after(raw_, "("), ',');
       Errors.Compta(std::to_string(code), Utf8(trossos.size() > 1 ? trossos[1] : std::string_view()));
     }
     if (Cronometrant) TancaOperacio(tick());
   } else if (event == "STATECHANGE") {
-    const auto es = [&](size_t i, std::string_view text) { return i < paraules_.size() && paraules_[i] == text; };
+    const auto es = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
     if (Cronometrant && es(7, "1")) {
       Cronometrant = false;
     } else if (es(4, "7,") && !Cronometrant) {
@@ -406,7 +406,7 @@ void HLSV::TancaOperacio(int64_t tick) {
   const auto ms = static_cast<int32_t>(d);
   TempsTotal = static_cast<int32_t>(total);
   ++NumOperacions;
-  const std::string hora = Utf8(Abans(raw_, "-"));
+  const std::string hora = Utf8(before(raw_, "-"));
   if (ms > TempsMax) {
     TempsMax = ms;
     HoraMax = hora;
@@ -415,10 +415,10 @@ void HLSV::TancaOperacio(int64_t tick) {
     TempsMin = ms;
     HoraMin = hora;
   }
-  TempsOperacions.push_back(ms);
+  operationTimes.push_back(ms);
 }
 
-void HLSV::EscriuInforme(LlistaInforme& ctrl, bool simplificat) const {
+void HLSV::EscriuInforme(ReportList& ctrl, bool simplificat) const {
   EscriuLinia(ctrl, "HLSV Version " + std::to_string(VersioLog));
   if (!Dates.empty()) EscriuLinia(ctrl, "Date " + Dates);
   if (!Versions.empty()) EscriuLinia(ctrl, "Version " + Versions);
@@ -442,21 +442,21 @@ void HLSV::EscriuInforme(LlistaInforme& ctrl, bool simplificat) const {
   if (!Avisos.items().empty()) {
     EscriuLinia(ctrl, "Avisos");
     for (const Comanda& a : Avisos.items())
-      EscriuLinia(ctrl, FormataNum(a.Quantitat, 6) + " (" + AlineaEsquerra(a.Nom + "-" + a.Descripcio + ")", 41));
+      EscriuLinia(ctrl, FormataNum(a.Quantitat, 6) + " (" + alignLeft(a.Nom + "-" + a.Descripcio + ")", 41));
   }
   if (!Comandes.items().empty()) {
     EscriuLinia(ctrl, "Comandes");
     for (const Comanda& c : Comandes.items())
-      EscriuLinia(ctrl, std::string(1, TAB) + AlineaEsquerra(c.Nom, 20) + TAB + FormataNum(c.Quantitat, 8) +
-                            (c.Import != 0 ? FormataMoneda(c.Import, 14) : ""));
+      EscriuLinia(ctrl, std::string(1, TAB) + alignLeft(c.Nom, 20) + TAB + FormataNum(c.Quantitat, 8) +
+                            (c.Import != 0 ? formatCurrency(c.Import, 14) : ""));
   }
 }
 
 // The operation times: the mean without the 10 shortest and 10 longest when
 // there are more than 20, then (full report) the plain mean and the extremes.
-void HLSV::Temps(LlistaInforme& ctrl, bool simplificat) const {
+void HLSV::Temps(ReportList& ctrl, bool simplificat) const {
   if (NumOperacions == 0) return;
-  std::vector<int32_t> temps = TempsOperacions;
+  std::vector<int32_t> temps = operationTimes;
   OrdenaShell(temps, 0, static_cast<int>(temps.size()) - 1);
   constexpr size_t k = 10;
   const bool retallada = 2 * k < temps.size();
@@ -465,23 +465,23 @@ void HLSV::Temps(LlistaInforme& ctrl, bool simplificat) const {
     for (size_t i = k; i < temps.size() - k; ++i) suma += temps[i];
     const size_t n = temps.size() - 2 * k;
     EscriuLinia(ctrl, std::string(1, TAB) + "Time operacion percentile(10) = " +
-                          Segons2(static_cast<double>(suma) / static_cast<double>(n)) + "s (" + std::to_string(n) +
+                          secondsText(static_cast<double>(suma) / static_cast<double>(n)) + "s (" + std::to_string(n) +
                           ")");
   }
   if (simplificat) return;
   EscriuLinia(ctrl, std::string(1, TAB) +
-                        "Average time operacion = " + Segons2(static_cast<double>(TempsTotal) / NumOperacions) + "s (" +
-                        std::to_string(NumOperacions) + ")");
-  EscriuLinia(ctrl, std::string(1, TAB) + "maximum time operacion = " + Segons2(TempsMax) + "s (" + HoraMax + ")");
-  EscriuLinia(ctrl, std::string(1, TAB) + "Minimum time operacion = " + Segons2(TempsMin) + "s (" + HoraMin + ")");
+                        "Average time operacion = " + secondsText(static_cast<double>(TempsTotal) / NumOperacions) +
+                        "s (" + std::to_string(NumOperacions) + ")");
+  EscriuLinia(ctrl, std::string(1, TAB) + "maximum time operacion = " + secondsText(TempsMax) + "s (" + HoraMax + ")");
+  EscriuLinia(ctrl, std::string(1, TAB) + "Minimum time operacion = " + secondsText(TempsMin) + "s (" + HoraMin + ")");
 }
 
-void HLSV::PosParseja(LlistaInforme& ctrl) {
+void HLSV::PosParseja(ReportList& ctrl) {
   EscriuInforme(ctrl, false);
   Temps(ctrl, false);
 }
 
-void HLSV::PosParsejaLumo(LlistaInforme& ctrl) {
+void HLSV::PosParsejaLumo(ReportList& ctrl) {
   EscriuInforme(ctrl, true);
   Temps(ctrl, true);
 }

@@ -19,12 +19,12 @@ namespace logscope {
 class HLSV : public IAnalizer {
  public:
   void ParsejaFitxer(const std::string& fitxer) override;
-  void PosParseja(LlistaInforme& ctrl) override;
-  void PosParsejaLumo(LlistaInforme& ctrl) override;
+  void PosParseja(ReportList& ctrl) override;
+  void PosParsejaLumo(ReportList& ctrl) override;
 
  private:
   // Statistics lines in the order first seen, under their key.
-  class Recompte {
+  class Tally {
    public:
     // Counts one more under `key` (stopping at 32767); the text of the first
     // occurrence stays.
@@ -37,33 +37,33 @@ class HLSV : public IAnalizer {
   };
 
   void Inicialitza();
-  void ProcessaLinia(std::string_view raw);
+  void processLine(std::string_view raw);
   void ComandaRebuda();
   void RespostaCmd();
   void Resposta();
   void EsdevenimentV1();
   void Esdeveniment();
   void TancaOperacio(int64_t tick);
-  std::string_view Paraula(size_t i) const;
-  void EscriuInforme(LlistaInforme& ctrl, bool simplificat) const;
-  void Temps(LlistaInforme& ctrl, bool simplificat) const;
+  std::string_view word(size_t i) const;
+  void EscriuInforme(ReportList& ctrl, bool simplificat) const;
+  void Temps(ReportList& ctrl, bool simplificat) const;
 
   int16_t VersioLog = 3;
   std::string Versions, Dates, NumSerie, IdMaquina;
   int32_t CiclesMonedes = 0, CiclesBitllets = 0;
-  Recompte Comandes, Errors, Avisos;
+  Tally Comandes, Errors, Avisos;
   std::array<int16_t, 5> ErrorsCaixons{};
   bool Cronometrant = false;
   int32_t IniciOperacio = 0;
   int32_t TempsTotal = 0, NumOperacions = 0, TempsMax = 0, TempsMin = 0;
   std::string HoraMax = "0", HoraMin = "0";
-  std::vector<int32_t> TempsOperacions;
+  std::vector<int32_t> operationTimes;
 
   // The line being read: as read (Windows-1252) and its message upper-cased
   // and split at every blank.
   std::string_view raw_;
-  std::string missatge_;
-  std::vector<std::string_view> paraules_;
+  std::string message_;
+  std::vector<std::string_view> words_;
 };
 
 }  // namespace logscope

@@ -63,7 +63,7 @@ const char* NomEvent(int code) {
 }
 
 // Bytes that follow each event code in a poll response.
-int BytesEvent(int code) {
+int eventBytes(int code) {
   switch (code) {
     case 0x83:
     case 0xE2:
@@ -86,24 +86,24 @@ int BytesEvent(int code) {
   }
 }
 
-int64_t ValorLE(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kCapcalera + k); }
+int64_t littleEndian(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kHeader + k); }
 
 // +n notes of value v in a stock keyed by the value in decimal.
-void Suma(Monedes& stock, int32_t v, int n) { Suma16(stock.Afegeix(std::to_string(v), {"", v, 0}).Quantitat, n); }
+void Suma(Denominations& stock, int32_t v, int n) { add16(stock.add(std::to_string(v), {"", v, 0}).Quantitat, n); }
 
 }  // namespace
 
 void NV11::Inicialitza() {
-  Identitat = {};
+  identity = {};
   ComptaRespostes.fill(0);
   BuidatNecessari = 0;
-  Rebuigs = {};
+  rejects = {};
   ComptaEvents.fill(0);
   ImportEvents.fill(0);
   CreditsDespresRebuig = 0;
-  rebuigPendent_ = false;
+  rejectPending_ = false;
   DobleDispensat = DobleNotaCaixa = 0;
-  Dispensant = encallInsegur_ = false;
+  Dispensant = unsafeJam_ = false;
   NotesInicials = {};
   NotesActuals = {};
   NotesInserides = {};
@@ -113,18 +113,18 @@ void NV11::Inicialitza() {
 }
 
 void NV11::Compta(int code, int64_t import) {
-  Suma32(ComptaEvents[static_cast<size_t>(code)], 1);
-  Suma32(ImportEvents[static_cast<size_t>(code)], import);
+  add32(ComptaEvents[static_cast<size_t>(code)], 1);
+  add32(ImportEvents[static_cast<size_t>(code)], import);
 }
 
 void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
-  const int cmd = c.dada(0);
-  if (r.Longitud() == 0 || r.dada(0) != 0xF0) {
-    if (cmd == kEnablePayout && r.Longitud() == 2 && r.dada(0) == 0xF5 && r.dada(1) == 4) {
-      Suma16(BuidatNecessari, 1);
+  const int cmd = c.data(0);
+  if (r.Longitud() == 0 || r.data(0) != 0xF0) {
+    if (cmd == kEnablePayout && r.Longitud() == 2 && r.data(0) == 0xF5 && r.data(1) == 4) {
+      add16(BuidatNecessari, 1);
     } else {
       // A response without bytes has no code of its own: it counts at 0.
-      Suma16(ComptaRespostes[r.Longitud() == 0 ? 0 : r.dada(0) & 0x0F], 1);
+      add16(ComptaRespostes[r.Longitud() == 0 ? 0 : r.data(0) & 0x0F], 1);
     }
     return;
   }
@@ -135,7 +135,7 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
       break;
     case 0x05: {
       const std::string f = ProcessaSetup(r);
-      std::string& firmware = Identitat.FirmWare;
+      std::string& firmware = identity.FirmWare;
       if (firmware.empty())
         firmware = f;
       else if (firmware.substr(firmware.rfind(',') == std::string::npos ? 0 : firmware.rfind(',') + 1) != f)
@@ -144,32 +144,32 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
     }
     case 0x41:
       if (NotesInicials.empty()) {
-        const int n = r.dada(1);
+        const int n = r.data(1);
         for (int i = 1; i <= n; ++i) {
-          const int32_t v = BuscaCanal(r.dada(1 + i)).valor;
+          const int32_t v = BuscaCanal(r.data(1 + i)).valor;
           Suma(NotesInicials, v, 1);
-          Suma32(ImportInicial, v);
+          add32(ImportInicial, v);
           Suma(NotesActuals, v, 1);
         }
       }
       break;
     case 0x17:
-      Rebuigs.Anota(r);
+      rejects.note(r);
       break;
     case 0x4F:
-      Identitat.Builds(r);
+      identity.builds(r);
       break;
     case 0x0C:
-      Identitat.Serie(c, r);
+      identity.serial(c, r);
       break;
     case 0x21:
-      Identitat.DataSet = TextDades(r, 1, 8);
+      identity.DataSet = dataText(r, 1, 8);
       break;
     case 0x58:
-      Identitat.CiclesTotals = IdentitatSSP::Cicles(r);
+      identity.CiclesTotals = SspIdentity::cycles(r);
       break;
     case 0x02:
-      Suma32(ComptaEvents[2], 1);
+      add32(ComptaEvents[2], 1);
       break;
     default:
       break;
@@ -177,16 +177,17 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
 }
 
 std::string NV11::ProcessaSetup(const RegistreCR& r) {
-  const std::string f = TextDades(r, 2, 4);
-  const int n = r.dada(12);
-  if (r.dada(2 * n + 16) < 6) return f;
+  const std::string f = dataText(r, 2, 4);
+  const int n = r.data(12);
+  if (r.data(2 * n + 16) < 6) return f;
   Canals.emplace();
-  const int64_t m = r.dada(2 * n + 13) << 16 | r.dada(2 * n + 14) << 8 | r.dada(2 * n + 15);
+  const int64_t m = r.data(2 * n + 13) << 16 | r.data(2 * n + 14) << 8 | r.data(2 * n + 15);
   for (int k = 1; k <= n; ++k) {
     try {
-      Moneda canal{TextDades(r, 2 * n + 17 + 3 * (k - 1), 3), Producte32(m, ValorLE(r, 5 * n + 17 + 4 * (k - 1))), 0};
-      Canals->Afegeix(std::to_string(k), std::move(canal));
-    } catch (const ErrorLectura&) {
+      Moneda canal{dataText(r, 2 * n + 17 + 3 * (k - 1), 3), multiply32(m, littleEndian(r, 5 * n + 17 + 4 * (k - 1))),
+                   0};
+      Canals->add(std::to_string(k), std::move(canal));
+    } catch (const DecodeError&) {
       // A channel that cannot be built is left out; the next one is tried.
     }
   }
@@ -197,16 +198,16 @@ const Moneda& NV11::BuscaCanal(int c) {
   if (Canals && c >= 1 && static_cast<size_t>(c) <= Canals->items().size())
     return Canals->items()[static_cast<size_t>(c - 1)];
   placeholder_ = {"CANAL", c, 0};
-  if (Canals) Canals->Afegeix(std::to_string(c), placeholder_);
+  if (Canals) Canals->add(std::to_string(c), placeholder_);
   return placeholder_;
 }
 
 void NV11::ProcessaPoll(const RegistreCR& r) {
   const int fi = r.Longitud();
-  const int ultim = r.dada(fi - 1);
-  for (int k = 0; k < fi; k += 1 + BytesEvent(r.dada(k))) {
-    const int code = r.dada(k);
-    auto valor = [&](int d) { return BuscaCanal(r.dada(k + d)).valor; };
+  const int ultim = r.data(fi - 1);
+  for (int k = 0; k < fi; k += 1 + eventBytes(r.data(k))) {
+    const int code = r.data(k);
+    auto valor = [&](int d) { return BuscaCanal(r.data(k + d)).valor; };
     switch (code) {
       case 0x83:
       case 0xC6:
@@ -225,10 +226,10 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
           if (v >= 1) Compta(code, v);
           if (Dispensant) {
             Dispensant = false;
-            Suma16(ComptaRespostes[kPay2Stack], 1);
+            add16(ComptaRespostes[kPay2Stack], 1);
           }
         } else {
-          Suma32(DobleNotaCaixa, 1);
+          add32(DobleNotaCaixa, 1);
         }
         break;
       case 0xCA: {
@@ -248,16 +249,16 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
           Suma(NotesActuals, v, -1);
           if (v >= 1) Compta(code, v);
         } else {
-          Suma32(DobleDispensat, 1);
+          add32(DobleDispensat, 1);
         }
         Dispensant = false;
         break;
       case 0xD5:
-        if (r.dada(k + 2) != 0) {
+        if (r.data(k + 2) != 0) {
           UltimValor = valor(2);
-          Suma32(ImportEvents[code], UltimValor);
+          add32(ImportEvents[code], UltimValor);
         }
-        Suma32(ComptaEvents[code], 1);
+        add32(ComptaEvents[code], 1);
         break;
       case 0xDA:
         Dispensant = true;
@@ -272,28 +273,28 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         Compta(code, valor(1));
         break;
       case 0xE3:
-        if (!caixaTreta_) {
+        if (!cashBoxRemoved_) {
           Compta(code, 0);
-          caixaTreta_ = true;
+          cashBoxRemoved_ = true;
         }
         break;
       case 0xE4:
         Compta(code, 0);
-        caixaTreta_ = false;
+        cashBoxRemoved_ = false;
         break;
       case 0xE6:
       case 0xEE:
         UltimValor = valor(1);
         Compta(code, UltimValor);
-        if (code == 0xEE && rebuigPendent_) {
-          rebuigPendent_ = false;
-          Suma16(CreditsDespresRebuig, 1);
+        if (code == 0xEE && rejectPending_) {
+          rejectPending_ = false;
+          add16(CreditsDespresRebuig, 1);
         }
         break;
       case 0xE9:
-        if (!encallInsegur_) {
+        if (!unsafeJam_) {
           Compta(code, 0);
-          encallInsegur_ = true;
+          unsafeJam_ = true;
         }
         break;
       case 0xEB:
@@ -303,11 +304,11 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xEC:
         Compta(code, 0);
-        rebuigPendent_ = true;
+        rejectPending_ = true;
         break;
       case 0xF1:
         Compta(code, 0);
-        encallInsegur_ = caixaTreta_ = false;
+        unsafeJam_ = cashBoxRemoved_ = false;
         break;
       default:
         break;
@@ -327,27 +328,27 @@ int64_t NV11::CalculaDesviacio() const {
          ImportReciclador();
 }
 
-void NV11::Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes) const {
+void NV11::Notes(ReportList& ctrl, const char* titol, const Denominations& notes) const {
   EscriuLinia(ctrl, titol);
   for (const Moneda& m : notes.items())
     if (m.Quantitat != 0)
       EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 8) + "€");
 }
 
-void NV11::PosParseja(LlistaInforme& ctrl) {
+void NV11::PosParseja(ReportList& ctrl) {
   ctrl.Clear();
-  Identitat.Informe(ctrl, "NV9");
+  identity.writeReport(ctrl, "NV9");
   EscriuLinia(ctrl, "Errors...");
   if (TimeOuts > 0) EscriuLinia(ctrl, std::string(1, TAB) + "TimeOuts " + FormataNum(TimeOuts, 4));
-  if (BuidatNecessari != 0) EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed");
-  Rebuigs.Informe(ctrl, 5);
+  if (BuidatNecessari != 0) writeCountLine(ctrl, BuidatNecessari, 5, " Empty needed");
+  rejects.writeReport(ctrl, 5);
   for (int k = 0; k < 16; ++k)
     if (ComptaRespostes[static_cast<size_t>(k)] > 0)
-      EscriuMissatge(ctrl, ComptaRespostes[static_cast<size_t>(k)], 5, " (0xF" + Hex(k) + ")");
-  if (ComptaRespostes[kPay2Stack] > 0) EscriuMissatge(ctrl, ComptaRespostes[kPay2Stack], 5, " (Pay2Stack)");
-  if (DobleDispensat > 0) EscriuMissatge(ctrl, DobleDispensat, 4, " Double Dispensed");
-  if (DobleNotaCaixa > 0) EscriuMissatge(ctrl, DobleNotaCaixa, 4, " Double Note CB");
-  EscriuEvents(ctrl, ComptaEvents, ImportEvents, NomEvent, {5, 9}, CreditsDespresRebuig);
+      writeCountLine(ctrl, ComptaRespostes[static_cast<size_t>(k)], 5, " (0xF" + Hex(k) + ")");
+  if (ComptaRespostes[kPay2Stack] > 0) writeCountLine(ctrl, ComptaRespostes[kPay2Stack], 5, " (Pay2Stack)");
+  if (DobleDispensat > 0) writeCountLine(ctrl, DobleDispensat, 4, " Double Dispensed");
+  if (DobleNotaCaixa > 0) writeCountLine(ctrl, DobleNotaCaixa, 4, " Double Note CB");
+  writeEvents(ctrl, ComptaEvents, ImportEvents, NomEvent, {5, 9}, CreditsDespresRebuig);
   Notes(ctrl, "Initial Notes...", NotesInicials);
   Notes(ctrl, "Final Notes...", NotesActuals);
   Notes(ctrl, "Notes inserted...", NotesInserides);
@@ -358,23 +359,23 @@ void NV11::PosParseja(LlistaInforme& ctrl) {
   if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
 }
 
-void NV11::PosParsejaLumo(LlistaInforme& ctrl) {
-  if (!Identitat.FirmWare.empty()) {
-    EscriuLinia(ctrl, "FirmWare " + Identitat.FirmWare + ", Dataset " + Identitat.DataSet);
+void NV11::PosParsejaLumo(ReportList& ctrl) {
+  if (!identity.FirmWare.empty()) {
+    EscriuLinia(ctrl, "FirmWare " + identity.FirmWare + ", Dataset " + identity.DataSet);
     EscriuLinia(ctrl, " ");
   }
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
-    EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.",
+    writeCountLine(ctrl, TimeOuts, 4, " comunication fails.",
                    {"It can happen when software is running and Tillwarden is powered off."});
-  ConsellRebuigs(ctrl, Rebuigs.HiHa, CreditsDespresRebuig, ComptaEvents[0xEE], 15);
+  adviseOnRejects(ctrl, rejects.asked, CreditsDespresRebuig, ComptaEvents[0xEE], 15);
   if (BuidatNecessari != 0)
-    EscriuMissatge(ctrl, BuidatNecessari, 5, " Empty needed. Unit should be emptyed",
+    writeCountLine(ctrl, BuidatNecessari, 5, " Empty needed. Unit should be emptyed",
                    {"pressing red button 10 seconds.", "(located on recycler)"});
   EscriuLinia(ctrl, "Events...");
-  ConsellsEncallaments(ctrl, ComptaEvents);
+  adviseOnJams(ctrl, ComptaEvents);
   if (ComptaEvents[0xCF] > 0)
-    EscriuMissatge(ctrl, ComptaEvents[0xCF], 4, " Device Full.", {"CashBox full.", "Empty CashBox."});
+    writeCountLine(ctrl, ComptaEvents[0xCF], 4, " Device Full.", {"CashBox full.", "Empty CashBox."});
   Notes(ctrl, "Initial Notes...", NotesInicials);
   Notes(ctrl, "Final Notes...", NotesActuals);
   Notes(ctrl, "Notes to CashBox...", NotesCaixa);

@@ -16,12 +16,12 @@
 
 namespace logscope {
 
-class NV11 : public DecodificadorSSP {
+class NV11 : public SspDecoder {
  public:
-  NV11() : DecodificadorSSP(false) { Inicialitza(); }
+  NV11() : SspDecoder(false) { Inicialitza(); }
 
-  void PosParseja(LlistaInforme& ctrl) override;
-  void PosParsejaLumo(LlistaInforme& ctrl) override;
+  void PosParseja(ReportList& ctrl) override;
+  void PosParsejaLumo(ReportList& ctrl) override;
 
  private:
   void Inicialitza() override;
@@ -32,25 +32,25 @@ class NV11 : public DecodificadorSSP {
   void Compta(int code, int64_t import);
   int64_t ImportReciclador() const;
   int64_t CalculaDesviacio() const;
-  void Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes) const;
+  void Notes(ReportList& ctrl, const char* titol, const Denominations& notes) const;
 
-  IdentitatSSP Identitat;
+  SspIdentity identity;
 
   std::array<int16_t, 17> ComptaRespostes{};  // 16: Pay2Stack
   int16_t BuidatNecessari = 0;
-  RebuigsSSP Rebuigs;
+  SspRejects rejects;
   std::array<int32_t, 256> ComptaEvents{};
   std::array<int32_t, 256> ImportEvents{};
   int16_t CreditsDespresRebuig = 0;
-  bool rebuigPendent_ = false;
+  bool rejectPending_ = false;
   int32_t DobleDispensat = 0, DobleNotaCaixa = 0;
 
-  bool Dispensant = false, encallInsegur_ = false, caixaTreta_ = false;
+  bool Dispensant = false, unsafeJam_ = false, cashBoxRemoved_ = false;
   int32_t UltimValor = 0;
 
-  std::optional<Monedes> Canals;
+  std::optional<Denominations> Canals;
   Moneda placeholder_;
-  Monedes NotesInicials, NotesActuals, NotesInserides, NotesDispensades, NotesCaixa;
+  Denominations NotesInicials, NotesActuals, NotesInserides, NotesDispensades, NotesCaixa;
   int32_t ImportInicial = 0;
 };
 

@@ -55,12 +55,12 @@ const char* NomError(int code) {
   }
 }
 
-struct IdMoneda {
+struct CoinCode {
   const char* id;
   const char* cc;
   int32_t valor;
 };
-const IdMoneda kMonedes[] = {
+const CoinCode kCoins[] = {
     {"EU001A", "EUR", 1},    {"EU002A", "EUR", 2},    {"EU005A", "EUR", 5},   {"EU010A", "EUR", 10},
     {"EU020A", "EUR", 20},   {"EU050A", "EUR", 50},   {"EU100A", "EUR", 100}, {"EU200A", "EUR", 200},
     {"DK050A", "DKK", 50},   {"DK100B", "DKK", 100},  {"DK200A", "DKK", 200}, {"DK500B", "DKK", 500},
@@ -97,13 +97,13 @@ void Pelicano::Inicialitza() {
 void Pelicano::ParsejaFitxer(const std::string& fitxer) {
   Fitxer = fitxer;
   Inicialitza();
-  LlegeixLog(
-      fitxer, [this](const Octets& b) { LlegeixBinari(b); },
-      LectorTextCcTalk(comanda_, resposta_,
+  readDeviceLog(
+      fitxer, [this](const FileBytes& b) { LlegeixBinari(b); },
+      ccTalkTextReader(command_, response_,
                        [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
 }
 
-void Pelicano::LlegeixBinari(const Octets& b) {
+void Pelicano::LlegeixBinari(const FileBytes& b) {
   const size_t L = b.size();
   // Copies the record at `p` and moves past it; false when it runs past the end.
   auto copia = [&](size_t& p, RegistreCR& r) {
@@ -118,23 +118,23 @@ void Pelicano::LlegeixBinari(const Octets& b) {
   size_t p = 0;
   while (p < L) {
     while (p < L && b[p] != 'C') {  // a response met here is counted byte by byte
-      Suma32(BytesBrossa, 1);
+      add32(BytesBrossa, 1);
       ++p;
     }
-    if (p >= L || !copia(p, comanda_)) return;
+    if (p >= L || !copia(p, command_)) return;
     for (;;) {
-      if (!copia(p, resposta_)) return;
-      if (resposta_.Tipus() == 'R') break;
-      comanda_ = resposta_;  // a command without response
-      Suma16(TimeOuts, 1);
+      if (!copia(p, response_)) return;
+      if (response_.Tipus() == 'R') break;
+      command_ = response_;  // a command without response
+      add16(TimeOuts, 1);
     }
-    ProcessaParella(comanda_, resposta_);
+    ProcessaParella(command_, response_);
   }
 }
 
 void Pelicano::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
   if (r.Estat() != 6) {
-    Suma16(TimeOuts, 1);
+    add16(TimeOuts, 1);
     return;
   }
   switch (c.at(11)) {
@@ -142,7 +142,7 @@ void Pelicano::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
       BufferEvents(r);
       break;
     case 241:
-      FirmWare = TextDades(r, 1, r.Longitud());
+      FirmWare = dataText(r, 1, r.Longitud());
       break;
     case 242:
       NumSerie = LlegeixSerie(r);
@@ -166,22 +166,22 @@ void Pelicano::BufferEvents(const RegistreCR& r) {
 
 void Pelicano::ProcessaEvent(uint8_t a, uint8_t b) {
   if (a == 0) {
-    Suma16(ComptaErrors[b], 1);
+    add16(ComptaErrors[b], 1);
   } else if (b == 1) {
-    if (a > 16) throw ErrorLectura("coin channel out of range");
-    Suma16(Acceptades[a], 1);
+    if (a > 16) throw DecodeError("coin channel out of range");
+    add16(Acceptades[a], 1);
   } else {
-    Suma16(Rebutjades, 1);
+    add16(Rebutjades, 1);
   }
 }
 
 void Pelicano::LlegeixCanal(const RegistreCR& c, const RegistreCR& r) {
   const int canal = c.at(12);
   if (canal > 16) return;
-  std::string id = TextDades(r, 1, 6);
+  std::string id = dataText(r, 1, 6);
   std::transform(id.begin(), id.end(), id.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  for (const IdMoneda& m : kMonedes)
+  for (const CoinCode& m : kCoins)
     if (id == m.id) {
       ValorCanal[static_cast<size_t>(canal)] = m.valor;
       CCCanal[static_cast<size_t>(canal)] = m.cc;
@@ -189,14 +189,14 @@ void Pelicano::LlegeixCanal(const RegistreCR& c, const RegistreCR& r) {
     }
 }
 
-void Pelicano::Identitat(LlistaInforme& ctrl) const {
+void Pelicano::identity(ReportList& ctrl) const {
   if (!NumSerie.empty()) EscriuLinia(ctrl, "Serial Number " + NumSerie);
   if (!FirmWare.empty()) EscriuLinia(ctrl, "FirmWare " + FirmWare);
   if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
   EscriuLinia(ctrl, "Events...");
 }
 
-void Pelicano::PosParseja(LlistaInforme& ctrl) {
+void Pelicano::PosParseja(ReportList& ctrl) {
   if (CCCanal[1] == "CHANNEL") {
     static const int32_t kValors[] = {1, 2, 5, 10, 20, 50, 100, 200};
     for (size_t i = 1; i <= 8; ++i) {
@@ -205,11 +205,11 @@ void Pelicano::PosParseja(LlistaInforme& ctrl) {
     }
   }
   ctrl.Clear();
-  Identitat(ctrl);
-  if (TimeOuts > 0) EscriuMissatge(ctrl, TimeOuts, 4, " Comunication TimeOut.");
+  identity(ctrl);
+  if (TimeOuts > 0) writeCountLine(ctrl, TimeOuts, 4, " Comunication TimeOut.");
   for (int code = 1; code <= 255; ++code)
     if (ComptaErrors[static_cast<size_t>(code)] > 0)
-      EscriuMissatge(ctrl, ComptaErrors[static_cast<size_t>(code)], 4,
+      writeCountLine(ctrl, ComptaErrors[static_cast<size_t>(code)], 4,
                      std::string(" ") + NomError(code) + " (" + std::to_string(code) + ")");
   if (Rebutjades > 0) EscriuLinia(ctrl, "Coins validated and rejected " + std::to_string(Rebutjades));
   EscriuLinia(ctrl, "Coins...");
@@ -225,37 +225,37 @@ void Pelicano::PosParseja(LlistaInforme& ctrl) {
   if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
 }
 
-void Pelicano::PosParsejaLumo(LlistaInforme& ctrl) {
+void Pelicano::PosParsejaLumo(ReportList& ctrl) {
   int64_t s = 0;
   for (size_t i = 0; i <= 10; ++i) s += Acceptades[i];
   const int64_t d = int64_t{ComptaErrors[119]} + ComptaErrors[117], r = ComptaErrors[1];
-  Identitat(ctrl);
+  identity(ctrl);
   if (TimeOuts > 0)
-    EscriuMissatge(
+    writeCountLine(
         ctrl, TimeOuts, 4, " Comunication TimeOut.",
         {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
   // Without coins any overcurrent or rejection tells; with coins, their share.
   const bool disc = s <= 0 ? d > 0 : d * 100.0 / static_cast<double>(s) > 10;
   const bool rebuig = s <= 0 ? r > 0 : r * 100.0 / static_cast<double>(s) > 5;
-  if (disc) EscriuMissatge(ctrl, d, 4, " Diskmotor Overcurrent.", {"Do not enter more than 30 coins at once."});
-  if (rebuig) EscriuMissatge(ctrl, r, 4, " Coins Rejected.", {"Try cleaning."});
+  if (disc) writeCountLine(ctrl, d, 4, " Diskmotor Overcurrent.", {"Do not enter more than 30 coins at once."});
+  if (rebuig) writeCountLine(ctrl, r, 4, " Coins Rejected.", {"Try cleaning."});
   if (ComptaErrors[29] > 0)
-    EscriuMissatge(ctrl, ComptaErrors[29], 4, " Accept Gate Open Not Closed.",
+    writeCountLine(ctrl, ComptaErrors[29], 4, " Accept Gate Open Not Closed.",
                    {"Unknown coins accepted, if this occurs frequently, please call support."});
   if (ComptaErrors[30] > 0)
-    EscriuMissatge(ctrl, ComptaErrors[30], 4, " Accept Gate Closed Not Open.",
+    writeCountLine(ctrl, ComptaErrors[30], 4, " Accept Gate Closed Not Open.",
                    {"Valid coins were rejected, if this occurs frequently, please call support."});
   if (ComptaErrors[6] > 5)
-    EscriuMissatge(ctrl, ComptaErrors[6], 4, " Credit sensor timeout.",
+    writeCountLine(ctrl, ComptaErrors[6], 4, " Credit sensor timeout.",
                    {"Accepted coins takes too long time to reach Recycler.", "Please verify the path is clean."});
   if (ComptaErrors[14] > 5)
-    EscriuMissatge(ctrl, ComptaErrors[14], 4, " Credit sensor Blocked.",
+    writeCountLine(ctrl, ComptaErrors[14], 4, " Credit sensor Blocked.",
                    {"Accepted coin exit sensor blocked.", "Please verify the path is clean."});
   EscriuLinia(ctrl, "Rejected Coins...");
-  EscriuMissatge(ctrl, r, 4, "");
+  writeCountLine(ctrl, r, 4, "");
   EscriuLinia(ctrl, "Accepted Coins...");
   static const char* const kEuros[] = {" 0,01€", " 0,02€", " 0,05€", " 0,10€", " 0,20€", " 0,50€", " 1,00€", " 2,00€"};
-  for (size_t k = 1; k <= 8; ++k) EscriuMissatge(ctrl, Acceptades[k], 4, kEuros[k - 1]);
+  for (size_t k = 1; k <= 8; ++k) writeCountLine(ctrl, Acceptades[k], 4, kEuros[k - 1]);
   EscriuLinia(ctrl, "      ======");
   EscriuLinia(ctrl, "Total" + FormataNum(s, 7));
 }

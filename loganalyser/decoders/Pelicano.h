@@ -19,17 +19,17 @@ class Pelicano : public IAnalizer {
   Pelicano() { Inicialitza(); }
 
   void ParsejaFitxer(const std::string& fitxer) override;
-  void PosParseja(LlistaInforme& ctrl) override;
-  void PosParsejaLumo(LlistaInforme& ctrl) override;
+  void PosParseja(ReportList& ctrl) override;
+  void PosParsejaLumo(ReportList& ctrl) override;
 
  private:
   void Inicialitza();
-  void LlegeixBinari(const Octets& b);
+  void LlegeixBinari(const FileBytes& b);
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
   void BufferEvents(const RegistreCR& r);
   void ProcessaEvent(uint8_t a, uint8_t b);
   void LlegeixCanal(const RegistreCR& c, const RegistreCR& r);
-  void Identitat(LlistaInforme& ctrl) const;
+  void identity(ReportList& ctrl) const;
 
   std::string Fitxer;
   std::array<int16_t, 256> ComptaErrors{};
@@ -41,7 +41,7 @@ class Pelicano : public IAnalizer {
   std::string FirmWare, NumSerie;
   int32_t BytesBrossa = 0;
 
-  RegistreCR comanda_, resposta_;
+  RegistreCR command_, response_;
 };
 
 }  // namespace logscope

@@ -13,7 +13,7 @@ namespace logscope {
 
 // Tab, the count right-aligned in `width`, the text; then each advice line
 // behind two tabs.
-inline void EscriuMissatge(LlistaInforme& ctrl, int64_t count, int width, std::string_view text,
+inline void writeCountLine(ReportList& ctrl, int64_t count, int width, std::string_view text,
                            std::initializer_list<const char*> consells = {}) {
   EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(count, width) + std::string(text));
   for (const char* consell : consells) EscriuLinia(ctrl, std::string(2, TAB) + consell);
@@ -21,7 +21,7 @@ inline void EscriuMissatge(LlistaInforme& ctrl, int64_t count, int width, std::s
 
 // Adds `text` to the comma-separated `llista` unless it already occurs
 // anywhere inside it.
-inline void AfegeixSiNoHiEs(std::string& llista, const std::string& text) {
+inline void appendIfAbsent(std::string& llista, const std::string& text) {
   if (llista.find(text) != std::string::npos) return;
   llista += llista.empty() ? text : "," + text;
 }

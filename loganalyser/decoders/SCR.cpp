@@ -16,15 +16,15 @@ namespace logscope {
 
 namespace {
 
-constexpr int kPowerUp = 251, kCamiObert = 252, kFaltaNota = 253;
+constexpr int kPowerUp = 251, kBillPathOpen = 252, kNoteMissing = 253;
 
 const char* NomCodi(int code) {
   switch (code) {
     case kPowerUp:
       return "PowerUp";
-    case kCamiObert:
+    case kBillPathOpen:
       return "Bill Path Opened";
-    case kFaltaNota:
+    case kNoteMissing:
       return "Missing Note Report";
     default:
       return "";
@@ -34,35 +34,37 @@ const char* NomCodi(int code) {
 bool bit(uint8_t byte, int n) { return (byte >> n & 1) != 0; }
 
 // Reply bytes first to first + count - 1 as text, up to the first 0 byte.
-std::string TextFinsZero(const RegistreCR& r, int first, int count) {
+std::string textUpToZero(const RegistreCR& r, int first, int count) {
   int n = 0;
-  while (n < count && r.dada(first + n) != 0) ++n;
-  return TextDades(r, first, n);
+  while (n < count && r.data(first + n) != 0) ++n;
+  return dataText(r, first, n);
 }
 
 // A denomination in 9 bytes: currency code, base value, exponent ("+01").
 // The value in cents is 10^exponent (rounded) x base x 100.
 Moneda LlegeixNota(const RegistreCR& r, int pos) {
-  const double potencia = ArrodoneixParell(std::pow(10.0, Val(TextDades(r, pos + 6, 3))));
-  const double valor = ArrodoneixParell(potencia * Val(TextDades(r, pos + 3, 3)) * 100.0);
+  const double potencia = roundHalfEven(std::pow(10.0, Val(dataText(r, pos + 6, 3))));
+  const double valor = roundHalfEven(potencia * Val(dataText(r, pos + 3, 3)) * 100.0);
   if (!(valor >= std::numeric_limits<int32_t>::min() && valor <= std::numeric_limits<int32_t>::max()))
-    throw ErrorLectura("note value out of range");
-  return {TextDades(r, pos, 3), static_cast<int32_t>(valor), 0};
+    throw DecodeError("note value out of range");
+  return {dataText(r, pos, 3), static_cast<int32_t>(valor), 0};
 }
 
-Moneda& BuscaNota(Monedes& stock, const Moneda& nota) {
-  return stock.Afegeix(nota.ToString(), {nota.CC, nota.valor, 0});
+Moneda& BuscaNota(Denominations& stock, const Moneda& nota) {
+  return stock.add(nota.ToString(), {nota.CC, nota.valor, 0});
 }
 
 // Eight bytes, each the value of one hexadecimal digit, most significant first.
 int64_t LlegeixHex8(const RegistreCR& r, int pos) {
   int64_t n = 0;
-  for (int i = 0; i < 8; ++i) n = n * 16 + r.dada(pos + i);
+  for (int i = 0; i < 8; ++i) n = n * 16 + r.data(pos + i);
   return n;
 }
 
 // Copies the record of `mida` bytes at `p`.
-void Copia(const Octets& b, size_t p, size_t mida, RegistreCR& r) { std::memcpy(r.bytes.data(), b.data() + p, mida); }
+void Copia(const FileBytes& b, size_t p, size_t mida, RegistreCR& r) {
+  std::memcpy(r.bytes.data(), b.data() + p, mida);
+}
 
 }  // namespace
 
@@ -74,7 +76,7 @@ void SCR::Inicialitza() {
   CiclesTotals = 0;
   TimeOuts = 0;
   NotesRebutjades = Encallaments = Fallades = 0;
-  encallat_ = fallada_ = camiObert_ = engegada_ = false;
+  jammed_ = failed_ = billPathOpen_ = poweredUp_ = false;
   ComptaCodis.fill(0);
   NotesFalten.fill(0);
   BytesBrossa = 0;
@@ -91,28 +93,28 @@ void SCR::Inicialitza() {
 void SCR::ParsejaFitxer(const std::string& fitxer) {
   Fitxer = fitxer;
   Inicialitza();
-  LlegeixLog(
-      fitxer, [this](const Octets& b) { LlegeixLogBinari(b); }, [this](std::string_view t) { LlegeixLogText(t); });
+  readDeviceLog(
+      fitxer, [this](const FileBytes& b) { LlegeixLogBinari(b); }, [this](std::string_view t) { LlegeixLogText(t); });
 }
 
-void SCR::LlegeixLogBinari(const Octets& b) {
+void SCR::LlegeixLogBinari(const FileBytes& b) {
   const size_t L = b.size();
   size_t p = 0;
   while (p < L) {
     const uint8_t tipus = b[p];
     if (tipus != 'C' && tipus != 'R') {
-      Suma32(BytesBrossa, 1);
+      add32(BytesBrossa, 1);
       ++p;
       continue;
     }
     if (p + 10 >= L) return;
-    const size_t q = p + RegistreCR::kCapcalera + b[p + 10];
+    const size_t q = p + RegistreCR::kHeader + b[p + 10];
     if (tipus == 'R') {  // a reply without its command
       p = q;
       continue;
     }
     if (q >= L) {  // nothing follows the command: its bytes are scanned one by one
-      Suma32(BytesBrossa, 1);
+      add32(BytesBrossa, 1);
       ++p;
       continue;
     }
@@ -121,39 +123,39 @@ void SCR::LlegeixLogBinari(const Octets& b) {
       continue;
     }
     if (q + 10 >= L) return;
-    const size_t e = q + RegistreCR::kCapcalera + b[q + 10];
+    const size_t e = q + RegistreCR::kHeader + b[q + 10];
     if (e > L) return;
-    Copia(b, p, q - p, comanda_);
-    Copia(b, q, e - q, resposta_);
+    Copia(b, p, q - p, command_);
+    Copia(b, q, e - q, response_);
     ReadProgress::Reached(b.data() + e);
-    ProcessaParella(comanda_, resposta_);
+    ProcessaParella(command_, response_);
     p = e;
   }
 }
 
 void SCR::LlegeixLogText(std::string_view text) {
-  LectorLinies linies(text);
+  LineReader linies(text);
   std::string_view linia, comanda, resposta;
   std::string error;
-  while (linies.Llegeix(linia)) {
+  while (linies.read(linia)) {
     if (linia.substr(0, 4) != "SCR:") continue;
-    if (!linies.Llegeix(comanda) || !linies.Llegeix(resposta)) return;
-    if (!ConverteixComandaSCR(comanda, comanda_, error) || !ConverteixRespostaSCR(resposta, resposta_, error)) return;
-    ProcessaParella(comanda_, resposta_);
+    if (!linies.read(comanda) || !linies.read(resposta)) return;
+    if (!ConverteixComandaSCR(comanda, command_, error) || !ConverteixRespostaSCR(resposta, response_, error)) return;
+    ProcessaParella(command_, response_);
   }
 }
 
 void SCR::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
   if (r.Estat() != 5) {
-    Suma16(TimeOuts, 1);
+    add16(TimeOuts, 1);
     return;
   }
-  switch (c.dada(0) & 0xFE) {
+  switch (c.data(0) & 0xFE) {
     case 0x62:
       ProcessaIdentitat(c, r);
       break;
     case 0x72:
-      switch (c.dada(1)) {
+      switch (c.data(1)) {
         case 0x13:
           ProcessaNivell(c, r);
           break;
@@ -171,28 +173,28 @@ void SCR::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
       }
       break;
     default:
-      if ((r.dada(0) & 0xFE) == 0x22) ProcessaEstat(r);
+      if ((r.data(0) & 0xFE) == 0x22) ProcessaEstat(r);
       break;
   }
 }
 
 void SCR::ProcessaIdentitat(const RegistreCR& c, const RegistreCR& r) {
-  switch (c.dada(3)) {
+  switch (c.data(3)) {
     case 4:
-      AfegeixSiNoHiEs(Dispositiu, TextFinsZero(r, 1, 20));
+      appendIfAbsent(Dispositiu, textUpToZero(r, 1, 20));
       break;
     case 5:
-      AfegeixSiNoHiEs(NumSerie, TextFinsZero(r, 1, 20));
+      appendIfAbsent(NumSerie, textUpToZero(r, 1, 20));
       break;
     case 7:
-      AfegeixSiNoHiEs(FirmWare, TextDades(r, 1, 9));
+      appendIfAbsent(FirmWare, dataText(r, 1, 9));
       break;
     case 9:
-      AfegeixSiNoHiEs(DataBlock, TextFinsZero(r, 1, 9));
+      appendIfAbsent(DataBlock, textUpToZero(r, 1, 9));
       break;
     case 10: {
       int32_t suma = 0;
-      for (int pos : {49, 57, 65, 73}) Suma32(suma, LlegeixHex8(r, pos));
+      for (int pos : {49, 57, 65, 73}) add32(suma, LlegeixHex8(r, pos));
       CiclesTotals = suma;
       break;
     }
@@ -202,71 +204,71 @@ void SCR::ProcessaIdentitat(const RegistreCR& c, const RegistreCR& r) {
 }
 
 void SCR::ProcessaNivell(const RegistreCR& c, const RegistreCR& r) {
-  if (r.dada(12) != c.dada(5)) {
+  if (r.data(12) != c.data(5)) {
     NivellsInicials = false;
     return;
   }
   const Moneda nota = LlegeixNota(r, 13);
   Moneda& actual = BuscaNota(NotesActuals, nota);
-  Fixa16(actual.Quantitat, r.dada(10));
-  if (actual.Quantitat > 0 && NivellsInicials) NotesInicials.Afegeix(actual.ToString(), actual.Dup());
+  set16(actual.Quantitat, r.data(10));
+  if (actual.Quantitat > 0 && NivellsInicials) NotesInicials.add(actual.ToString(), actual.Dup());
 }
 
 void SCR::ProcessaFalten(const RegistreCR& r) {
-  for (int i = 1; i <= 7; ++i) Suma16(NotesFalten[static_cast<size_t>(i)], r.dada(7 + i));
+  for (int i = 1; i <= 7; ++i) add16(NotesFalten[static_cast<size_t>(i)], r.data(7 + i));
 }
 
-void SCR::Flanc(bool bitActiu, bool& actiu, int32_t& comptador) {
+void SCR::countEdge(bool bitActiu, bool& actiu, int32_t& comptador) {
   if (!bitActiu) {
     actiu = false;
   } else if (!actiu) {
-    Suma32(comptador, 1);
+    add32(comptador, 1);
     actiu = true;
   }
 }
 
 void SCR::ProcessaEstat(const RegistreCR& r) {
-  switch (r.dada(0) & 0xFE) {
+  switch (r.data(0) & 0xFE) {
     case 0x72: {
-      const uint8_t b2 = r.dada(2), b8 = r.dada(8), b9 = r.dada(9);
+      const uint8_t b2 = r.data(2), b8 = r.data(8), b9 = r.data(9);
       if (bit(b9, 0)) {
         const Moneda nota = LlegeixNota(r, 11);
-        Suma16(BuscaNota(NotesActuals, nota).Quantitat, -1);
-        Suma16(BuscaNota(NotesDispensades, nota).Quantitat, 1);
+        add16(BuscaNota(NotesActuals, nota).Quantitat, -1);
+        add16(BuscaNota(NotesDispensades, nota).Quantitat, 1);
       }
       if (bit(b2, 4)) {
         const Moneda nota = LlegeixNota(r, 11);
         if (bit(b8, 3)) {
-          Suma16(BuscaNota(NotesActuals, nota).Quantitat, 1);
-          Suma16(BuscaNota(NotesReciclades, nota).Quantitat, 1);
+          add16(BuscaNota(NotesActuals, nota).Quantitat, 1);
+          add16(BuscaNota(NotesReciclades, nota).Quantitat, 1);
         } else {
-          Suma16(BuscaNota(NotesApilades, nota).Quantitat, 1);
+          add16(BuscaNota(NotesApilades, nota).Quantitat, 1);
         }
         CreditComptat = false;
       }
       if (bit(b2, 2) && !CreditComptat) {
-        Suma16(BuscaNota(NotesAcreditades, LlegeixNota(r, 11)).Quantitat, 1);
+        add16(BuscaNota(NotesAcreditades, LlegeixNota(r, 11)).Quantitat, 1);
         CreditComptat = true;
       }
-      if (bit(b9, 3)) Suma16(ComptaCodis[kFaltaNota], 1);
+      if (bit(b9, 3)) add16(ComptaCodis[kNoteMissing], 1);
       break;
     }
     case 0x22: {
-      const uint8_t b2 = r.dada(2), b3 = r.dada(3);
-      if (bit(b2, 1)) Suma32(NotesRebutjades, 1);
-      Flanc(bit(b2, 2), encallat_, Encallaments);
-      Flanc(bit(b3, 2), fallada_, Fallades);
+      const uint8_t b2 = r.data(2), b3 = r.data(3);
+      if (bit(b2, 1)) add32(NotesRebutjades, 1);
+      countEdge(bit(b2, 2), jammed_, Encallaments);
+      countEdge(bit(b3, 2), failed_, Fallades);
       if (bit(b3, 6)) {
-        camiObert_ = true;
-      } else if (camiObert_) {
-        camiObert_ = false;
-        Suma16(ComptaCodis[kCamiObert], 1);
+        billPathOpen_ = true;
+      } else if (billPathOpen_) {
+        billPathOpen_ = false;
+        add16(ComptaCodis[kBillPathOpen], 1);
       }
       if (!bit(b3, 0)) {
-        engegada_ = false;
-      } else if (!engegada_) {
-        Suma16(ComptaCodis[kPowerUp], 1);
-        engegada_ = true;
+        poweredUp_ = false;
+      } else if (!poweredUp_) {
+        add16(ComptaCodis[kPowerUp], 1);
+        poweredUp_ = true;
       }
       break;
     }
@@ -275,7 +277,7 @@ void SCR::ProcessaEstat(const RegistreCR& r) {
   }
 }
 
-void SCR::Capcalera(LlistaInforme& ctrl) const {
+void SCR::writeHeader(ReportList& ctrl) const {
   if (!Dispositiu.empty()) EscriuLinia(ctrl, "Device " + Dispositiu);
   if (!NumSerie.empty()) EscriuLinia(ctrl, "Serial Number " + NumSerie);
   if (!FirmWare.empty()) EscriuLinia(ctrl, "FirmWare " + FirmWare);
@@ -296,7 +298,7 @@ void SCR::Capcalera(LlistaInforme& ctrl) const {
   }
 }
 
-void SCR::Errors(LlistaInforme& ctrl, bool simplificat) const {
+void SCR::Errors(ReportList& ctrl, bool simplificat) const {
   bool primer = true;
   auto linia = [&](int64_t count, const std::string& text, std::initializer_list<const char*> consells = {}) {
     if (count <= 0) return;
@@ -305,7 +307,7 @@ void SCR::Errors(LlistaInforme& ctrl, bool simplificat) const {
       EscriuLinia(ctrl, "Errors...");
       primer = false;
     }
-    EscriuMissatge(ctrl, count, 4, text, consells);
+    writeCountLine(ctrl, count, 4, text, consells);
   };
   linia(Encallaments, " Jammed.");
   linia(Fallades, " Failures.");
@@ -321,8 +323,8 @@ void SCR::Errors(LlistaInforme& ctrl, bool simplificat) const {
     linia(ComptaCodis[static_cast<size_t>(code)], std::string(" ") + NomCodi(code));
 }
 
-void SCR::Seccions(LlistaInforme& ctrl, bool ambCodi) const {
-  const std::pair<const char*, const Monedes*> seccions[] = {
+void SCR::writeSections(ReportList& ctrl, bool ambCodi) const {
+  const std::pair<const char*, const Denominations*> seccions[] = {
       {"Initial Notes...", &NotesInicials}, {"Recicled Notes...", &NotesReciclades},
       {"Stacked Notes...", &NotesApilades}, {"Dispensed Notes...", &NotesDispensades},
       {"Final Notes...", &NotesActuals},    {"Credited Notes...", &NotesAcreditades},
@@ -337,20 +339,20 @@ void SCR::Seccions(LlistaInforme& ctrl, bool ambCodi) const {
   if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
 }
 
-void SCR::PosParseja(LlistaInforme& ctrl) {
+void SCR::PosParseja(ReportList& ctrl) {
   ctrl.Clear();
-  Capcalera(ctrl);
+  writeHeader(ctrl);
   Errors(ctrl, false);
   EscriuLinia(ctrl, " ");
-  Seccions(ctrl, true);
+  writeSections(ctrl, true);
 }
 
-void SCR::PosParsejaLumo(LlistaInforme& ctrl) {
+void SCR::PosParsejaLumo(ReportList& ctrl) {
   ctrl.Clear();
-  Capcalera(ctrl);
+  writeHeader(ctrl);
   Errors(ctrl, true);
   EscriuLinia(ctrl, "");
-  Seccions(ctrl, false);
+  writeSections(ctrl, false);
 }
 
 }  // namespace logscope

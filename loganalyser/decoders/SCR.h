@@ -20,23 +20,23 @@ class SCR : public IAnalizer {
   SCR() { Inicialitza(); }
 
   void ParsejaFitxer(const std::string& fitxer) override;
-  void PosParseja(LlistaInforme& ctrl) override;
-  void PosParsejaLumo(LlistaInforme& ctrl) override;
+  void PosParseja(ReportList& ctrl) override;
+  void PosParsejaLumo(ReportList& ctrl) override;
 
  private:
   void Inicialitza();
-  void LlegeixLogBinari(const Octets& b);
+  void LlegeixLogBinari(const FileBytes& b);
   void LlegeixLogText(std::string_view text);
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
   void ProcessaIdentitat(const RegistreCR& c, const RegistreCR& r);
   void ProcessaNivell(const RegistreCR& c, const RegistreCR& r);
   void ProcessaFalten(const RegistreCR& r);
   void ProcessaEstat(const RegistreCR& r);
-  void Flanc(bool bit, bool& actiu, int32_t& comptador);
+  void countEdge(bool bit, bool& actiu, int32_t& comptador);
 
-  void Capcalera(LlistaInforme& ctrl) const;
-  void Errors(LlistaInforme& ctrl, bool simplificat) const;
-  void Seccions(LlistaInforme& ctrl, bool ambCodi) const;
+  void writeHeader(ReportList& ctrl) const;
+  void Errors(ReportList& ctrl, bool simplificat) const;
+  void writeSections(ReportList& ctrl, bool ambCodi) const;
 
   std::string Fitxer;
   std::string Dispositiu, NumSerie, FirmWare, DataBlock;
@@ -44,16 +44,16 @@ class SCR : public IAnalizer {
 
   int16_t TimeOuts = 0;
   int32_t NotesRebutjades = 0, Encallaments = 0, Fallades = 0;
-  bool encallat_ = false, fallada_ = false, camiObert_ = false, engegada_ = false;
+  bool jammed_ = false, failed_ = false, billPathOpen_ = false, poweredUp_ = false;
   std::array<int16_t, 256> ComptaCodis{};
   std::array<int16_t, 8> NotesFalten{};  // types 1 to 7
   int32_t BytesBrossa = 0;
   bool NivellsInicials = true;
   bool CreditComptat = false;
 
-  Monedes NotesInicials, NotesReciclades, NotesApilades, NotesDispensades, NotesActuals, NotesAcreditades;
+  Denominations NotesInicials, NotesReciclades, NotesApilades, NotesDispensades, NotesActuals, NotesAcreditades;
 
-  RegistreCR comanda_, resposta_;
+  RegistreCR command_, response_;
 };
 
 }  // namespace logscope

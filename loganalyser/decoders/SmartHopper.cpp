@@ -41,19 +41,19 @@ const char* NomEvent(int code) {
   }
 }
 
-int64_t Llegeix16(const RegistreCR& r, int k) { return r.dada(k) | r.dada(k + 1) << 8; }
-int64_t ValorLE(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kCapcalera + k); }
+int64_t read16(const RegistreCR& r, int k) { return r.data(k) | r.data(k + 1) << 8; }
+int64_t littleEndian(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kHeader + k); }
 
 std::string Clau(int32_t valor) { return std::to_string(valor); }
 
-int32_t Suma(const Monedes& m) {
+int32_t Suma(const Denominations& m) {
   int32_t suma = 0;
-  for (const Moneda& x : m.items()) Suma32(suma, static_cast<int64_t>(x.Quantitat) * x.valor);
+  for (const Moneda& x : m.items()) add32(suma, static_cast<int64_t>(x.Quantitat) * x.valor);
   return suma;
 }
 
-int Quantitat(const Monedes& m, const std::string& clau) {
-  const Moneda* x = m.Busca(clau);
+int Quantitat(const Denominations& m, const std::string& clau) {
+  const Moneda* x = m.find(clau);
   return x ? x->Quantitat : 0;
 }
 
@@ -77,74 +77,74 @@ void SmartHopper::Inicialitza() {
   ImportInicial = ImportReciclador = ImportAfegit = 0;
   IniciPagament = 0;
   TempsPagament = {};
-  encallat_ = frau_ = saltaIncompleta_ = pagant_ = DescuadreMostrat = false;
+  jammed_ = fraud_ = skipIncomplete_ = paying_ = DescuadreMostrat = false;
 }
 
 void SmartHopper::Compta(int code, int64_t import) {
-  Suma16(ComptaEvents[static_cast<size_t>(code)], 1);
-  Suma32(ImportEvents[static_cast<size_t>(code)], import);
+  add16(ComptaEvents[static_cast<size_t>(code)], 1);
+  add32(ImportEvents[static_cast<size_t>(code)], import);
 }
 
 void SmartHopper::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
-  if (r.Longitud() == 0 || r.dada(0) != 0xF0) {
+  if (r.Longitud() == 0 || r.data(0) != 0xF0) {
     // A reply without bytes has no code of its own: it counts at 0.
-    Suma16(ComptaRespostes[r.Longitud() == 0 ? 0 : r.dada(0) & 0x0F], 1);
+    add16(ComptaRespostes[r.Longitud() == 0 ? 0 : r.data(0) & 0x0F], 1);
     return;
   }
-  switch (c.dada(0)) {
+  switch (c.data(0)) {
     case 0x05:
-      AfegeixSiNoHiEs(FirmWare, TextDades(r, 2, 4));
+      appendIfAbsent(FirmWare, dataText(r, 2, 4));
       break;
     case 0x07:
     case 0x56:
       ProcessaPoll(r);
       break;
     case 0x0C:
-      AfegeixSiNoHiEs(NumSerie, NumeroSerie(r));
+      appendIfAbsent(NumSerie, serialNumber(r));
       break;
     case 0x20:
-      AfegeixSiNoHiEs(VersioFirmware, TextDades(r, 1, r.Longitud() - 1));
+      appendIfAbsent(VersioFirmware, dataText(r, 1, r.Longitud() - 1));
       break;
     case 0x21:
-      AfegeixSiNoHiEs(DataSet, TextDades(r, 1, 8));
+      appendIfAbsent(DataSet, dataText(r, 1, 8));
       break;
     case 0x30:
-      if (c.dada(1) == 0x05 && c.dada(2) == 0x16) AfegeixSiNoHiEs(DataSet, TextDades(r, 1, 8));
+      if (c.data(1) == 0x05 && c.data(2) == 0x16) appendIfAbsent(DataSet, dataText(r, 1, 8));
       break;
     case 0x22: {
-      const int n = r.dada(1);
+      const int n = r.data(1);
       for (int i = 0; i < n; ++i) {
         const int k = 2 + 9 * i;
-        ActualitzaNivell(Llegeix32(r, RegistreCR::kCapcalera + k + 2), Llegeix16(r, k));
+        updateLevel(Llegeix32(r, RegistreCR::kHeader + k + 2), read16(r, k));
       }
-      ComprovaDesviacio(r, "Descuadre corregit");
+      checkDeviation(r, "Descuadre corregit");
       break;
     }
     case 0x33:
     case 0x46:
-      pagant_ = true;
+      paying_ = true;
       IniciPagament = LlegeixTick(c);
       break;
     case 0x44:
-      pagant_ = false;
+      paying_ = false;
       break;
     case 0x34:
-      MonedesFixades(c);
+      coinsSet(c);
       break;
     case 0x35: {
-      const int32_t valor = Llegeix32(c, RegistreCR::kCapcalera + 1);
-      ActualitzaNivell(valor, Llegeix16(r, 1));
-      if (valor == 200) ComprovaDesviacio(r, "Descuadre arranjat");
+      const int32_t valor = Llegeix32(c, RegistreCR::kHeader + 1);
+      updateLevel(valor, read16(r, 1));
+      if (valor == 200) checkDeviation(r, "Descuadre arranjat");
       break;
     }
     case 0x4F:
-      BuildHopper = std::to_string(r.dada(2));
+      BuildHopper = std::to_string(r.data(2));
       break;
     case 0x53:
-      MonedesACaixa(r);
+      coinsToCashBox(r);
       break;
     case 0x58:
-      if (CiclesTotals == 0) CiclesTotals = Llegeix32(r, RegistreCR::kCapcalera + r.Longitud() % 4);
+      if (CiclesTotals == 0) CiclesTotals = Llegeix32(r, RegistreCR::kHeader + r.Longitud() % 4);
       break;
     default:
       break;
@@ -155,13 +155,13 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
   const int fi = r.Longitud();
   int k = 1;
   while (k < fi) {
-    const int code = r.dada(k);
+    const int code = r.data(k);
     int dades = 0;
     switch (code) {
       case 0x83:
         dades = 1;
-        if (!encallat_) {
-          encallat_ = true;
+        if (!jammed_) {
+          jammed_ = true;
           Compta(code);
         }
         break;
@@ -172,72 +172,72 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xB4:
         dades = 8;
-        Compta(code, ValorLE(r, k + 2));
+        Compta(code, littleEndian(r, k + 2));
         break;
       case 0xD2: {
         dades = 8;
-        const int64_t valor = ValorLE(r, k + 2);
+        const int64_t valor = littleEndian(r, k + 2);
         if (valor > 0) Compta(code, valor);
-        Pagament(r);
+        payout(r);
         break;
       }
       case 0xD5:
         dades = 8;
-        if (!encallat_) {
-          encallat_ = true;
-          saltaIncompleta_ = true;
-          Compta(code, ValorLE(r, k + 2));
+        if (!jammed_) {
+          jammed_ = true;
+          skipIncomplete_ = true;
+          Compta(code, littleEndian(r, k + 2));
         }
         break;
       case 0xD8: {
         dades = 8;
-        const int64_t valor = ValorLE(r, k + 2);
+        const int64_t valor = littleEndian(r, k + 2);
         if (valor > 0) Compta(code, valor);
         break;
       }
       case 0xD9:
         dades = 8;
-        Compta(code, pagant_ ? ValorLE(r, k + 2) : 0);
+        Compta(code, paying_ ? littleEndian(r, k + 2) : 0);
         break;
       case 0xDC: {
         dades = 12;
-        if (saltaIncompleta_) {
-          saltaIncompleta_ = false;
+        if (skipIncomplete_) {
+          skipIncomplete_ = false;
           break;
         }
-        const int64_t pagat = ValorLE(r, k + 2), demanat = ValorLE(r, k + 6);
+        const int64_t pagat = littleEndian(r, k + 2), demanat = littleEndian(r, k + 6);
         if (demanat - pagat > 0) Compta(code, pagat);
         break;
       }
       case 0xDE: {
         dades = 8;
-        const int64_t valor = ValorLE(r, k + 2);
+        const int64_t valor = littleEndian(r, k + 2);
         if (valor > 0) Compta(code, valor < 32767 ? valor : 0);
         break;
       }
       case 0xDF: {
         dades = 7;
-        const int64_t valor = ValorLE(r, k + 1);
+        const int64_t valor = littleEndian(r, k + 1);
         const std::string clau = Clau(static_cast<int32_t>(valor));
         const Moneda nova{"", static_cast<int32_t>(valor), 0};
-        Suma16(MonedesAfegides.Afegeix(clau, nova).Quantitat, 1);
-        Suma16(MonedesActuals.Afegeix(clau, nova).Quantitat, 1);
+        add16(MonedesAfegides.add(clau, nova).Quantitat, 1);
+        add16(MonedesActuals.add(clau, nova).Quantitat, 1);
         ImportAfegit = Suma(MonedesAfegides);
         Compta(code, valor);
         break;
       }
       case 0xE6:
         dades = 8;
-        if (!frau_) {
-          frau_ = true;
-          saltaIncompleta_ = true;
-          Compta(code, ValorLE(r, k + 2));
+        if (!fraud_) {
+          fraud_ = true;
+          skipIncomplete_ = true;
+          Compta(code, littleEndian(r, k + 2));
         }
         break;
       case 0xF1:
         Compta(code);
-        encallat_ = false;
-        frau_ = false;
+        jammed_ = false;
+        fraud_ = false;
         break;
       default:
         break;
@@ -246,61 +246,61 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
   }
 }
 
-void SmartHopper::Pagament(const RegistreCR& r) {
+void SmartHopper::payout(const RegistreCR& r) {
   int32_t e = 0;
-  Suma32(e, 2 * (static_cast<int64_t>(LlegeixTick(r)) - IniciPagament));
-  Suma32(TempsPagament.total, e);
-  Suma32(TempsPagament.notes, 1);
-  if (e > TempsPagament.maxim) {
-    TempsPagament.maxim = e;
-    TempsPagament.textMaxim = FormataTemps(r);
+  add32(e, 2 * (static_cast<int64_t>(LlegeixTick(r)) - IniciPagament));
+  add32(TempsPagament.total, e);
+  add32(TempsPagament.notes, 1);
+  if (e > TempsPagament.maximum) {
+    TempsPagament.maximum = e;
+    TempsPagament.maximumText = FormataTemps(r);
   }
-  if (TempsPagament.minim == 0 || e < TempsPagament.minim) {
-    TempsPagament.minim = e;
-    TempsPagament.textMinim = FormataTemps(r);
+  if (TempsPagament.minimum == 0 || e < TempsPagament.minimum) {
+    TempsPagament.minimum = e;
+    TempsPagament.minimumText = FormataTemps(r);
   }
 }
 
-void SmartHopper::ActualitzaNivell(int32_t valor, int64_t nivell) {
+void SmartHopper::updateLevel(int32_t valor, int64_t nivell) {
   const std::string clau = Clau(valor);
-  if (!MonedesInicials.Busca(clau)) {
+  if (!MonedesInicials.find(clau)) {
     Moneda m{"", valor, 0};
-    Fixa16(m.Quantitat, nivell);
-    Suma32(ImportInicial, Producte32(nivell, valor));
-    MonedesInicials.Afegeix(clau, m);
+    set16(m.Quantitat, nivell);
+    add32(ImportInicial, multiply32(nivell, valor));
+    MonedesInicials.add(clau, m);
   }
-  Fixa16(MonedesActuals.Afegeix(clau, {"", valor, 0}).Quantitat, nivell);
+  set16(MonedesActuals.add(clau, {"", valor, 0}).Quantitat, nivell);
 }
 
-void SmartHopper::MonedesFixades(const RegistreCR& c) {
-  const int64_t nivell = Llegeix16(c, 1);
-  const int32_t valor = Llegeix32(c, RegistreCR::kCapcalera + 3);
+void SmartHopper::coinsSet(const RegistreCR& c) {
+  const int64_t nivell = read16(c, 1);
+  const int32_t valor = Llegeix32(c, RegistreCR::kHeader + 3);
   const std::string clau = Clau(valor);
-  if (nivell > 0) Suma16(MonedesAfegides.Afegeix(clau, {"", valor, 0}).Quantitat, nivell);
-  Moneda& actual = MonedesActuals.Afegeix(clau, {"", valor, 0});
+  if (nivell > 0) add16(MonedesAfegides.add(clau, {"", valor, 0}).Quantitat, nivell);
+  Moneda& actual = MonedesActuals.add(clau, {"", valor, 0});
   if (nivell == 0)
     actual.Quantitat = 0;
   else
-    Suma16(actual.Quantitat, nivell);
+    add16(actual.Quantitat, nivell);
   ImportAfegit = Suma(MonedesAfegides);
   ImportReciclador = Suma(MonedesActuals);
 }
 
-void SmartHopper::MonedesACaixa(const RegistreCR& r) {
-  const int n = r.dada(1);
+void SmartHopper::coinsToCashBox(const RegistreCR& r) {
+  const int n = r.data(1);
   for (int i = 0; i < n; ++i) {
     const int k = 2 + 9 * i;
-    const int64_t count = Llegeix16(r, k);
+    const int64_t count = read16(r, k);
     if (count <= 0) continue;
-    const int32_t valor = Llegeix32(r, RegistreCR::kCapcalera + k + 2);
+    const int32_t valor = Llegeix32(r, RegistreCR::kHeader + k + 2);
     const std::string clau = Clau(valor);
-    Suma16(MonedesCaixa.Afegeix(clau, {"", valor, 0}).Quantitat, count);
-    Suma32(ImportEvents[0x53], Producte32(count, valor));
-    Suma16(MonedesActuals.Afegeix(clau, {"", valor, 0}).Quantitat, -count);
+    add16(MonedesCaixa.add(clau, {"", valor, 0}).Quantitat, count);
+    add32(ImportEvents[0x53], multiply32(count, valor));
+    add16(MonedesActuals.add(clau, {"", valor, 0}).Quantitat, -count);
   }
-  const int32_t desconegudes = Llegeix32(r, RegistreCR::kCapcalera + 2 + 9 * n);
-  if (desconegudes > 0) Suma32(MonedesDesconegudes, desconegudes);
-  Suma16(ComptaEvents[0x53], 1);
+  const int32_t desconegudes = Llegeix32(r, RegistreCR::kHeader + 2 + 9 * n);
+  if (desconegudes > 0) add32(MonedesDesconegudes, desconegudes);
+  add16(ComptaEvents[0x53], 1);
 }
 
 int64_t SmartHopper::CalculaDesviacio() {
@@ -311,19 +311,19 @@ int64_t SmartHopper::CalculaDesviacio() {
          (static_cast<int64_t>(ie[0xD2]) + ie[0x53] + ie[0xD9] + ie[0xD5] + ie[0xDC] + ie[0xE6]) - reciclador;
 }
 
-void SmartHopper::ComprovaDesviacio(const RegistreCR& r, const char* textCorregit) {
-  if (!entorn_.ModoPro()) return;
+void SmartHopper::checkDeviation(const RegistreCR& r, const char* textCorregit) {
+  if (!host_.ModoPro()) return;
   const int64_t d = CalculaDesviacio();
   if (d != 0 && !DescuadreMostrat) {
     DescuadreMostrat = true;
-    entorn_.MostraMissatge("Descuadre detectat a \r\n" + FormataTemps(r) + "\r\nDescuadre : " + std::to_string(d));
+    host_.showMessage("Descuadre detectat a \r\n" + FormataTemps(r) + "\r\nDescuadre : " + std::to_string(d));
   } else if (d == 0 && DescuadreMostrat) {
     DescuadreMostrat = false;
-    entorn_.MostraMissatge(textCorregit);
+    host_.showMessage(textCorregit);
   }
 }
 
-void SmartHopper::Identitat(LlistaInforme& ctrl) const {
+void SmartHopper::identity(ReportList& ctrl) const {
   if (!NumSerie.empty()) EscriuLinia(ctrl, "Serial Number " + NumSerie);
   std::string firmware;
   if (!VersioFirmware.empty())
@@ -337,14 +337,14 @@ void SmartHopper::Identitat(LlistaInforme& ctrl) const {
   if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
 }
 
-void SmartHopper::LlistaMonedes(LlistaInforme& ctrl, const char* titol, const Monedes& monedes, bool totes) {
+void SmartHopper::LlistaMonedes(ReportList& ctrl, const char* titol, const Denominations& monedes, bool totes) {
   EscriuLinia(ctrl, titol);
   for (const Moneda& m : monedes.items())
     if (totes || m.Quantitat > 0)
       EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 6) + "€");
 }
 
-void SmartHopper::MonedesCaixaInforme(LlistaInforme& ctrl) const {
+void SmartHopper::writeCashBoxCoins(ReportList& ctrl) const {
   EscriuLinia(ctrl, "Coins to CashBox...");
   for (const Moneda& m : MonedesCaixa.items())
     EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 6) +
@@ -354,13 +354,13 @@ void SmartHopper::MonedesCaixaInforme(LlistaInforme& ctrl) const {
 }
 
 // The average payout time in hundredths of a second.
-std::string SmartHopper::LiniaMitjana() const {
-  return std::string(1, TAB) + "Avg" + TAB + secondsField(Mitjana(TempsPagament.total, TempsPagament.notes), 8) + "s";
+std::string SmartHopper::averageLine() const {
+  return std::string(1, TAB) + "Avg" + TAB + secondsField(average(TempsPagament.total, TempsPagament.notes), 8) + "s";
 }
 
-void SmartHopper::PosParseja(LlistaInforme& ctrl) {
+void SmartHopper::PosParseja(ReportList& ctrl) {
   ctrl.Clear();
-  Identitat(ctrl);
+  identity(ctrl);
   EscriuLinia(ctrl, "Errors...");
   for (int i = 0; i < 16; ++i)
     if (ComptaRespostes[static_cast<size_t>(i)] > 0)
@@ -375,11 +375,11 @@ void SmartHopper::PosParseja(LlistaInforme& ctrl) {
                             FormataImport(ImportEvents[static_cast<size_t>(code)], 9));
   if (ComptaEvents[0xD2] > 0) {
     EscriuLinia(ctrl, "Payment Times...");
-    EscriuLinia(ctrl, LiniaMitjana() + " (" + std::to_string(TempsPagament.notes) + ")");
-    EscriuLinia(
-        ctrl, std::string(1, TAB) + "Max" + TAB + secondsField(TempsPagament.maxim, 8) + TAB + TempsPagament.textMaxim);
-    EscriuLinia(
-        ctrl, std::string(1, TAB) + "Min" + TAB + secondsField(TempsPagament.minim, 8) + TAB + TempsPagament.textMinim);
+    EscriuLinia(ctrl, averageLine() + " (" + std::to_string(TempsPagament.notes) + ")");
+    EscriuLinia(ctrl, std::string(1, TAB) + "Max" + TAB + secondsField(TempsPagament.maximum, 8) + TAB +
+                          TempsPagament.maximumText);
+    EscriuLinia(ctrl, std::string(1, TAB) + "Min" + TAB + secondsField(TempsPagament.minimum, 8) + TAB +
+                          TempsPagament.minimumText);
   }
   LlistaMonedes(ctrl, "Initial Coins...", MonedesInicials, false);
   LlistaMonedes(ctrl, "Final Coins...", MonedesActuals, false);
@@ -392,49 +392,49 @@ void SmartHopper::PosParseja(LlistaInforme& ctrl) {
     if (dispensades > 0)
       EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(dispensades, 4) + FormataImport(m.valor, 6) + "€");
   }
-  MonedesCaixaInforme(ctrl);
+  writeCashBoxCoins(ctrl);
   EscriuLinia(ctrl, std::string(1, TAB) + "Deviation " + FormataImport(CalculaDesviacio(), 9));
   if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes  " + std::to_string(BytesBrossa));
 }
 
-void SmartHopper::PosParsejaLumo(LlistaInforme& ctrl) {
-  Identitat(ctrl);
+void SmartHopper::PosParsejaLumo(ReportList& ctrl) {
+  identity(ctrl);
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
-    EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.",
+    writeCountLine(ctrl, TimeOuts, 4, " comunication fails.",
                    {"It can happen when software is running and Tillwarden is powered off."});
   EscriuLinia(ctrl, "Events...");
   if (ComptaEvents[0xD5] > 0)
-    EscriuMissatge(ctrl, ComptaEvents[0xD5], 4, " Jammed.",
+    writeCountLine(ctrl, ComptaEvents[0xD5], 4, " Jammed.",
                    {"Coins recicler jammed.", "Try power off/on. Sometimes the unit recovers by itself.",
                     "Remove the unit and unjam it."});
   if (ComptaEvents[0xD9] > 0)
-    EscriuMissatge(ctrl, ComptaEvents[0xD9], 4, " TimeOut.",
+    writeCountLine(ctrl, ComptaEvents[0xD9], 4, " TimeOut.",
                    {"Fail to found coins.", "Usually it is caused by an unbalanced coins level. Balance them",
                     "It can be a sensor malfunction. Call support if the problem persists."});
   if (ComptaEvents[0xDC] > 0)
-    EscriuMissatge(
+    writeCountLine(
         ctrl, ComptaEvents[0xDC], 4, " Incomplete payout.",
         {"The payment has finished unsuccesfully.", "Usually Tillwarden recovers by itself and pays the missed amount.",
          "If the problem persists, call support."});
   if (ComptaEvents[0xE6] > 0)
-    EscriuMissatge(ctrl, ComptaEvents[0xE6], 4, " Fraud attempt.",
+    writeCountLine(ctrl, ComptaEvents[0xE6], 4, " Fraud attempt.",
                    {"The device has detected a fraud attempt.",
                     "Usually it is a coin or a little dust covering a light sensor located at the exit door.",
                     "If the problem persists, call support."});
   if (ComptaEvents[0x83] > 0)
-    EscriuMissatge(ctrl, ComptaEvents[0x83], 4, " Calibration Fail.",
+    writeCountLine(ctrl, ComptaEvents[0x83], 4, " Calibration Fail.",
                    {"The device has detected a Calibration Fail.",
                     "Usually it is a coin or a little dust covering a light sensor located at the exit door.",
                     "If the problem persists, call support."});
   if (ComptaEvents[0xD2] > 0) {
     EscriuLinia(ctrl, "Payment Times...");
     EscriuLinia(ctrl, std::string(1, TAB) + "Number of payments: " + std::to_string(TempsPagament.notes));
-    EscriuLinia(ctrl, LiniaMitjana());
+    EscriuLinia(ctrl, averageLine());
   }
   LlistaMonedes(ctrl, "Initial Coins...", MonedesInicials, true);
   LlistaMonedes(ctrl, "Final Coins...", MonedesActuals, true);
-  MonedesCaixaInforme(ctrl);
+  writeCashBoxCoins(ctrl);
 }
 
 }  // namespace logscope

@@ -14,31 +14,31 @@
 
 namespace logscope {
 
-class SmartHopper : public DecodificadorSSP {
+class SmartHopper : public SspDecoder {
  public:
-  explicit SmartHopper(EntornAnalisi& entorn) : DecodificadorSSP(false), entorn_(entorn) {}
+  explicit SmartHopper(AnalysisHost& host) : SspDecoder(false), host_(host) {}
 
-  void PosParseja(LlistaInforme& ctrl) override;
-  void PosParsejaLumo(LlistaInforme& ctrl) override;
+  void PosParseja(ReportList& ctrl) override;
+  void PosParsejaLumo(ReportList& ctrl) override;
 
  private:
   void Inicialitza() override;
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r) override;
   void ProcessaPoll(const RegistreCR& r);
-  void ActualitzaNivell(int32_t valor, int64_t nivell);
-  void MonedesFixades(const RegistreCR& c);
-  void MonedesACaixa(const RegistreCR& r);
-  void Pagament(const RegistreCR& r);
+  void updateLevel(int32_t valor, int64_t nivell);
+  void coinsSet(const RegistreCR& c);
+  void coinsToCashBox(const RegistreCR& r);
+  void payout(const RegistreCR& r);
   int64_t CalculaDesviacio();
-  void ComprovaDesviacio(const RegistreCR& r, const char* textCorregit);
+  void checkDeviation(const RegistreCR& r, const char* textCorregit);
   void Compta(int code, int64_t import = 0);
 
-  void Identitat(LlistaInforme& ctrl) const;
-  static void LlistaMonedes(LlistaInforme& ctrl, const char* titol, const Monedes& monedes, bool totes);
-  void MonedesCaixaInforme(LlistaInforme& ctrl) const;
-  std::string LiniaMitjana() const;
+  void identity(ReportList& ctrl) const;
+  static void LlistaMonedes(ReportList& ctrl, const char* titol, const Denominations& monedes, bool totes);
+  void writeCashBoxCoins(ReportList& ctrl) const;
+  std::string averageLine() const;
 
-  EntornAnalisi& entorn_;
+  AnalysisHost& host_;
 
   std::string NumSerie, FirmWare, VersioFirmware, DataSet, BuildHopper;
   int32_t CiclesTotals = 0;
@@ -48,16 +48,16 @@ class SmartHopper : public DecodificadorSSP {
   std::array<int32_t, 256> ImportEvents{};
   int32_t MonedesDesconegudes = 0;
 
-  Monedes MonedesInicials, MonedesActuals, MonedesAfegides, MonedesCaixa;
+  Denominations MonedesInicials, MonedesActuals, MonedesAfegides, MonedesCaixa;
   int32_t ImportInicial = 0, ImportReciclador = 0, ImportAfegit = 0;
 
   int32_t IniciPagament = 0;
   struct {
-    int32_t notes = 0, total = 0, maxim = 0, minim = 0;
-    std::string textMaxim, textMinim;
+    int32_t notes = 0, total = 0, maximum = 0, minimum = 0;
+    std::string maximumText, minimumText;
   } TempsPagament;
 
-  bool encallat_ = false, frau_ = false, saltaIncompleta_ = false, pagant_ = false, DescuadreMostrat = false;
+  bool jammed_ = false, fraud_ = false, skipIncomplete_ = false, paying_ = false, DescuadreMostrat = false;
 };
 
 }  // namespace logscope

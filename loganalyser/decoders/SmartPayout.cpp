@@ -70,27 +70,27 @@ const char* NomEvent(int code) {
 }
 
 // 16-bit little-endian at message byte k.
-int64_t Llegeix16(const RegistreCR& r, int k) { return r.dada(k) | r.dada(k + 1) << 8; }
+int64_t read16(const RegistreCR& r, int k) { return r.data(k) | r.data(k + 1) << 8; }
 // 24-bit big-endian at message byte k.
-int64_t Llegeix24BE(const RegistreCR& r, int k) { return r.dada(k) << 16 | r.dada(k + 1) << 8 | r.dada(k + 2); }
-int64_t ValorLE(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kCapcalera + k); }
+int64_t read24BigEndian(const RegistreCR& r, int k) { return r.data(k) << 16 | r.data(k + 1) << 8 | r.data(k + 2); }
+int64_t littleEndian(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kHeader + k); }
 
 }  // namespace
 
 // A run of time-outs past the top of the count still lets the reading go on.
-SmartPayout::SmartPayout(EntornAnalisi& entorn) : DecodificadorSSP(true), entorn_(entorn) {
-  DetallTemps = entorn_.LlegirRegistre("Tillwarden", "LogDetailFile", "N") == "S";
+SmartPayout::SmartPayout(AnalysisHost& host) : SspDecoder(true), host_(host) {
+  DetallTemps = host_.LlegirRegistre("Tillwarden", "LogDetailFile", "N") == "S";
   Inicialitza();
 }
 
 void SmartPayout::Inicialitza() {
-  Identitat = {};
+  identity = {};
   ComptaRespostes.fill(0);
-  Rebuigs = {};
+  rejects = {};
   ComptaEvents.fill(0);
   ImportEvents.fill(0);
   CreditsDespresRebuig = 0;
-  rebuigPendent_ = false;
+  rejectPending_ = false;
   for (int i = 0; i < 25; ++i) {
     ValorCanal[static_cast<size_t>(i)] = i;
     MonedaCanal[static_cast<size_t>(i)] = "CANAL";
@@ -101,42 +101,42 @@ void SmartPayout::Inicialitza() {
   NotesActuals = {};
   NotesCaixa = {};
   ImportInicial = 0;
-  ultimValor_ = 0;
-  ultimCC_.clear();
+  lastValue_ = 0;
+  lastCurrency_.clear();
   IniciLectura = 0;
   TempsReciclador = {};
   TempsCaixa = {};
-  TempsCaixa.textMaxim = "0";
+  TempsCaixa.maximumText = "0";
   TempsPagament = {};
-  TempsPagament.textMaxim = "0";
+  TempsPagament.maximumText = "0";
   IniciPagament = 0;
-  bitllo_ = false;
-  encallat_ = saltaIncompleta_ = caixaTreta_ = DescuadreMostrat = false;
+  noteInBezel_ = false;
+  jammed_ = skipIncomplete_ = cashBoxRemoved_ = DescuadreMostrat = false;
 }
 
-void SmartPayout::Compta(int code) { Suma16(ComptaEvents[static_cast<size_t>(code)], 1); }
+void SmartPayout::Compta(int code) { add16(ComptaEvents[static_cast<size_t>(code)], 1); }
 
-int SmartPayout::canal(int channel) const {
-  if (channel > 24) throw ErrorLectura("channel out of range");
+int SmartPayout::channelIndex(int channel) const {
+  if (channel > 24) throw DecodeError("channel out of range");
   return channel;
 }
 
 void SmartPayout::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
   try {
-    if (r.Longitud() >= 1 && r.dada(0) == 0xF0) {
-      ProcessaComanda(c, r);
+    if (r.Longitud() >= 1 && r.data(0) == 0xF0) {
+      processCommand(c, r);
     } else {
       // A response without bytes has no code of its own: it counts at 0.
-      const int index = r.Longitud() == 0 ? 0 : r.dada(0) & 0x0F;
-      Suma16(ComptaRespostes[static_cast<size_t>(index)], 1);
+      const int index = r.Longitud() == 0 ? 0 : r.data(0) & 0x0F;
+      add16(ComptaRespostes[static_cast<size_t>(index)], 1);
     }
-  } catch (const ErrorLectura&) {
+  } catch (const DecodeError&) {
     // The rest of this pair is abandoned; the reading goes on.
   }
 }
 
-void SmartPayout::ProcessaComanda(const RegistreCR& c, const RegistreCR& r) {
-  switch (c.dada(0)) {
+void SmartPayout::processCommand(const RegistreCR& c, const RegistreCR& r) {
+  switch (c.data(0)) {
     case 0x07:
     case 0x56:
       ProcessaPoll(r);
@@ -145,22 +145,22 @@ void SmartPayout::ProcessaComanda(const RegistreCR& c, const RegistreCR& r) {
       ProcessaSetup(r);
       break;
     case 0x22:
-      ProcessaNivells(r);
+      processLevels(r);
       break;
     case 0x35:
       ProcessaNivell(c, r);
       break;
     case 0x17:
-      Rebuigs.Anota(r);
+      rejects.note(r);
       break;
     case kEnablePayout:
       Compta(92);
       break;
     case 0x4F:
-      Identitat.Builds(r);
+      identity.builds(r);
       break;
     case 0x0C:
-      Identitat.Serie(c, r);
+      identity.serial(c, r);
       break;
     case 0x33:
     case 0x46:
@@ -168,13 +168,13 @@ void SmartPayout::ProcessaComanda(const RegistreCR& c, const RegistreCR& r) {
       break;
     case 0x58:
       // The first answer stands: later ones in the same log are not read.
-      if (Identitat.CiclesTotals == 0) Identitat.CiclesTotals = IdentitatSSP::Cicles(r);
+      if (identity.CiclesTotals == 0) identity.CiclesTotals = SspIdentity::cycles(r);
       break;
     case 0x21:
-      Identitat.DataSet = TextDades(r, 1, 8);
+      identity.DataSet = dataText(r, 1, 8);
       break;
     case 0x30:
-      if (c.dada(1) == 0x05 && c.dada(2) == 0x16) Identitat.DataSet = TextDades(r, 1, 8);
+      if (c.data(1) == 0x05 && c.data(2) == 0x16) identity.DataSet = dataText(r, 1, 8);
       break;
     default:
       break;
@@ -182,26 +182,26 @@ void SmartPayout::ProcessaComanda(const RegistreCR& c, const RegistreCR& r) {
 }
 
 void SmartPayout::ProcessaSetup(const RegistreCR& r) {
-  const std::string firmware = TextDades(r, 2, 4);
+  const std::string firmware = dataText(r, 2, 4);
   if (!CanalsConeguts) {
-    const int n = r.dada(12);
-    const int64_t multiplicador = Llegeix24BE(r, 13 + 2 * n);
-    const int versio = r.dada(16 + 2 * n);
+    const int n = r.data(12);
+    const int64_t multiplicador = read24BigEndian(r, 13 + 2 * n);
+    const int versio = r.data(16 + 2 * n);
     for (int i = 1; i <= n; ++i) {
-      const size_t ch = static_cast<size_t>(canal(i));
+      const size_t ch = static_cast<size_t>(channelIndex(i));
       if (versio == 4) {
-        ValorCanal[ch] = Producte32(Producte32(multiplicador, r.dada(12 + i)), Llegeix24BE(r, 9));
-        MonedaCanal[ch] = TextDades(r, 6, 3);
+        ValorCanal[ch] = multiply32(multiply32(multiplicador, r.data(12 + i)), read24BigEndian(r, 9));
+        MonedaCanal[ch] = dataText(r, 6, 3);
       } else {
-        MonedaCanal[ch] = TextDades(r, 17 + 2 * n + 3 * (i - 1), 3);
-        ValorCanal[ch] = Producte32(multiplicador, ValorLE(r, 17 + 5 * n + 4 * (i - 1)));
+        MonedaCanal[ch] = dataText(r, 17 + 2 * n + 3 * (i - 1), 3);
+        ValorCanal[ch] = multiply32(multiplicador, littleEndian(r, 17 + 5 * n + 4 * (i - 1)));
       }
     }
-    Identitat.FirmWare = firmware;
+    identity.FirmWare = firmware;
     ReassignaCanals();
     return;
   }
-  Identitat.FirmWare = firmware;
+  identity.FirmWare = firmware;
 }
 
 void SmartPayout::ProcessaPoll(const RegistreCR& r) {
@@ -209,13 +209,13 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
   const int fi = r.Longitud();
   int k = 0;
   auto sumaValors = [&](int64_t& s) {
-    const int n = r.dada(k + 1);
+    const int n = r.data(k + 1);
     s = 0;
-    for (int i = 0; i < n; ++i) s += ValorLE(r, k + 2 + 7 * i);
+    for (int i = 0; i < n; ++i) s += littleEndian(r, k + 2 + 7 * i);
     return 1 + 7 * n;
   };
   while (k < fi) {
-    const int code = r.dada(k);
+    const int code = r.data(k);
     int dades = 0;
     switch (code) {
       case 0x83:
@@ -227,49 +227,49 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xB1:
         Compta(code);
-        Suma32(ImportEvents[code], ValorLE(r, k + 2));
+        add32(ImportEvents[code], littleEndian(r, k + 2));
         dades = 9;
         break;
       case 0xB3:
-        dades = 1 + 7 * r.dada(k + 1);
+        dades = 1 + 7 * r.data(k + 1);
         break;
       case 0xB4: {
-        dades = 1 + 7 * r.dada(k + 1);
+        dades = 1 + 7 * r.data(k + 1);
         int64_t recicladors = 0;
         for (const Moneda& m : NotesActuals.items()) recicladors += static_cast<int64_t>(m.Quantitat) * m.valor;
         Compta(code);
-        Suma32(ImportEvents[code], recicladors);
+        add32(ImportEvents[code], recicladors);
         for (Moneda& m : NotesActuals.items()) m.Quantitat = 0;
         break;
       }
       case 0xC9: {
         dades = 7;
-        const int64_t valor = ValorLE(r, k + 1);
+        const int64_t valor = littleEndian(r, k + 1);
         if (valor <= 0) {
           Compta(kNotesCBVal0);
         } else {
           Compta(code);
-          Suma32(ImportEvents[code], valor);
-          const std::string cc = TextDades(r, k + 5, 3);
-          Suma16(NotesCaixa.Afegeix(ClauNota(cc, static_cast<int32_t>(valor)), {cc, static_cast<int32_t>(valor), 0})
-                     .Quantitat,
-                 1);
+          add32(ImportEvents[code], valor);
+          const std::string cc = dataText(r, k + 5, 3);
+          add16(
+              NotesCaixa.add(noteKey(cc, static_cast<int32_t>(valor)), {cc, static_cast<int32_t>(valor), 0}).Quantitat,
+              1);
         }
         break;
       }
       case 0xCA: {
         dades = 7;
-        const int64_t valor = ValorLE(r, k + 1);
+        const int64_t valor = littleEndian(r, k + 1);
         if (valor > 0) {
           Compta(code);
-          Suma32(ImportEvents[code], valor);
+          add32(ImportEvents[code], valor);
         }
         break;
       }
       case 0xCB:
         dades = 7;
         Compta(code);
-        Suma32(ImportEvents[code], ValorLE(r, k + 1));
+        add32(ImportEvents[code], littleEndian(r, k + 1));
         break;
       case 0xCE:
         dades = 7;
@@ -282,60 +282,60 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         dades = sumaValors(s);
         if (s > 0) {
           Compta(code);
-          Suma32(ImportEvents[code], s);
+          add32(ImportEvents[code], s);
         }
         break;
       }
       case 0xD5:
-        dades = 1 + 7 * r.dada(k + 1);
-        Encallament(r, k);
+        dades = 1 + 7 * r.data(k + 1);
+        countJam(r, k);
         break;
       case 0xD7:
-        dades = 1 + 7 * r.dada(k + 1);
+        dades = 1 + 7 * r.data(k + 1);
         break;
       case 0xDA:
-        dades = 1 + 7 * r.dada(k + 1);
+        dades = 1 + 7 * r.data(k + 1);
         dispensant = true;
         break;
       case 0xDB:
-        NotaAcceptada(r, true);
+        noteAccepted(r, true);
         break;
       case 0xDC:
         dades = 12;
-        if (saltaIncompleta_) {
-          saltaIncompleta_ = false;
+        if (skipIncomplete_) {
+          skipIncomplete_ = false;
         } else {
           Compta(code);
-          Suma32(ImportEvents[code], ValorLE(r, k + 2));
+          add32(ImportEvents[code], littleEndian(r, k + 2));
         }
         break;
       case 0xE1:
       case 0xE2:
         dades = 1;
         Compta(code);
-        Suma32(ImportEvents[code], ValorCanal[static_cast<size_t>(canal(r.dada(k + 1)))]);
+        add32(ImportEvents[code], ValorCanal[static_cast<size_t>(channelIndex(r.data(k + 1)))]);
         break;
       case 0xE3:
-        if (!caixaTreta_) {
+        if (!cashBoxRemoved_) {
           Compta(code);
-          caixaTreta_ = true;
+          cashBoxRemoved_ = true;
         }
         break;
       case 0xE4:
         Compta(code);
-        caixaTreta_ = false;
+        cashBoxRemoved_ = false;
         break;
       case 0xE6:
       case 0xEE: {
         dades = 1;
-        const size_t ch = static_cast<size_t>(canal(r.dada(k + 1)));
+        const size_t ch = static_cast<size_t>(channelIndex(r.data(k + 1)));
         Compta(code);
-        ultimValor_ = ValorCanal[ch];
-        ultimCC_ = MonedaCanal[ch];
-        Suma32(ImportEvents[code], ultimValor_);
-        if (code == 0xEE && rebuigPendent_) {
-          rebuigPendent_ = false;
-          Suma32(CreditsDespresRebuig, 1);
+        lastValue_ = ValorCanal[ch];
+        lastCurrency_ = MonedaCanal[ch];
+        add32(ImportEvents[code], lastValue_);
+        if (code == 0xEE && rejectPending_) {
+          rejectPending_ = false;
+          add32(CreditsDespresRebuig, 1);
         }
         break;
       }
@@ -344,22 +344,22 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         Compta(code);
         break;
       case 0xEB:
-        NotaAcceptada(r, false);
+        noteAccepted(r, false);
         break;
       case 0xEC:
         Compta(code);
-        rebuigPendent_ = true;
+        rejectPending_ = true;
         IniciLectura = 0;
         break;
       case 0xEF:
         dades = 1;
-        canal(r.dada(k + 1));
+        channelIndex(r.data(k + 1));
         if (IniciLectura == 0) IniciLectura = LlegeixTick(r);
         break;
       case 0xF1:
         Compta(code);
-        encallat_ = false;
-        caixaTreta_ = false;
+        jammed_ = false;
+        cashBoxRemoved_ = false;
         IniciLectura = 0;
         break;
       default:
@@ -368,126 +368,125 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
     k += 1 + dades;
   }
   if (dispensant) {
-    if (bitllo && !bitllo_) {
+    if (bitllo && !noteInBezel_) {
       int32_t e = 0;
-      Suma32(e, static_cast<int64_t>(LlegeixTick(r)) - IniciPagament);
-      if (DetallTemps) entorn_.AfegeixTemps("P", e);
-      Suma32(TempsPagament.notes, 1);
-      Suma32(TempsPagament.total, e);
-      if (e > TempsPagament.maxim) {
-        TempsPagament.maxim = e;
-        TempsPagament.textMaxim = FormataTemps(r);
+      add32(e, static_cast<int64_t>(LlegeixTick(r)) - IniciPagament);
+      if (DetallTemps) host_.AfegeixTemps("P", e);
+      add32(TempsPagament.notes, 1);
+      add32(TempsPagament.total, e);
+      if (e > TempsPagament.maximum) {
+        TempsPagament.maximum = e;
+        TempsPagament.maximumText = FormataTemps(r);
       }
-    } else if (!bitllo && bitllo_) {
+    } else if (!bitllo && noteInBezel_) {
       IniciPagament = LlegeixTick(r);
     }
   }
-  bitllo_ = bitllo;
+  noteInBezel_ = bitllo;
 }
 
-void SmartPayout::NotaAcceptada(const RegistreCR& r, bool reciclador) {
+void SmartPayout::noteAccepted(const RegistreCR& r, bool reciclador) {
   const int code = reciclador ? 0xDB : 0xEB;
   Compta(code);
-  Suma32(ImportEvents[static_cast<size_t>(code)], ultimValor_);
-  const std::string clau = ClauNota(ultimCC_, ultimValor_);
-  const Moneda nova{ultimCC_, ultimValor_, 0};
+  add32(ImportEvents[static_cast<size_t>(code)], lastValue_);
+  const std::string clau = noteKey(lastCurrency_, lastValue_);
+  const Moneda nova{lastCurrency_, lastValue_, 0};
   if (reciclador) {
-    Suma16(NotesInserides.Afegeix(clau, nova).Quantitat, 1);
-    Suma16(NotesActuals.Afegeix(clau, nova).Quantitat, 1);
+    add16(NotesInserides.add(clau, nova).Quantitat, 1);
+    add16(NotesActuals.add(clau, nova).Quantitat, 1);
   } else {
-    Suma16(NotesCaixa.Afegeix(clau, nova).Quantitat, 1);
+    add16(NotesCaixa.add(clau, nova).Quantitat, 1);
   }
   int32_t e = 0;
-  Suma32(e, static_cast<int64_t>(LlegeixTick(r)) - IniciLectura);
+  add32(e, static_cast<int64_t>(LlegeixTick(r)) - IniciLectura);
   Temps& t = reciclador ? TempsReciclador : TempsCaixa;
-  if (t.notes == 32767) throw ErrorLectura("16-bit count overflow");
+  if (t.notes == 32767) throw DecodeError("16-bit count overflow");
   ++t.notes;
-  Suma32(t.total, e);
-  if (DetallTemps) entorn_.AfegeixTemps(reciclador ? "R" : "CB", e);
-  if (e > t.maxim) {
-    t.maxim = e;
+  add32(t.total, e);
+  if (DetallTemps) host_.AfegeixTemps(reciclador ? "R" : "CB", e);
+  if (e > t.maximum) {
+    t.maximum = e;
     if (reciclador) {
       int16_t enReciclador = 0;
-      for (const Moneda& m : NotesActuals.items()) Suma16(enReciclador, m.Quantitat);
-      t.notesAlMaxim = enReciclador;
+      for (const Moneda& m : NotesActuals.items()) add16(enReciclador, m.Quantitat);
+      t.notesAtMaximum = enReciclador;
     }
-    t.textMaxim = FormataTemps(r);
+    t.maximumText = FormataTemps(r);
   }
   IniciLectura = 0;
 }
 
-void SmartPayout::Encallament(const RegistreCR& r, int k) {
-  if (encallat_) return;
-  encallat_ = true;
-  saltaIncompleta_ = true;
-  const int n = r.dada(k + 1);
+void SmartPayout::countJam(const RegistreCR& r, int k) {
+  if (jammed_) return;
+  jammed_ = true;
+  skipIncomplete_ = true;
+  const int n = r.data(k + 1);
   int64_t suma = 0;
   for (int i = 0; i < n; ++i) {
-    const int64_t valor = ValorLE(r, k + 2 + 7 * i);
+    const int64_t valor = littleEndian(r, k + 2 + 7 * i);
     if (valor > 0) {
-      if (Moneda* m = NotesActuals.Busca(ClauNota(TextDades(r, k + 6 + 7 * i, 3), static_cast<int32_t>(valor))))
-        Suma16(m->Quantitat, -1);
+      if (Moneda* m = NotesActuals.find(noteKey(dataText(r, k + 6 + 7 * i, 3), static_cast<int32_t>(valor))))
+        add16(m->Quantitat, -1);
     }
     suma += valor;
   }
   Compta(0xD5);
-  Suma32(ImportEvents[0xD5], suma);
+  add32(ImportEvents[0xD5], suma);
 }
 
-void SmartPayout::ActualitzaNivell(const std::string& cc, int32_t valor, int64_t nivell) {
-  const std::string clau = ClauNota(cc, valor);
-  if (!NotesInicials.Busca(clau)) {
+void SmartPayout::updateLevel(const std::string& cc, int32_t valor, int64_t nivell) {
+  const std::string clau = noteKey(cc, valor);
+  if (!NotesInicials.find(clau)) {
     Moneda m{cc, valor, 0};
-    Fixa16(m.Quantitat, nivell);
-    Suma32(ImportInicial, Producte32(nivell, valor));
-    NotesInicials.Afegeix(clau, m);
+    set16(m.Quantitat, nivell);
+    add32(ImportInicial, multiply32(nivell, valor));
+    NotesInicials.add(clau, m);
   }
-  Fixa16(NotesActuals.Afegeix(clau, {cc, valor, 0}).Quantitat, nivell);
+  set16(NotesActuals.add(clau, {cc, valor, 0}).Quantitat, nivell);
 }
 
-void SmartPayout::ProcessaNivells(const RegistreCR& r) {
+void SmartPayout::processLevels(const RegistreCR& r) {
   const bool coneguts = CanalsConeguts;
-  const int n = r.dada(1);
+  const int n = r.data(1);
   for (int i = 1; i <= n; ++i) {
     const int k = 2 + 9 * (i - 1);
-    const int64_t nivell = Llegeix16(r, k);
-    const int32_t valor = Llegeix32(r, RegistreCR::kCapcalera + k + 2);
-    const std::string cc = TextDades(r, k + 6, 3);
+    const int64_t nivell = read16(r, k);
+    const int32_t valor = Llegeix32(r, RegistreCR::kHeader + k + 2);
+    const std::string cc = dataText(r, k + 6, 3);
     if (!coneguts) {
-      const size_t ch = static_cast<size_t>(canal(i));
+      const size_t ch = static_cast<size_t>(channelIndex(i));
       ValorCanal[ch] = valor;
       MonedaCanal[ch] = cc;
     }
-    ActualitzaNivell(cc, valor, nivell);
+    updateLevel(cc, valor, nivell);
   }
   if (!coneguts) ReassignaCanals();
-  ComprovaDesviacio(r, true);
+  checkDeviation(r, true);
 }
 
 void SmartPayout::ProcessaNivell(const RegistreCR& c, const RegistreCR& r) {
-  const int32_t valor = Llegeix32(c, RegistreCR::kCapcalera + 1);
-  ActualitzaNivell(TextDades(c, 5, 3), valor, Llegeix16(r, 1));
-  if (valor == 50000) ComprovaDesviacio(r, false);
+  const int32_t valor = Llegeix32(c, RegistreCR::kHeader + 1);
+  updateLevel(dataText(c, 5, 3), valor, read16(r, 1));
+  if (valor == 50000) checkDeviation(r, false);
 }
 
 void SmartPayout::ReassignaCanals() {
   for (int i = 1; i <= 24; ++i) {
-    const std::string provisional = ClauNota("CANAL", i);
-    const std::string real = ClauNota(MonedaCanal[static_cast<size_t>(i)], ValorCanal[static_cast<size_t>(i)]);
+    const std::string provisional = noteKey("CANAL", i);
+    const std::string real = noteKey(MonedaCanal[static_cast<size_t>(i)], ValorCanal[static_cast<size_t>(i)]);
     // A channel the device did not fill keeps its provisional key: nothing to move.
     if (real == provisional) continue;
-    for (Monedes* stock : {&NotesInserides, &NotesActuals}) {
-      const Moneda* p = stock->Busca(provisional);
+    for (Denominations* stock : {&NotesInserides, &NotesActuals}) {
+      const Moneda* p = stock->find(provisional);
       if (!p) continue;
       const int16_t q = p->Quantitat;
-      Suma16(
-          stock->Afegeix(real, {MonedaCanal[static_cast<size_t>(i)], ValorCanal[static_cast<size_t>(i)], 0}).Quantitat,
-          q);
+      add16(stock->add(real, {MonedaCanal[static_cast<size_t>(i)], ValorCanal[static_cast<size_t>(i)], 0}).Quantitat,
+            q);
       if (stock == &NotesInserides)
         ImportEvents[0xEE] =
             static_cast<int32_t>(static_cast<int64_t>(ImportEvents[0xEE]) - static_cast<int64_t>(i) * q +
                                  static_cast<int64_t>(ValorCanal[static_cast<size_t>(i)]) * q);
-      stock->Elimina(provisional);
+      stock->remove(provisional);
     }
   }
   CanalsConeguts = true;
@@ -501,30 +500,30 @@ int64_t SmartPayout::CalculaDesviacio() {
          ie[0xDC] - reciclador;
 }
 
-void SmartPayout::ComprovaDesviacio(const RegistreCR& r, bool totsElsNivells) {
+void SmartPayout::checkDeviation(const RegistreCR& r, bool totsElsNivells) {
   const int64_t d = CalculaDesviacio();
-  if (!entorn_.ModoPro()) return;
+  if (!host_.ModoPro()) return;
   if (d != 0 && !DescuadreMostrat) {
     DescuadreMostrat = true;
-    if (!totsElsNivells) entorn_.ObreEditor(Fitxer);
-    entorn_.MostraMissatge("Descuadre detectat a \n" + FormataTemps(r) + "\nDescuadre : " + std::to_string(d));
+    if (!totsElsNivells) host_.openEditor(Fitxer);
+    host_.showMessage("Descuadre detectat a \n" + FormataTemps(r) + "\nDescuadre : " + std::to_string(d));
   } else if (d == 0 && DescuadreMostrat) {
     DescuadreMostrat = false;
-    if (totsElsNivells) entorn_.MostraMissatge("Descuadre corregit");
+    if (totsElsNivells) host_.showMessage("Descuadre corregit");
   }
 }
 
-void SmartPayout::Temporitzacio(LlistaInforme& ctrl, const char* titol, const Temps& t, bool ambNotes) const {
+void SmartPayout::writeTimes(ReportList& ctrl, const char* titol, const Temps& t, bool ambNotes) const {
   if (t.notes == 0) return;
   EscriuLinia(ctrl, titol);
-  EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + secondsField(Mitjana(t.total, t.notes), 8) + "s (" +
+  EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + secondsField(average(t.total, t.notes), 8) + "s (" +
                         std::to_string(t.notes) + ")");
-  EscriuLinia(ctrl, std::string(1, TAB) + "Max" + TAB + secondsField(t.maxim, 8));
-  if (ambNotes) EscriuLinia(ctrl, std::string(2, TAB) + "Notes in recycler: " + std::to_string(t.notesAlMaxim));
-  EscriuLinia(ctrl, std::string(2, TAB) + "Time: " + t.textMaxim);
+  EscriuLinia(ctrl, std::string(1, TAB) + "Max" + TAB + secondsField(t.maximum, 8));
+  if (ambNotes) EscriuLinia(ctrl, std::string(2, TAB) + "Notes in recycler: " + std::to_string(t.notesAtMaximum));
+  EscriuLinia(ctrl, std::string(2, TAB) + "Time: " + t.maximumText);
 }
 
-void SmartPayout::Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes, int ampla, bool ambCodi) {
+void SmartPayout::Notes(ReportList& ctrl, const char* titol, const Denominations& notes, int ampla, bool ambCodi) {
   EscriuLinia(ctrl, titol);
   for (const Moneda& m : notes.items()) {
     if (m.Quantitat == 0) continue;
@@ -533,20 +532,20 @@ void SmartPayout::Notes(LlistaInforme& ctrl, const char* titol, const Monedes& n
   }
 }
 
-void SmartPayout::PosParseja(LlistaInforme& ctrl) {
+void SmartPayout::PosParseja(ReportList& ctrl) {
   ctrl.Clear();
-  Identitat.Informe(ctrl, "NV200");
+  identity.writeReport(ctrl, "NV200");
   EscriuLinia(ctrl, "Errors...");
   if (TimeOuts > 0) EscriuLinia(ctrl, std::string(1, TAB) + "TimeOuts " + FormataNum(TimeOuts, 4));
-  Rebuigs.Informe(ctrl, 4);
+  rejects.writeReport(ctrl, 4);
   for (int i = 0; i < 16; ++i)
     if (ComptaRespostes[static_cast<size_t>(i)] > 0)
       EscriuLinia(
           ctrl, std::string(1, TAB) + FormataNum(ComptaRespostes[static_cast<size_t>(i)], 4) + " (0xF" + Hex(i) + ")");
-  EscriuEvents(ctrl, ComptaEvents, ImportEvents, NomEvent, {4, 10}, CreditsDespresRebuig);
-  Temporitzacio(ctrl, "Accept to recycler Times...", TempsReciclador, true);
-  Temporitzacio(ctrl, "Accept to CashBox Times...", TempsCaixa, false);
-  Temporitzacio(ctrl, "Pay note Times...", TempsPagament, false);
+  writeEvents(ctrl, ComptaEvents, ImportEvents, NomEvent, {4, 10}, CreditsDespresRebuig);
+  writeTimes(ctrl, "Accept to recycler Times...", TempsReciclador, true);
+  writeTimes(ctrl, "Accept to CashBox Times...", TempsCaixa, false);
+  writeTimes(ctrl, "Pay note Times...", TempsPagament, false);
   Notes(ctrl, "Initial Notes...", NotesInicials, 10, true);
   Notes(ctrl, "Final Notes...", NotesActuals, 10, true);
   Notes(ctrl, "Inserted Notes...", NotesInserides, 10, true);
@@ -556,22 +555,22 @@ void SmartPayout::PosParseja(LlistaInforme& ctrl) {
   if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
 }
 
-void SmartPayout::PosParsejaLumo(LlistaInforme& ctrl) {
-  Identitat.Informe(ctrl, "NV200");
+void SmartPayout::PosParsejaLumo(ReportList& ctrl) {
+  identity.writeReport(ctrl, "NV200");
   EscriuLinia(ctrl, "Messages...");
   if (TimeOuts > 0)
-    EscriuMissatge(ctrl, TimeOuts, 4, " comunication fails.",
+    writeCountLine(ctrl, TimeOuts, 4, " comunication fails.",
                    {"It can happen when software is running and Tillwarden is powered off."});
-  ConsellRebuigs(ctrl, Rebuigs.HiHa, CreditsDespresRebuig, ComptaEvents[0xEE], 10);
+  adviseOnRejects(ctrl, rejects.asked, CreditsDespresRebuig, ComptaEvents[0xEE], 10);
   EscriuLinia(ctrl, "Events...");
-  ConsellsEncallaments(ctrl, ComptaEvents);
+  adviseOnJams(ctrl, ComptaEvents);
   if (ComptaEvents[0xDC] > 0)
-    EscriuMissatge(
+    writeCountLine(
         ctrl, ComptaEvents[0xDC], 4, " Incomplete payout.",
         {"The payment has finished unsuccesfully.", "Usually Tillwarden recovers by itself and pays the missed amount.",
          "If the problem persists call support."});
   if (ComptaEvents[0xE6] > 0)
-    EscriuMissatge(
+    writeCountLine(
         ctrl, ComptaEvents[0xE6], 4, " Fraud attempt.",
         {"The device has detected a fraud attempt.", "Usually it is just a note that takes to long to reach recycler.",
          "If the problem persists call support."});
@@ -579,15 +578,15 @@ void SmartPayout::PosParsejaLumo(LlistaInforme& ctrl) {
     EscriuLinia(ctrl, "Acceptation time to recycler...");
     EscriuLinia(ctrl, std::string(1, TAB) + "Total notes to recycler: " + std::to_string(TempsReciclador.notes));
     EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB +
-                          secondsField(Mitjana(TempsReciclador.total, TempsReciclador.notes), 8) + "s");
+                          secondsField(average(TempsReciclador.total, TempsReciclador.notes), 8) + "s");
   }
   if (TempsCaixa.notes > 0) {
     EscriuLinia(ctrl, "Acceptation time to CashBox...");
     EscriuLinia(ctrl, std::string(1, TAB) + "Total notes to cashbox: " + std::to_string(TempsCaixa.notes));
     EscriuLinia(ctrl,
-                std::string(1, TAB) + "Avg" + TAB + secondsField(Mitjana(TempsCaixa.total, TempsCaixa.notes), 8) + "s");
+                std::string(1, TAB) + "Avg" + TAB + secondsField(average(TempsCaixa.total, TempsCaixa.notes), 8) + "s");
   }
-  Temporitzacio(ctrl, "Pay note Times...", TempsPagament, false);
+  writeTimes(ctrl, "Pay note Times...", TempsPagament, false);
   Notes(ctrl, "Initial Notes...", NotesInicials, 8, false);
   Notes(ctrl, "Inserted Notes...", NotesInserides, 8, false);
   Notes(ctrl, "Final Notes...", NotesActuals, 8, false);

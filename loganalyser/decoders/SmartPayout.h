@@ -16,71 +16,71 @@
 
 namespace logscope {
 
-class SmartPayout : public DecodificadorSSP {
+class SmartPayout : public SspDecoder {
  public:
   // Reads `LogDetailFile`: "S" sends the acceptance and payout times to the
   // timing files.
-  explicit SmartPayout(EntornAnalisi& entorn);
+  explicit SmartPayout(AnalysisHost& host);
 
-  void PosParseja(LlistaInforme& ctrl) override;
-  void PosParsejaLumo(LlistaInforme& ctrl) override;
+  void PosParseja(ReportList& ctrl) override;
+  void PosParsejaLumo(ReportList& ctrl) override;
 
  private:
   struct Temps {
     int32_t notes = 0;  // 16-bit for the acceptance times, 32-bit for payouts
     int32_t total = 0;
-    int32_t maxim = 0;
-    int16_t notesAlMaxim = 0;
-    std::string textMaxim;
+    int32_t maximum = 0;
+    int16_t notesAtMaximum = 0;
+    std::string maximumText;
   };
 
   void Inicialitza() override;
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r) override;
-  void ProcessaComanda(const RegistreCR& c, const RegistreCR& r);
+  void processCommand(const RegistreCR& c, const RegistreCR& r);
   void ProcessaSetup(const RegistreCR& r);
   void ProcessaPoll(const RegistreCR& r);
-  void ProcessaNivells(const RegistreCR& r);
+  void processLevels(const RegistreCR& r);
   void ProcessaNivell(const RegistreCR& c, const RegistreCR& r);
-  void ActualitzaNivell(const std::string& cc, int32_t valor, int64_t nivell);
-  void NotaAcceptada(const RegistreCR& r, bool reciclador);
-  void Encallament(const RegistreCR& r, int k);
+  void updateLevel(const std::string& cc, int32_t valor, int64_t nivell);
+  void noteAccepted(const RegistreCR& r, bool reciclador);
+  void countJam(const RegistreCR& r, int k);
   void ReassignaCanals();
   int64_t CalculaDesviacio();
-  void ComprovaDesviacio(const RegistreCR& r, bool totsElsNivells);
+  void checkDeviation(const RegistreCR& r, bool totsElsNivells);
   void Compta(int code);
-  int canal(int channel) const;
+  int channelIndex(int channel) const;
 
-  void Temporitzacio(LlistaInforme& ctrl, const char* titol, const Temps& t, bool ambNotes) const;
-  static void Notes(LlistaInforme& ctrl, const char* titol, const Monedes& notes, int ampla, bool ambCodi);
+  void writeTimes(ReportList& ctrl, const char* titol, const Temps& t, bool ambNotes) const;
+  static void Notes(ReportList& ctrl, const char* titol, const Denominations& notes, int ampla, bool ambCodi);
 
-  EntornAnalisi& entorn_;
+  AnalysisHost& host_;
   bool DetallTemps = false;
 
-  IdentitatSSP Identitat;
+  SspIdentity identity;
 
   std::array<int16_t, 16> ComptaRespostes{};
-  RebuigsSSP Rebuigs;
+  SspRejects rejects;
   std::array<int16_t, 256> ComptaEvents{};
   std::array<int32_t, 256> ImportEvents{};
   int32_t CreditsDespresRebuig = 0;
-  bool rebuigPendent_ = false;
+  bool rejectPending_ = false;
 
   std::array<int32_t, 25> ValorCanal{};
   std::array<std::string, 25> MonedaCanal{};
   bool CanalsConeguts = false;
 
-  Monedes NotesInicials, NotesInserides, NotesActuals, NotesCaixa;
+  Denominations NotesInicials, NotesInserides, NotesActuals, NotesCaixa;
   int32_t ImportInicial = 0;
 
-  int32_t ultimValor_ = 0;
-  std::string ultimCC_;
+  int32_t lastValue_ = 0;
+  std::string lastCurrency_;
 
   int32_t IniciLectura = 0;
   Temps TempsReciclador, TempsCaixa, TempsPagament;
   int32_t IniciPagament = 0;
-  bool bitllo_ = false;  // the previous poll response held Note Held In Bezel
+  bool noteInBezel_ = false;  // the previous poll response held Note Held In Bezel
 
-  bool encallat_ = false, saltaIncompleta_ = false, caixaTreta_ = false, DescuadreMostrat = false;
+  bool jammed_ = false, skipIncomplete_ = false, cashBoxRemoved_ = false, DescuadreMostrat = false;
 };
 
 }  // namespace logscope

@@ -15,9 +15,9 @@
 
 namespace {
 
-class EntornFuzz : public logscope::EntornMut {
+class FuzzHost : public logscope::SilentHost {
  public:
-  explicit EntornFuzz(bool pro) : pro_(pro) {}
+  explicit FuzzHost(bool pro) : pro_(pro) {}
   bool ModoPro() const override { return pro_; }
   std::string LlegirRegistre(std::string_view, std::string_view, std::string_view) override { return "S"; }
 
@@ -42,30 +42,29 @@ void escriu(const uint8_t* data, size_t size) {
   if (size && ::pwrite(descriptor(), data, size, 0) != static_cast<ssize_t>(size)) return;
 }
 
-void registres(const uint8_t* data, size_t size) {
+void records(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   logscope::RegistreCR r;
   std::string error;
-  for (auto* converteix :
+  for (auto* convert :
        {logscope::ConverteixComandaSSP, logscope::ConverteixRespostaSSP, logscope::ConverteixComandaSCR,
         logscope::ConverteixRespostaSCR, logscope::ConverteixComandaCLS, logscope::ConverteixRespostaCLS})
-    converteix(text, r, error);
-  logscope::LectorCamps camps(text);
-  for (std::string camp; camps.Llegeix(camp);) logscope::ConverteixRespostaCLS(camp, r, error);
+    convert(text, r, error);
+  logscope::FieldReader camps(text);
+  for (std::string camp; camps.read(camp);) logscope::ConverteixRespostaCLS(camp, r, error);
   escriu(data, size);
   logscope::RegistreCR c;
-  logscope::LlegeixLogSSP(fitxer(), c, r,
-                          [](const logscope::RegistreCR&, const logscope::RegistreCR&) { return true; });
+  logscope::readSspLog(fitxer(), c, r, [](const logscope::RegistreCR&, const logscope::RegistreCR&) { return true; });
 }
 
-void decoder(logscope::TipusDecoder tipus, const uint8_t* data, size_t size) {
+void decoder(logscope::DecoderKind tipus, const uint8_t* data, size_t size) {
   escriu(data, size);
   for (bool pro : {true, false}) {
-    EntornFuzz entorn(pro);
-    auto d = logscope::CreaDecoder(tipus, entorn);
+    FuzzHost host(pro);
+    auto d = logscope::createDecoder(tipus, host);
     if (!d) return;
     d->ParsejaFitxer(fitxer());
-    logscope::LliniesInforme llista;
+    logscope::MemoryReport llista;
     if (pro)
       d->PosParseja(llista);
     else
@@ -81,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ++data;
   --size;
   if (road == 0)
-    registres(data, size);
+    records(data, size);
   else
-    decoder(static_cast<logscope::TipusDecoder>(road - 1), data, size);
+    decoder(static_cast<logscope::DecoderKind>(road - 1), data, size);
   return 0;
 }

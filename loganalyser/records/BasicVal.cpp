@@ -9,20 +9,20 @@ namespace logscope {
 
 namespace {
 
-bool esBlanc(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool esDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text without the characters that Val skips, cut at the first
 // character that cannot belong to a number.
-class Lector {
+class Scanner {
  public:
-  explicit Lector(std::string_view t) : t_(t) {}
+  explicit Scanner(std::string_view t) : t_(t) {}
   // Next character that counts, or '\0' at the end (without consuming it).
-  char mira() {
-    while (i_ < t_.size() && esBlanc(t_[i_])) ++i_;
+  char peek() {
+    while (i_ < t_.size() && isBlank(t_[i_])) ++i_;
     return i_ < t_.size() ? t_[i_] : '\0';
   }
-  void avanca() { ++i_; }
+  void advance() { ++i_; }
 
  private:
   std::string_view t_;
@@ -32,18 +32,18 @@ class Lector {
 // A whole number written in one piece ("1500", "-3"), the common case: read
 // where it stands. Nothing when the text needs the general reading (blanks
 // inside, a decimal point, an exponent, more digits than 18).
-std::optional<double> peca(std::string_view t) {
+std::optional<double> piece(std::string_view t) {
   size_t i = 0;
-  while (i < t.size() && esBlanc(t[i])) ++i;
+  while (i < t.size() && isBlank(t[i])) ++i;
   const bool negatiu = i < t.size() && t[i] == '-';
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
   const size_t inici = i;
   int64_t valor = 0;
-  while (i < t.size() && esDigit(t[i]) && i - inici < 18) valor = valor * 10 + (t[i++] - '0');
+  while (i < t.size() && isDigit(t[i]) && i - inici < 18) valor = valor * 10 + (t[i++] - '0');
   if (i == inici || i - inici >= 18) return std::nullopt;
   if (i < t.size()) {
     const char c = t[i];
-    if (esBlanc(c) || esDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return std::nullopt;
+    if (isBlank(c) || isDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return std::nullopt;
   }
   return static_cast<double>(negatiu ? -valor : valor);
 }
@@ -51,26 +51,26 @@ std::optional<double> peca(std::string_view t) {
 }  // namespace
 
 double Val(std::string_view text) {
-  if (const std::optional<double> v = peca(text)) return *v;
-  Lector in(text);
+  if (const std::optional<double> v = piece(text)) return *v;
+  Scanner in(text);
   std::string net;
-  char c = in.mira();
+  char c = in.peek();
   if (c == '-' || c == '+') {
     if (c == '-') net.push_back('-');
-    in.avanca();
+    in.advance();
   }
   bool hiHaDigits = false;
-  while (esDigit(c = in.mira())) {
+  while (isDigit(c = in.peek())) {
     net.push_back(c);
     hiHaDigits = true;
-    in.avanca();
+    in.advance();
   }
   if (c == '.') {
-    in.avanca();
+    in.advance();
     std::string decimals;
-    while (esDigit(c = in.mira())) {
+    while (isDigit(c = in.peek())) {
       decimals.push_back(c);
-      in.avanca();
+      in.advance();
     }
     if (!decimals.empty()) {
       net += '.';
@@ -80,18 +80,18 @@ double Val(std::string_view text) {
   }
   if (!hiHaDigits) return 0.0;
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-    in.avanca();
+    in.advance();
     std::string exponent = "e";
-    c = in.mira();
+    c = in.peek();
     if (c == '-' || c == '+') {
       exponent.push_back(c);
-      in.avanca();
+      in.advance();
     }
     bool digitsExponent = false;
-    while (esDigit(c = in.mira())) {
+    while (isDigit(c = in.peek())) {
       exponent.push_back(c);
       digitsExponent = true;
-      in.avanca();
+      in.advance();
     }
     if (digitsExponent) net += exponent;
   }
@@ -102,12 +102,12 @@ double Val(std::string_view text) {
 }
 
 uint64_t ValHex(std::string_view text) {
-  Lector in(text);
+  Scanner in(text);
   uint64_t value = 0;
   for (;;) {
-    const char c = in.mira();
+    const char c = in.peek();
     int digit;
-    if (esDigit(c))
+    if (isDigit(c))
       digit = c - '0';
     else if (c >= 'A' && c <= 'F')
       digit = c - 'A' + 10;
@@ -117,11 +117,11 @@ uint64_t ValHex(std::string_view text) {
       break;
     value = value * 16 + static_cast<uint64_t>(digit);
     if (value > 0xFFFFFFFFull) return 0xFFFFFFFFull + 1;
-    in.avanca();
+    in.advance();
   }
   return value;
 }
 
-double ArrodoneixParell(double value) { return std::nearbyint(value); }
+double roundHalfEven(double value) { return std::nearbyint(value); }
 
 }  // namespace logscope

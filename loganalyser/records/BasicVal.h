@@ -17,6 +17,6 @@ double Val(std::string_view text);
 uint64_t ValHex(std::string_view text);
 
 // Rounding to a whole number, halves to the even number (2.5 gives 2).
-double ArrodoneixParell(double value);
+double roundHalfEven(double value);
 
 }  // namespace logscope

@@ -7,23 +7,23 @@ namespace logscope {
 
 namespace {
 
-bool comencaAmbDigit(const std::string& field) { return !field.empty() && field[0] >= '0' && field[0] <= '9'; }
+bool startsWithDigit(const std::string& field) { return !field.empty() && field[0] >= '0' && field[0] <= '9'; }
 
 }  // namespace
 
-bool LlegeixTextCcTalk(std::string_view text, RegistreCR& comanda, RegistreCR& resposta, const ParellaCcTalk& parella,
-                       std::string& error) {
-  LectorCamps camps(text);
+bool readCcTalkText(std::string_view text, RegistreCR& comanda, RegistreCR& resposta, const CcTalkPair& parella,
+                    std::string& error) {
+  FieldReader camps(text);
   std::string etiqueta, fc, fr;
-  while (!camps.EOF_()) {
-    if (!camps.Llegeix(etiqueta) || !camps.Llegeix(fc) || !camps.Llegeix(fr)) {
+  while (!camps.atEnd()) {
+    if (!camps.read(etiqueta) || !camps.read(fc) || !camps.read(fr)) {
       error = "end of the file inside a group";
       return false;
     }
-    while (comencaAmbDigit(etiqueta) || !comencaAmbDigit(fc) || !comencaAmbDigit(fr)) {
+    while (startsWithDigit(etiqueta) || !startsWithDigit(fc) || !startsWithDigit(fr)) {
       etiqueta.swap(fc);
       fc.swap(fr);
-      if (!camps.Llegeix(fr)) {
+      if (!camps.read(fr)) {
         error = "end of the file inside a group";
         return false;
       }
@@ -34,11 +34,10 @@ bool LlegeixTextCcTalk(std::string_view text, RegistreCR& comanda, RegistreCR& r
   return true;
 }
 
-std::function<void(std::string_view)> LectorTextCcTalk(RegistreCR& comanda, RegistreCR& resposta,
-                                                       ParellaCcTalk parella) {
+std::function<void(std::string_view)> ccTalkTextReader(RegistreCR& comanda, RegistreCR& resposta, CcTalkPair parella) {
   return [&comanda, &resposta, parella = std::move(parella)](std::string_view text) {
     std::string error;
-    LlegeixTextCcTalk(text, comanda, resposta, parella, error);
+    readCcTalkText(text, comanda, resposta, parella, error);
   };
 }
 

@@ -10,20 +10,19 @@
 
 namespace logscope {
 
-using ParellaCcTalk = std::function<void(const RegistreCR& comanda, const RegistreCR& resposta)>;
+using CcTalkPair = std::function<void(const RegistreCR& comanda, const RegistreCR& resposta)>;
 
 // Three fields are read; while the label starts with a digit, or the command
 // or the response field does not, the three shift by one field. The aligned
 // pair is converted into `comanda` and `resposta` and handed on. The end of
 // the text inside a group, or a field that does not convert, ends the
 // reading: false, with the reason in `error`. A decoding error thrown by
-// `parella` (ErrorLectura) goes to the caller.
-bool LlegeixTextCcTalk(std::string_view text, RegistreCR& comanda, RegistreCR& resposta, const ParellaCcTalk& parella,
-                       std::string& error);
+// `parella` (DecodeError) goes to the caller.
+bool readCcTalkText(std::string_view text, RegistreCR& comanda, RegistreCR& resposta, const CcTalkPair& parella,
+                    std::string& error);
 
-// The same loop as the text reader that `LlegeixLog` (LogDispositiu.h)
+// The same loop as the text reader that `readDeviceLog` (DeviceLog.h)
 // hands a text log to; the reason it ended is dropped.
-std::function<void(std::string_view)> LectorTextCcTalk(RegistreCR& comanda, RegistreCR& resposta,
-                                                       ParellaCcTalk parella);
+std::function<void(std::string_view)> ccTalkTextReader(RegistreCR& comanda, RegistreCR& resposta, CcTalkPair parella);
 
 }  // namespace logscope

@@ -6,23 +6,23 @@ namespace logscope {
 
 namespace {
 
-FormatMoneda& format() {
-  static FormatMoneda f;
+CurrencyFormat& format() {
+  static CurrencyFormat f;
   return f;
 }
 
 }  // namespace
 
-void FixaFormatMoneda(FormatMoneda f) { format() = std::move(f); }
-const FormatMoneda& FormatMonedaActual() { return format(); }
+void setCurrencyFormat(CurrencyFormat f) { format() = std::move(f); }
+const CurrencyFormat& currencyFormat() { return format(); }
 
-std::string FormataMoneda(int64_t cents, int width) {
+std::string formatCurrency(int64_t cents, int width) {
   // The number alone: a field wider than any amount, blanks taken off.
   std::string numero = FormataImport(cents, 40);
   numero.erase(0, numero.find_first_not_of(' '));
-  const FormatMoneda& f = format();
-  const std::string blanc = f.espai ? " " : "";
-  return AlineaDreta(f.davant ? f.simbol + blanc + numero : numero + blanc + f.simbol, width);
+  const CurrencyFormat& f = format();
+  const std::string blanc = f.spaced ? " " : "";
+  return alignRight(f.symbolFirst ? f.symbol + blanc + numero : numero + blanc + f.symbol, width);
 }
 
 }  // namespace logscope

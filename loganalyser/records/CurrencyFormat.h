@@ -8,16 +8,16 @@
 
 namespace logscope {
 
-struct FormatMoneda {
-  std::string simbol = "€";
-  bool davant = false;  // the symbol before the amount
-  bool espai = true;    // a blank between amount and symbol
+struct CurrencyFormat {
+  std::string symbol = "€";
+  bool symbolFirst = false;  // the symbol before the amount
+  bool spaced = true;        // a blank between amount and symbol
 };
-void FixaFormatMoneda(FormatMoneda format);
-const FormatMoneda& FormatMonedaActual();
+void setCurrencyFormat(CurrencyFormat format);
+const CurrencyFormat& currencyFormat();
 
 // `cents` / 100 with two decimals and the currency symbol, right-aligned in
 // `width` characters.
-std::string FormataMoneda(int64_t cents, int width);
+std::string formatCurrency(int64_t cents, int width);
 
 }  // namespace logscope

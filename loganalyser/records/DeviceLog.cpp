@@ -4,17 +4,17 @@
 
 namespace logscope {
 
-bool LlegeixLog(const std::string& fitxer, const std::function<void(const Octets&)>& binari,
-                const std::function<void(std::string_view)>& text) {
-  Octets bytes;
+bool readDeviceLog(const std::string& fitxer, const std::function<void(const FileBytes&)>& binari,
+                   const std::function<void(std::string_view)>& text) {
+  FileBytes bytes;
   std::string error;
-  if (!LlegeixFitxer(fitxer, bytes, error)) return false;
+  if (!readFile(fitxer, bytes, error)) return false;
   try {
     if (EsBinari(bytes))
       binari(bytes);
     else
-      text(ComText(bytes));
-  } catch (const ErrorLectura&) {
+      text(asText(bytes));
+  } catch (const DecodeError&) {
     // The reading ends here; the counts gathered so far are reported.
   }
   return true;

@@ -10,10 +10,10 @@
 namespace logscope {
 
 // `binari` gets a binary record stream (`EsBinari`), `text` any other
-// file. A decoding error thrown by either (ErrorLectura) ends the reading
+// file. A decoding error thrown by either (DecodeError) ends the reading
 // quietly; what was decoded stays. False, with nothing handed on, when the
 // file cannot be read.
-bool LlegeixLog(const std::string& fitxer, const std::function<void(const Octets&)>& binari,
-                const std::function<void(std::string_view)>& text);
+bool readDeviceLog(const std::string& fitxer, const std::function<void(const FileBytes&)>& binari,
+                   const std::function<void(std::string_view)>& text);
 
 }  // namespace logscope

@@ -14,7 +14,7 @@ namespace logscope {
 namespace {
 
 template <class Buffer>
-bool llegeix(const std::string& path, Buffer& bytes, std::string& error) {
+bool readWhole(const std::string& path, Buffer& bytes, std::string& error) {
   bytes.clear();
   // Non-blocking open, so a named pipe given as a log does not hang the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -49,25 +49,25 @@ bool llegeix(const std::string& path, Buffer& bytes, std::string& error) {
 }
 
 template <class Buffer>
-bool esBinari(const Buffer& b) {
+bool isBinary(const Buffer& b) {
   if (b.empty() || (b[0] != 'C' && b[0] != 'R')) return false;
   return !(b.size() >= 3 && b[0] == 'C' && b[1] == 'L' && b[2] == 'S');
 }
 
 }  // namespace
 
-bool LlegeixFitxer(const std::string& path, Octets& bytes, std::string& error) { return llegeix(path, bytes, error); }
-bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  return llegeix(path, bytes, error);
+bool readFile(const std::string& path, FileBytes& bytes, std::string& error) { return readWhole(path, bytes, error); }
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  return readWhole(path, bytes, error);
 }
-bool EsBinari(const Octets& b) { return esBinari(b); }
-bool EsBinari(const std::vector<uint8_t>& b) { return esBinari(b); }
+bool EsBinari(const FileBytes& b) { return isBinary(b); }
+bool EsBinari(const std::vector<uint8_t>& b) { return isBinary(b); }
 
 bool EsBinari(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
-  Octets b(3);
+  FileBytes b(3);
   ssize_t n = -1;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) n = ::read(fd, b.data(), b.size());
   ::close(fd);
@@ -76,8 +76,8 @@ bool EsBinari(const std::string& path) {
   return EsBinari(b);
 }
 
-bool LectorLinies::Llegeix(std::string_view& line) {
-  if (EOF_()) return false;
+bool LineReader::read(std::string_view& line) {
+  if (atEnd()) return false;
   // A line end is a CR or an LF: two byte searches instead of one search
   // for a set, which tests every character against both.
   const char* from = t_.data() + i_;
@@ -99,7 +99,7 @@ bool LectorLinies::Llegeix(std::string_view& line) {
   return true;
 }
 
-void LectorCamps::saltaSeparador() {
+void FieldReader::skipSeparator() {
   if (i_ >= t_.size()) return;
   const char c = t_[i_];
   if (c == ',' || c == '\n') {
@@ -110,8 +110,8 @@ void LectorCamps::saltaSeparador() {
   }
 }
 
-bool LectorCamps::Llegeix(std::string& field) {
-  if (EOF_()) return false;
+bool FieldReader::read(std::string& field) {
+  if (atEnd()) return false;
   field.clear();
   while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t')) ++i_;
   if (i_ < t_.size() && t_[i_] == '"') {
@@ -125,7 +125,7 @@ bool LectorCamps::Llegeix(std::string& field) {
     field.assign(t_.substr(i_, sep == std::string_view::npos ? std::string_view::npos : sep - i_));
     i_ = sep == std::string_view::npos ? t_.size() : sep;
   }
-  saltaSeparador();
+  skipSeparator();
   ReadProgress::Reached(t_.data() + i_);
   return true;
 }

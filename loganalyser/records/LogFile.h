@@ -14,10 +14,10 @@ namespace logscope {
 // An allocator that leaves new elements uninitialised, so a file buffer is
 // not zero-filled before the read overwrites it.
 template <class T>
-struct SenseInicialitzar : std::allocator<T> {
+struct UninitialisedAllocator : std::allocator<T> {
   template <class U>
   struct rebind {
-    using other = SenseInicialitzar<U>;
+    using other = UninitialisedAllocator<U>;
   };
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
@@ -29,29 +29,29 @@ struct SenseInicialitzar : std::allocator<T> {
 };
 
 // The bytes of a log file.
-using Octets = std::vector<uint8_t, SenseInicialitzar<uint8_t>>;
+using FileBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // Reads the whole regular file at `path` with one read. False, with the
 // reason in `error`, when it cannot be opened or read (a vanished file, a
 // folder, a device).
-bool LlegeixFitxer(const std::string& path, Octets& bytes, std::string& error);
-bool LlegeixFitxer(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+bool readFile(const std::string& path, FileBytes& bytes, std::string& error);
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
 // True when the file's first character is "C" or "R" and its first three
 // characters are not "CLS"; false for an empty file or one that cannot be
 // read.
 bool EsBinari(const std::string& path);
-bool EsBinari(const Octets& bytes);
+bool EsBinari(const FileBytes& bytes);
 bool EsBinari(const std::vector<uint8_t>& bytes);
 
 // Lines of a text file. A line ends at a line feed, a carriage return, or
 // both together.
-class LectorLinies {
+class LineReader {
  public:
-  explicit LectorLinies(std::string_view text) : t_(text) {}
-  bool EOF_() const { return i_ >= t_.size(); }
+  explicit LineReader(std::string_view text) : t_(text) {}
+  bool atEnd() const { return i_ >= t_.size(); }
   // False at the end of the text (nothing read).
-  bool Llegeix(std::string_view& line);
+  bool read(std::string_view& line);
 
  private:
   std::string_view t_;
@@ -62,23 +62,23 @@ class LectorLinies {
 // a field ends at a comma or a line end; blanks in front of it are skipped;
 // a field that starts with a double quote runs to the next double quote, and
 // whatever follows it up to the comma or line end is dropped.
-class LectorCamps {
+class FieldReader {
  public:
-  explicit LectorCamps(std::string_view text) : t_(text) {}
-  bool EOF_() const { return i_ >= t_.size(); }
+  explicit FieldReader(std::string_view text) : t_(text) {}
+  bool atEnd() const { return i_ >= t_.size(); }
   // False at the end of the text (nothing read).
-  bool Llegeix(std::string& field);
+  bool read(std::string& field);
 
  private:
-  void saltaSeparador();
+  void skipSeparator();
   std::string_view t_;
   size_t i_ = 0;
 };
 
-inline std::string_view ComText(const Octets& bytes) {
+inline std::string_view asText(const FileBytes& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
-inline std::string_view ComText(const std::vector<uint8_t>& bytes) {
+inline std::string_view asText(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 

@@ -27,19 +27,19 @@ struct Comanda {
 };
 
 // Counts and sums of the logs are 16-bit and 32-bit: passing their range is
-// a decoding error (ErrorLectura) and leaves the value as it was.
-void Suma16(int16_t& count, int64_t delta);
-void Fixa16(int16_t& count, int64_t value);
-void Suma32(int32_t& sum, int64_t delta);
-int32_t Producte32(int64_t a, int64_t b);
+// a decoding error (DecodeError) and leaves the value as it was.
+void add16(int16_t& count, int64_t delta);
+void set16(int16_t& count, int64_t value);
+void add32(int32_t& sum, int64_t delta);
+int32_t multiply32(int64_t a, int64_t b);
 
-class Monedes {
+class Denominations {
  public:
-  Moneda* Busca(const std::string& key);
-  const Moneda* Busca(const std::string& key) const;
+  Moneda* find(const std::string& key);
+  const Moneda* find(const std::string& key) const;
   // Adds `m` under `key`; an existing key keeps its entry.
-  Moneda& Afegeix(const std::string& key, Moneda m);
-  void Elimina(const std::string& key);
+  Moneda& add(const std::string& key, Moneda m);
+  void remove(const std::string& key);
   const std::vector<Moneda>& items() const { return items_; }
   std::vector<Moneda>& items() { return items_; }
   bool empty() const { return items_.empty(); }

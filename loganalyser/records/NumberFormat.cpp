@@ -6,12 +6,12 @@ namespace logscope {
 
 namespace {
 
-FormatNumeric& format() {
-  static FormatNumeric f;
+NumberFormat& format() {
+  static NumberFormat f;
   return f;
 }
 
-size_t llargada(const std::string& text) {
+size_t codePoints(const std::string& text) {
   size_t n = 0;
   for (unsigned char c : text) n += (c & 0xC0) != 0x80;
   return n;
@@ -19,12 +19,12 @@ size_t llargada(const std::string& text) {
 
 }  // namespace
 
-void FixaFormatNumeric(FormatNumeric f) { format() = std::move(f); }
-const FormatNumeric& FormatNumericActual() { return format(); }
+void setNumberFormat(NumberFormat f) { format() = std::move(f); }
+const NumberFormat& numberFormat() { return format(); }
 
-std::string AlineaDreta(const std::string& text, int width) {
+std::string alignRight(const std::string& text, int width) {
   const size_t w = width < 0 ? 0 : static_cast<size_t>(width);
-  const size_t n = llargada(text);
+  const size_t n = codePoints(text);
   if (n <= w) return std::string(w - n, ' ') + text;
   size_t skip = n - w;
   size_t i = 0;
@@ -36,21 +36,21 @@ std::string AlineaDreta(const std::string& text, int width) {
   return text.substr(i);
 }
 
-std::string FormataNum(int64_t value, int width) { return AlineaDreta(std::to_string(value), width); }
+std::string FormataNum(int64_t value, int width) { return alignRight(std::to_string(value), width); }
 
 std::string FormataImport(int64_t cents, int width) {
-  const FormatNumeric& f = format();
+  const NumberFormat& f = format();
   const bool negatiu = cents < 0;
   const uint64_t abs = negatiu ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
   const std::string enters = std::to_string(abs / 100);
   std::string agrupat;
   for (size_t i = 0; i < enters.size(); ++i) {
-    if (i > 0 && f.midaGrup > 0 && (enters.size() - i) % static_cast<size_t>(f.midaGrup) == 0) agrupat += f.grup;
+    if (i > 0 && f.groupSize > 0 && (enters.size() - i) % static_cast<size_t>(f.groupSize) == 0) agrupat += f.grouping;
     agrupat += enters[i];
   }
   char decimals[3];
   std::snprintf(decimals, sizeof decimals, "%02u", static_cast<unsigned>(abs % 100));
-  return AlineaDreta((negatiu ? "-" : "") + agrupat + f.decimal + decimals, width);
+  return alignRight((negatiu ? "-" : "") + agrupat + f.decimal + decimals, width);
 }
 
 std::string Hex(int64_t value) {

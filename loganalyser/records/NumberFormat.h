@@ -8,18 +8,18 @@ namespace logscope {
 // The user's standard number format (digit grouping and decimal sign). The
 // program sets it once from the regional settings; the default is the one
 // of the system's home, Spain ("1.234,56").
-struct FormatNumeric {
+struct NumberFormat {
   std::string decimal = ",";
-  std::string grup = ".";
-  int midaGrup = 3;  // 0: no grouping
+  std::string grouping = ".";
+  int groupSize = 3;  // 0: no grouping
 };
-void FixaFormatNumeric(FormatNumeric format);
-const FormatNumeric& FormatNumericActual();
+void setNumberFormat(NumberFormat format);
+const NumberFormat& numberFormat();
 
 // Text cut or padded on the left to exactly `width` characters (its last
 // `width` characters when longer). Characters are code points, as the list
 // shows them.
-std::string AlineaDreta(const std::string& text, int width);
+std::string alignRight(const std::string& text, int width);
 
 // The value in decimal, right-aligned in `width` characters.
 std::string FormataNum(int64_t value, int width);

@@ -10,13 +10,13 @@ namespace logscope {
 
 namespace {
 
-constexpr double kDosA32 = 4294967296.0;
+constexpr double kTwoTo32 = 4294967296.0;
 
 // The 32-bit pattern of a tick read as a number; ticks past 2^31 - 1 read
 // back as negative numbers, as the logging clock wraps.
-bool patroTick(double value, uint32_t& out, std::string& error) {
-  const double rounded = ArrodoneixParell(value);
-  if (!(rounded < kDosA32) || rounded < -2147483648.0) {
+bool tickPattern(double value, uint32_t& out, std::string& error) {
+  const double rounded = roundHalfEven(value);
+  if (!(rounded < kTwoTo32) || rounded < -2147483648.0) {
     error = "tick out of range";
     return false;
   }
@@ -24,7 +24,7 @@ bool patroTick(double value, uint32_t& out, std::string& error) {
   return true;
 }
 
-bool segonsEnRang(double value, std::string& error) {
+bool secondsInRange(double value, std::string& error) {
   if (std::isfinite(value) && value >= -2147483648.0 && value <= 2147483647.0) return true;
   error = "time of day out of range";
   return false;
@@ -50,25 +50,25 @@ bool LlegeixTemps(RegistreCR& r, int offset, std::string_view text, std::string&
       error = "clock without hours, minutes and seconds";
       return false;
     }
-    segons = ArrodoneixParell(Val(camps[0]));
-    segons = ArrodoneixParell(segons * 60 + Val(camps[1]));
-    segons = ArrodoneixParell(segons * 60 + Val(camps[2]));
+    segons = roundHalfEven(Val(camps[0]));
+    segons = roundHalfEven(segons * 60 + Val(camps[1]));
+    segons = roundHalfEven(segons * 60 + Val(camps[2]));
     std::string_view resta = text.substr(guio + 1);
     resta = resta.substr(0, resta.find('-'));
-    if (!patroTick(Val(resta), tick, error)) return false;
+    if (!tickPattern(Val(resta), tick, error)) return false;
   } else {
     const double ms = Val(text);
-    if (!patroTick(ms, tick, error)) return false;
-    segons = ArrodoneixParell(ms / 1000.0);
+    if (!tickPattern(ms, tick, error)) return false;
+    segons = roundHalfEven(ms / 1000.0);
   }
-  if (!segonsEnRang(segons, error)) return false;
+  if (!secondsInRange(segons, error)) return false;
   EscriuLong(r, offset, static_cast<uint32_t>(static_cast<int32_t>(segons)));
   EscriuLong(r, offset + 4, tick);
   return true;
 }
 
 std::string FormataTemps(const RegistreCR& r) {
-  const int64_t s = LlegeixSegons(r);
+  const int64_t s = readSeconds(r);
   auto dues = [](int64_t v) {
     std::string t = std::to_string(v);
     return v < 10 ? "0" + t : t;

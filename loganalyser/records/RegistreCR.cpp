@@ -17,12 +17,12 @@ void EscriuLong(RegistreCR& r, int offset, uint32_t value) {
 }
 
 int32_t LlegeixTick(const RegistreCR& r) { return Llegeix32(r, 6); }
-int32_t LlegeixSegons(const RegistreCR& r) { return Llegeix32(r, 2); }
+int32_t readSeconds(const RegistreCR& r) { return Llegeix32(r, 2); }
 
-std::string TextDades(const RegistreCR& r, int first, int count) {
+std::string dataText(const RegistreCR& r, int first, int count) {
   std::string raw;
   raw.reserve(static_cast<size_t>(count));
-  for (int k = 0; k < count; ++k) raw.push_back(static_cast<char>(r.dada(first + k)));
+  for (int k = 0; k < count; ++k) raw.push_back(static_cast<char>(r.data(first + k)));
   return platform::cp1252::toUtf8(raw);
 }
 

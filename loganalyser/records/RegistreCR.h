@@ -22,24 +22,24 @@ namespace logscope {
 // A failure while decoding (an index past a table, a count that overflows,
 // a position past the record buffer). Decoders catch it where their reading
 // rules say the work on a message, or the whole reading, ends.
-class ErrorLectura : public std::runtime_error {
+class DecodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 struct RegistreCR {
-  static constexpr int kMida = 301;
-  static constexpr int kCapcalera = 11;
+  static constexpr int kSize = 301;
+  static constexpr int kHeader = 11;
 
-  std::array<uint8_t, kMida> bytes{};
+  std::array<uint8_t, kSize> bytes{};
 
   // Byte k of the record; past the buffer is a decoding error.
   uint8_t at(int k) const {
-    if (k < 0 || k >= kMida) throw ErrorLectura("record position out of range");
+    if (k < 0 || k >= kSize) throw DecodeError("record position out of range");
     return bytes[static_cast<size_t>(k)];
   }
   // Message byte k (record byte 11 + k).
-  uint8_t dada(int k) const { return at(kCapcalera + k); }
+  uint8_t data(int k) const { return at(kHeader + k); }
 
   char Tipus() const { return static_cast<char>(bytes[0]); }
   uint8_t Estat() const { return bytes[1]; }
@@ -52,10 +52,10 @@ uint32_t LlegeixLong(const RegistreCR& r, int offset);
 int32_t Llegeix32(const RegistreCR& r, int offset);
 void EscriuLong(RegistreCR& r, int offset, uint32_t value);
 int32_t LlegeixTick(const RegistreCR& r);
-int32_t LlegeixSegons(const RegistreCR& r);
+int32_t readSeconds(const RegistreCR& r);
 
 // `count` message bytes from message byte `first` as text (one character per
 // byte, Windows-1252), as the devices send their identity texts.
-std::string TextDades(const RegistreCR& r, int first, int count);
+std::string dataText(const RegistreCR& r, int first, int count);
 
 }  // namespace logscope

@@ -14,9 +14,9 @@ namespace {
 
 // Copies the record at `p` (11 header bytes and `Longitud` message bytes)
 // into `r`; false when it runs past the end of the data.
-bool copiaRegistre(const Octets& b, size_t& p, RegistreCR& r) {
-  if (b.size() - p < RegistreCR::kCapcalera) return false;
-  const size_t mida = RegistreCR::kCapcalera + b[p + 10];
+bool copyRecord(const FileBytes& b, size_t& p, RegistreCR& r) {
+  if (b.size() - p < RegistreCR::kHeader) return false;
+  const size_t mida = RegistreCR::kHeader + b[p + 10];
   if (b.size() - p < mida) return false;
   std::memcpy(r.bytes.data(), b.data() + p, mida);
   p += mida;
@@ -24,21 +24,21 @@ bool copiaRegistre(const Octets& b, size_t& p, RegistreCR& r) {
   return true;
 }
 
-void llegeixBinari(const Octets& b, RegistreCR& c, RegistreCR& r, const ParellaSSP& parella, LecturaSSP& out) {
+void readBinary(const FileBytes& b, RegistreCR& c, RegistreCR& r, const SspPair& parella, SspReading& out) {
   size_t p = 0;
   while (p < b.size()) {
     while (p < b.size() && b[p] != 'C') {
-      Suma32(out.BytesBrossa, 1);
+      add32(out.BytesBrossa, 1);
       ++p;
     }
     if (p >= b.size()) return;
-    if (!copiaRegistre(b, p, c)) {
+    if (!copyRecord(b, p, c)) {
       out.error = "command record cut short by the end of the file";
       return;
     }
     for (;;) {
       if (p >= b.size()) return;
-      if (!copiaRegistre(b, p, r)) {
+      if (!copyRecord(b, p, r)) {
         out.error = "record cut short by the end of the file";
         return;
       }
@@ -51,13 +51,13 @@ void llegeixBinari(const Octets& b, RegistreCR& c, RegistreCR& r, const ParellaS
   }
 }
 
-void llegeixText(std::string_view text, RegistreCR& c, RegistreCR& r, const ParellaSSP& parella, LecturaSSP& out) {
-  LectorLinies linies(text);
+void readText(std::string_view text, RegistreCR& c, RegistreCR& r, const SspPair& parella, SspReading& out) {
+  LineReader linies(text);
   std::string_view ignorada, comanda, resposta;
-  while (!linies.EOF_()) {
-    if (!linies.Llegeix(ignorada) || !linies.Llegeix(comanda) || !linies.Llegeix(resposta)) return;
+  while (!linies.atEnd()) {
+    if (!linies.read(ignorada) || !linies.read(comanda) || !linies.read(resposta)) return;
     while (resposta.find("Status=") == std::string_view::npos) {
-      if (!linies.Llegeix(comanda) || !linies.Llegeix(resposta)) return;
+      if (!linies.read(comanda) || !linies.read(resposta)) return;
     }
     if (!ConverteixComandaSSP(comanda, c, out.error) || !ConverteixRespostaSSP(resposta, r, out.error)) return;
     if (!parella(c, r)) return;
@@ -66,17 +66,16 @@ void llegeixText(std::string_view text, RegistreCR& c, RegistreCR& r, const Pare
 
 }  // namespace
 
-LecturaSSP LlegeixLogSSP(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta,
-                         const ParellaSSP& parella) {
-  LecturaSSP out;
-  Octets bytes;
-  if (!LlegeixFitxer(fitxer, bytes, out.error)) return out;
+SspReading readSspLog(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta, const SspPair& parella) {
+  SspReading out;
+  FileBytes bytes;
+  if (!readFile(fitxer, bytes, out.error)) return out;
   try {
     if (EsBinari(bytes))
-      llegeixBinari(bytes, comanda, resposta, parella, out);
+      readBinary(bytes, comanda, resposta, parella, out);
     else
-      llegeixText(ComText(bytes), comanda, resposta, parella, out);
-  } catch (const ErrorLectura& e) {
+      readText(asText(bytes), comanda, resposta, parella, out);
+  } catch (const DecodeError& e) {
     out.error = e.what();
   }
   return out;

@@ -11,9 +11,9 @@
 namespace logscope {
 
 // Returns false to end the reading.
-using ParellaSSP = std::function<bool(const RegistreCR& comanda, const RegistreCR& resposta)>;
+using SspPair = std::function<bool(const RegistreCR& comanda, const RegistreCR& resposta)>;
 
-struct LecturaSSP {
+struct SspReading {
   int32_t BytesBrossa = 0;  // bytes skipped in a binary log looking for a command
   std::string error;        // why the reading ended early, empty when it reached the end
 };
@@ -27,7 +27,6 @@ struct LecturaSSP {
 //
 // `comanda` and `resposta` are the decoder's two record buffers, reused for
 // every message.
-LecturaSSP LlegeixLogSSP(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta,
-                         const ParellaSSP& parella);
+SspReading readSspLog(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta, const SspPair& parella);
 
 }  // namespace logscope

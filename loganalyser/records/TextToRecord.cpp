@@ -9,34 +9,34 @@ namespace logscope {
 
 namespace {
 
-enum class Familia { SSP, SCR, CcTalk };
+enum class Family { SSP, SCR, CcTalk };
 
-struct Forma {
-  Familia familia;
+struct Form {
+  Family family;
   bool resposta;
 };
 
-const char* marcaEstat(Familia f) {
+const char* readOutcome(Family f) {
   switch (f) {
-    case Familia::SSP:
+    case Family::SSP:
       return "Status=";
-    case Familia::CcTalk:
+    case Family::CcTalk:
       return "#";
-    case Familia::SCR:
+    case Family::SCR:
       return "=";
   }
   return "";
 }
 
-bool llegeixByte(double value, uint8_t& out) {
-  const double rounded = ArrodoneixParell(value);
+bool readByte(double value, uint8_t& out) {
+  const double rounded = roundHalfEven(value);
   if (!(rounded >= 0 && rounded <= 255)) return false;
   out = static_cast<uint8_t>(rounded);
   return true;
 }
 
-bool converteix(std::string_view text, RegistreCR& r, Forma forma, std::string& error) {
-  const bool llista = forma.familia == Familia::CcTalk && text.find('[') != std::string_view::npos;
+bool convert(std::string_view text, RegistreCR& r, Form forma, std::string& error) {
+  const bool llista = forma.family == Family::CcTalk && text.find('[') != std::string_view::npos;
   const std::string_view marca = llista ? "[" : "0x";
 
   const size_t primera = text.find(marca);
@@ -44,19 +44,19 @@ bool converteix(std::string_view text, RegistreCR& r, Forma forma, std::string& 
 
   uint8_t estat = 0;
   if (forma.resposta) {
-    const std::string_view m = marcaEstat(forma.familia);
+    const std::string_view m = readOutcome(forma.family);
     const size_t pos = text.find(m);
     if (pos == std::string_view::npos) {
       error = "response without its outcome";
       return false;
     }
-    if (!llegeixByte(Val(text.substr(pos + m.size())), estat)) {
+    if (!readByte(Val(text.substr(pos + m.size())), estat)) {
       error = "outcome out of range";
       return false;
     }
   }
 
-  const int maxim = forma.familia == Familia::CcTalk ? 256 : 255;
+  const int maximum = forma.family == Family::CcTalk ? 256 : 255;
   int n = 0;
   size_t pos = primera;
   while (pos != std::string_view::npos) {
@@ -64,30 +64,30 @@ bool converteix(std::string_view text, RegistreCR& r, Forma forma, std::string& 
     const size_t seguent = text.find(marca, inici);
     const std::string_view pesa =
         text.substr(inici, seguent == std::string_view::npos ? std::string_view::npos : seguent - inici);
-    if (n == maxim) {
+    if (n == maximum) {
       error = "too many message bytes";
       return false;
     }
     uint8_t byte = 0;
     const double value = llista ? Val(pesa) : static_cast<double>(ValHex(pesa));
-    if (!llegeixByte(value, byte)) {
+    if (!readByte(value, byte)) {
       error = "message byte out of range";
       return false;
     }
-    r.bytes[static_cast<size_t>(RegistreCR::kCapcalera + n)] = byte;
+    r.bytes[static_cast<size_t>(RegistreCR::kHeader + n)] = byte;
     ++n;
     pos = seguent;
   }
 
   int longitud = n;
-  if (forma.familia == Familia::CcTalk) {
+  if (forma.family == Family::CcTalk) {
     if (n == 0 && !forma.resposta) {
       error = "command without bytes";
       return false;
     }
     longitud = n == 0 ? 0 : n - 1;
   }
-  if (n == 0 && forma.resposta && forma.familia != Familia::SSP) r.bytes[RegistreCR::kCapcalera] = 0;
+  if (n == 0 && forma.resposta && forma.family != Family::SSP) r.bytes[RegistreCR::kHeader] = 0;
 
   if (!LlegeixTemps(r, 2, temps, error)) return false;
   r.bytes[0] = forma.resposta ? 'R' : 'C';
@@ -99,22 +99,22 @@ bool converteix(std::string_view text, RegistreCR& r, Forma forma, std::string& 
 }  // namespace
 
 bool ConverteixComandaSSP(std::string_view line, RegistreCR& r, std::string& error) {
-  return converteix(line, r, {Familia::SSP, false}, error);
+  return convert(line, r, {Family::SSP, false}, error);
 }
 bool ConverteixRespostaSSP(std::string_view line, RegistreCR& r, std::string& error) {
-  return converteix(line, r, {Familia::SSP, true}, error);
+  return convert(line, r, {Family::SSP, true}, error);
 }
 bool ConverteixComandaSCR(std::string_view line, RegistreCR& r, std::string& error) {
-  return converteix(line, r, {Familia::SCR, false}, error);
+  return convert(line, r, {Family::SCR, false}, error);
 }
 bool ConverteixRespostaSCR(std::string_view line, RegistreCR& r, std::string& error) {
-  return converteix(line, r, {Familia::SCR, true}, error);
+  return convert(line, r, {Family::SCR, true}, error);
 }
 bool ConverteixComandaCLS(std::string_view field, RegistreCR& r, std::string& error) {
-  return converteix(field, r, {Familia::CcTalk, false}, error);
+  return convert(field, r, {Family::CcTalk, false}, error);
 }
 bool ConverteixRespostaCLS(std::string_view field, RegistreCR& r, std::string& error) {
-  return converteix(field, r, {Familia::CcTalk, true}, error);
+  return convert(field, r, {Family::CcTalk, true}, error);
 }
 
 }  // namespace logscope

@@ -8,33 +8,32 @@ namespace logscope {
 namespace {
 
 // The outcome of an exchange whose response arrived.
-constexpr int kRespost = 3;
+constexpr int kAnswered = 3;
 
 }  // namespace
 
-void DecodificadorSSP::ParsejaFitxer(const std::string& fitxer) {
+void SspDecoder::ParsejaFitxer(const std::string& fitxer) {
   Fitxer = fitxer;
   TimeOuts = 0;
   timeOutRun_ = false;
   Inicialitza();
   // Any decoding error ends the reading; what was counted stays.
-  const LecturaSSP lectura =
-      LlegeixLogSSP(fitxer, comanda_, resposta_, [this](const RegistreCR& c, const RegistreCR& r) {
-        if (r.Estat() != kRespost) {
-          if (!timeOutRun_) ComptaTimeOut();
-          timeOutRun_ = true;
-          return true;
-        }
-        timeOutRun_ = false;
-        ProcessaParella(c, r);
-        return true;
-      });
+  const SspReading lectura = readSspLog(fitxer, command_, response_, [this](const RegistreCR& c, const RegistreCR& r) {
+    if (r.Estat() != kAnswered) {
+      if (!timeOutRun_) countTimeOut();
+      timeOutRun_ = true;
+      return true;
+    }
+    timeOutRun_ = false;
+    ProcessaParella(c, r);
+    return true;
+  });
   BytesBrossa = lectura.BytesBrossa;
 }
 
-void DecodificadorSSP::ComptaTimeOut() {
-  if (!saturaTimeOuts_)
-    Suma16(TimeOuts, 1);
+void SspDecoder::countTimeOut() {
+  if (!saturateTimeOuts_)
+    add16(TimeOuts, 1);
   else if (TimeOuts < INT16_MAX)
     ++TimeOuts;
 }

@@ -10,14 +10,14 @@
 
 namespace logscope {
 
-class DecodificadorSSP : public IAnalizer {
+class SspDecoder : public IAnalizer {
  public:
   void ParsejaFitxer(const std::string& fitxer) final;
 
  protected:
   // `saturaTimeOuts`: the time-out count stops at its top and the reading goes
   // on; otherwise an overflowing count ends the reading like any other.
-  explicit DecodificadorSSP(bool saturaTimeOuts) : saturaTimeOuts_(saturaTimeOuts) {}
+  explicit SspDecoder(bool saturaTimeOuts) : saturateTimeOuts_(saturaTimeOuts) {}
 
   // Puts the decoder's own counts back to their start before a reading.
   virtual void Inicialitza() = 0;
@@ -29,11 +29,11 @@ class DecodificadorSSP : public IAnalizer {
   int32_t BytesBrossa = 0;
 
  private:
-  void ComptaTimeOut();
+  void countTimeOut();
 
-  const bool saturaTimeOuts_;
+  const bool saturateTimeOuts_;
   bool timeOutRun_ = false;
-  RegistreCR comanda_, resposta_;
+  RegistreCR command_, response_;
 };
 
 }  // namespace logscope

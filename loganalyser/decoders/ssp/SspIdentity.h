@@ -11,22 +11,22 @@
 namespace logscope {
 
 // The serial number in a response to 0x0C (big-endian after the status byte).
-std::string NumeroSerie(const RegistreCR& r);
+std::string serialNumber(const RegistreCR& r);
 
-struct IdentitatSSP {
-  std::string NumSerie, NumSeriePayout, FirmWare, DataSet, BuildValidador, BuildPayout;
+struct SspIdentity {
+  std::string NumSerie, NumSeriePayout, FirmWare, DataSet, buildValidator, BuildPayout;
   int32_t CiclesTotals = 0;
 
   // 0x0C: a command with no address byte asks the validator; one with it, the payout.
-  void Serie(const RegistreCR& c, const RegistreCR& r);
+  void serial(const RegistreCR& c, const RegistreCR& r);
   // 0x4F: the build revisions of the validator and of the payout.
-  void Builds(const RegistreCR& r);
+  void builds(const RegistreCR& r);
   // 0x58: the cycles of the five counters added up.
-  static int32_t Cicles(const RegistreCR& r);
+  static int32_t cycles(const RegistreCR& r);
 
   // The identity lines, the validator's build named after `model`, and a
   // blank line after them when the report holds any line.
-  void Informe(LlistaInforme& ctrl, const char* model) const;
+  void writeReport(ReportList& ctrl, const char* model) const;
 };
 
 }  // namespace logscope

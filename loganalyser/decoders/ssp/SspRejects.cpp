@@ -6,17 +6,17 @@
 
 namespace logscope {
 
-void RebuigsSSP::Anota(const RegistreCR& r) {
-  HiHa = true;
-  const int motiu = r.dada(1);
-  if (motiu <= 32) Suma16(Comptes[static_cast<size_t>(motiu)], 1);
+void SspRejects::note(const RegistreCR& r) {
+  asked = true;
+  const int motiu = r.data(1);
+  if (motiu <= 32) add16(counts[static_cast<size_t>(motiu)], 1);
 }
 
-void RebuigsSSP::Informe(LlistaInforme& ctrl, int ample) const {
-  if (!HiHa) return;
+void SspRejects::writeReport(ReportList& ctrl, int ample) const {
+  if (!asked) return;
   for (int i = 0; i <= 32; ++i)
-    if (Comptes[static_cast<size_t>(i)] > 0)
-      EscriuMissatge(ctrl, Comptes[static_cast<size_t>(i)], ample, " Reject Code (0x" + Hex(i) + ")");
+    if (counts[static_cast<size_t>(i)] > 0)
+      writeCountLine(ctrl, counts[static_cast<size_t>(i)], ample, " Reject Code (0x" + Hex(i) + ")");
 }
 
 }  // namespace logscope

@@ -9,14 +9,14 @@
 
 namespace logscope {
 
-struct RebuigsSSP {
-  std::array<int16_t, 33> Comptes{};
-  bool HiHa = false;  // the unit was asked at least once
+struct SspRejects {
+  std::array<int16_t, 33> counts{};
+  bool asked = false;  // the unit was asked at least once
 
   // A reason past the last one known is not counted.
-  void Anota(const RegistreCR& r);
+  void note(const RegistreCR& r);
   // One line per reason seen, its count `ample` wide.
-  void Informe(LlistaInforme& ctrl, int ample) const;
+  void writeReport(ReportList& ctrl, int ample) const;
 };
 
 }  // namespace logscope

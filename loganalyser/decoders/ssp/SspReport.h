@@ -12,25 +12,25 @@
 
 namespace logscope {
 
-struct AmplesEvents {
-  int compte;
-  int import;
+struct EventWidths {
+  int count;
+  int amount;
 };
 
 // The "Events..." lines: one for each event seen, with its count, name, code
 // and money. The line of the rejections also shows how many credits followed
 // a rejection and their share of all credits (0xEE), which tells a unit that
-// rejects notes it then takes. `Compte` is the width the decoder keeps its
+// rejects notes it then takes. `Count` is the width the decoder keeps its
 // event counts in.
-template <typename Compte>
-void EscriuEvents(LlistaInforme& ctrl, const std::array<Compte, 256>& comptes, const std::array<int32_t, 256>& imports,
-                  const char* (*nom)(int), AmplesEvents amples, int64_t creditsDespresRebuig) {
+template <typename Count>
+void writeEvents(ReportList& ctrl, const std::array<Count, 256>& comptes, const std::array<int32_t, 256>& imports,
+                 const char* (*nom)(int), EventWidths amples, int64_t creditsDespresRebuig) {
   EscriuLinia(ctrl, "Events...");
   for (int code = 1; code <= 255; ++code) {
     const int32_t count = comptes[static_cast<size_t>(code)];
     if (count <= 0) continue;
-    std::string linia = std::string(1, TAB) + FormataNum(count, amples.compte) + " " + nom(code) + "(0x" + Hex(code) +
-                        ")" + FormataImport(imports[static_cast<size_t>(code)], amples.import);
+    std::string linia = std::string(1, TAB) + FormataNum(count, amples.count) + " " + nom(code) + "(0x" + Hex(code) +
+                        ")" + FormataImport(imports[static_cast<size_t>(code)], amples.amount);
     if (code == 0xEC) {
       linia += " (" + std::to_string(creditsDespresRebuig) + ") ";
       if (comptes[0xEE] > 0) linia += std::to_string(creditsDespresRebuig * 100 / comptes[0xEE]) + "%";
@@ -41,25 +41,25 @@ void EscriuEvents(LlistaInforme& ctrl, const std::array<Compte, 256>& comptes, c
 
 // The simplified report's advice when the credits that followed a rejection
 // pass `llindar` percent of all credits.
-inline void ConsellRebuigs(LlistaInforme& ctrl, bool hiHaRebuigs, int64_t creditsDespresRebuig, int64_t credits,
-                           double llindar) {
+inline void adviseOnRejects(ReportList& ctrl, bool hiHaRebuigs, int64_t creditsDespresRebuig, int64_t credits,
+                            double llindar) {
   if (!hiHaRebuigs || credits <= 0) return;
   const double rebutjades = 100.0 * creditsDespresRebuig / credits;
   if (rebutjades > llindar)
-    EscriuMissatge(ctrl, static_cast<int64_t>(ArrodoneixParell(rebutjades)), 4, "% of notes rejected.",
+    writeCountLine(ctrl, static_cast<int64_t>(roundHalfEven(rebutjades)), 4, "% of notes rejected.",
                    {"These unit has too much Rejections.", "Consider cleaning the unit."});
 }
 
 // The simplified report's advice on jammed notes (0xD5) and notes jammed
 // safely (0xE9).
-template <typename Compte>
-void ConsellsEncallaments(LlistaInforme& ctrl, const std::array<Compte, 256>& comptes) {
+template <typename Count>
+void adviseOnJams(ReportList& ctrl, const std::array<Count, 256>& comptes) {
   if (comptes[0xD5] > 0)
-    EscriuMissatge(
+    writeCountLine(
         ctrl, comptes[0xD5], 4, " Jammed.",
         {"Note jammed.", "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
   if (comptes[0xE9] > 0)
-    EscriuMissatge(ctrl, comptes[0xE9], 4, " Safe jam.",
+    writeCountLine(ctrl, comptes[0xE9], 4, " Safe jam.",
                    {"Note jammed on cashbox or Payout.", "Try power off/on. Sometimes the unit recovers by itself.",
                     "Remove the unit and unjam it."});
 }

@@ -43,13 +43,13 @@ std::string logTimeOut() {
   return b;
 }
 
-std::vector<std::string> linies(const FrmLogscope& w) {
+std::vector<std::string> reportLines(const FrmLogscope& w) {
   std::vector<std::string> out;
   for (int i = 0; i < w.List()->count(); ++i) out.push_back(w.List()->item(i)->text().toStdString());
   return out;
 }
 
-void fixaLogMaster(const std::string& value) {
+void setLogMaster(const std::string& value) {
   platform::registry::Value v;
   v.text = value;
   ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden", "LogMaster", v), platform::registry::kSuccess);
@@ -57,7 +57,7 @@ void fixaLogMaster(const std::string& value) {
 
 class LogscopeWindow : public ::testing::Test {
  protected:
-  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
+  void SetUp() override { setNumberFormat({",", ".", 3}); }
   std::string log(const std::string& name, const std::string& bytes = logTimeOut()) {
     return env.writeFile(name, bytes).string();
   }
@@ -68,23 +68,23 @@ TEST_F(LogscopeWindow, CommandLine) {
   const std::string spaced = log("my logs/payout 1.log");
   const std::string plain = log("payout.log");
   const std::string empty = log("po_empty.log", "");
-  EXPECT_EQ(FitxerDeLaLiniaDOrdres("\"" + spaced + "\""), spaced);
-  EXPECT_EQ(FitxerDeLaLiniaDOrdres(plain), plain);
-  EXPECT_EQ(FitxerDeLaLiniaDOrdres(spaced), spaced) << "the whole text is one path, blanks and all";
-  EXPECT_FALSE(FitxerDeLaLiniaDOrdres(plain + " second"));
-  EXPECT_FALSE(FitxerDeLaLiniaDOrdres("\"" + plain + "\" second"));
-  EXPECT_FALSE(FitxerDeLaLiniaDOrdres(empty));
-  EXPECT_FALSE(FitxerDeLaLiniaDOrdres("x"));
-  EXPECT_FALSE(FitxerDeLaLiniaDOrdres((env.root() / "gone.log").string()));
+  EXPECT_EQ(fileFromCommandLine("\"" + spaced + "\""), spaced);
+  EXPECT_EQ(fileFromCommandLine(plain), plain);
+  EXPECT_EQ(fileFromCommandLine(spaced), spaced) << "the whole text is one path, blanks and all";
+  EXPECT_FALSE(fileFromCommandLine(plain + " second"));
+  EXPECT_FALSE(fileFromCommandLine("\"" + plain + "\" second"));
+  EXPECT_FALSE(fileFromCommandLine(empty));
+  EXPECT_FALSE(fileFromCommandLine("x"));
+  EXPECT_FALSE(fileFromCommandLine((env.root() / "gone.log").string()));
 }
 
 TEST_F(LogscopeWindow, SimplifiedModeUnlessLogMasterIsExactlyS) {
   for (const char* value : {"s", "Y"}) {
-    fixaLogMaster(value);
+    setLogMaster(value);
     EXPECT_FALSE(ClsLogscope().ModoPro) << value;
   }
   EXPECT_FALSE(ClsLogscope().ModoPro);
-  fixaLogMaster("S");
+  setLogMaster("S");
   EXPECT_TRUE(ClsLogscope().ModoPro);
 }
 
@@ -98,10 +98,11 @@ TEST_F(LogscopeWindow, ShowsTheReportOfTheChosenDecoder) {
   EXPECT_EQ(w.lbTipo()->text(), "Note Validator");
   EXPECT_EQ(w.lbFichero()->text().toStdString(), path);
   EXPECT_FALSE(w.btnPrint()->isVisible());
-  EXPECT_EQ(linies(w), (std::vector<std::string>{
-                           "Messages...", "\t   1 comunication fails.",
-                           "\t\tIt can happen when software is running and Tillwarden is powered off.", "Events...",
-                           "Initial Notes...", "Inserted Notes...", "Final Notes...", "Notes in CashBox..."}));
+  EXPECT_EQ(reportLines(w),
+            (std::vector<std::string>{"Messages...", "\t   1 comunication fails.",
+                                      "\t\tIt can happen when software is running and Tillwarden is powered off.",
+                                      "Events...", "Initial Notes...", "Inserted Notes...", "Final Notes...",
+                                      "Notes in CashBox..."}));
   EXPECT_EQ(w.List()->currentRow(), 0) << "the first line is selected";
   EXPECT_EQ(w.List()->y(), w.lbTipo()->y() + w.lbTipo()->height() + platform::forms::pixelsFromTwips(120));
   EXPECT_EQ(w.lbFichero()->y(), w.List()->y() + w.List()->height());
@@ -209,7 +210,7 @@ namespace {
 // A payout log whose levels stop adding up: a note credited and stored,
 // then the unit reports the old level; the 500,00 level report later goes
 // to 0 (the text editor path).
-std::string logDescuadre() {
+std::string logDeviation() {
   std::string b;
   auto record = [&](char tipus, int estat, uint32_t tick, std::initializer_list<uint8_t> dades) {
     b += tipus;
@@ -233,7 +234,7 @@ std::string logDescuadre() {
 
 TEST(LogscopeProgram, FullModeWarnsOfADeviationAndWritesTheTimingFiles) {
   testsupport::TestEnvironment env;
-  FixaFormatNumeric({",", ".", 3});
+  setNumberFormat({",", ".", 3});
   platform::registry::Value s;
   s.text = "S";
   platform::registry::setValue("SOFTWARE\\Tillwarden", "LogMaster", s);
@@ -244,7 +245,7 @@ TEST(LogscopeProgram, FullModeWarnsOfADeviationAndWritesTheTimingFiles) {
     return int(platform::forms::vbOK);
   });
   ClsLogscope logscope;
-  logscope.ShowLogscope(env.writeFile("payout.bin", logDescuadre()).string());
+  logscope.ShowLogscope(env.writeFile("payout.bin", logDeviation()).string());
   platform::forms::setAnswerer(previous);
   EXPECT_EQ(boxes, (std::vector<std::string>{"Descuadre detectat a \n00:00:03-3000\nDescuadre : 500"}));
   EXPECT_EQ(testsupport::TestEnvironment::readFile(env.driveC() / "TempsR.csv"), " 600 \r\n");

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The printed texts of the last document recorded for `device`.
-std::vector<std::string> textosImpresos(const fs::path& folder, const std::string& device) {
+std::vector<std::string> printedTexts(const fs::path& folder, const std::string& device) {
   std::ifstream in(folder / (device + ".txt"));
   std::vector<std::string> texts;
   for (std::string line; std::getline(in, line);) {
@@ -42,7 +42,7 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
   fs::create_directories(printers);
   std::ofstream(printers / "printers") << "Lab 2\nLab\n";
   setenv(platform::printing::kFilePrintersVariable, printers.c_str(), 1);
-  FixaFormatNumeric({",", ".", 3});
+  setNumberFormat({",", ".", 3});
   platform::registry::Value s;
   s.text = "S";
   platform::registry::setValue("SOFTWARE\\Tillwarden", "LogMaster", s);
@@ -69,7 +69,7 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
   std::vector<std::string> expected{path, ""};
   for (int i = 0; i < w.List()->count(); ++i) expected.push_back(w.List()->item(i)->text().toStdString());
   EXPECT_GT(expected.size(), 2u);
-  EXPECT_EQ(textosImpresos(printers, "Lab"), expected);
+  EXPECT_EQ(printedTexts(printers, "Lab"), expected);
 
   // The current printer "Lab" is part of "Lab 2", listed before it: the
   // dialog opens on "Lab 2". A cancel prints nothing and keeps "Lab".
@@ -83,7 +83,7 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
   EXPECT_FALSE(fs::exists(printers / "Lab 2.txt"));
   std::string current;
   platform::printing::RunTimeError error;
-  ASSERT_TRUE(logscope.impressora().deviceName(current, error));
+  ASSERT_TRUE(logscope.printer().deviceName(current, error));
   EXPECT_EQ(current, "Lab");
 
   // An empty report prints the path line and the empty line only.
@@ -91,7 +91,7 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
       [](const std::vector<std::string>&, platform::printing::PrintSetup&) { return true; });
   w.List()->clear();
   w.btnPrint()->click();
-  EXPECT_EQ(textosImpresos(printers, "Lab 2"), (std::vector<std::string>{path, ""}));
+  EXPECT_EQ(printedTexts(printers, "Lab 2"), (std::vector<std::string>{path, ""}));
   platform::printing::setPrintSetupAnswerer({});
   unsetenv(platform::printing::kFilePrintersVariable);
 }

@@ -5,50 +5,50 @@
 #include "DecoderTest.h"
 #include "loganalyser/decoders/CLS.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 namespace {
 
 constexpr uint8_t ACK = 0;
 
-struct Parella {
+struct Pair {
   int64_t tick;
   Bytes comanda, resposta;
   int estat = 6;
 };
 
 // A coin table entry: value (cents) and currency; byte 17 tells a named entry.
-Parella Entrada(int64_t tick, int k, int cents) {
+Pair Entry(int64_t tick, int k, int cents) {
   return {tick, {255, 15, 1, uint8_t(k)}, Bytes{ACK, uint8_t(cents >> 8), uint8_t(cents)} + Text("EUR") + Bytes{1}};
 }
 // An event buffer reply: counter, then the pairs newest first.
-Parella Buffer(int64_t tick, int sub, int comptador, const Bytes& parells) {
+Pair Buffer(int64_t tick, int sub, int comptador, const Bytes& parells) {
   return {tick, {255, uint8_t(sub)}, Bytes{ACK, uint8_t(comptador)} + parells};
 }
-Parella Estat(int64_t tick, int s) { return {tick, {255, 7}, {ACK, uint8_t(s), 0}}; }
-Parella Refusada(const Bytes& comanda) { return {0, comanda, {5}}; }
+Pair Estat(int64_t tick, int s) { return {tick, {255, 7}, {ACK, uint8_t(s), 0}}; }
+Pair Refused(const Bytes& comanda) { return {0, comanda, {5}}; }
 
 // Fields "label,command,response", the response's outcome after "#".
-std::string LogText(const std::vector<Parella>& parelles) {
+std::string LogText(const std::vector<Pair>& parelles) {
   std::string t;
-  for (const Parella& p : parelles)
-    t += "CLS," + LiniaSSP(p.tick, p.comanda) + "," + LiniaSSP(p.tick, p.resposta) + " #" + std::to_string(p.estat) +
+  for (const Pair& p : parelles)
+    t += "CLS," + sspLine(p.tick, p.comanda) + "," + sspLine(p.tick, p.resposta) + " #" + std::to_string(p.estat) +
          "\r\n";
   return t;
 }
-std::string LogBin(const std::vector<Parella>& parelles) {
-  LogBinari log(true);
-  for (const Parella& p : parelles) log.CR(p.tick, p.comanda, p.resposta, p.estat);
+std::string LogBin(const std::vector<Pair>& parelles) {
+  BinaryLog log(true);
+  for (const Pair& p : parelles) log.CR(p.tick, p.comanda, p.resposta, p.estat);
   return log.bytes();
 }
 
-class CLSTest : public ProvaDecoder<CLS> {};
+class CLSTest : public DecoderTest<CLS> {};
 
 TEST_F(CLSTest, SerialNumberChoice) {
-  const Parella text{0, {242}, Bytes{ACK} + Text("CLS00012345")},
+  const Pair text{0, {242}, Bytes{ACK} + Text("CLS00012345")},
       firmware{0, {241}, Bytes{ACK} + Text("V1.4.2") + Bytes(29, ' ')};
   const struct {
     const char* cas;
-    std::vector<Parella> log;
+    std::vector<Pair> log;
     const char* primera;
   } cases[] = {
       {"digits all zero: the text serial",
@@ -61,10 +61,10 @@ TEST_F(CLSTest, SerialNumberChoice) {
       {"sub-command 52", {{0, {255, 52}, Bytes{ACK} + Text("ABCDEFGHIJK")}}, "Serial Number ABCDEFGHIJK"},
   };
   for (const auto& k : cases) {
-    const std::string full = informe(fitxer("cls.log", LogText(k.log)), true);
+    const std::string full = report(fitxer("cls.log", LogText(k.log)), true);
     EXPECT_EQ(full.substr(0, full.find('\n')), k.primera) << k.cas;
   }
-  EXPECT_NE(informe(fitxer("cls.log", LogText({text, firmware})), true)
+  EXPECT_NE(report(fitxer("cls.log", LogText({text, firmware})), true)
                 .find("\nFirmWare V1.4.2" + std::string(29, ' ') + "\n"),
             std::string::npos);
 }
@@ -72,9 +72,9 @@ TEST_F(CLSTest, SerialNumberChoice) {
 TEST_F(CLSTest, CoinsHoppersAndDispensing) {
   golden("cls_coins",
          fitxer("cls.log", LogText({
-                               Entrada(1000, 0, 10),
-                               Entrada(1000, 1, 50),
-                               Entrada(1000, 2, 100),
+                               Entry(1000, 0, 10),
+                               Entry(1000, 1, 50),
+                               Entry(1000, 2, 100),
                                {1100, {255, 16, 1, 1}, {ACK, 0, 50}},   // hopper 1 holds entry 1
                                {1100, {255, 16, 1, 2}, {ACK, 0, 100}},  // hopper 2 holds entry 2
                                {1200, {255, 21, 1, 1}, {ACK, 0, 20}},   // levels: initial and final
@@ -110,34 +110,34 @@ TEST_F(CLSTest, EventBuffersAndErrors) {
                                  4}),                  // 8 pairs
                     {1400, {229}, {ACK, 4, 0x43, 0}},  // the acceptor buffer by its ccTalk header
                     Buffer(1500, 25, 5, {0x0C, 0x65, 0x0C, 0x66, 0x8C, 0x66, 0x89, 1, 0x00, 0x13}),  // newest first
-                    Refusada({255, 16, 1, 3}),                                                       // hopper 3 missing
-                    Refusada({255, 7}),
-                    Refusada({1, 33}),  // refusals that are no NACK
-                    Refusada({254, 0, 0}),
-                    Refusada({255, 40}),  // two NACKs
+                    Refused({255, 16, 1, 3}),                                                        // hopper 3 missing
+                    Refused({255, 7}),
+                    Refused({1, 33}),  // refusals that are no NACK
+                    Refused({254, 0, 0}),
+                    Refused({255, 40}),  // two NACKs
                     {1600, {255, 7}, {}, 0},
                 })));
 }
 
 TEST_F(CLSTest, CoinTableReadAheadInBinaryLogs) {
-  const std::vector<Parella> log = {
-      Buffer(1000, 8, 1, {0x41, 0}), {1100, {254}, {ACK}}, Entrada(1200, 0, 10), Entrada(1300, 1, 50)};
+  const std::vector<Pair> log = {
+      Buffer(1000, 8, 1, {0x41, 0}), {1100, {254}, {ACK}}, Entry(1200, 0, 10), Entry(1300, 1, 50)};
   // The binary log's coin table is read before decoding: the coin is worth 0,50.
-  EXPECT_NE(informe(fitxer("cls.bin", LogBin(log)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
+  EXPECT_NE(report(fitxer("cls.bin", LogBin(log)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
             std::string::npos);
   // The text form learns the table only when it comes: the coin keeps its entry number as value, listed nowhere.
-  EXPECT_NE(informe(fitxer("cls.log", LogText(log)), true).find("Coins added ...\nDispensed Coins...\n"),
+  EXPECT_NE(report(fitxer("cls.log", LogText(log)), true).find("Coins added ...\nDispensed Coins...\n"),
             std::string::npos);
   // Without entry 1 named, the euro table is used; a coin of entry 2 booked as 2 CHANNEL sits under the 0,02 entry.
   golden("cls_default_table", fitxer("cls.log", LogText({Buffer(1000, 8, 3, {0x42, 0, 0x43, 0, 0x45, 0})})));
 }
 
 TEST_F(CLSTest, BinaryReadingLoop) {
-  const Parella serie{0, {242}, Bytes{ACK} + Text("SERIAL12345")};
-  LogBinari una(true);
+  const Pair serie{0, {242}, Bytes{ACK} + Text("SERIAL12345")};
+  BinaryLog una(true);
   una.CR(0, serie.comanda, serie.resposta, 6);
   const std::string cr = una.bytes(), c = cr.substr(0, 12), r = cr.substr(12);
-  const std::string tallada = LogBinari(true).C(0, {254, 1, 2, 3}).bytes().substr(0, 14);
+  const std::string tallada = BinaryLog(true).C(0, {254, 1, 2, 3}).bytes().substr(0, 14);
   const struct {
     const char* cas;
     std::string log;
@@ -152,7 +152,7 @@ TEST_F(CLSTest, BinaryReadingLoop) {
       {"response cut off", c + r.substr(0, r.size() - 1), false, 0},
   };
   for (const auto& k : cases) {
-    const std::string full = informe(fitxer("cls.bin", k.log), true);
+    const std::string full = report(fitxer("cls.bin", k.log), true);
     EXPECT_EQ(full.rfind("Serial Number SERIAL12345\n", 0) == 0, k.serie) << k.cas << "\n" << full;
     const std::string brossa = "Garbage Bytes " + std::to_string(k.brossa) + "\n";
     EXPECT_EQ(full.size() > brossa.size() && full.substr(full.size() - brossa.size()) == brossa, k.brossa > 0)
@@ -163,7 +163,7 @@ TEST_F(CLSTest, BinaryReadingLoop) {
 
 TEST_F(CLSTest, RejectionAdvice) {
   for (int rebutjades : {11, 10}) {  // of 200 coins: 5,5% gives the advice, exactly 5% does not
-    std::vector<Parella> log;
+    std::vector<Pair> log;
     for (int i = 1; i <= 10; ++i) {
       Bytes parells;
       for (int j = 0; j < 20; ++j) parells = parells + Bytes{0x40, 0};
@@ -172,7 +172,7 @@ TEST_F(CLSTest, RejectionAdvice) {
     Bytes rebutjos;
     for (int j = 0; j < rebutjades; ++j) rebutjos = rebutjos + Bytes{0xC0, 0};
     log.push_back(Buffer(5000, 8, 200 + rebutjades, rebutjos));
-    const std::string lumo = informe(fitxer("cls.log", LogText(log)), false);
+    const std::string lumo = report(fitxer("cls.log", LogText(log)), false);
     EXPECT_EQ(lumo.find("\t  11 Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, rebutjades == 11) << lumo;
   }
 }
@@ -180,9 +180,9 @@ TEST_F(CLSTest, RejectionAdvice) {
 TEST_F(CLSTest, UnreadableFile) {
   const std::string buit =
       "Comandes...\n\nErrors...\nInitial Coins...\nCoins added ...\nDispensed Coins...\nFinal Coins...\n";
-  EXPECT_EQ(informe((env.root() / "missing.log").string(), true), buit);
-  EXPECT_EQ(informe(fitxer("cut.log", "CLS,12:00:00-1 0xFE"), true), buit);  // the end inside a group
+  EXPECT_EQ(report((env.root() / "missing.log").string(), true), buit);
+  EXPECT_EQ(report(fitxer("cut.log", "CLS,12:00:00-1 0xFE"), true), buit);  // the end inside a group
 }
 
 }  // namespace
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

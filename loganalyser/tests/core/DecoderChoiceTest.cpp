@@ -6,31 +6,31 @@
 namespace logscope {
 namespace {
 
-TEST(EleccioDecoder, FromTheFileName) {
+TEST(DecoderChoice, FromTheFileName) {
   const struct {
     const char* path;
-    TipusDecoder tipus;
+    DecoderKind tipus;
     const char* lbTipo;
   } cases[] = {
-      {"/logs/payout1.log", TipusDecoder::SmartPayout, "Note Validator"},
-      {"PAYOUT.LOG", TipusDecoder::SmartPayout, "Note Validator"},
-      {"/var/report.txt", TipusDecoder::SmartPayout, "Note Validator"},  // REPORT holds "PO"
-      {"hp_po.log", TipusDecoder::SmartPayout, "Note Validator"},        // the first row wins
-      {"/data/Hopper/x.log", TipusDecoder::Cap, "Unknow device type"},   // folders do not count
-      {"C:\\Hopper\\x.log", TipusDecoder::Cap, "Unknow device type"},
-      {"C:\\logs\\Hopper.log", TipusDecoder::SmartHopper, "Coin Recycler"},
-      {"hp.bin", TipusDecoder::SmartHopper, "Coin Recycler"},
-      {"bulk.log", TipusDecoder::Pelicano, "Coin Validator"},
-      {"bv2.log", TipusDecoder::Pelicano, "Coin Validator"},
-      {"NF_HLSV.log", TipusDecoder::NV11, "Note Recycler"},
-      {"hlsv.log", TipusDecoder::HLSV, "High Level"},
-      {"scr.log", TipusDecoder::SCR, "SCR Note Recycler"},
-      {"cls.log", TipusDecoder::CLS, "CLS"},
-      {"ICS.log", TipusDecoder::Cap, "Unknow device type"},
-      {"", TipusDecoder::Cap, "Unknow device type"},
+      {"/logs/payout1.log", DecoderKind::SmartPayout, "Note Validator"},
+      {"PAYOUT.LOG", DecoderKind::SmartPayout, "Note Validator"},
+      {"/var/report.txt", DecoderKind::SmartPayout, "Note Validator"},       // REPORT holds "PO"
+      {"hp_po.log", DecoderKind::SmartPayout, "Note Validator"},             // the first row wins
+      {"/data/Hopper/x.log", DecoderKind::NoDecoder, "Unknow device type"},  // folders do not count
+      {"C:\\Hopper\\x.log", DecoderKind::NoDecoder, "Unknow device type"},
+      {"C:\\logs\\Hopper.log", DecoderKind::SmartHopper, "Coin Recycler"},
+      {"hp.bin", DecoderKind::SmartHopper, "Coin Recycler"},
+      {"bulk.log", DecoderKind::Pelicano, "Coin Validator"},
+      {"bv2.log", DecoderKind::Pelicano, "Coin Validator"},
+      {"NF_HLSV.log", DecoderKind::NV11, "Note Recycler"},
+      {"hlsv.log", DecoderKind::HLSV, "High Level"},
+      {"scr.log", DecoderKind::SCR, "SCR Note Recycler"},
+      {"cls.log", DecoderKind::CLS, "CLS"},
+      {"ICS.log", DecoderKind::NoDecoder, "Unknow device type"},
+      {"", DecoderKind::NoDecoder, "Unknow device type"},
   };
   for (const auto& c : cases) {
-    const Eleccio e = EscullDecoder(c.path);
+    const DecoderChoice e = chooseDecoder(c.path);
     EXPECT_EQ(e.tipus, c.tipus) << c.path;
     EXPECT_STREQ(e.lbTipo, c.lbTipo) << c.path;
   }

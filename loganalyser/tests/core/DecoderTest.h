@@ -10,23 +10,23 @@
 #include "loganalyser/records/NumberFormat.h"
 #include "testsupport/TestEnvironment.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 
 template <class Decoder>
-class ProvaDecoder : public ::testing::Test {
+class DecoderTest : public ::testing::Test {
  protected:
-  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
+  void SetUp() override { setNumberFormat({",", ".", 3}); }
   std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
-  std::string informe(const std::string& path, bool complet) {
+  std::string report(const std::string& path, bool complet) {
     Decoder decoder;
-    return Informe(decoder, path, complet);
+    return reportOf(decoder, path, complet);
   }
   // `name`.full.txt and `name`.lumo.txt hold the two reports of `path`.
   void golden(const std::string& name, const std::string& path) {
-    ComparaAmbGolden(name + ".full.txt", informe(path, true));
-    ComparaAmbGolden(name + ".lumo.txt", informe(path, false));
+    compareWithGolden(name + ".full.txt", report(path, true));
+    compareWithGolden(name + ".lumo.txt", report(path, false));
   }
   testsupport::TestEnvironment env;
 };
 
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

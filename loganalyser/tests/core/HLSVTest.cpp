@@ -5,14 +5,14 @@
 #include "loganalyser/decoders/HLSV.h"
 #include "loganalyser/records/CurrencyFormat.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 namespace {
 
-class HLSVTest : public ProvaDecoder<HLSV> {
+class HLSVTest : public DecoderTest<HLSV> {
  protected:
   void SetUp() override {
-    ProvaDecoder::SetUp();
-    FixaFormatMoneda({});
+    DecoderTest::SetUp();
+    setCurrencyFormat({});
   }
 };
 
@@ -72,7 +72,7 @@ TEST_F(HLSVTest, OperationTimes) {
   for (int i = 0; i < 20; ++i)
     veinte += "12:00:01-" + std::to_string(1000 * i) + " RAISEEVENT STATECHANGE OLD: 1 7, NEW: 7 2\n12:00:01-" +
               std::to_string(1000 * i + 250) + " RAISEEVENT DISABLED (0,OK)\n";
-  const std::string full = informe(fitxer("hlsv20.log", veinte), true);
+  const std::string full = report(fitxer("hlsv20.log", veinte), true);
   EXPECT_EQ(full.find("percentile"), std::string::npos) << full;
   EXPECT_NE(full.find("\tAverage time operacion = 0,25s (20)\n"), std::string::npos) << full;
 }
@@ -93,12 +93,12 @@ TEST_F(HLSVTest, FirstFormat) {
 TEST_F(HLSVTest, CountsAndVersions) {
   std::string muchos;
   for (int i = 0; i < 32768; ++i) muchos += "1-1 USB RESET\n";
-  EXPECT_NE(informe(fitxer("usb.log", muchos), true).find("\n 32767 (USB-USB Reset)\n"), std::string::npos);
+  EXPECT_NE(report(fitxer("usb.log", muchos), true).find("\n 32767 (USB-USB Reset)\n"), std::string::npos);
   // A log without header is of the third format; a two-word DISABLED event turns it to the first.
-  EXPECT_EQ(informe(fitxer("empty.log", ""), true), "HLSV Version 3\n \n");
-  EXPECT_EQ(informe((env.root() / "missing.log").string(), true), "HLSV Version 3\n \n");
-  EXPECT_EQ(informe(fitxer("v.log", "1-1 RAISEEVENT DISABLED\n"), true), "HLSV Version 1\n \n");
+  EXPECT_EQ(report(fitxer("empty.log", ""), true), "HLSV Version 3\n \n");
+  EXPECT_EQ(report((env.root() / "missing.log").string(), true), "HLSV Version 3\n \n");
+  EXPECT_EQ(report(fitxer("v.log", "1-1 RAISEEVENT DISABLED\n"), true), "HLSV Version 1\n \n");
 }
 
 }  // namespace
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

@@ -6,7 +6,7 @@
 
 #include "testsupport/GoldenFile.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 
 Bytes LE32(int64_t v) {
   const auto u = static_cast<uint32_t>(v);
@@ -19,7 +19,7 @@ Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-LogBinari& LogBinari::record(char tipus, int estat, int64_t tick, const Bytes& dades) {
+BinaryLog& BinaryLog::record(char tipus, int estat, int64_t tick, const Bytes& dades) {
   b_ += tipus;
   b_ += static_cast<char>(estat);
   for (uint8_t x : LE32(tick / 1000)) b_ += static_cast<char>(x);
@@ -28,17 +28,17 @@ LogBinari& LogBinari::record(char tipus, int estat, int64_t tick, const Bytes& d
   b_.append(dades.begin(), dades.end());
   return *this;
 }
-LogBinari& LogBinari::C(int64_t tick, const Bytes& dades) { return record('C', 0, tick, dades); }
-LogBinari& LogBinari::R(int64_t tick, const Bytes& dades, int estat) { return record('R', estat, tick, dades); }
-LogBinari& LogBinari::CR(int64_t tick, const Bytes& comanda, const Bytes& resposta, int estat) {
+BinaryLog& BinaryLog::C(int64_t tick, const Bytes& dades) { return record('C', 0, tick, dades); }
+BinaryLog& BinaryLog::R(int64_t tick, const Bytes& dades, int estat) { return record('R', estat, tick, dades); }
+BinaryLog& BinaryLog::CR(int64_t tick, const Bytes& comanda, const Bytes& resposta, int estat) {
   return C(tick, comanda).R(tick, resposta, estat);
 }
-LogBinari& LogBinari::Raw(const std::string& bytes) {
+BinaryLog& BinaryLog::Raw(const std::string& bytes) {
   b_ += bytes;
   return *this;
 }
 
-std::string LiniaSSP(int64_t tick, const Bytes& dades, int estat) {
+std::string sspLine(int64_t tick, const Bytes& dades, int estat) {
   char temps[48];
   const int64_t s = tick / 1000;
   std::snprintf(temps, sizeof temps, "%02lld:%02lld:%02lld-%lld", static_cast<long long>(s / 3600),
@@ -53,14 +53,14 @@ std::string LiniaSSP(int64_t tick, const Bytes& dades, int estat) {
   return line;
 }
 
-std::string EntornProva::LlegirRegistre(std::string_view, std::string_view name, std::string_view def) {
+std::string RecordingHost::LlegirRegistre(std::string_view, std::string_view name, std::string_view def) {
   const auto it = registre.find(std::string(name));
   return it == registre.end() ? std::string(def) : it->second;
 }
 
-std::string Informe(IAnalizer& decoder, const std::string& fitxer, bool complet) {
+std::string reportOf(IAnalizer& decoder, const std::string& fitxer, bool complet) {
   decoder.ParsejaFitxer(fitxer);
-  LliniesInforme llista;
+  MemoryReport llista;
   if (complet)
     decoder.PosParseja(llista);
   else
@@ -70,8 +70,8 @@ std::string Informe(IAnalizer& decoder, const std::string& fitxer, bool complet)
   return text;
 }
 
-void ComparaAmbGolden(const std::string& name, const std::string& text) {
+void compareWithGolden(const std::string& name, const std::string& text) {
   EXPECT_TRUE(testsupport::matchesGoldenFile(std::filesystem::path(LOGSCOPE_GOLDEN_DIR) / name, text));
 }
 
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

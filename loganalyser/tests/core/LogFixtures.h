@@ -11,7 +11,7 @@
 #include "loganalyser/analyser/AnalysisHost.h"
 #include "loganalyser/analyser/IAnalizer.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -22,32 +22,32 @@ Bytes Text(const std::string& s);
 Bytes operator+(Bytes a, const Bytes& b);
 
 // A binary log: records appended one after the other.
-class LogBinari {
+class BinaryLog {
  public:
   // ccTalk records (CLS, bulk coin validator): `Longitud` counts the bytes
   // after the header, the first message byte.
-  explicit LogBinari(bool ccTalk = false) : ccTalk_(ccTalk) {}
+  explicit BinaryLog(bool ccTalk = false) : ccTalk_(ccTalk) {}
   // A command record ('C'), `tick` in ms, seconds = tick / 1000.
-  LogBinari& C(int64_t tick, const Bytes& dades);
+  BinaryLog& C(int64_t tick, const Bytes& dades);
   // A response record ('R') with its outcome.
-  LogBinari& R(int64_t tick, const Bytes& dades, int estat = 3);
+  BinaryLog& R(int64_t tick, const Bytes& dades, int estat = 3);
   // An exchange: command and answered response.
-  LogBinari& CR(int64_t tick, const Bytes& comanda, const Bytes& resposta, int estat = 3);
-  LogBinari& Raw(const std::string& bytes);
+  BinaryLog& CR(int64_t tick, const Bytes& comanda, const Bytes& resposta, int estat = 3);
+  BinaryLog& Raw(const std::string& bytes);
   const std::string& bytes() const { return b_; }
 
  private:
-  LogBinari& record(char tipus, int estat, int64_t tick, const Bytes& dades);
+  BinaryLog& record(char tipus, int estat, int64_t tick, const Bytes& dades);
   bool ccTalk_;
   std::string b_;
 };
 
 // A line of the SSP text form: "hh:mm:ss-tick 0x.. 0x.." with the outcome
 // after "Status=" for a response.
-std::string LiniaSSP(int64_t tick, const Bytes& dades, int estat = -1);
+std::string sspLine(int64_t tick, const Bytes& dades, int estat = -1);
 
 // What a decoder asked of the program.
-class EntornProva : public EntornAnalisi {
+class RecordingHost : public AnalysisHost {
  public:
   bool pro = false;
   std::map<std::string, std::string> registre;
@@ -55,18 +55,18 @@ class EntornProva : public EntornAnalisi {
 
   bool ModoPro() const override { return pro; }
   std::string LlegirRegistre(std::string_view key, std::string_view name, std::string_view def) override;
-  void MostraMissatge(std::string_view text) override { missatges.emplace_back(text); }
-  void ObreEditor(const std::string& path) override { editors.push_back(path); }
+  void showMessage(std::string_view text) override { missatges.emplace_back(text); }
+  void openEditor(const std::string& path) override { editors.push_back(path); }
   void AfegeixTemps(std::string_view kind, int32_t value) override {
     temps.push_back(std::string(kind) + ":" + std::to_string(value));
   }
 };
 
 // Both reports of one file, joined by line feeds.
-std::string Informe(IAnalizer& decoder, const std::string& fitxer, bool complet);
+std::string reportOf(IAnalizer& decoder, const std::string& fitxer, bool complet);
 
 // Compares `text` with the golden file `name`; TW_UPDATE_GOLDEN=1 writes it
 // instead.
-void ComparaAmbGolden(const std::string& name, const std::string& text);
+void compareWithGolden(const std::string& name, const std::string& text);
 
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

@@ -5,22 +5,22 @@
 #include "DecoderTest.h"
 #include "loganalyser/decoders/NV11.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 namespace {
 
 constexpr uint8_t OK = 0xF0;
 
-struct Parella {
+struct Pair {
   Bytes comanda, resposta;
   int estat = 3;
 };
 
-Parella Poll(const Bytes& events) { return {{0x07}, Bytes{OK} + events}; }
-Parella SenseResposta() { return {{0x07}, {}, 0}; }
+Pair Poll(const Bytes& events) { return {{0x07}, Bytes{OK} + events}; }
+Pair NoResponse() { return {{0x07}, {}, 0}; }
 
 // SETUP REQUEST answer with channels of the given values (x 100 cents) in
 // euros.
-Parella SetupRequest(const std::string& firmware, int versio, std::initializer_list<uint8_t> valors) {
+Pair SetupRequest(const std::string& firmware, int versio, std::initializer_list<uint8_t> valors) {
   const int n = static_cast<int>(valors.size());
   Bytes b = Bytes{OK, 0x07} + Text(firmware) + Text("EUR") + Bytes{0, 0, 1, uint8_t(n)} + Bytes(size_t(2 * n), 1) +
             Bytes{0, 0, 100, uint8_t(versio)};
@@ -29,26 +29,26 @@ Parella SetupRequest(const std::string& firmware, int versio, std::initializer_l
   return {{0x05}, b};
 }
 
-std::string LogText(const std::vector<Parella>& parelles) {
+std::string LogText(const std::vector<Pair>& parelles) {
   std::string t;
   int64_t tick = 5000;
-  for (const Parella& p : parelles) {
-    t += "Tillwarden NV11\r\n" + LiniaSSP(tick, p.comanda) + "\r\n" + LiniaSSP(tick + 20, p.resposta, p.estat) + "\r\n";
+  for (const Pair& p : parelles) {
+    t += "Tillwarden NV11\r\n" + sspLine(tick, p.comanda) + "\r\n" + sspLine(tick + 20, p.resposta, p.estat) + "\r\n";
     tick += 200;
   }
   return t;
 }
 
-class NV11Test : public ProvaDecoder<NV11> {};
+class NV11Test : public DecoderTest<NV11> {};
 
 TEST_F(NV11Test, IdentityAndErrors) {
   golden("nv11_identity", fitxer("nf.log", LogText({
-                                               SenseResposta(),
-                                               SenseResposta(),
-                                               SenseResposta(),
+                                               NoResponse(),
+                                               NoResponse(),
+                                               NoResponse(),
                                                Poll({}),
-                                               SenseResposta(),
-                                               SenseResposta(),               // two runs
+                                               NoResponse(),
+                                               NoResponse(),                  // two runs
                                                {{0x5C, 0x01}, {0xF5, 0x04}},  // must be emptied
                                                {{0x5C, 0x01}, {0xF5, 0x03}},  // any other refusal counts at 0xF5
                                                {{0x07}, {0xF2}},
@@ -68,7 +68,7 @@ TEST_F(NV11Test, IdentityAndErrors) {
 }
 
 TEST_F(NV11Test, EventsNotesAndDeviation) {
-  const std::vector<Parella> log = {
+  const std::vector<Pair> log = {
       SetupRequest("0312", 6, {5, 10, 20}),
       {{0x41}, {OK, 3, 1, 1, 2}},
       {{0x41}, {OK, 1, 3}},  // the initial stock is taken once
@@ -83,10 +83,10 @@ TEST_F(NV11Test, EventsNotesAndDeviation) {
   };
   golden("nv11_events", fitxer("nf.log", LogText(log)));
   // The binary form decodes the same; bytes between exchanges are garbage.
-  LogBinari binari;
-  for (const Parella& p : log) binari.CR(1000, p.comanda, p.resposta, p.estat).Raw("xx");
-  EXPECT_EQ(informe(fitxer("nf.bin", binari.bytes()), true),
-            informe(fitxer("nf.log", LogText(log)), true) + "Garbage Bytes " + std::to_string(2 * log.size()) + "\n");
+  BinaryLog binari;
+  for (const Pair& p : log) binari.CR(1000, p.comanda, p.resposta, p.estat).Raw("xx");
+  EXPECT_EQ(report(fitxer("nf.bin", binari.bytes()), true),
+            report(fitxer("nf.log", LogText(log)), true) + "Garbage Bytes " + std::to_string(2 * log.size()) + "\n");
 }
 
 TEST_F(NV11Test, SimplifiedAdvice) {
@@ -95,7 +95,7 @@ TEST_F(NV11Test, SimplifiedAdvice) {
     bool missatge;
   } cases[] = {{4, true}, {3, false}};  // of 20 credits: 20% gives the message, 15% does not
   for (const auto& k : cases) {
-    std::vector<Parella> log = {{{0x17}, {OK, 0x01}}};
+    std::vector<Pair> log = {{{0x17}, {OK, 0x01}}};
     for (int i = 0; i < 20; ++i) {
       if (i < k.rebutjos) log.push_back(Poll({0xEC}));
       log.push_back(Poll({0xEE, 0x01}));
@@ -109,9 +109,9 @@ TEST_F(NV11Test, UnreadableFile) {
   const std::string buit =
       "Errors...\nEvents...\nInitial Notes...\nFinal Notes...\nNotes inserted...\nNotes dispensed...\n"
       "Notes to CashBox...\n \n\tDeviation      0,00\n";
-  EXPECT_EQ(informe((env.root() / "missing.log").string(), true), buit);
-  EXPECT_EQ(informe(env.root().string(), true), buit);
+  EXPECT_EQ(report((env.root() / "missing.log").string(), true), buit);
+  EXPECT_EQ(report(env.root().string(), true), buit);
 }
 
 }  // namespace
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

@@ -5,20 +5,20 @@
 #include "DecoderTest.h"
 #include "loganalyser/decoders/Pelicano.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 namespace {
 
-struct Parella {
+struct Pair {
   Bytes comanda, resposta;
   int estat = 6;
 };
 
-Parella CoinId(int canal, const std::string& id) { return {{184, uint8_t(canal)}, Bytes{0} + Text(id)}; }
+Pair CoinId(int canal, const std::string& id) { return {{184, uint8_t(canal)}, Bytes{0} + Text(id)}; }
 
 // Credit buffer replies holding `parells` (A, B), five at most in each, the
 // event counter going up by the number of new pairs.
-std::vector<Parella> Buffers(const std::vector<std::pair<uint8_t, uint8_t>>& parells, int& comptador) {
-  std::vector<Parella> out;
+std::vector<Pair> Buffers(const std::vector<std::pair<uint8_t, uint8_t>>& parells, int& comptador) {
+  std::vector<Pair> out;
   for (size_t i = 0; i < parells.size(); i += 5) {
     const size_t n = std::min<size_t>(5, parells.size() - i);
     comptador = (comptador + static_cast<int>(n)) % 255;
@@ -29,22 +29,22 @@ std::vector<Parella> Buffers(const std::vector<std::pair<uint8_t, uint8_t>>& par
   return out;
 }
 
-std::string LogText(const std::vector<Parella>& parelles) {
+std::string LogText(const std::vector<Pair>& parelles) {
   std::string t;
   int64_t tick = 1000;
-  for (const Parella& p : parelles) {
-    t += "BV," + LiniaSSP(tick, p.comanda) + ",\"" + LiniaSSP(tick + 10, p.resposta) + " #" + std::to_string(p.estat) +
+  for (const Pair& p : parelles) {
+    t += "BV," + sspLine(tick, p.comanda) + ",\"" + sspLine(tick + 10, p.resposta) + " #" + std::to_string(p.estat) +
          "\"\n";
     tick += 100;
   }
   return t;
 }
 
-class PelicanoTest : public ProvaDecoder<Pelicano> {};
+class PelicanoTest : public DecoderTest<Pelicano> {};
 
 TEST_F(PelicanoTest, IdentityCoinTableAndEvents) {
   int comptador = 0;
-  std::vector<Parella> log = {
+  std::vector<Pair> log = {
       {{242}, {0, 0x87, 0xD6, 0x12}},  // 1234567
       {{241}, Bytes{0} + Text("PEL-3 v2.1")},
       CoinId(1, "EU100A"),
@@ -54,14 +54,14 @@ TEST_F(PelicanoTest, IdentityCoinTableAndEvents) {
       {{229}, {0, 0}},
       {{229}, {0}, 0},  // unanswered
   };
-  for (const Parella& p :
+  for (const Pair& p :
        Buffers({{0, 6}, {3, 1}, {3, 2}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {4, 1}, {5, 1}, {2, 1}, {0, 200}}, comptador))
     log.push_back(p);
   golden("bulk_identity", fitxer("bulk.log", LogText(log)));
 }
 
 TEST_F(PelicanoTest, DefaultCoinTableAndBufferCounters) {
-  const std::vector<Parella> log = {
+  const std::vector<Pair> log = {
       {{229}, {0, 2, 1, 1, 1, 1}},                                // first reply: its two pairs
       {{229}, {0, 9, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 7, 1, 7, 1}},  // 7 new, 5 taken
       {{229}, {0, 254, 3, 1, 3, 1, 3, 1, 3, 1, 3, 1}},            // 5 taken
@@ -79,14 +79,14 @@ TEST_F(PelicanoTest, BinaryReadingLoop) {
     bool serie;
     int timeOuts, brossa;
   } cases[] = {
-      {"last response ends the file", LogBinari(true).CR(1, c, r, 6).bytes(), true, 0, 0},
-      {"command replaced by the next one", LogBinari(true).C(1, {229, 0}).CR(2, c, r, 6).bytes(), true, 1, 0},
-      {"response without command: byte by byte", LogBinari(true).R(1, {0, 5}, 6).CR(2, c, r, 6).bytes(), true, 0, 13},
-      {"garbage between", LogBinari(true).CR(1, c, r, 6).Raw("abc").CR(2, c, r, 6).bytes(), true, 0, 3},
-      {"record past the end", LogBinari(true).CR(1, c, r, 6).C(2, c).bytes().substr(0, 30), true, 0, 0},
+      {"last response ends the file", BinaryLog(true).CR(1, c, r, 6).bytes(), true, 0, 0},
+      {"command replaced by the next one", BinaryLog(true).C(1, {229, 0}).CR(2, c, r, 6).bytes(), true, 1, 0},
+      {"response without command: byte by byte", BinaryLog(true).R(1, {0, 5}, 6).CR(2, c, r, 6).bytes(), true, 0, 13},
+      {"garbage between", BinaryLog(true).CR(1, c, r, 6).Raw("abc").CR(2, c, r, 6).bytes(), true, 0, 3},
+      {"record past the end", BinaryLog(true).CR(1, c, r, 6).C(2, c).bytes().substr(0, 30), true, 0, 0},
   };
   for (const auto& k : cases) {
-    const std::string full = informe(fitxer("bulk.bin", k.log), true);
+    const std::string full = report(fitxer("bulk.bin", k.log), true);
     EXPECT_EQ(full.rfind("Serial Number 00101123/0045/0067\n", 0) == 0, k.serie) << k.cas << "\n" << full;
     EXPECT_EQ(full.find("Comunication TimeOut") != std::string::npos, k.timeOuts > 0) << k.cas << "\n" << full;
     EXPECT_EQ(full.find("Garbage Bytes " + std::to_string(k.brossa) + "\n") != std::string::npos, k.brossa > 0)
@@ -112,7 +112,7 @@ TEST_F(PelicanoTest, SimplifiedThresholds) {
     for (int i = 0; i < k.rebuigs; ++i) parells.push_back({0, 1});
     for (int i = 0; i < k.sensor; ++i) parells.push_back({0, 6});
     int comptador = 0;
-    const std::string lumo = informe(fitxer("bulk.log", LogText(Buffers(parells, comptador))), false);
+    const std::string lumo = report(fitxer("bulk.log", LogText(Buffers(parells, comptador))), false);
     EXPECT_EQ(lumo.find(" Diskmotor Overcurrent.\n") != std::string::npos, k.ambDisc) << lumo;
     EXPECT_EQ(lumo.find(" Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, k.ambRebuig) << lumo;
     EXPECT_EQ(lumo.find(" Credit sensor timeout.\n") != std::string::npos, k.ambSensor) << lumo;
@@ -127,8 +127,8 @@ TEST_F(PelicanoTest, SimplifiedThresholds) {
 }
 
 TEST_F(PelicanoTest, UnreadableFile) {
-  EXPECT_EQ(informe((env.root() / "missing.log").string(), true), "Events...\nCoins...\n      ======\nTotal      0\n");
+  EXPECT_EQ(report((env.root() / "missing.log").string(), true), "Events...\nCoins...\n      ======\nTotal      0\n");
 }
 
 }  // namespace
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

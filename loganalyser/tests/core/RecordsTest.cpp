@@ -16,7 +16,7 @@
 namespace logscope {
 namespace {
 
-TEST(ValText, ReadsLikeBasicVal) {
+TEST(BasicVal, ReadsLikeBasicVal) {
   const struct {
     const char* text;
     double value;
@@ -29,12 +29,12 @@ TEST(ValText, ReadsLikeBasicVal) {
   EXPECT_EQ(ValHex("7F,"), 127u);
   EXPECT_EQ(ValHex(""), 0u);
   EXPECT_EQ(ValHex("1A2B"), 0x1A2Bu);
-  EXPECT_EQ(ArrodoneixParell(2.5), 2);
-  EXPECT_EQ(ArrodoneixParell(1.5), 2);
-  EXPECT_EQ(ArrodoneixParell(-0.5), 0);
+  EXPECT_EQ(roundHalfEven(2.5), 2);
+  EXPECT_EQ(roundHalfEven(1.5), 2);
+  EXPECT_EQ(roundHalfEven(-0.5), 0);
 }
 
-TEST(TempsRegistre, TimeTexts) {
+TEST(RecordTime, TimeTexts) {
   const struct {
     const char* text;
     int32_t segons;
@@ -52,7 +52,7 @@ TEST(TempsRegistre, TimeTexts) {
     RegistreCR r;
     std::string error;
     ASSERT_TRUE(LlegeixTemps(r, 2, c.text, error)) << c.text << ": " << error;
-    EXPECT_EQ(LlegeixSegons(r), c.segons) << c.text;
+    EXPECT_EQ(readSeconds(r), c.segons) << c.text;
     EXPECT_EQ(LlegeixTick(r), c.tick) << c.text;
   }
   for (const char* bad : {"1:02-5", "01:02:05-4294967296", "5000000000"}) {
@@ -63,7 +63,7 @@ TEST(TempsRegistre, TimeTexts) {
   }
 }
 
-TEST(TempsRegistre, FormataTemps) {
+TEST(RecordTime, FormataTemps) {
   const struct {
     int32_t segons;
     int32_t tick;
@@ -98,26 +98,26 @@ TEST(RegistreCR, ByteReaders) {
   }
   EscriuLong(r, 297, 0x01020304u);
   EXPECT_EQ(LlegeixLong(r, 297), 0x01020304u);
-  EXPECT_THROW(Llegeix32(r, 298), ErrorLectura);
-  EXPECT_THROW(r.dada(290), ErrorLectura);
+  EXPECT_THROW(Llegeix32(r, 298), DecodeError);
+  EXPECT_THROW(r.data(290), DecodeError);
 }
 
-TEST(FormatNumeric, Fields) {
-  FixaFormatNumeric({",", ".", 3});
+TEST(NumberFormat, Fields) {
+  setNumberFormat({",", ".", 3});
   EXPECT_EQ(FormataNum(123456, 4), "3456");
   EXPECT_EQ(FormataNum(-5, 4), "  -5");
   EXPECT_EQ(FormataImport(123456, 10), "  1.234,56");
   EXPECT_EQ(FormataImport(-5, 8), "   -0,05");
   EXPECT_EQ(FormataImport(0, 9), "     0,00");
   EXPECT_EQ(FormataImport(123456789, 8), "4.567,89");
-  EXPECT_EQ(AlineaDreta("5€", 4), "  5€");
+  EXPECT_EQ(alignRight("5€", 4), "  5€");
   EXPECT_EQ(Hex(0xEC), "EC");
-  FixaFormatNumeric({".", ",", 3});
+  setNumberFormat({".", ",", 3});
   EXPECT_EQ(FormataImport(100000000, 12), "1,000,000.00");
-  FixaFormatNumeric({});
+  setNumberFormat({});
 }
 
-TEST(FitxerLog, BinaryOrText) {
+TEST(LogFile, BinaryOrText) {
   testsupport::TestEnvironment env;
   const struct {
     const char* name;
@@ -134,29 +134,29 @@ TEST(FitxerLog, BinaryOrText) {
   for (const auto& c : cases) EXPECT_EQ(EsBinari(env.writeFile(c.name, c.bytes).string()), c.binary) << c.name;
   EXPECT_FALSE(EsBinari((env.root() / "missing.log").string()));
   EXPECT_FALSE(EsBinari(env.root().string()));
-  Octets bytes;
+  FileBytes bytes;
   std::string error;
-  EXPECT_FALSE(LlegeixFitxer((env.root() / "missing.log").string(), bytes, error));
+  EXPECT_FALSE(readFile((env.root() / "missing.log").string(), bytes, error));
   EXPECT_NE(error.find("missing.log"), std::string::npos);
 }
 
-TEST(FitxerLog, LinesAndFields) {
-  LectorLinies linies("a\r\nb\rc\n\nd");
+TEST(LogFile, LinesAndFields) {
+  LineReader linies("a\r\nb\rc\n\nd");
   std::vector<std::string> got;
   std::string_view line;
-  while (linies.Llegeix(line)) got.emplace_back(line);
+  while (linies.read(line)) got.emplace_back(line);
   EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "", "d"}));
 
-  LectorCamps camps("CLS,  \"12:00 0x01, 0x02\" junk,3\r\n\"open");
+  FieldReader camps("CLS,  \"12:00 0x01, 0x02\" junk,3\r\n\"open");
   std::vector<std::string> fields;
   std::string field;
-  while (camps.Llegeix(field)) fields.push_back(field);
+  while (camps.read(field)) fields.push_back(field);
   EXPECT_EQ(fields, (std::vector<std::string>{"CLS", "12:00 0x01, 0x02", "3", "open"}));
 }
 
-struct Conversio {
+struct Conversion {
   const char* nom;
-  bool (*converteix)(std::string_view, RegistreCR&, std::string&);
+  bool (*convert)(std::string_view, RegistreCR&, std::string&);
   const char* text;
   char tipus;
   int estat;
@@ -165,8 +165,8 @@ struct Conversio {
   int32_t tick;
 };
 
-TEST(Conversions, TextForms) {
-  const Conversio cases[] = {
+TEST(TextToRecord, TextForms) {
+  const Conversion cases[] = {
       {"ssp command",
        ConverteixComandaSSP,
        "01:02:05-123456 0x07 0x7F 0x7F,0xF0",
@@ -187,23 +187,23 @@ TEST(Conversions, TextForms) {
     RegistreCR r;
     r.bytes.fill(0xAA);
     std::string error;
-    ASSERT_TRUE(c.converteix(c.text, r, error)) << c.nom << ": " << error;
+    ASSERT_TRUE(c.convert(c.text, r, error)) << c.nom << ": " << error;
     EXPECT_EQ(r.Tipus(), c.tipus) << c.nom;
     EXPECT_EQ(r.Estat(), c.estat) << c.nom;
     EXPECT_EQ(r.Longitud(), c.longitud) << c.nom;
     EXPECT_EQ(LlegeixTick(r), c.tick) << c.nom;
     for (size_t k = 0; k < c.dades.size(); ++k)
-      EXPECT_EQ(r.dada(static_cast<int>(k)), c.dades[k]) << c.nom << " byte " << k;
-    EXPECT_EQ(r.dada(static_cast<int>(c.dades.size())), 0xAA) << c.nom << ": later bytes stay as they were";
+      EXPECT_EQ(r.data(static_cast<int>(k)), c.dades[k]) << c.nom << " byte " << k;
+    EXPECT_EQ(r.data(static_cast<int>(c.dades.size())), 0xAA) << c.nom << ": later bytes stay as they were";
   }
 }
 
-TEST(Conversions, TextsThatDoNotConvert) {
+TEST(TextToRecord, TextsThatDoNotConvert) {
   std::string many = "1 ";
   for (int i = 0; i < 256; ++i) many += "0x01";
   const struct {
     const char* nom;
-    bool (*converteix)(std::string_view, RegistreCR&, std::string&);
+    bool (*convert)(std::string_view, RegistreCR&, std::string&);
     std::string text;
   } cases[] = {
       {"byte above 255", ConverteixComandaSSP, "1 0x1A2B"},
@@ -217,7 +217,7 @@ TEST(Conversions, TextsThatDoNotConvert) {
   for (const auto& c : cases) {
     RegistreCR r;
     std::string error;
-    EXPECT_FALSE(c.converteix(c.text, r, error)) << c.nom;
+    EXPECT_FALSE(c.convert(c.text, r, error)) << c.nom;
     EXPECT_FALSE(error.empty()) << c.nom;
   }
   // Val reads "3 0" as 30: the outcome must not be followed by a blank and a digit.

@@ -7,36 +7,36 @@
 #include "DecoderTest.h"
 #include "loganalyser/decoders/SCR.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 namespace {
 
-struct Parella {
+struct Pair {
   Bytes comanda, resposta;
   int estat = 5;
 };
 
 // `text` written into `b` at `pos`, growing it as needed.
-Bytes Escriu(Bytes b, size_t pos, const std::string& text) {
+Bytes Write(Bytes b, size_t pos, const std::string& text) {
   if (b.size() < pos + text.size()) b.resize(pos + text.size());
   std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(pos));
   return b;
 }
 
 // Identity texts come in fields padded with zero bytes.
-Parella Identitat(int quina, const std::string& text) {
-  return {{0x62, 0, 0, uint8_t(quina)}, Escriu(Bytes(21, 0), 1, text)};
+Pair identity(int quina, const std::string& text) {
+  return {{0x62, 0, 0, uint8_t(quina)}, Write(Bytes(21, 0), 1, text)};
 }
 // A level reply: count at byte 10, the index it answers at byte 12, the note at 13.
-Parella Nivell(int index, int count, const std::string& nota, int indexResposta = -1) {
-  Bytes r = Escriu(Bytes(13, 0), 13, nota);
+Pair Level(int index, int count, const std::string& nota, int indexResposta = -1) {
+  Bytes r = Write(Bytes(13, 0), 13, nota);
   r[0] = 0x73;
   r[10] = uint8_t(count);
   r[12] = uint8_t(indexResposta < 0 ? index : indexResposta);
   return {{0x72, 0x13, 0, 0, 0, uint8_t(index)}, r};
 }
 // A status reply of type 0x72: stored, credited and dispensed bits, the note at 11.
-Parella Estat72(uint8_t b2, uint8_t b8, uint8_t b9, const std::string& nota) {
-  Bytes r = Escriu(Bytes(11, 0), 11, nota);
+Pair State72(uint8_t b2, uint8_t b8, uint8_t b9, const std::string& nota) {
+  Bytes r = Write(Bytes(11, 0), 11, nota);
   r[0] = 0x72;
   r[2] = b2;
   r[8] = b8;
@@ -44,77 +44,77 @@ Parella Estat72(uint8_t b2, uint8_t b8, uint8_t b9, const std::string& nota) {
   return {{0x73, 0x15}, r};
 }
 // A status reply of type 0x22 to any other command: rejected, jam, failure, bill path, power-up.
-Parella Estat22(uint8_t b2, uint8_t b3) { return {{0x10}, {0x23, 0, b2, b3}}; }
-Parella SenseResposta() { return {{0x10}, {}, 1}; }
+Pair State22(uint8_t b2, uint8_t b3) { return {{0x10}, {0x23, 0, b2, b3}}; }
+Pair NoResponse() { return {{0x10}, {}, 1}; }
 
-std::string Text(const std::vector<Parella>& parelles) {
+std::string Text(const std::vector<Pair>& parelles) {
   std::string t = "log of the recycler\r\n";
   int64_t tick = 1000;
-  for (const Parella& p : parelles) {
-    t += "SCR: exchange\r\n" + LiniaSSP(tick, p.comanda) + "\r\n" + LiniaSSP(tick + 50, p.resposta) + " =" +
+  for (const Pair& p : parelles) {
+    t += "SCR: exchange\r\n" + sspLine(tick, p.comanda) + "\r\n" + sspLine(tick + 50, p.resposta) + " =" +
          std::to_string(p.estat) + "\r\n";
     tick += 100;
   }
   return t;
 }
 
-std::string Binari(const std::vector<Parella>& parelles) {
-  LogBinari log;
+std::string Binary(const std::vector<Pair>& parelles) {
+  BinaryLog log;
   int64_t tick = 1000;
-  for (const Parella& p : parelles) log.CR(tick += 100, p.comanda, p.resposta, p.estat);
+  for (const Pair& p : parelles) log.CR(tick += 100, p.comanda, p.resposta, p.estat);
   return log.bytes();
 }
 
-class SCRTest : public ProvaDecoder<SCR> {};
+class SCRTest : public DecoderTest<SCR> {};
 
 TEST_F(SCRTest, IdentityFirmwareAndCycles) {
-  Parella cicles{{0x62, 0, 0, 10}, Bytes(81, 0)};
+  Pair cicles{{0x62, 0, 0, 10}, Bytes(81, 0)};
   cicles.resposta[0] = 0x22;
   cicles.resposta[56] = 1;  // 1
   cicles.resposta[63] = 2;  // 2 x 16
   cicles.resposta[71] = 3;  // 3 x 16
   cicles.resposta[73] = 1;  // 16^7: 268435537 in all
-  golden("scr_identity", fitxer("scr.log", Text({Identitat(4, "SCR-100"), Identitat(5, "A12"), Identitat(5, "B7"),
-                                                 Identitat(5, "A1"),  // occurs inside "A12"
-                                                 Identitat(7, "FW1.02.03"), Identitat(9, "DB12"), cicles})));
+  golden("scr_identity", fitxer("scr.log", Text({identity(4, "SCR-100"), identity(5, "A12"), identity(5, "B7"),
+                                                 identity(5, "A1"),  // occurs inside "A12"
+                                                 identity(7, "FW1.02.03"), identity(9, "DB12"), cicles})));
 }
 
 TEST_F(SCRTest, NoteStocksInBothForms) {
   const std::string e50 = "EUR005+01", e100 = "EUR001+02", cero = "EUR005-01";
-  const std::vector<Parella> log = {
-      Nivell(1, 3, e50),             // initial 3 x 50,00
-      Nivell(2, 0, e100),            // count 0: no initial entry
-      Nivell(1, 9, e50, 7),          // another index answers: initial levels end
-      Nivell(2, 4, e100),            // after the end: final only
-      Estat72(0x14, 0x08, 0, e50),   // stored in the recycler and credited
-      Estat72(0x04, 0, 0, e50),      // credited again before the next stored note: not counted
-      Estat72(0x14, 0x00, 0, e100),  // stacked and credited
-      Estat72(0, 0, 0x01, e100),     // dispensed
-      Estat72(0, 0, 0x08, e50),      // missing note report
-      Estat72(0x10, 0, 0, cero),     // exponent -01: a note of value 0 stacked
+  const std::vector<Pair> log = {
+      Level(1, 3, e50),              // initial 3 x 50,00
+      Level(2, 0, e100),             // count 0: no initial entry
+      Level(1, 9, e50, 7),           // another index answers: initial levels end
+      Level(2, 4, e100),             // after the end: final only
+      State72(0x14, 0x08, 0, e50),   // stored in the recycler and credited
+      State72(0x04, 0, 0, e50),      // credited again before the next stored note: not counted
+      State72(0x14, 0x00, 0, e100),  // stacked and credited
+      State72(0, 0, 0x01, e100),     // dispensed
+      State72(0, 0, 0x08, e50),      // missing note report
+      State72(0x10, 0, 0, cero),     // exponent -01: a note of value 0 stacked
   };
   const std::string text = fitxer("scr.log", Text(log));
   golden("scr_notes", text);
-  EXPECT_EQ(informe(fitxer("scr.bin", Binari(log)), true), informe(text, true));
+  EXPECT_EQ(report(fitxer("scr.bin", Binary(log)), true), report(text, true));
 }
 
 TEST_F(SCRTest, RejectionsJamsFailuresAndTimeOuts) {
-  std::vector<Parella> log;
-  for (int i = 0; i < 50; ++i) log.push_back(Estat72(0x14, 0x08, 0, "EUR005+00"));
-  for (int i = 0; i < 7; ++i) log.push_back(Estat22(0x02, 0));                      // 7 of 50: 14%
-  for (uint8_t b2 : {0x04, 0x04, 0x04, 0x00, 0x04}) log.push_back(Estat22(b2, 0));  // two jams
-  for (uint8_t b3 : {0x45, 0x45, 0x00, 0x01}) log.push_back(Estat22(0, b3));  // failure, path opened, two power-ups
-  log.push_back(SenseResposta());
-  log.push_back(SenseResposta());
+  std::vector<Pair> log;
+  for (int i = 0; i < 50; ++i) log.push_back(State72(0x14, 0x08, 0, "EUR005+00"));
+  for (int i = 0; i < 7; ++i) log.push_back(State22(0x02, 0));                      // 7 of 50: 14%
+  for (uint8_t b2 : {0x04, 0x04, 0x04, 0x00, 0x04}) log.push_back(State22(b2, 0));  // two jams
+  for (uint8_t b3 : {0x45, 0x45, 0x00, 0x01}) log.push_back(State22(0, b3));  // failure, path opened, two power-ups
+  log.push_back(NoResponse());
+  log.push_back(NoResponse());
   log.push_back({{0x72, 0x1A}, {0x72, 0, 0, 0, 0, 0, 0, 0, 2, 0, 5, 0, 0, 0, 0}});  // missing: type 1 two, type 3 five
   golden("scr_errors", fitxer("scr.log", Text(log)));
-  EXPECT_NE(informe(fitxer("scr1.log", Text({Estat22(0x02, 0)})), true).find("\n\t   1 Notes rejected.\n"),
+  EXPECT_NE(report(fitxer("scr1.log", Text({State22(0x02, 0)})), true).find("\n\t   1 Notes rejected.\n"),
             std::string::npos);
 }
 
 TEST_F(SCRTest, BinaryReadingLoop) {
-  LogBinari una;
-  una.CR(1, Estat72(0x04, 0, 0, "EUR005+01").comanda, Estat72(0x04, 0, 0, "EUR005+01").resposta, 5);
+  BinaryLog una;
+  una.CR(1, State72(0x04, 0, 0, "EUR005+01").comanda, State72(0x04, 0, 0, "EUR005+01").resposta, 5);
   const std::string cr = una.bytes(), c = cr.substr(0, 13), r = cr.substr(13);
   const struct {
     const char* cas;
@@ -127,7 +127,7 @@ TEST_F(SCRTest, BinaryReadingLoop) {
       {"command followed by a command", c + cr, true, 0},
       {"reply without command", r + cr, true, 0},
       // the command's first byte, then each of its 12 other bytes (none is C or R)
-      {"command at the very end", cr + LogBinari().C(0, {0x10, 0x20}).bytes(), true, 13},
+      {"command at the very end", cr + BinaryLog().C(0, {0x10, 0x20}).bytes(), true, 13},
       {"reply cut short", c + r.substr(0, r.size() - 1), false, 0},
       {"reply header cut short", c + r.substr(0, 10), false, 0},
   };
@@ -135,7 +135,7 @@ TEST_F(SCRTest, BinaryReadingLoop) {
     std::string final = "Credited Notes...\n";
     if (k.credit) final += "\t   1  50,00 EUR\n";
     if (k.brossa > 0) final += "Garbage Bytes " + std::to_string(k.brossa) + "\n";
-    const std::string full = informe(fitxer("scr.bin", k.log), true);
+    const std::string full = report(fitxer("scr.bin", k.log), true);
     ASSERT_GE(full.size(), final.size()) << k.cas;
     EXPECT_EQ(full.substr(full.size() - final.size()), final) << k.cas << "\n" << full;
   }
@@ -146,13 +146,13 @@ TEST_F(SCRTest, NothingToDecode) {
       "Events...\n \nInitial Notes...\nRecicled Notes...\nStacked Notes...\nDispensed Notes...\nFinal "
       "Notes...\nCredited Notes...\n";
   const std::string minuscules =
-      "scr: lower case is not an exchange\n" + LiniaSSP(1, {0x22}) + "\n" + LiniaSSP(2, {0x23, 0, 2}) + " =5\n";
-  EXPECT_EQ(informe(fitxer("scr.log", minuscules), true), buit);
-  EXPECT_EQ(informe(fitxer("empty.log", ""), true), buit);
-  EXPECT_EQ(informe((env.root() / "missing.log").string(), true), buit);
+      "scr: lower case is not an exchange\n" + sspLine(1, {0x22}) + "\n" + sspLine(2, {0x23, 0, 2}) + " =5\n";
+  EXPECT_EQ(report(fitxer("scr.log", minuscules), true), buit);
+  EXPECT_EQ(report(fitxer("empty.log", ""), true), buit);
+  EXPECT_EQ(report((env.root() / "missing.log").string(), true), buit);
   // the end of the file inside an exchange ends the reading quietly
-  EXPECT_EQ(informe(fitxer("cut.log", "SCR:\n" + LiniaSSP(1, {0x22})), true), buit);
+  EXPECT_EQ(report(fitxer("cut.log", "SCR:\n" + sspLine(1, {0x22})), true), buit);
 }
 
 }  // namespace
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

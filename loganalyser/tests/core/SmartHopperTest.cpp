@@ -6,7 +6,7 @@
 #include "loganalyser/records/NumberFormat.h"
 #include "testsupport/TestEnvironment.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 namespace {
 
 constexpr uint8_t OK = 0xF0;
@@ -14,20 +14,20 @@ constexpr uint8_t OK = 0xF0;
 Bytes Poll() { return {0x07}; }
 // One 8-byte event value: countries, value, country code.
 Bytes Valor(int cents) { return Bytes{1} + LE32(cents) + Text("EUR"); }
-Bytes Nivell(int level, int cents) { return LE16(level) + LE32(cents) + Text("EUR"); }
+Bytes Level(int level, int cents) { return LE16(level) + LE32(cents) + Text("EUR"); }
 
 class SmartHopperTest : public ::testing::Test {
  protected:
-  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
+  void SetUp() override { setNumberFormat({",", ".", 3}); }
   std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
   void golden(const std::string& name, const std::string& path) {
-    SmartHopper full(entorn);
-    ComparaAmbGolden(name + ".full.txt", Informe(full, path, true));
-    SmartHopper lumo(entorn);
-    ComparaAmbGolden(name + ".lumo.txt", Informe(lumo, path, false));
+    SmartHopper full(host);
+    compareWithGolden(name + ".full.txt", reportOf(full, path, true));
+    SmartHopper lumo(host);
+    compareWithGolden(name + ".lumo.txt", reportOf(lumo, path, false));
   }
   testsupport::TestEnvironment env;
-  EntornProva entorn;
+  RecordingHost host;
 };
 
 TEST_F(SmartHopperTest, IdentityErrorsAndTimeOutsTextForm) {
@@ -50,19 +50,18 @@ TEST_F(SmartHopperTest, IdentityErrorsAndTimeOutsTextForm) {
       {2100, Poll(), {}, 0},
   };
   std::string text;
-  for (const auto& p : pairs)
-    text += "exchange\n" + LiniaSSP(p.tick, p.c) + "\n" + LiniaSSP(p.tick, p.r, p.estat) + "\n";
+  for (const auto& p : pairs) text += "exchange\n" + sspLine(p.tick, p.c) + "\n" + sspLine(p.tick, p.r, p.estat) + "\n";
   golden("hopper_identity", fitxer("hopper.log", text));
 }
 
 TEST_F(SmartHopperTest, CoinsPayoutsAndDeviation) {
-  LogBinari log;
+  BinaryLog log;
   log.Raw("R\x01\x02")
-      .CR(500, {0x22}, Bytes{OK, 2} + Nivell(10, 200) + Nivell(5, 100))
+      .CR(500, {0x22}, Bytes{OK, 2} + Level(10, 200) + Level(5, 100))
       .CR(600, Bytes{0x34} + LE16(5) + LE32(200) + Text("EUR"), {OK})  // five coins of 2,00 added
       .CR(700, Bytes{0x34} + LE16(0) + LE32(50) + Text("EUR"), {OK})   // level 0: final count 0
       .CR(800, Poll(), Bytes{OK, 0xDF} + LE32(50) + Text("EUR"))       // a coin of 0,50 credited
-      .CR(900, {0x53}, Bytes{OK, 2} + Nivell(2, 200) + Nivell(1, 20) + LE32(3))
+      .CR(900, {0x53}, Bytes{OK, 2} + Level(2, 200) + Level(1, 20) + LE32(3))
       .C(1000, Bytes{0x33} + LE32(400))
       .R(1100, {OK})
       .CR(1750, Poll(), Bytes{OK, 0xDA} + Valor(400) + Bytes{0xD2} + Valor(400))
@@ -77,7 +76,7 @@ TEST_F(SmartHopperTest, CoinsPayoutsAndDeviation) {
 }
 
 TEST_F(SmartHopperTest, EventLatchesAndAdvice) {
-  LogBinari log;
+  BinaryLog log;
   log.CR(1000, Poll(), Bytes{OK, 0xD5} + Valor(100) + Bytes{0xD5} + Valor(100))
       .CR(1100, Poll(), Bytes{OK, 0x83, 0x00})                                   // after a jam: not counted
       .CR(1200, Poll(), Bytes{OK, 0xDC, 1} + LE32(0) + LE32(500) + Text("EUR"))  // skipped after the jam
@@ -93,52 +92,52 @@ TEST_F(SmartHopperTest, EventLatchesAndAdvice) {
 // A payment whose time does not fit 32 bits ends the reading after it was
 // counted but before it was timed: the average of no timed payouts shows as 0.
 TEST_F(SmartHopperTest, PaymentWithoutTimedPayoutAveragesZero) {
-  LogBinari log;
+  BinaryLog log;
   log.CR(2000000000, Poll(), Bytes{OK, 0xD2} + Valor(100));
   const std::string path = fitxer("hopper.bin", log.bytes());
-  SmartHopper full(entorn);
-  EXPECT_NE(Informe(full, path, true).find("Payment Times...\n\tAvg\t    0,00s (0)\n"), std::string::npos);
-  SmartHopper lumo(entorn);
-  EXPECT_NE(Informe(lumo, path, false).find("\tAvg\t    0,00s"), std::string::npos);
+  SmartHopper full(host);
+  EXPECT_NE(reportOf(full, path, true).find("Payment Times...\n\tAvg\t    0,00s (0)\n"), std::string::npos);
+  SmartHopper lumo(host);
+  EXPECT_NE(reportOf(lumo, path, false).find("\tAvg\t    0,00s"), std::string::npos);
 }
 
 TEST_F(SmartHopperTest, DiscrepancyMessagesInFullModeOnly) {
-  entorn.pro = true;
-  LogBinari log;
-  log.CR(1000, {0x22}, Bytes{OK, 1} + Nivell(10, 200))
-      .CR(2000, {0x22}, Bytes{OK, 1} + Nivell(9, 200))  // one coin missing
-      .CR(2100, {0x22}, Bytes{OK, 1} + Nivell(8, 200))  // still off: shown once
-      .CR(3000, Bytes{0x35} + LE32(200), {OK, 10, 0})   // back to 0 after GET DENOMINATION LEVEL
-      .CR(3100, Bytes{0x35} + LE32(100), {OK, 3, 0})    // other values never show anything
-      .CR(4000, {0x22}, Bytes{OK, 2} + Nivell(9, 200) + Nivell(3, 100))
-      .CR(5000, {0x22}, Bytes{OK, 2} + Nivell(10, 200) + Nivell(3, 100));
+  host.pro = true;
+  BinaryLog log;
+  log.CR(1000, {0x22}, Bytes{OK, 1} + Level(10, 200))
+      .CR(2000, {0x22}, Bytes{OK, 1} + Level(9, 200))  // one coin missing
+      .CR(2100, {0x22}, Bytes{OK, 1} + Level(8, 200))  // still off: shown once
+      .CR(3000, Bytes{0x35} + LE32(200), {OK, 10, 0})  // back to 0 after GET DENOMINATION LEVEL
+      .CR(3100, Bytes{0x35} + LE32(100), {OK, 3, 0})   // other values never show anything
+      .CR(4000, {0x22}, Bytes{OK, 2} + Level(9, 200) + Level(3, 100))
+      .CR(5000, {0x22}, Bytes{OK, 2} + Level(10, 200) + Level(3, 100));
   const std::string path = fitxer("hp.bin", log.bytes());
-  SmartHopper decoder(entorn);
-  Informe(decoder, path, true);
-  EXPECT_EQ(entorn.missatges, (std::vector<std::string>{
-                                  "Descuadre detectat a \r\n00:00:02-2000\r\nDescuadre : 200",
-                                  "Descuadre arranjat",
-                                  "Descuadre detectat a \r\n00:00:04-4000\r\nDescuadre : 200",
-                                  "Descuadre corregit",
-                              }));
-  EntornProva simplificat;
+  SmartHopper decoder(host);
+  reportOf(decoder, path, true);
+  EXPECT_EQ(host.missatges, (std::vector<std::string>{
+                                "Descuadre detectat a \r\n00:00:02-2000\r\nDescuadre : 200",
+                                "Descuadre arranjat",
+                                "Descuadre detectat a \r\n00:00:04-4000\r\nDescuadre : 200",
+                                "Descuadre corregit",
+                            }));
+  RecordingHost simplificat;
   SmartHopper lumo(simplificat);
-  Informe(lumo, path, false);
+  reportOf(lumo, path, false);
   EXPECT_TRUE(simplificat.missatges.empty());
 }
 
 TEST_F(SmartHopperTest, OverflowEndsTheReadingKeepingTheCounts) {
   // 32768 coins in one level do not fit a 16-bit count: the reading ends
   // there and what came before stands.
-  LogBinari log;
-  log.CR(1000, {0x22}, Bytes{OK, 1} + Nivell(7, 200))
-      .CR(2000, {0x22}, Bytes{OK, 1} + Nivell(32768, 100))
+  BinaryLog log;
+  log.CR(1000, {0x22}, Bytes{OK, 1} + Level(7, 200))
+      .CR(2000, {0x22}, Bytes{OK, 1} + Level(32768, 100))
       .CR(3000, Poll(), {OK, 0xF1});
-  SmartHopper decoder(entorn);
-  const std::string report = Informe(decoder, fitxer("hopper.bin", log.bytes()), true);
+  SmartHopper decoder(host);
+  const std::string report = reportOf(decoder, fitxer("hopper.bin", log.bytes()), true);
   EXPECT_NE(report.find("Initial Coins...\n\t   7  2,00€\n"), std::string::npos) << report;
   EXPECT_EQ(report.find("Reset"), std::string::npos) << report;
 }
 
 }  // namespace
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures

@@ -6,14 +6,14 @@
 #include "loganalyser/records/NumberFormat.h"
 #include "testsupport/TestEnvironment.h"
 
-namespace logscope::proves {
+namespace logscope::fixtures {
 namespace {
 
 constexpr uint8_t OK = 0xF0;
 
 // SETUP REQUEST answer of protocol version 6 with channels of the given
 // values (in cents, real value multiplier 100) in euros.
-Bytes RespostaSetup(const std::string& firmware, std::initializer_list<int> euros) {
+Bytes SetupResponse(const std::string& firmware, std::initializer_list<int> euros) {
   const int n = static_cast<int>(euros.size());
   Bytes b = Bytes{OK, 0x06} + Text(firmware) + Text("EUR") + Bytes{0, 0, 1, static_cast<uint8_t>(n)};
   for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(i + 1));  // channel value bytes
@@ -28,21 +28,21 @@ Bytes Poll() { return {0x07}; }
 
 class SmartPayoutTest : public ::testing::Test {
  protected:
-  void SetUp() override { FixaFormatNumeric({",", ".", 3}); }
+  void SetUp() override { setNumberFormat({",", ".", 3}); }
   std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
   void golden(const std::string& name, const std::string& path) {
-    SmartPayout full(entorn);
-    ComparaAmbGolden(name + ".full.txt", Informe(full, path, true));
-    SmartPayout lumo(entorn);
-    ComparaAmbGolden(name + ".lumo.txt", Informe(lumo, path, false));
+    SmartPayout full(host);
+    compareWithGolden(name + ".full.txt", reportOf(full, path, true));
+    SmartPayout lumo(host);
+    compareWithGolden(name + ".lumo.txt", reportOf(lumo, path, false));
   }
   testsupport::TestEnvironment env;
-  EntornProva entorn;
+  RecordingHost host;
 };
 
 TEST_F(SmartPayoutTest, Identity) {
-  LogBinari log;
-  log.CR(1000, {0x05}, RespostaSetup("0420", {5, 10, 20}))
+  BinaryLog log;
+  log.CR(1000, {0x05}, SetupResponse("0420", {5, 10, 20}))
       .CR(1100, {0x0C}, {OK, 0x00, 0xBC, 0x61, 0x4E})
       .CR(1200, {0x0C, 0x01}, {OK, 0x00, 0x00, 0x30, 0x39})
       .CR(1300, {0x0C}, {OK, 0x00, 0xBC, 0x61, 0x4E})  // the same serial again
@@ -56,7 +56,7 @@ TEST_F(SmartPayoutTest, Identity) {
 }
 
 TEST_F(SmartPayoutTest, ErrorsTimeOutsAndGarbage) {
-  LogBinari log;
+  BinaryLog log;
   // A log that starts with a response has it skipped byte by byte as garbage.
   log.Raw("Rxy");
   for (int i = 0; i < 5; ++i) log.CR(1000 + i, Poll(), {}, 0);
@@ -86,25 +86,25 @@ TEST_F(SmartPayoutTest, NotesBeforeTheChannelTableTextForm) {
       {4000, Poll(), {OK, 0xEC}},
       {5000, Poll(), {OK, 0xEF, 2, 0xEE, 2}},
       {6200, Poll(), {OK, 0xEB}},
-      {7000, {0x05}, RespostaSetup("0420", {5, 10, 20})},
+      {7000, {0x05}, SetupResponse("0420", {5, 10, 20})},
       {8000, {0x22}, Bytes{OK, 2} + LE16(3) + LE32(500) + Text("EUR") + LE16(0) + LE32(1000) + Text("EUR")},
   };
   std::string text;
   for (const auto& p : pairs) {
     text += "SSP exchange\n";
-    text += LiniaSSP(p.tick, p.c) + "\n";
-    text += LiniaSSP(p.tick, p.r, 3) + "\r\n";
+    text += sspLine(p.tick, p.c) + "\n";
+    text += sspLine(p.tick, p.r, 3) + "\r\n";
   }
   // A group whose third line lacks the outcome moves on two lines at a time.
-  text += "SSP exchange\n" + LiniaSSP(9000, Poll()) + "\nnoise\n" + LiniaSSP(9000, Poll()) + "\n" +
-          LiniaSSP(9000, {OK, 0xE7}, 3) + "\n";
-  text += "SSP exchange\n" + LiniaSSP(9500, Poll()) + "\n";  // the end of the file inside a group
+  text += "SSP exchange\n" + sspLine(9000, Poll()) + "\nnoise\n" + sspLine(9000, Poll()) + "\n" +
+          sspLine(9000, {OK, 0xE7}, 3) + "\n";
+  text += "SSP exchange\n" + sspLine(9500, Poll()) + "\n";  // the end of the file inside a group
   golden("payout_notes", fitxer("payout.log", text));
 }
 
 TEST_F(SmartPayoutTest, JamsPayoutTimesAndAdvice) {
   const Bytes nota500 = LE32(50000) + Text("EUR");
-  LogBinari log;
+  BinaryLog log;
   log.CR(500, {0x22}, Bytes{OK, 1} + LE16(4) + LE32(50000) + Text("EUR"))
       .CR(1000, Poll(), Bytes{OK, 0xD5, 1} + nota500)
       .CR(1100, Poll(), Bytes{OK, 0xD5, 1} + nota500)                              // latched: not counted
@@ -123,12 +123,12 @@ TEST_F(SmartPayoutTest, JamsPayoutTimesAndAdvice) {
 }
 
 TEST_F(SmartPayoutTest, DeviationMessagesInFullModeAndTimingFiles) {
-  entorn.pro = true;
-  entorn.registre["LogDetailFile"] = "S";
+  host.pro = true;
+  host.registre["LogDetailFile"] = "S";
   const auto nivells = [](int q) { return Bytes{OK, 1} + LE16(q) + LE32(500) + Text("EUR"); };
   const auto nivell50000 = [](int q) { return Bytes{OK} + LE16(q); };
   const Bytes gdl50000 = Bytes{0x35} + LE32(50000) + Text("EUR");
-  LogBinari log;
+  BinaryLog log;
   log.CR(1000, {0x22}, nivells(2))  // channel 1 = 5,00 EUR, no deviation
       .CR(2000, Poll(), {OK, 0xEF, 1})
       .CR(2600, Poll(), {OK, 0xEE, 1, 0xDB})
@@ -141,21 +141,21 @@ TEST_F(SmartPayoutTest, DeviationMessagesInFullModeAndTimingFiles) {
       .CR(8000, Bytes{0x35} + LE32(1000) + Text("EUR"), nivell50000(0))
       .CR(9000, gdl50000, nivell50000(0));  // shown again
   const std::string path = fitxer("payout.bin", log.bytes());
-  SmartPayout decoder(entorn);
-  ComparaAmbGolden("payout_deviation.full.txt", Informe(decoder, path, true));
-  EXPECT_EQ(entorn.missatges, (std::vector<std::string>{
-                                  "Descuadre detectat a \n00:00:03-3000\nDescuadre : 500",
-                                  "Descuadre corregit",
-                                  "Descuadre detectat a \n00:00:06-6000\nDescuadre : 50000",
-                                  "Descuadre detectat a \n00:00:09-9000\nDescuadre : 50000",
-                              }));
-  EXPECT_EQ(entorn.editors, (std::vector<std::string>{path, path}));
-  EXPECT_EQ(entorn.temps, (std::vector<std::string>{"R:600"}));
+  SmartPayout decoder(host);
+  compareWithGolden("payout_deviation.full.txt", reportOf(decoder, path, true));
+  EXPECT_EQ(host.missatges, (std::vector<std::string>{
+                                "Descuadre detectat a \n00:00:03-3000\nDescuadre : 500",
+                                "Descuadre corregit",
+                                "Descuadre detectat a \n00:00:06-6000\nDescuadre : 50000",
+                                "Descuadre detectat a \n00:00:09-9000\nDescuadre : 50000",
+                            }));
+  EXPECT_EQ(host.editors, (std::vector<std::string>{path, path}));
+  EXPECT_EQ(host.temps, (std::vector<std::string>{"R:600"}));
 
-  EntornProva simplificat;
+  RecordingHost simplificat;
   simplificat.registre["LogDetailFile"] = "s";
   SmartPayout lumo(simplificat);
-  Informe(lumo, path, false);
+  reportOf(lumo, path, false);
   EXPECT_TRUE(simplificat.missatges.empty());
   EXPECT_TRUE(simplificat.editors.empty());
   EXPECT_TRUE(simplificat.temps.empty()) << "only \"S\" turns the timing files on";
@@ -165,10 +165,10 @@ TEST_F(SmartPayoutTest, AChannelTheDeviceDoesNotFillKeepsItsProvisionalNotes) {
   // A note on channel 5 when the unit reports three channels: its entry
   // stays under the channel number instead of being merged into itself
   // and dropped.
-  LogBinari log;
-  log.CR(1000, Poll(), {OK, 0xEE, 5, 0xDB}).CR(2000, {0x05}, RespostaSetup("0420", {5, 10, 20}));
-  SmartPayout decoder(entorn);
-  const std::string report = Informe(decoder, fitxer("payout.bin", log.bytes()), true);
+  BinaryLog log;
+  log.CR(1000, Poll(), {OK, 0xEE, 5, 0xDB}).CR(2000, {0x05}, SetupResponse("0420", {5, 10, 20}));
+  SmartPayout decoder(host);
+  const std::string report = reportOf(decoder, fitxer("payout.bin", log.bytes()), true);
   EXPECT_NE(report.find("Final Notes...\n\t   1      0,05 CANAL\nInserted Notes...\n\t   1      0,05 CANAL\n"),
             std::string::npos)
       << report;
@@ -179,10 +179,10 @@ TEST_F(SmartPayoutTest, AChannelByteAboveTwentyFourAbandonsTheRestOfThePoll) {
   // the same response is not counted; the next response is read again.
   for (const uint8_t code : {0xEF, 0xEE, 0xE6, 0xE1, 0xE2}) {
     SCOPED_TRACE(code);
-    LogBinari log;
+    BinaryLog log;
     log.CR(1000, Poll(), {OK, code, 30, 0xEE, 1}).CR(2000, Poll(), {OK, 0xEE, 2});
-    SmartPayout decoder(entorn);
-    const std::string report = Informe(decoder, fitxer("payout.bin", log.bytes()), true);
+    SmartPayout decoder(host);
+    const std::string report = reportOf(decoder, fitxer("payout.bin", log.bytes()), true);
     EXPECT_NE(report.find("\t   1 Credit        (0xEE)      0,02\n"), std::string::npos) << report;
   }
 }
@@ -193,13 +193,13 @@ TEST_F(SmartPayoutTest, NothingToRead) {
   const std::string empty = fitxer("empty_po.bin", "");
   const std::string garbage = fitxer("garbage_po.bin", "R\x01\x02\xff\xfe");
   for (const std::string& path : {(env.root() / "gone_po.bin").string(), empty}) {
-    SmartPayout full(entorn);
-    ComparaAmbGolden("payout_empty.full.txt", Informe(full, path, true));
+    SmartPayout full(host);
+    compareWithGolden("payout_empty.full.txt", reportOf(full, path, true));
   }
-  SmartPayout full(entorn);
-  const std::string report = Informe(full, garbage, true);
+  SmartPayout full(host);
+  const std::string report = reportOf(full, garbage, true);
   EXPECT_NE(report.find("Garbage Bytes 5\n"), std::string::npos) << report;
 }
 
 }  // namespace
-}  // namespace logscope::proves
+}  // namespace logscope::fixtures
