@@ -205,6 +205,32 @@ void CLS::ParsejaFitxer(const std::string& fitxer) {
                        [this](const RegistreCR& c, const RegistreCR& r) { ProcessaParella(c, r); }));
 }
 
+namespace {
+
+// The first position from `from` on that holds the bytes `x` `y`, or past
+// the end. Sixteen positions are tested at a time: most of a log holds
+// neither.
+size_t findPair(const FileBytes& b, size_t from, uint8_t x, uint8_t y) {
+  using Lanes = uint8_t __attribute__((vector_size(16)));
+  const size_t L = b.size();
+  const uint8_t* d = b.data();
+  size_t i = from;
+  for (; i + 17 <= L; i += 16) {
+    Lanes here, after;
+    std::memcpy(&here, d + i, 16);
+    std::memcpy(&after, d + i + 1, 16);
+    const auto hit = (here == x) & (after == y);
+    uint64_t half[2];
+    std::memcpy(half, &hit, 16);
+    if ((half[0] | half[1]) != 0) break;
+  }
+  for (; i + 1 < L; ++i)
+    if (d[i] == x && d[i + 1] == y) return i;
+  return L;
+}
+
+}  // namespace
+
 // The run of coin-table requests that starts with the first one is read
 // ahead of decoding, so coins booked before the table is met get their
 // real values. A record whose fixed positions lie past the end stops it.
@@ -213,14 +239,29 @@ void CLS::loadCoinTable(const FileBytes& b) {
   auto esPeticio = [&](size_t s) {
     return s + 14 < L && b[s] == 'C' && b[s + 10] != 0 && b[s + 11] == 255 && b[s + 12] == 15;
   };
-  size_t s = 0;
-  while (s < L && !esPeticio(s)) {
-    if (b[s] == 'C' || b[s] == 'R') {
-      if (s + 10 >= L) return;
-      s += b[s + 10] + 12u;
-    } else {
-      ++s;
+  // The walk over the records stops at the first request it meets. A
+  // request holds the bytes 255 15 at 11 and 12, so the walk looks ahead for
+  // the next position that holds a request and goes only as far as that: a
+  // log without any request is not walked at all.
+  size_t s = 0, next = 0;
+  for (;;) {
+    size_t candidate = 0;
+    do {
+      const size_t found = findPair(b, next + 11, 0xFF, 0x0F);
+      if (found >= L) return;
+      candidate = found - 11;
+      next = candidate + 1;
+    } while (!esPeticio(candidate));
+    while (s < candidate) {
+      if (b[s] == 'C' || b[s] == 'R') {
+        if (s + 10 >= L) return;
+        s += b[s + 10] + 12u;
+      } else {
+        ++s;
+      }
     }
+    if (s == candidate) break;
+    next = s;
   }
   while (s < L && esPeticio(s)) {
     const int c = b[s + 14];
@@ -258,8 +299,8 @@ void CLS::LlegeixBinari(const FileBytes& b) {
     if (q + 10 >= L) return;
     const size_t e = q + b[q + 10] + 12u;
     if (e > L) return;
-    std::memcpy(command_.bytes.data(), b.data() + p, q - p);
-    std::memcpy(response_.bytes.data(), b.data() + q, e - q);
+    command_.load(b.data() + p, q - p);
+    response_.load(b.data() + q, e - q);
     ReadProgress::Reached(b.data() + e);
     ProcessaParella(command_, response_);
     p = e;

@@ -110,7 +110,7 @@ void Pelicano::LlegeixBinari(const FileBytes& b) {
     if (p + 10 >= L) return false;
     const size_t mida = b[p + 10] + 12u;
     if (mida > L - p) return false;
-    std::memcpy(r.bytes.data(), b.data() + p, mida);
+    r.load(b.data() + p, mida);
     p += mida;
     ReadProgress::Reached(b.data() + p);
     return true;

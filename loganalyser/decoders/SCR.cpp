@@ -62,9 +62,7 @@ int64_t LlegeixHex8(const RegistreCR& r, int pos) {
 }
 
 // Copies the record of `mida` bytes at `p`.
-void Copia(const FileBytes& b, size_t p, size_t mida, RegistreCR& r) {
-  std::memcpy(r.bytes.data(), b.data() + p, mida);
-}
+void Copia(const FileBytes& b, size_t p, size_t mida, RegistreCR& r) { r.load(b.data() + p, mida); }
 
 }  // namespace
 

@@ -1,15 +1,40 @@
 #include "loganalyser/records/LogFile.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "loganalyser/records/ReadProgress.h"
 
 namespace logscope {
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+}  // namespace
+
+void* allocateFileBuffer(size_t bytes) {
+  if (bytes < kHugePage) return ::operator new(bytes);
+  const size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, whole);
+  if (p == nullptr) throw std::bad_alloc();
+  // Only advice: without huge pages the buffer is simply in small ones.
+  ::madvise(p, whole, MADV_HUGEPAGE);
+  return p;
+}
+
+void releaseFileBuffer(void* p, size_t bytes) {
+  if (bytes < kHugePage)
+    ::operator delete(p);
+  else
+    std::free(p);
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a log file: whole into memory, the binary-or-text test, and the
 // two ways the text forms are read (lines; comma-separated fields).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -11,14 +12,26 @@
 
 namespace logscope {
 
+// Memory for a file buffer: a large one in huge pages where the system
+// offers them, so that reading a log of many megabytes into a new buffer
+// takes a few page faults instead of one per 4 KiB.
+void* allocateFileBuffer(size_t bytes);
+void releaseFileBuffer(void* p, size_t bytes);
+
 // An allocator that leaves new elements uninitialised, so a file buffer is
 // not zero-filled before the read overwrites it.
 template <class T>
 struct UninitialisedAllocator : std::allocator<T> {
+  using value_type = T;
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
   template <class U>
   struct rebind {
     using other = UninitialisedAllocator<U>;
   };
+  T* allocate(size_t n) { return static_cast<T*>(allocateFileBuffer(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { releaseFileBuffer(p, n * sizeof(T)); }
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     if constexpr (sizeof...(Args) == 0)

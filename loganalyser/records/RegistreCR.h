@@ -13,7 +13,9 @@
 // bytes and leaves later bytes as they were, so decoders that read fixed
 // positions past a short message see what an earlier message left there.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -41,9 +43,38 @@ struct RegistreCR {
   // Message byte k (record byte 11 + k).
   uint8_t data(int k) const { return at(kHeader + k); }
 
+  // Takes a logged message of `n` bytes (header and message bytes, at most
+  // the record's size) into the front of the buffer; later bytes keep what
+  // an earlier message left there. The copies are of fixed sizes, two that
+  // may overlap, because a copy of a variable size this small costs more to
+  // start than to do, and a reading loop does one for every message.
+  void load(const uint8_t* from, size_t n) {
+    uint8_t* to = bytes.data();
+    if (n >= 8 && n <= 16) {
+      copyFixed<8>(to, from, n);
+    } else if (n > 16 && n <= 32) {
+      copyFixed<16>(to, from, n);
+    } else if (n > 32 && n <= 64) {
+      copyFixed<32>(to, from, n);
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
+
   char Tipus() const { return static_cast<char>(bytes[0]); }
   uint8_t Estat() const { return bytes[1]; }
   uint8_t Longitud() const { return bytes[10]; }
+
+ private:
+  // The first and the last `k` of the `n` bytes, k <= n <= 2k.
+  template <size_t k>
+  static void copyFixed(uint8_t* to, const uint8_t* from, size_t n) {
+    uint8_t head[k], tail[k];
+    std::memcpy(head, from, k);
+    std::memcpy(tail, from + n - k, k);
+    std::memcpy(to, head, k);
+    std::memcpy(to + n - k, tail, k);
+  }
 };
 
 // 32-bit little-endian values at a record offset (the offset counts from

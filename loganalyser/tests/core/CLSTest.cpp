@@ -125,6 +125,11 @@ TEST_F(CLSTest, CoinTableReadAheadInBinaryLogs) {
   // The binary log's coin table is read before decoding: the coin is worth 0,50.
   EXPECT_NE(report(fitxer("cls.bin", LogBin(log)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
             std::string::npos);
+  // A reply whose bytes look like a request from inside it does not start the table, nor hide the real one.
+  std::vector<Pair> lookAlike = log;
+  lookAlike.insert(lookAlike.begin() + 1, {1050, {254}, {ACK, 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 255, 15, 1, 1}});
+  EXPECT_NE(report(fitxer("cls2.bin", LogBin(lookAlike)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
+            std::string::npos);
   // The text form learns the table only when it comes: the coin keeps its entry number as value, listed nowhere.
   EXPECT_NE(report(fitxer("cls.log", LogText(log)), true).find("Coins added ...\nDispensed Coins...\n"),
             std::string::npos);
