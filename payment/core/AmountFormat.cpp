@@ -24,31 +24,33 @@ std::string grouped(std::uint64_t units, const std::string& separator) {
 
 }  // namespace
 
-std::string formatAmount(std::int32_t cents, std::int32_t multiplier, std::int32_t decimals,
+std::string formatAmount(std::int64_t cents, std::int32_t multiplier, std::int32_t decimals,
                          const NumberSeparators& separators) {
   if (multiplier == 0) throw platform::automation::AutomationError(kDivisionByZero, "División por cero");
-  std::int64_t numerator = cents;
-  std::int64_t denominator = multiplier;
-  if (denominator < 0) numerator = -numerator, denominator = -denominator;
-  const bool negative = numerator < 0;
-  const std::uint64_t magnitude = std::uint64_t(negative ? -numerator : numerator);
-  if (decimals == 0) {
-    const std::uint64_t units = magnitude / std::uint64_t(denominator);
-    return (negative && units ? "-" : "") + grouped(units, separators.groupSeparator);
-  }
+  // Magnitudes in 64 unsigned bits: the most negative amount and a negative
+  // multiplier fit, and whole units and the fraction are worked apart, so
+  // no product can overflow.
+  bool negative = (cents < 0) != (multiplier < 0);
+  const std::uint64_t magnitude = cents < 0 ? 0 - std::uint64_t(cents) : std::uint64_t(cents);
+  const std::uint64_t denominator =
+      multiplier < 0 ? 0 - std::uint64_t(std::int64_t(multiplier)) : std::uint64_t(multiplier);
+  std::uint64_t units = magnitude / denominator;
+  const std::uint64_t rest = magnitude % denominator;
+  if (decimals == 0) return (negative && units ? "-" : "") + grouped(units, separators.groupSeparator);
   const int places = decimals == 1 || decimals == 2 ? decimals : 3;
   std::uint64_t scale = 1;
   for (int i = 0; i < places; ++i) scale *= 10;
-  // magnitude * scale / denominator, halves to even.
-  const std::uint64_t product = magnitude * scale;
-  std::uint64_t quotient = product / std::uint64_t(denominator);
-  const std::uint64_t remainder = product % std::uint64_t(denominator);
+  // rest * scale / denominator, halves to even.
+  const std::uint64_t product = rest * scale;
+  std::uint64_t fraction = product / denominator;
+  const std::uint64_t remainder = product % denominator;
   const std::uint64_t twice = remainder * 2;
-  if (twice > std::uint64_t(denominator) || (twice == std::uint64_t(denominator) && quotient % 2)) ++quotient;
-  std::string fraction = std::to_string(quotient % scale);
-  fraction.insert(0, std::size_t(places) - fraction.size(), '0');
-  return (negative && quotient ? "-" : "") + grouped(quotient / scale, separators.groupSeparator) +
-         separators.decimalPoint + fraction;
+  if (twice > denominator || (twice == denominator && fraction % 2)) ++fraction;
+  if (fraction == scale) ++units, fraction = 0;
+  negative = negative && (units || fraction);
+  std::string digits = std::to_string(fraction);
+  digits.insert(0, std::size_t(places) - digits.size(), '0');
+  return (negative ? "-" : "") + grouped(units, separators.groupSeparator) + separators.decimalPoint + digits;
 }
 
 }  // namespace lumo

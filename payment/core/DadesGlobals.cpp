@@ -259,7 +259,7 @@ void DadesGlobals::CalculNouSemafors(std::vector<std::int16_t>& Sem, std::vector
   }
 }
 
-std::string DadesGlobals::Formateja(std::int32_t impo) const {
+std::string DadesGlobals::Formateja(std::int64_t impo) const {
   return formatAmount(impo, CCDetMul, CCDetDec, localeSeparators());
 }
 

@@ -91,7 +91,7 @@ class DadesGlobals {
   std::int32_t ImportCanvi() const;
   // The amount in currency units with CCDetDec decimals ("#,##0.00"),
   // separators of the process locale, halves to even; no currency sign.
-  std::string Formateja(std::int32_t impo) const;
+  std::string Formateja(std::int64_t impo) const;
   std::int32_t TiempoAbort() const { return tiempoAbort_; }
   void setTiempoAbort(std::int32_t vNewValue);  // also stored in the registry
   std::int32_t ImportCaixoMonedes() const { return importCaixoMonedes_; }

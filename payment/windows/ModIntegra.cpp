@@ -152,7 +152,7 @@ bool MostraDevolver(std::int32_t Import, DadesGlobals& DG) {
   return correcte;
 }
 
-std::string FormatejaDreta(const DadesGlobals& DG, std::int32_t Import, std::uint8_t width) {
+std::string FormatejaDreta(const DadesGlobals& DG, std::int64_t Import, std::uint8_t width) {
   const std::string text = DG.Formateja(Import);
   // Width in characters: the separators are one byte in every locale the
   // windows are used in, but count code points to be sure.

@@ -75,7 +75,7 @@ void setBezelCloser(std::function<void()> closer);
 // The amount formatted by DG.Formateja, right-aligned in `width`
 // characters. A longer text is shown whole: the digits of an amount are
 // never cut.
-std::string FormatejaDreta(const DadesGlobals& DG, std::int32_t Import, std::uint8_t width);
+std::string FormatejaDreta(const DadesGlobals& DG, std::int64_t Import, std::uint8_t width);
 
 // The temporary folder with its trailing separator; "" when there is none.
 std::string CarpetaTemp();

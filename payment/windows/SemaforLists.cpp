@@ -68,11 +68,14 @@ QTreeWidgetItem* ListView::addRow(const std::vector<std::string>& texts, int sma
     item->setText(int(c), QString::fromStdString(texts[c]));
     item->setTextAlignment(int(c), Qt::Alignment(headerItem()->textAlignment(int(c))));
   }
+  item->setData(0, Qt::UserRole, smallIcon);
   if (icons_)
     if (const Picture picture = icons_->ListImage(smallIcon))
       item->setIcon(0, QIcon(QPixmap::fromImage(picture->image())));
   return item;
 }
+
+int ListView::smallIconOf(const QTreeWidgetItem& row) { return row.data(0, Qt::UserRole).toInt(); }
 
 namespace {
 

@@ -51,6 +51,8 @@ class ListView : public QTreeWidget {
 
   // A row: its texts by column and the number of its small picture (0 none).
   QTreeWidgetItem* addRow(const std::vector<std::string>& texts, int smallIcon);
+  // The number of the small picture a row was given.
+  static int smallIconOf(const QTreeWidgetItem& row);
 
  private:
   std::vector<int> widths_;

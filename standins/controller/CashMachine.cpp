@@ -144,6 +144,11 @@ void CashMachine::failNextPayout(int error, int piecesBefore) {
   faultAfter_ = piecesBefore;
 }
 
+void CashMachine::failNextEmptying(int error, int piecesBefore) {
+  emptyingFaultError_ = error;
+  emptyingFaultAfter_ = piecesBefore;
+}
+
 // --- operations ----------------------------------------------------------------
 
 void CashMachine::openOperation(std::int32_t target, bool autoClose) {
@@ -423,9 +428,13 @@ void CashMachine::moveToCashBox(const std::vector<int>& pieces) {
   report_ = Report::ToCashBox;
   payoutTarget_ = total;
   changeState(kStateMoving);
+  const int error = std::exchange(emptyingFaultError_, 0);
+  const int stopAfter = std::exchange(emptyingFaultAfter_, -1);
+  int moved = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     Denomination& d = denominations_[i];
-    for (int n = 0; n < pieces[i]; ++n) {
+    for (int n = 0; n < pieces[i]; ++n, ++moved) {
+      if (moved == stopAfter) return endOperation(error, machineErrorText(error));
       --d.level;
       ++d.cashBox;
       operation_.toCashBox += d.value;

@@ -77,6 +77,10 @@ class CashMachine {
   // The next payout stops with `error` (27 no coin found, 28 note not
   // verified, 70 payout timeout) after `piecesBefore` pieces.
   void failNextPayout(int error, int piecesBefore);
+  // The next move of change to the cash box (EmptyDevice,
+  // EmptyDeviceSpecific) stops with `error` after `piecesBefore` pieces,
+  // as a jammed transport does.
+  void failNextEmptying(int error, int piecesBefore);
   // Pieces of a payout leave this many milliseconds apart (0: all at
   // once); the scheduler runs the later ones.
   using Scheduler = std::function<void(int ms, std::function<void()>)>;
@@ -200,6 +204,8 @@ class CashMachine {
   int faultError_ = 0;
   int faultAfter_ = -1;
   int piecesPaid_ = 0;
+  int emptyingFaultError_ = 0;
+  int emptyingFaultAfter_ = -1;
 };
 
 }  // namespace standins::controller

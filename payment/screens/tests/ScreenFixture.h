@@ -2,6 +2,7 @@
 // What the cash-box window tests share: the machine on loopback with the
 // data model loaded, a window shown modally while the test drives it, the
 // message boxes answered and kept, and the host frames of one command.
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -33,14 +34,18 @@ struct ScreenMachine : Machine {
   }
 
   // Shows `window` modally and runs `drive` inside the show, once the load
-  // step is over (its machine calls pump events while they wait); returns
-  // once the window has hidden itself (the test hides it when `drive`
-  // leaves it open, failing).
+  // step is over (its machine calls pump events while they wait) and the
+  // window is active, so that keys reach its focused field (a loaded
+  // machine activates it late); returns once the window has hidden itself
+  // (the test hides it when `drive` leaves it open, failing).
   void whileShown(platform::forms::Window& window, const std::function<void()>& drive) {
     QTimer poll;
     poll.setInterval(5);
+    QElapsedTimer shown;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
       if (!window.shownModal()) return;
+      if (!shown.isValid()) shown.start();
+      if (!window.isActiveWindow() && shown.elapsed() < 5000) return;
       poll.stop();
       drive();
       if (window.isVisible()) {

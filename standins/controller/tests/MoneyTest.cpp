@@ -1,7 +1,7 @@
 // The money of the simulated machine as a client sees it on the wire:
 // charges paid with coins and notes, payouts by the fewest pieces, the
 // give-back of a cancelled charge, the operator's questions, the bezel,
-// payout faults and moves to the cash box.
+// payout and emptying faults and moves to the cash box.
 #include <gtest/gtest.h>
 
 #include "standins/controller/ControllerServer.h"
@@ -196,6 +196,18 @@ TEST_F(MoneyTest, EmptyingMovesTheStockToTheCashBox) {
   EXPECT_TRUE(server.waitUntil([&] { return server.machine().state() == 1 && level(1, true) == 0; }));
   EXPECT_EQ(level(200, true), 0);
   EXPECT_EQ(level(500, false), 8);
+}
+
+TEST_F(MoneyTest, EmptyingFaultStopsTheMoveWithWhatReachedTheCashBox) {
+  server.machine().failNextEmptying(27, 1);
+  client->send("$13|500,1000|8,9#");
+  expectFrames(
+      {"$13|1#", "$106|7#", "$109|500|2000|1#", "$106|1#", "$100|27|Coins not found during pay out|500|2000|1|1#"});
+  EXPECT_EQ(level(500, false), 9);
+  EXPECT_EQ(server.machine().find(500, false)->cashBox, 1);
+  // The fault is used up: the next move goes through.
+  client->send("$13|500,1000|8,9#");
+  expectFrames({"$13|1#", "$106|7#", "$109|500|1500|2#", "$109|1500|1500|2#", "$106|1#", "$100|0||1500|1500|1|2#"});
 }
 
 TEST_F(MoneyTest, StateWarningsAndTheBrokenCents) {
