@@ -1,5 +1,7 @@
 #include "maintenance/app/PicUnpackForms.h"
 
+#include <QEventLoop>
+
 #include <QStyle>
 
 #include <sys/stat.h>
@@ -118,6 +120,16 @@ bool PicUnpackForm::activate() {
   }
   notice.show();
   return true;
+}
+
+int PicUnpackForm::run() {
+  show();
+  if (!activate()) return 1;
+  // The notice is modeless, as the activation shows it; its button ends the program.
+  QEventLoop untilAnswered;
+  connect(notice.Command1, &QPushButton::clicked, &untilAnswered, &QEventLoop::quit);
+  untilAnswered.exec();
+  return 0;
 }
 
 }  // namespace maintenance

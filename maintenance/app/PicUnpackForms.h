@@ -29,6 +29,9 @@ class PicUnpackForm : public platform::forms::Window {
   // The job of the window's activation: true when the notice is shown, false
   // after the failure message (the program then ends).
   bool activate();
+  // The program's life: the window shown and activated, then the notice until
+  // its button is pressed. 0 after the notice, 1 after the failure message.
+  int run();
 
   QLabel* Image1;
   platform::zipctl::ProgressBar* MajorStatus;

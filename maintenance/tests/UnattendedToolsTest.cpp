@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QTimer>
+
+#include <functional>
 
 #include "maintenance/app/NightSaveForm.h"
 #include "maintenance/app/PicUnpackForms.h"
@@ -192,18 +195,23 @@ TEST(PicUnpack, MakesTheFoldersUnpacksBothArchivesAndTellsWhatFailed) {
     for (int run = 1; run <= 2; ++run) {
       Boxes boxes;
       maintenance::PicUnpackForm form(pos.programFolder());
-      form.show();
-      const bool noticed = form.activate();
+      bool noticed = false;
+      // The user answers the notice once it is up.
+      std::function<void()> answerNotice = [&] {
+        if (!form.notice.isVisible()) return QTimer::singleShot(10, &form, answerNotice);
+        noticed = true;
+        if (run == 1) {
+          picture(form, "picunpack");
+          picture(form.notice, "picunpack-notice");
+        }
+        form.notice.Command1->click();
+      };
+      QTimer::singleShot(0, &form, answerNotice);
+      EXPECT_EQ(form.run(), c.boxes.empty() ? 0 : 1);
       std::vector<std::string> shown;
       for (const auto& box : boxes.shown) shown.push_back(box.prompt);
       EXPECT_EQ(shown, c.boxes);
       EXPECT_EQ(noticed, c.boxes.empty());
-      EXPECT_EQ(form.notice.isVisible(), c.boxes.empty());
-      if (noticed && run == 1) {
-        picture(form, "picunpack");
-        picture(form.notice, "picunpack-notice");
-      }
-      if (noticed) form.notice.Command1->click();
       EXPECT_FALSE(form.notice.isVisible());
     }
     for (const char* folder : {"IMGPLFUEN", "IMGGRFUEN", "IMGGRU", "Bandeja_Salida"})

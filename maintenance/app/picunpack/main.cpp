@@ -10,8 +10,5 @@ int main(int argc, char** argv) {
   const auto folder = maintenance::startProgram("PicUnpack");
   if (!folder) return 1;
   maintenance::PicUnpackForm form(*folder);
-  form.show();
-  if (!form.activate()) return 1;
-  form.notice.showModal();
-  return 0;
+  return form.run();
 }
