@@ -1,0 +1,435 @@
+#include "payment/LumoTillwarden.h"
+
+#include <QString>
+
+#include <vector>
+
+#include "cashclient/TWarden.h"
+#include "payment/core/CommaList.h"
+#include "payment/core/IconsManager.h"
+#include "payment/core/MachineAddress.h"
+#include "payment/core/ModIdi.h"
+#include "payment/core/MultiLanPar.h"
+#include "payment/screens/Cobrar.h"
+#include "payment/screens/Pagar.h"
+#include "payment/windows/Errores.h"
+#include "payment/windows/FondoEspera.h"
+#include "payment/windows/LumoWindow.h"
+#include "payment/windows/ModIntegra.h"
+#include "payment/windows/Parametros.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/debugout/DebugOut.h"
+
+namespace lumo {
+
+namespace pa = platform::automation;
+
+namespace {
+
+constexpr std::int32_t kBackColor = 0x303030;
+constexpr std::int32_t kWhite = 0xFFFFFF;
+
+void trace(const std::string& line) { platform::debugout::write(line); }
+
+// Sets a flag for the life of the scope, so that every way out of an
+// operation, a raised error included, clears it.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+std::uint8_t asByte(std::int32_t value) {
+  if (value < 0 || value > 255) throw pa::AutomationError(pa::errors::kOverflow);
+  return std::uint8_t(value);
+}
+
+}  // namespace
+
+LumoTillwarden::LumoTillwarden() : TW_(std::make_unique<tw::TWarden>()) {
+  DG_.TW = TW_.get();
+  DG_.BGColor = kBackColor;
+  DG_.InvColor = kWhite;
+  // Through the put, as every new instance does: the address is the
+  // library's, so creating an object resets it for all.
+  setIP("127.0.0.1");
+}
+
+LumoTillwarden::~LumoTillwarden() {
+  // A live link is ended in order; a lost one has nothing left to end.
+  try {
+    if (EnsureConnected()) TW_->Terminate();
+  } catch (...) {
+  }
+  DG_.im.reset();
+  DG_.TW = nullptr;
+  TW_.reset();
+}
+
+std::int32_t LumoTillwarden::BackColor() const { return std::int32_t(DG_.BGColor); }
+
+void LumoTillwarden::setBackColor(std::int32_t value) {
+  if (!EnsureConnected()) return;
+  const std::int32_t inverse = checkedInt32(std::int64_t(kWhite) - value);
+  DG_.BGColor = platform::forms::OleColor(value);
+  DG_.InvColor = platform::forms::OleColor(inverse);
+  DG_.ColorEdit = true;
+  if (DG_.im) DG_.im->SetBackColor();
+}
+
+std::int32_t LumoTillwarden::InverseColor() const { return std::int32_t(DG_.InvColor); }
+
+void LumoTillwarden::setInverseColor(std::int32_t value) {
+  if (!EnsureConnected()) return;
+  DG_.InvColor = platform::forms::OleColor(value);
+  DG_.ColorEdit = true;
+}
+
+std::string LumoTillwarden::IP() const { return lumo::IP(); }
+
+void LumoTillwarden::setIP(const std::string& value) {
+  if (value.find_first_not_of(' ') == std::string::npos) return;
+  lumo::setIP(value);
+}
+
+bool LumoTillwarden::EnsureConnected() {
+  if (!Connected) return false;
+  switch (TW_->State()) {
+    case 0:
+      // The link is gone (the controller went away or closed it): the
+      // object is no longer connected, so the operation connects again
+      // instead of failing on a dead link.
+      Connected = false;
+      return false;
+    case 6:
+      return TW_->Reset();
+    default:
+      return true;
+  }
+}
+
+const std::shared_ptr<MultiLanPar>& LumoTillwarden::multiLan() {
+  if (!Mu_) Mu_ = std::make_shared<MultiLanPar>();
+  return Mu_;
+}
+
+bool LumoTillwarden::Connect() {
+  trace("Connect Inici");
+  if (Connected) {
+    trace("Connect Fi 2");
+    return true;
+  }
+  if (Busy) {
+    trace("Connect Fi 3");
+    return false;
+  }
+  bool result = false;
+  {
+    FlagScope busy(Busy);
+    DG_.MultiLan = multiLan();
+    DG_.im = std::make_shared<IconsManager>();
+    FondoEspera window;
+    window.setDG(DG_);
+    window.LblInfo->setText(QString::fromStdString(TextComu("Lit27", "Inicializando Tillwarden .")));
+    window.ModoConnect = 1;
+    window.showModal();
+    ErrorCode_ = window.Errno;
+    ErrorDescription_ = window.ErrDes;
+    Connected = result = window.Correcte;
+    // A new connection drops what the machine may still have pending from
+    // before it.
+    if (result && OnErrorDiscard_) {
+      TW_->DiscardOperation(255);
+      TW_->DiscardPayOperation();
+    }
+    window.unload();
+  }
+  trace("Connect Fi");
+  return result;
+}
+
+void LumoTillwarden::Disconnect() {
+  trace("Disconnect Inici");
+  if (Connected) {
+    TW_->Terminate();
+    Connected = false;
+  }
+  // Every window of the library, whichever object opened it; the host's
+  // own windows stay.
+  for (platform::forms::Window* window : platform::forms::loadedWindows())
+    if (dynamic_cast<LumoWindow*>(window) || dynamic_cast<DevolverWindow*>(window)) window->unload();
+  Mu_.reset();
+  DG_.MultiLan.reset();
+  DG_.im.reset();
+  trace("Disconnect Fi");
+}
+
+bool LumoTillwarden::admitted(const std::string& name) {
+  trace(name + " Inici");
+  if (Busy) {
+    trace(name + " Fi 2");
+    return false;
+  }
+  if (!EnsureConnected() && !Connect()) {
+    trace(name + " Fi 3");
+    return false;
+  }
+  return true;
+}
+
+bool LumoTillwarden::modelAdmitted(const std::string& name) {
+  trace(name + " Inici");
+  if (!EnsureConnected() && !Connect()) {
+    trace(name + " Fi 2");
+    return false;
+  }
+  if (Busy) {
+    trace(name + " Fi");
+    return false;
+  }
+  return true;
+}
+
+template <class W>
+void LumoTillwarden::takeError(const W& window, Discard discard) {
+  ErrorCode_ = window.Errno;
+  ErrorDescription_ = window.ErrDes;
+  if (!OnErrorDiscard_ || ErrorCode_ == 0 || discard == Discard::None) return;
+  if (discard == Discard::Both) TW_->DiscardOperation(255);
+  TW_->DiscardPayOperation();
+}
+
+template <class W, class Prepare, class Finish>
+bool LumoTillwarden::showWindow(const std::string& name, Discard discard, bool refresh, Prepare prepare,
+                                Finish finish) {
+  bool result = false;
+  {
+    FlagScope busy(Busy);
+    W window;
+    prepare(window);
+    window.showModal();
+    takeError(window, discard);
+    result = finish(window);
+    if (refresh) {
+      DG_.RefrescaActuals();
+      DG_.RefrescaCashBox();
+    }
+    window.unload();
+  }
+  trace(name + " Fi");
+  return result;
+}
+
+bool LumoTillwarden::Charge(std::int32_t ValueInCents, std::int32_t& PaidInValue, std::int32_t& PaidOutValue) {
+  if (!admitted("Charge")) return false;
+  return showWindow<Cobrar>(
+      "Charge", Discard::Both, true,
+      [&](Cobrar& w) {
+        w.DG = &DG_;
+        w.Import = ValueInCents;
+      },
+      [&](const Cobrar& w) {
+        PaidInValue = w.Introduit;
+        PaidOutValue = w.Canvi;
+        return w.Correcte;
+      });
+}
+
+bool LumoTillwarden::Pay(std::int32_t ValueInCents, std::int32_t& PaidOutValue) {
+  if (!admitted("Pay")) return false;
+  if (ValueInCents == 0) {
+    PaidOutValue = 0;
+    trace("Pay Fi 4");
+    return true;
+  }
+  return showWindow<Pagar>(
+      "Pay", Discard::PayOnly, true,
+      [&](Pagar& w) {
+        w.DG = &DG_;
+        w.Import = ValueInCents;
+      },
+      [&](const Pagar& w) {
+        PaidOutValue = w.Pagat;
+        return w.Correcte;
+      });
+}
+
+bool LumoTillwarden::Change(std::int32_t&, std::int32_t&) {
+  if (!admitted("Change")) return false;
+  trace("Change Fi");
+  return false;
+}
+
+bool LumoTillwarden::AddChange(std::int32_t&) {
+  if (!admitted("AddChange")) return false;
+  trace("AddChange Fi");
+  return false;
+}
+
+bool LumoTillwarden::PaySpecific(std::int32_t, std::int32_t&) {
+  if (!admitted("PaySpecific")) return false;
+  trace("PaySpecific Fi");
+  return false;
+}
+
+bool LumoTillwarden::CashBoxControl(CBC_Modes Mode, std::int32_t& CoinsValueInCB, std::int32_t& NotesValueInCB,
+                                    std::int32_t& RemainingChange) {
+  // A mode outside the enumeration would give the cash-box window a byte it
+  // cannot take, or show the wait window with no job that would end it.
+  const bool screen = Mode >= 0 && Mode <= 6;
+  if (!screen && Mode != CBC_Blind && Mode != CBC_Blind_By_Value) {
+    trace("CashBoxControl Inici");
+    throw pa::AutomationError(pa::errors::kInvalidCall, pa::errors::describe(pa::errors::kInvalidCall) +
+                                                            ": CashBoxControl no tiene el modo " +
+                                                            std::to_string(std::int32_t(Mode)));
+  }
+  if (!admitted("CashBoxControl")) return false;
+  if (!screen) return blindClosing(Mode, CoinsValueInCB, NotesValueInCB, RemainingChange);
+  trace("CashBoxControl Fi");
+  return false;
+}
+
+bool LumoTillwarden::blindClosing(CBC_Modes Mode, std::int32_t& CoinsValueInCB, std::int32_t& NotesValueInCB,
+                                  std::int32_t& RemainingChange) {
+  return showWindow<FondoEspera>(
+      "CashBoxControl", Discard::Both, false,
+      [&](FondoEspera& w) {
+        w.setDG(DG_);
+        w.LblInfo->setText(QString::fromStdString(TextComu("Lit28", "Restableciendo niveles iniciales...")));
+        w.ModoConnect = Mode == CBC_Blind ? 2 : 3;
+        if (Mode == CBC_Blind_By_Value) w.ValChange = RemainingChange;
+      },
+      [&](const FondoEspera& w) {
+        if (!w.Correcte) return false;
+        CoinsValueInCB = w.ValCoinsCB;
+        NotesValueInCB = w.ValNotesCB;
+        RemainingChange = w.ValChange;
+        return true;
+      });
+}
+
+bool LumoTillwarden::Configuration() {
+  if (!admitted("Configuration")) return false;
+  return showWindow<Parametros>(
+      "Configuration", Discard::None, false,
+      [&](Parametros& w) {
+        w.DG = &DG_;
+        w.Mu = multiLan();
+        w.Form_Load();
+      },
+      [](const Parametros& w) { return w.Correcte; });
+}
+
+bool LumoTillwarden::ErrorManage(std::int32_t code, const std::string& Description, bool& Device_Available) {
+  if (!admitted("ErrorManage")) return false;
+  return showWindow<Errores>(
+      "ErrorManage", Discard::None, false,
+      [&](Errores& w) {
+        w.DG = &DG_;
+        w.IntCode = code;
+        w.IntDescription = Description;
+        w.Form_Load();
+      },
+      [&](const Errores& w) {
+        Device_Available = w.Device_Available;
+        return w.Correcte;
+      });
+}
+
+bool LumoTillwarden::GetAmounts(std::string& Denoms, std::string& Quantities, std::int32_t& Value) {
+  if (!modelAdmitted("GetAmounts")) return false;
+  std::vector<std::string> values, counts;
+  std::int64_t total = 0;
+  for (std::uint8_t i = 0; i < DG_.NumeroDenominacions(); ++i) {
+    const std::int32_t value = DG_.Denoms(i);
+    const std::int16_t count = DG_.Actuals(i);
+    values.push_back(std::to_string(value));
+    counts.push_back(std::to_string(count));
+    total = checkedInt32(total + std::int64_t(value) * count);
+  }
+  Denoms = joinList(values);
+  Quantities = joinList(counts);
+  Value = std::int32_t(total);
+  trace("GetAmounts Fi");
+  return true;
+}
+
+bool LumoTillwarden::EmptyCashBox(TWD_Devices Device, std::int32_t& Value) {
+  if (!modelAdmitted("EmptyCashBox")) return false;
+  bool result = false;
+  std::string currency, values, levels;
+  // Without the cash box's contents there is no value to hand back, and
+  // recording it as emptied would lose the takings figure for good.
+  if (TW_->GetCashBoxLevel(currency, values, levels)) {
+    const std::vector<std::string> valueList = splitList(values), levelList = splitList(levels);
+    const std::string coins = "," + DG_.Coins + ",";
+    std::int64_t coinSum = 0, noteSum = 0;
+    for (std::size_t k = 0; k < valueList.size(); ++k) {
+      if (k >= levelList.size()) throw pa::AutomationError(pa::errors::kSubscriptOutOfRange);
+      const std::int64_t amount = std::int64_t(toInt32(levelList[k])) * toInt32(valueList[k]);
+      std::int64_t& sum = coins.find("," + valueList[k] + ",") != std::string::npos ? coinSum : noteSum;
+      sum = checkedInt32(sum + amount);
+    }
+    if (Device == TWD_Coins && TW_->EmptyCashBox(tw::VXCB_Coins)) {
+      Value = std::int32_t(coinSum);
+      result = true;
+    } else if (Device == TWD_Notes && TW_->EmptyCashBox(tw::VXCB_Notes)) {
+      Value = std::int32_t(noteSum);
+      result = true;
+    }
+  }
+  DG_.RefrescaCashBox();
+  trace("EmptyCashBox Fi");
+  return result;
+}
+
+bool LumoTillwarden::GetLevels(TWL_Levels LevelType, std::string& Denoms, std::string& Levels) {
+  if (!modelAdmitted("GetLevels")) return false;
+  std::vector<std::int16_t> lights, missing;
+  DG_.CalculNouSemafors(lights, missing);
+  std::vector<std::string> levels;
+  for (std::uint8_t i = 0; i < DG_.NumeroDenominacions(); ++i) {
+    switch (LevelType) {
+      case TWL_Initial:
+        levels.push_back(std::to_string(DG_.Inicials(i)));
+        break;
+      case TWL_Max:
+        levels.push_back(std::to_string(DG_.Maxims(i)));
+        break;
+      case TWL_Current:
+        levels.push_back(std::to_string(DG_.Actuals(i)));
+        break;
+      case TWL_CashBox:
+        levels.push_back(std::to_string(DG_.CashBox(i)));
+        break;
+      case TWL_Inhibits:
+        levels.push_back(std::to_string(DG_.Inhibicions(i)));
+        break;
+      default:
+        levels.push_back(std::to_string(lights[i]));
+        break;
+    }
+  }
+  // Coins, a comma and notes; one of them alone when the other is empty.
+  Denoms = DG_.CoinsNotes;
+  Levels = joinList(levels);
+  trace("GetLevels Fi");
+  return true;
+}
+
+std::string LumoTillwarden::UnikeID() {
+  if (!EnsureConnected() && !Connect()) return {};
+  std::string id;
+  return TW_->GetUnikeID(id) ? id : std::string();
+}
+
+std::uint8_t LumoTillwarden::ShowDecimals() { return EnsureConnected() ? asByte(DG_.CCDetDec) : 2; }
+
+std::uint8_t LumoTillwarden::AmountFactor() { return EnsureConnected() ? asByte(DG_.CCDetMul) : 100; }
+
+}  // namespace lumo

@@ -1,0 +1,114 @@
+#pragma once
+// The payment library's face: one object per cash machine, owning the
+// machine client, the shared data model and the parameter texts. Every money
+// operation, the configuration and the error recovery is a modal window of
+// the library; the object opens it, waits for its modal show to return,
+// copies its results into the caller's arguments and into
+// ErrorCode/ErrorDescription, and unloads it. An operation connects first
+// when the object is not connected (the connect window), and refuses to run
+// while another window operation of the object is open, as a call from the
+// host's timer inside an open window would.
+//
+// A link that was lost (the client's state reads 0) counts as no
+// connection: the next operation runs the connect window again.
+//
+// Each operation writes "<Name> Inici" and an end line to the debugger
+// output (platform/debugout): "<Name> Fi" after its work, "<Name> Fi 2" or
+// "<Name> Fi 3" after a refusal, "Pay Fi 4" after a payment of 0.
+//
+//   window operations   Fi 2: another one is open     Fi 3: no connection
+//   Connect             Fi 2: already connected       Fi 3: another one is open
+//   GetAmounts, EmptyCashBox, GetLevels
+//                       Fi 2: no connection           Fi:   another one is open
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "payment/LumoTillwardenInterface.h"
+#include "payment/core/DadesGlobals.h"
+
+namespace tw {
+class TWarden;
+}
+
+namespace lumo {
+
+class MultiLanPar;
+
+class LumoTillwarden : public _LumoTillwarden {
+ public:
+  LumoTillwarden();
+  ~LumoTillwarden() override;
+
+  std::int16_t ErrorCode() const override { return ErrorCode_; }
+  void setErrorCode(std::int16_t value) override { ErrorCode_ = value; }
+  std::string ErrorDescription() const override { return ErrorDescription_; }
+  void setErrorDescription(const std::string& value) override { ErrorDescription_ = value; }
+  std::int32_t BackColor() const override;
+  void setBackColor(std::int32_t value) override;
+  std::int32_t InverseColor() const override;
+  void setInverseColor(std::int32_t value) override;
+  std::string IP() const override;
+  void setIP(const std::string& value) override;
+
+  bool Connect() override;
+  void Disconnect() override;
+  bool Change(std::int32_t& PaidInValue, std::int32_t& PaidOutValue) override;
+  bool AddChange(std::int32_t& PaidInValue) override;
+  bool Pay(std::int32_t ValueInCents, std::int32_t& PaidOutValue) override;
+  bool Charge(std::int32_t ValueInCents, std::int32_t& PaidInValue, std::int32_t& PaidOutValue) override;
+  bool CashBoxControl(CBC_Modes Mode, std::int32_t& CoinsValueInCB, std::int32_t& NotesValueInCB,
+                      std::int32_t& RemainingChange) override;
+  bool Configuration() override;
+  bool GetAmounts(std::string& Denoms, std::string& Quantities, std::int32_t& Value) override;
+  bool EmptyCashBox(TWD_Devices Device, std::int32_t& Value) override;
+  bool GetLevels(TWL_Levels LevelType, std::string& Denoms, std::string& Levels) override;
+  bool ErrorManage(std::int32_t code, const std::string& Description, bool& Device_Available) override;
+  std::string UnikeID() override;
+  bool PaySpecific(std::int32_t Amount, std::int32_t& PaidOutValue) override;
+  bool OnErrorDiscard() const override { return OnErrorDiscard_; }
+  void setOnErrorDiscard(bool value) override { OnErrorDiscard_ = value; }
+  std::uint8_t ShowDecimals() override;
+  std::uint8_t AmountFactor() override;
+
+  // The machine client and the data model the object owns, for callers
+  // (tests) that look inside.
+  tw::TWarden& machine() { return *TW_; }
+  DadesGlobals& model() { return DG_; }
+
+ private:
+  // Which pending operations a failed window operation drops on the machine.
+  enum class Discard { None, PayOnly, Both };
+
+  // True when the object is connected and its link is usable (a machine in
+  // state 6 is reset first).
+  bool EnsureConnected();
+  // Steps common to the window operations before their window: the start
+  // line, the refusal while another one is open, the connection. False
+  // when refused (the end line written).
+  bool admitted(const std::string& name);
+  // The same for the operations that answer from the data model or with
+  // one command: the connection first, then the refusal.
+  bool modelAdmitted(const std::string& name);
+  // Shows a window of type W (set up by `prepare`), takes its error, drops
+  // what `discard` says after an error, reads its outputs (`finish` gives
+  // the result) and refreshes the levels when `refresh`.
+  template <class W, class Prepare, class Finish>
+  bool showWindow(const std::string& name, Discard discard, bool refresh, Prepare prepare, Finish finish);
+  template <class W>
+  void takeError(const W& window, Discard discard);
+  bool blindClosing(CBC_Modes Mode, std::int32_t& CoinsValueInCB, std::int32_t& NotesValueInCB,
+                    std::int32_t& RemainingChange);
+  const std::shared_ptr<MultiLanPar>& multiLan();
+
+  std::unique_ptr<tw::TWarden> TW_;
+  DadesGlobals DG_;
+  std::shared_ptr<MultiLanPar> Mu_;
+  bool Busy = false;
+  bool Connected = false;
+  std::int16_t ErrorCode_ = 0;
+  std::string ErrorDescription_;
+  bool OnErrorDiscard_ = false;
+};
+
+}  // namespace lumo

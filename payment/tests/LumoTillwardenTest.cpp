@@ -1,0 +1,484 @@
+// The payment object early bound against the machine stand-in over
+// loopback: what every operation refuses and traces, calls made while a
+// window of the object is open, what a failed operation drops on the
+// machine, and the answers that come from the data model alone.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "cashclient/TWarden.h"
+#include "payment/screens/Cobrar.h"
+#include "payment/tests/TillFixture.h"
+#include "payment/windows/Errores.h"
+#include "payment/windows/Parametros.h"
+#include "platform/automation/AutomationError.h"
+
+namespace lumo {
+namespace {
+
+namespace wire = tw::wire;
+using standins::controller::ReplyScript;
+using testing::Play;
+using testing::shownWindow;
+using Traces = std::vector<std::string>;
+
+std::string text(bool result) { return result ? "True" : "False"; }
+
+// Every operation with the outputs it wrote; the outputs start at -7, "?".
+struct Operation {
+  const char* name;
+  std::function<std::string(LumoTillwarden&)> call;
+};
+
+const std::vector<Operation>& operations() {
+  static const std::vector<Operation> all = {
+      {"Connect", [](LumoTillwarden& t) { return text(t.Connect()); }},
+      {"Change",
+       [](LumoTillwarden& t) {
+         std::int32_t in = -7, out = -7;
+         const bool r = t.Change(in, out);
+         return text(r) + " " + std::to_string(in) + " " + std::to_string(out);
+       }},
+      {"AddChange",
+       [](LumoTillwarden& t) {
+         std::int32_t in = -7;
+         const bool r = t.AddChange(in);
+         return text(r) + " " + std::to_string(in);
+       }},
+      {"Pay",
+       [](LumoTillwarden& t) {
+         std::int32_t out = -7;
+         const bool r = t.Pay(500, out);
+         return text(r) + " " + std::to_string(out);
+       }},
+      {"Charge",
+       [](LumoTillwarden& t) {
+         std::int32_t in = -7, out = -7;
+         const bool r = t.Charge(500, in, out);
+         return text(r) + " " + std::to_string(in) + " " + std::to_string(out);
+       }},
+      {"CashBoxControl",
+       [](LumoTillwarden& t) {
+         std::int32_t coins = -7, notes = -7, change = -7;
+         const bool r = t.CashBoxControl(CBC_Blind, coins, notes, change);
+         return text(r) + " " + std::to_string(coins) + " " + std::to_string(notes) + " " + std::to_string(change);
+       }},
+      {"Configuration", [](LumoTillwarden& t) { return text(t.Configuration()); }},
+      {"ErrorManage",
+       [](LumoTillwarden& t) {
+         bool available = true;
+         const bool r = t.ErrorManage(3, "Atasco", available);
+         return text(r) + " " + text(available);
+       }},
+      {"PaySpecific",
+       [](LumoTillwarden& t) {
+         std::int32_t out = -7;
+         const bool r = t.PaySpecific(500, out);
+         return text(r) + " " + std::to_string(out);
+       }},
+      {"GetAmounts",
+       [](LumoTillwarden& t) {
+         std::string denoms = "?", counts = "?";
+         std::int32_t value = -7;
+         const bool r = t.GetAmounts(denoms, counts, value);
+         return text(r) + " " + denoms + " " + counts + " " + std::to_string(value);
+       }},
+      {"EmptyCashBox",
+       [](LumoTillwarden& t) {
+         std::int32_t value = -7;
+         const bool r = t.EmptyCashBox(TWD_Coins, value);
+         return text(r) + " " + std::to_string(value);
+       }},
+      {"GetLevels",
+       [](LumoTillwarden& t) {
+         std::string denoms = "?", levels = "?";
+         const bool r = t.GetLevels(TWL_Current, denoms, levels);
+         return text(r) + " " + denoms + " " + levels;
+       }},
+      {"UnikeID", [](LumoTillwarden& t) { return "\"" + t.UnikeID() + "\""; }},
+      {"ShowDecimals", [](LumoTillwarden& t) { return std::to_string(t.ShowDecimals()); }},
+      {"AmountFactor", [](LumoTillwarden& t) { return std::to_string(t.AmountFactor()); }},
+  };
+  return all;
+}
+
+// What each operation answers and traces while another window operation
+// of the object is open (a Charge, connected) and when no connection can be
+// made (a fresh object, the connect window failing).
+struct Expected {
+  std::string busy;
+  Traces busyTraces;
+  std::string unconnected;
+  Traces unconnectedTraces;
+};
+
+Traces window(const std::string& name, const char* busyEnd) { return {name + " Inici", name + busyEnd}; }
+Traces afterConnect(const std::string& name, const char* end) {
+  return {name + " Inici", "Connect Inici", "Connect Fi", name + end};
+}
+
+std::map<std::string, Expected> expectations() {
+  std::map<std::string, Expected> e;
+  e["Connect"] = {"True", {"Connect Inici", "Connect Fi 2"}, "False", {"Connect Inici", "Connect Fi"}};
+  for (const auto& [name, outputs] : std::vector<std::pair<std::string, std::string>>{{"Change", " -7 -7"},
+                                                                                      {"AddChange", " -7"},
+                                                                                      {"Pay", " -7"},
+                                                                                      {"Charge", " -7 -7"},
+                                                                                      {"CashBoxControl", " -7 -7 -7"},
+                                                                                      {"Configuration", ""},
+                                                                                      {"ErrorManage", " True"},
+                                                                                      {"PaySpecific", " -7"}})
+    e[name] = {"False" + outputs, window(name, " Fi 2"), "False" + outputs, afterConnect(name, " Fi 3")};
+  e["GetAmounts"] = {"False ? ? -7", window("GetAmounts", " Fi"), "False ? ? -7", afterConnect("GetAmounts", " Fi 2")};
+  e["EmptyCashBox"] = {"False -7", window("EmptyCashBox", " Fi"), "False -7", afterConnect("EmptyCashBox", " Fi 2")};
+  e["GetLevels"] = {"False ? ?", window("GetLevels", " Fi"), "False ? ?", afterConnect("GetLevels", " Fi 2")};
+  e["UnikeID"] = {"\"TW000001\"", {}, "\"\"", {"Connect Inici", "Connect Fi"}};
+  e["ShowDecimals"] = {"2", {}, "2", {}};
+  e["AmountFactor"] = {"100", {}, "100", {}};
+  return e;
+}
+
+using Refusals = testing::Till;
+
+TEST_F(Refusals, WhileAChargeWindowIsOpen) {
+  connect();
+  const auto expected = expectations();
+  till->setErrorCode(77);
+  std::map<std::string, std::pair<std::string, Traces>> got;
+  std::int32_t in = 0, out = 0;
+  Play play({{[&] {
+                const Cobrar* cobrar = shownWindow<Cobrar>("Cobrar");
+                return cobrar && cobrar->Command1->isEnabled();
+              },
+              [&] {
+                traces();  // the charge's own start
+                for (const auto& op : operations()) {
+                  const std::string result = op.call(*till);
+                  got[op.name] = {result, traces()};
+                }
+                EXPECT_EQ(till->ErrorCode(), 77);
+                shownWindow<Cobrar>("Cobrar")->Command1->click();
+              }}});
+  EXPECT_FALSE(till->Charge(1000, in, out));
+  EXPECT_TRUE(play.done());
+  for (const auto& op : operations()) {
+    SCOPED_TRACE(op.name);
+    EXPECT_EQ(got[op.name].first, expected.at(op.name).busy);
+    EXPECT_EQ(got[op.name].second, expected.at(op.name).busyTraces);
+  }
+  EXPECT_EQ(traces(), (Traces{"Charge Fi"}));
+  // The refusals left the object free: the next operation runs.
+  EXPECT_TRUE(till->Pay(0, out));
+}
+
+TEST_F(Refusals, WithoutAConnection) {
+  const auto expected = expectations();
+  for (const auto& op : operations()) {
+    SCOPED_TRACE(op.name);
+    till = std::make_unique<LumoTillwarden>();
+    setSeed(false);
+    till->setErrorCode(77);
+    lines.clear();
+    EXPECT_EQ(op.call(*till), expected.at(op.name).unconnected);
+    const Traces t = traces();
+    EXPECT_EQ(t, expected.at(op.name).unconnectedTraces);
+    // Only a connect window that ran writes the error; the rest keep it.
+    const bool connectRan = std::find(t.begin(), t.end(), "Connect Fi") != t.end();
+    EXPECT_EQ(till->ErrorCode(), connectRan ? 24 : 77);
+  }
+  EXPECT_TRUE(server.received().empty());
+}
+
+// A mode the cash-box control does not have is an error at once: no
+// connection, no window, nothing sent.
+TEST_F(Refusals, CashBoxModesThatDoNotExist) {
+  connect();
+  for (std::int32_t mode : {-1, 2 + 6, 14, 16, 255}) {
+    SCOPED_TRACE(mode);
+    std::int32_t coins = -7, notes = -7, change = 100;
+    try {
+      till->CashBoxControl(CBC_Modes(mode), coins, notes, change);
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::automation::AutomationError& e) {
+      EXPECT_EQ(e.number(), platform::automation::errors::kInvalidCall);
+    }
+    EXPECT_EQ(coins, -7);
+    EXPECT_EQ(change, 100);
+    EXPECT_EQ(traces(), (Traces{"CashBoxControl Inici"}));
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_FALSE(platform::forms::findWindow("FondoEspera"));
+  }
+  // Still free for a real one.
+  std::int32_t coins = 0, notes = 0, change = 0;
+  EXPECT_TRUE(till->CashBoxControl(CBC_Blind, coins, notes, change)) << till->ErrorDescription();
+}
+
+// With OnErrorDiscard, a failed window operation drops what the machine may
+// still have pending: the pay-outs only what pays out, the rest both; the
+// configuration and the error window never; a new connection always.
+TEST_F(Refusals, WhatAFailedOperationDiscards) {
+  const std::string busy = "|0|2|Maquina ocupada#";
+  struct Case {
+    const char* name;
+    bool discard;
+    std::function<void()> prepare;
+    std::function<bool()> call;
+    std::int16_t error;
+    std::vector<std::string> frames;
+  } cases[] = {
+      {"a connection", true, [] {}, [&] { return till->Connect(); }, 0, {"52|255", "68"}},
+      {"a refused pay-out",
+       true,
+       [&] { reply(wire::C_PAY, "$29" + busy); },
+       [&] {
+         std::int32_t out = 0;
+         return till->Pay(300, out);
+       },
+       2,
+       {"68"}},
+      {"a pay-out that ended well",
+       true,
+       [] {},
+       [&] {
+         std::int32_t out = 0;
+         return till->Pay(5, out);
+       },
+       0,
+       {}},
+      {"a refused charge",
+       true,
+       [&] { reply(wire::C_TOTALIZE, "$42" + busy); },
+       [&] {
+         std::int32_t in = 0, out = 0;
+         return till->Charge(500, in, out);
+       },
+       2,
+       {"52|255", "68"}},
+      {"a refused charge, discarding off",
+       false,
+       [&] { reply(wire::C_TOTALIZE, "$42" + busy); },
+       [&] {
+         std::int32_t in = 0, out = 0;
+         return till->Charge(500, in, out);
+       },
+       2,
+       {}},
+      {"a refused blind closing",
+       true,
+       [&] { reply(wire::C_EMPTYDEVICESPECIFIC, "$13" + busy); },
+       [&] {
+         std::int32_t coins = 0, notes = 0, change = 0;
+         return till->CashBoxControl(CBC_Blind, coins, notes, change);
+       },
+       2,
+       {"52|255", "68"}},
+      {"a refused parameter",
+       true,
+       [&] { reply(wire::C_SETPROPERTY, "$60|0|39|Valor no permitido#"); },
+       [&] {
+         Play play({{[] { return shownWindow<Parametros>("Parametros"); },
+                     [] {
+                       Parametros* w = shownWindow<Parametros>("Parametros");
+                       w->txt[0]->setText("12");
+                       w->cmdAceptar->click();
+                     }}});
+         return till->Configuration();
+       },
+       39,
+       {}},
+      {"an error shown",
+       true,
+       [] {},
+       [&] {
+         Play play({{[] { return shownWindow<Errores>("Errores"); },
+                     [] { shownWindow<Errores>("Errores")->cmdCerrar->click(); }}});
+         bool available = true;
+         return till->ErrorManage(3, "Atasco", available);
+       },
+       3,
+       {}},
+  };
+  setLevel(5, 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    till = std::make_unique<LumoTillwarden>();
+    till->setOnErrorDiscard(c.discard);
+    if (std::string(c.name) != "a connection") connect();
+    server.clearReceived();
+    c.prepare();
+    c.call();
+    EXPECT_EQ(till->ErrorCode(), c.error) << till->ErrorDescription();
+    EXPECT_EQ(sent({wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}), c.frames);
+    ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+  }
+}
+
+using Operations = testing::Till;
+
+// A payment of nothing opens no window and leaves the error alone; the
+// object stays free for the next charge.
+TEST_F(Operations, PayingNothing) {
+  connect();
+  till->setErrorCode(77);
+  std::int32_t out = -7;
+  EXPECT_TRUE(till->Pay(0, out));
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(till->ErrorCode(), 77);
+  EXPECT_EQ(traces(), (Traces{"Pay Inici", "Pay Fi 4"}));
+  EXPECT_TRUE(server.received().empty());
+  std::int32_t in = 0;
+  Play play({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }}});
+  EXPECT_TRUE(till->Charge(500, in, out)) << till->ErrorDescription();
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(in, 500);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(till->ErrorCode(), 0);
+}
+
+// The counts, levels and lights come from the data model as last
+// refreshed; nothing is asked of the machine.
+TEST_F(Operations, AmountsAndLevelsFromTheModel) {
+  const std::pair<std::int32_t, int> levels[] = {{1, 3}, {2, 0}, {5, 4}, {500, 2}, {1000, 1}};
+  for (const auto& [value, pieces] : levels) setLevel(value, pieces, value < 100);
+  server.machine().find(5)->cashBox = 9;
+  server.machine().find(1000, false)->acceptState = standins::controller::kInhibited;
+  ASSERT_EQ(
+      platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "5", {platform::registry::Type::DWord, {}, 7, {}}),
+      platform::registry::kSuccess);
+  connect();
+  std::string denoms, counts;
+  std::int32_t value = 0;
+  ASSERT_TRUE(till->GetAmounts(denoms, counts, value));
+  EXPECT_EQ(denoms, "1,2,5,500,1000");
+  EXPECT_EQ(counts, "3,0,4,2,1");
+  EXPECT_EQ(value, 3 + 20 + 1000 + 1000);
+  struct Case {
+    std::int32_t type;
+    std::string levels;
+  } cases[] = {
+      {TWL_Current, "3,0,4,2,1"},  {TWL_Max, "500,500,500,50,50"}, {TWL_CashBox, "0,0,9,0,0"},
+      {TWL_Inhibits, "0,0,0,0,2"}, {TWL_Initial, "0,0,7,0,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::string d, l;
+    ASSERT_TRUE(till->GetLevels(TWL_Levels(c.type), d, l));
+    EXPECT_EQ(d, "1,2,5,500,1000");
+    EXPECT_EQ(l, c.levels);
+  }
+  // The lights, for the status and for a type the enumeration lacks.
+  std::vector<std::int16_t> lights, missing;
+  till->model().CalculNouSemafors(lights, missing);
+  std::string expectedLights;
+  for (std::int16_t light : lights) expectedLights += (expectedLights.empty() ? "" : ",") + std::to_string(light);
+  for (std::int32_t type : {std::int32_t(TWL_LevelStatus), 9}) {
+    std::string d, l;
+    ASSERT_TRUE(till->GetLevels(TWL_Levels(type), d, l));
+    EXPECT_EQ(l, expectedLights);
+  }
+  EXPECT_TRUE(server.received().empty());
+}
+
+// The value of one cash box is handed back and the box recorded as
+// emptied; when its contents cannot be read nothing is emptied, so the
+// takings are still there to be counted.
+TEST_F(Operations, EmptyingACashBox) {
+  struct Case {
+    const char* name;
+    std::int32_t device;
+    bool readFails;
+    bool result;
+    std::int32_t value;
+    std::vector<std::string> emptied;
+  } cases[] = {
+      {"coins", TWD_Coins, false, true, 5 * 9 + 2 * 3, {"11|1"}},
+      {"notes", TWD_Notes, false, true, 500 * 2, {"11|2"}},
+      {"a device that does not exist", 2, false, false, -7, {}},
+      {"coins, the read failing", TWD_Coins, true, false, -7, {}},
+  };
+  connect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.machine().find(5)->cashBox = 9;
+    server.machine().find(2)->cashBox = 3;
+    server.machine().find(500)->cashBox = 2;
+    server.clearReceived();
+    if (c.readFails) reply(wire::C_GETCASHBOXLEVEL, "$17|0|2|Maquina ocupada#");
+    std::int32_t value = -7;
+    EXPECT_EQ(till->EmptyCashBox(TWD_Devices(c.device), value), c.result);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(sent({wire::C_EMPTYCASHBOX}), c.emptied);
+    EXPECT_EQ(traces(), (Traces{"EmptyCashBox Inici", "EmptyCashBox Fi"}));
+    // The model's counts were read again in every case.
+    EXPECT_EQ(sent({wire::C_GETCASHBOXLEVEL}).size(), 2u);
+    const bool coinsKept = c.emptied.empty() || c.device != TWD_Coins;
+    EXPECT_EQ(server.machine().find(5)->cashBox, coinsKept ? 9 : 0);
+  }
+}
+
+// A link the controller dropped is a lost connection: the next operation
+// connects again and does its work.
+TEST_F(Operations, ALostLinkIsConnectedAgain) {
+  connect();
+  server.closeLinks();
+  ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == 0; }));
+  std::int32_t in = 0, out = 0;
+  Play play({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }}});
+  EXPECT_TRUE(till->Charge(500, in, out)) << till->ErrorDescription();
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(in, 500);
+  EXPECT_EQ(traces(), (Traces{"Charge Inici", "Connect Inici", "Connect Fi", "Charge Fi"}));
+  EXPECT_EQ(sent({wire::C_STARTUP}).size(), 1u);
+}
+
+// A fresh object answers the currency's defaults without connecting, drops
+// colours, and keeps the library's one address.
+TEST_F(Operations, AFreshObject) {
+  EXPECT_EQ(till->ShowDecimals(), 2);
+  EXPECT_EQ(till->AmountFactor(), 100);
+  till->setBackColor(0);
+  till->setInverseColor(0x123456);
+  EXPECT_EQ(till->BackColor(), 0x303030);
+  EXPECT_EQ(till->InverseColor(), 0xFFFFFF);
+  EXPECT_EQ(server.linkCount(), 0);
+  till->setIP("10.0.0.9 ");
+  till->setIP("   ");
+  EXPECT_EQ(till->IP(), "10.0.0.9 ");
+  LumoTillwarden second;
+  EXPECT_EQ(till->IP(), "127.0.0.1");
+  EXPECT_TRUE(traces().empty());
+
+  std::string denoms, levels;
+  EXPECT_TRUE(till->GetLevels(TWL_Max, denoms, levels));
+  EXPECT_EQ(traces(), (Traces{"GetLevels Inici", "Connect Inici", "Connect Fi", "GetLevels Fi"}));
+  till->setBackColor(0x102030);
+  EXPECT_EQ(till->BackColor(), 0x102030);
+  EXPECT_EQ(till->InverseColor(), 0xEFDFCF);
+  EXPECT_TRUE(till->model().ColorEdit);
+}
+
+struct ThreeDecimals : testing::Till {
+  static standins::controller::MachineConfig config() {
+    auto c = testing::smallMachine();
+    c.multiplier = 1000;
+    c.decimals = 3;
+    return c;
+  }
+  ThreeDecimals() : Till(config()) {}
+};
+
+// A thousand smallest units per unit do not fit the Byte of AmountFactor.
+TEST_F(ThreeDecimals, TheFactorOverflows) {
+  connect();
+  EXPECT_EQ(till->ShowDecimals(), 3);
+  try {
+    till->AmountFactor();
+    ADD_FAILURE() << "no overflow";
+  } catch (const platform::automation::AutomationError& e) {
+    EXPECT_EQ(e.number(), platform::automation::errors::kOverflow);
+  }
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,138 @@
+#pragma once
+// A payment object over the machine stand-in on loopback: the library's
+// address and ports pointed at the stand-in, the handshake seed in the
+// machine settings, the object's trace lines and the message boxes shown
+// kept, and a player that acts the customer's and the operator's part while
+// a call's windows are open.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "payment/LumoTillwarden.h"
+#include "payment/core/MachineAddress.h"
+#include "payment/tests/MachineFixture.h"
+#include "platform/debugout/DebugOut.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Window.h"
+#include "platform/registry/Registry.h"
+
+namespace lumo::testing {
+
+// The customer's and the operator's part in a call: each step waits for
+// its condition (polled every 5 ms while the call's windows are open), then
+// acts. `done()` tells whether the call ended after every step was taken.
+class Play {
+ public:
+  struct Step {
+    std::function<bool()> when;  // empty: at once
+    std::function<void()> act;
+  };
+
+  explicit Play(std::vector<Step> steps) : steps_(std::move(steps)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      while (next_ < steps_.size() && (!steps_[next_].when || steps_[next_].when())) {
+        const auto act = steps_[next_++].act;
+        if (act) act();
+      }
+    });
+    poll_.start(5);
+  }
+  bool done() const { return next_ == steps_.size(); }
+  std::size_t next() const { return next_; }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  QTimer poll_;
+};
+
+// The loaded and visible library window of that name, or nullptr.
+template <class W>
+W* shownWindow(const char* name) {
+  platform::forms::Window* window = platform::forms::findWindow(name);
+  return window && window->isVisible() ? dynamic_cast<W*>(window) : nullptr;
+}
+
+struct Till : Machine {
+  explicit Till(const standins::controller::MachineConfig& config = smallMachine()) : Machine(config) {}
+
+  std::unique_ptr<LumoTillwarden> till;
+  std::vector<std::string> lines;  // the debugger output
+  std::vector<std::string> boxes;  // the prompts of the message boxes shown
+  std::deque<int> answers;         // the buttons pressed in them (Aceptar when none is left)
+  platform::forms::Answerer previousAnswerer;
+
+  void SetUp() override {
+    Machine::SetUp();
+    servicePorts() = {server.hostPort(), server.officePort()};
+    setSeed(true);
+    platform::debugout::setSink([this](std::string_view line) { lines.emplace_back(line); });
+    previousAnswerer = platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
+      boxes.push_back(box.prompt);
+      if (answers.empty()) return int(platform::forms::vbOK);
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+    till = std::make_unique<LumoTillwarden>();
+  }
+  void TearDown() override {
+    till.reset();
+    platform::forms::setAnswerer(previousAnswerer);
+    platform::debugout::setSink({});
+    servicePorts() = {};
+    Machine::TearDown();
+  }
+
+  // Without the seed the connect window fails at once (error 24) and
+  // sends nothing.
+  static void setSeed(bool present) {
+    namespace registry = platform::registry;
+    if (present)
+      ASSERT_EQ(registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "SecuritySeed",
+                                   {registry::Type::DWord, {}, std::uint32_t(kSeed), {}}),
+                registry::kSuccess);
+    else
+      registry::deleteValue("SOFTWARE\\Tillwarden\\TWLumo", "SecuritySeed");
+  }
+
+  void connect() {
+    ASSERT_TRUE(till->Connect()) << till->ErrorDescription();
+    server.clearReceived();
+    lines.clear();
+  }
+
+  // The payment object's own trace lines ("Charge Inici", "Charge Fi 2"),
+  // without the windows' lines; taken, so the next call starts afresh.
+  std::vector<std::string> traces() {
+    static const std::regex own(
+        "(Connect|Disconnect|Change|AddChange|Pay|Charge|CashBoxControl|Configuration|GetAmounts|EmptyCashBox|"
+        "GetLevels|ErrorManage|PaySpecific) (Inici|Fi( [234])?)");
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+      if (std::regex_match(line, own)) out.push_back(line);
+    lines.clear();
+    return out;
+  }
+
+  // The bodies of the frames of these codes that reached the machine, in order.
+  std::vector<std::string> sent(std::initializer_list<int> codes) const {
+    std::vector<std::string> bodies;
+    for (const auto& frame : server.received())
+      for (int code : codes)
+        if (frame.code == code) bodies.push_back(frame.body);
+    return bodies;
+  }
+
+  bool accepting() { return server.machine().state() == standins::controller::kStateAccepting; }
+  bool atRest() { return server.machine().state() == standins::controller::kStateAtRest; }
+};
+
+}  // namespace lumo::testing
