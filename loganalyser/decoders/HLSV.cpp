@@ -62,20 +62,21 @@ std::string_view after(std::string_view t, std::string_view marca) {
   return t.substr(p + marca.size());
 }
 
-std::vector<std::string_view> split(std::string_view t, char sep) {
-  std::vector<std::string_view> out;
-  size_t inici = 0;
-  for (;;) {
-    const size_t p = t.find(sep, inici);
-    out.push_back(t.substr(inici, p == std::string_view::npos ? std::string_view::npos : p - inici));
-    if (p == std::string_view::npos) return out;
-    inici = p + 1;
-  }
-}
+// The pieces of a text between its `sep` characters are looked up where
+// they stand: a line of the log is split several times, and a list of them
+// for every split was most of the work of reading it.
+size_t pieceCount(std::string_view t, char sep) { return static_cast<size_t>(std::count(t.begin(), t.end(), sep)) + 1; }
 
-std::string_view piece(const std::vector<std::string_view>& trossos, size_t i) {
-  if (i >= trossos.size()) throw IgnoredLine{};
-  return trossos[i];
+// Piece `i`; a line without it is ignored.
+std::string_view piece(std::string_view t, char sep, size_t i) {
+  size_t start = 0;
+  for (; i > 0; --i) {
+    const size_t p = t.find(sep, start);
+    if (p == std::string_view::npos) throw IgnoredLine{};
+    start = p + 1;
+  }
+  const size_t end = t.find(sep, start);
+  return t.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 std::string without(std::string_view t, char treure) {
@@ -165,16 +166,18 @@ std::string secondsText(double ms) {
 
 }  // namespace
 
-Comanda& HLSV::Tally::Compta(const std::string& key, const std::string& text) {
+Comanda* HLSV::Tally::countAgain(std::string_view key) {
   const auto it = index_.find(key);
-  if (it == index_.end()) {
-    index_.emplace(key, items_.size());
-    items_.push_back({key, 1, text, 0});
-    return items_.back();
-  }
+  if (it == index_.end()) return nullptr;
   Comanda& c = items_[it->second];
   if (c.Quantitat < 32767) ++c.Quantitat;
-  return c;
+  return &c;
+}
+
+Comanda& HLSV::Tally::add(std::string_view key, std::string text) {
+  index_.emplace(std::string(key), items_.size());
+  items_.push_back({std::string(key), 1, std::move(text), 0});
+  return items_.back();
 }
 
 void HLSV::Inicialitza() {
@@ -212,25 +215,29 @@ std::string_view HLSV::word(size_t i) const {
 void HLSV::processLine(std::string_view raw) {
   // The message follows the time prefix: after an "=" among the first 24
   // characters (format 1), else after the first blank.
-  const size_t igual = raw.find('=');
-  std::string_view missatge = raw;
-  if (igual != std::string_view::npos && igual < 24)
-    missatge = raw.substr(igual + 1);
-  else if (const size_t blanc = raw.find(' '); blanc != std::string_view::npos)
-    missatge = raw.substr(blanc + 1);
-  if (missatge.empty()) return;
+  const std::string_view head = raw.substr(0, 24);
+  const size_t equals = head.find('=');
+  std::string_view message = raw;
+  if (equals != std::string_view::npos)
+    message = raw.substr(equals + 1);
+  else if (const size_t blank = raw.find(' '); blank != std::string_view::npos)
+    message = raw.substr(blank + 1);
+  if (message.empty()) return;
   raw_ = raw;
-  message_.assign(missatge);
-  for (char& c : message_) c = kUpperCase[static_cast<unsigned char>(c)];
+  // Upper case and the words at every blank in one pass over the message.
+  message_.resize(message.size());
   words_.clear();
-  size_t inici = 0;
-  for (;;) {
-    const size_t p = message_.find(' ', inici);
-    words_.emplace_back(
-        std::string_view(message_).substr(inici, p == std::string::npos ? std::string::npos : p - inici));
-    if (p == std::string::npos) break;
-    inici = p + 1;
+  const char* upper = message_.data();
+  size_t start = 0;
+  for (size_t i = 0; i < message.size(); ++i) {
+    const char c = message[i];
+    message_[i] = kUpperCase[static_cast<unsigned char>(c)];
+    if (c == ' ') {
+      words_.emplace_back(upper + start, i - start);
+      start = i + 1;
+    }
   }
+  words_.emplace_back(upper + start, message.size() - start);
   try {
     const std::string_view w0 = words_[0];
     const auto es = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
@@ -243,7 +250,7 @@ void HLSV::processLine(std::string_view raw) {
     } else if (w0 == "CMD") {
       if (es(1, "RECEIVED:")) {
         if (VersioLog == 1)
-          Comandes.Compta(Utf8(word(3)), "");
+          Comandes.Compta(Utf8(word(3)));
         else
           ComandaRebuda();
       } else if (es(1, "RESPONSE:")) {
@@ -280,9 +287,10 @@ void HLSV::processLine(std::string_view raw) {
     } else if (w0 == "DATE") {
       appendIfAbsent(Dates, Utf8(word(1)));
     } else if (w0 == "USB") {
-      if (es(1, "RESET")) Errors.Compta("USB", "USB Reset");
+      if (es(1, "RESET")) Errors.Compta("USB", [] { return "USB Reset"; });
     } else if (w0 == "FALSE") {
-      if (raw_.find("False floated found") != std::string_view::npos) Errors.Compta("fff", "False floated found");
+      if (raw_.find("False floated found") != std::string_view::npos)
+        Errors.Compta("fff", [] { return "False floated found"; });
     }
   } catch (const IgnoredLine&) {
   }
@@ -290,44 +298,47 @@ void HLSV::processLine(std::string_view raw) {
 
 void HLSV::ComandaRebuda() {
   const std::string nom = Utf8(word(2));
-  Comanda& c = Comandes.Compta(nom, "");
+  Comanda& c = Comandes.Compta(nom);
   if (nom == "C_TOTALIZE") {
     std::string junt;
     for (size_t i = 3; i < words_.size(); ++i) junt += words_[i];
-    const auto f = split(junt, '|');
     int64_t import = 0;
-    if (piece(f, 2).substr(0, 1) == "1" && wholeNumber(piece(f, 1), import)) addAmount(c, import);
+    if (piece(junt, '|', 2).substr(0, 1) == "1" && wholeNumber(piece(junt, '|', 1), import)) addAmount(c, import);
   } else if (nom == "C_PAY") {
-    const auto f = split(word(3), '|');
+    const std::string_view f = word(3);
     int64_t import = 0;
-    if (piece(f, 2).substr(0, 1) == "0" && wholeNumber(piece(f, 1), import)) addAmount(c, import);
+    if (piece(f, '|', 2).substr(0, 1) == "0" && wholeNumber(piece(f, '|', 1), import)) addAmount(c, import);
   } else if (nom == "C_PAYSPECIFIC") {
-    const auto f = split(word(3), '|');
-    if (piece(f, 3).substr(0, 1) != "0") return;
-    const auto valors = split(piece(f, 1), ','), quantitats = split(piece(f, 2), ',');
-    for (size_t i = 0; i < quantitats.size(); ++i) {
+    const std::string_view f = word(3);
+    if (piece(f, '|', 3).substr(0, 1) != "0") return;
+    const std::string_view valors = piece(f, '|', 1), quantitats = piece(f, '|', 2);
+    const size_t nValors = pieceCount(valors, ','), nQuantitats = pieceCount(quantitats, ',');
+    for (size_t i = 0; i < nQuantitats; ++i) {
       int64_t q = 0, v = 0;
       // A position without a value of its own, or one that is no number, adds nothing.
-      if (i < valors.size() && wholeNumber(quantitats[i], q) && wholeNumber(valors[i], v)) addAmount(c, q * v);
+      if (i < nValors && wholeNumber(piece(quantitats, ',', i), q) && wholeNumber(piece(valors, ',', i), v))
+        addAmount(c, q * v);
     }
   }
 }
 
 void HLSV::RespostaCmd() {
-  const auto f = split(raw_, '|');
-  if (f.size() > 1 && without(f[1], '#') == "0") {
-    Errors.Compta(numberText(Val(piece(f, 2))), Utf8(piece(f, 3)));
-  } else if (f[0].find("C_GETNETWORK") != std::string_view::npos) {
+  const bool split = raw_.find('|') != std::string_view::npos;
+  if (split && without(piece(raw_, '|', 1), '#') == "0") {
+    const std::string_view code = piece(raw_, '|', 2), text = piece(raw_, '|', 3);
+    Errors.Compta(numberText(Val(code)), [&] { return Utf8(text); });
+  } else if (piece(raw_, '|', 0).find("C_GETNETWORK") != std::string_view::npos) {
     VersioLog = 3;
-    if (f.size() >= 14) appendIfAbsent(Versions, "V" + Utf8(without(f[13], '#')));
+    if (pieceCount(raw_, '|') >= 14) appendIfAbsent(Versions, "V" + Utf8(without(piece(raw_, '|', 13), '#')));
   }
 }
 
 void HLSV::Resposta() {
-  const auto g = split(word(1), '|');
-  const auto f = split(raw_, '|');
-  if (f.size() == 1 || without(g[0], '$') == "69" || without(f[1], '#') != "0") return;
-  Errors.Compta(numberText(Val(piece(f, 2))), Utf8(without(piece(f, 3), '#')));
+  if (raw_.find('|') == std::string_view::npos || without(piece(word(1), '|', 0), '$') == "69" ||
+      without(piece(raw_, '|', 1), '#') != "0")
+    return;
+  const std::string_view code = piece(raw_, '|', 2), text = piece(raw_, '|', 3);
+  Errors.Compta(numberText(Val(code)), [&] { return Utf8(without(text, '#')); });
 }
 
 void HLSV::EsdevenimentV1() {
@@ -335,9 +346,9 @@ void HLSV::EsdevenimentV1() {
   // The tick of a format-1 line: between its first "-" and its first "=".
   const auto tick = [&] { return wholeNumberOrIgnore(before(after(raw_, "-"), "=")); };
   if (event == "ERROR" || event == "WARNING" || event == "WARNINGASYNC") {
-    const int64_t code = wholeNumberOrIgnore(piece(split(piece(split(word(2), '-'), 0), '('), 1));
-    const std::string text = Utf8(piece(split(before(raw_, ")"), '-'), 2));
-    (event == "ERROR" ? Errors : Avisos).Compta(std::to_string(code), text);
+    const int64_t code = wholeNumberOrIgnore(piece(piece(word(2), '-', 0), '(', 1));
+    const std::string_view text = piece(before(raw_, ")"), '-', 2);
+    (event == "ERROR" ? Errors : Avisos).Compta(std::to_string(code), [&] { return Utf8(text); });
   } else if (event == "STATECHANGE:") {
     const int64_t estat = wholeNumberOrIgnore(word(2));
     if (Cronometrant && estat == 0) {
@@ -363,15 +374,15 @@ void HLSV::Esdeveniment() {
     return v;
   };
   if (event == "WARNING") {
-    const auto parts = split(piece(split(word(2), '-'), 0), '(');
-    const int32_t code = parts.size() > 1 ? numberIn(parts[1]) : 0;
-    std::string text;
+    const std::string_view parts = piece(word(2), '-', 0);
+    const int32_t code = pieceCount(parts, '(') > 1 ? numberIn(piece(parts, '(', 1)) : 0;
+    std::string_view text;
     try {
-      text = Utf8(before(after(after(raw_, "("), "-"), ")"));
+      text = before(after(after(raw_, "("), "-"), ")");
     } catch (const IgnoredLine&) {
       // no text in the line: the warning counts with an empty one
     }
-    Avisos.Compta(std::to_string(code), text);
+    Avisos.Compta(std::to_string(code), [&] { return Utf8(text); });
   } else if (event == "DISABLED") {
     if (words_.size() == 2) {  // a line of the first format
       VersioLog = 1;
@@ -379,9 +390,10 @@ void HLSV::Esdeveniment() {
     }
     int64_t code = 0;
     // An error code that is no number counts no error; the operation still ends.
-    if (wholeNumber(piece(split(piece(split(word(2), ','), 0), '('), 1), code) && code != 0) {
-      const auto trossos = split(after(raw_, "("), ',');
-      Errors.Compta(std::to_string(code), Utf8(trossos.size() > 1 ? trossos[1] : std::string_view()));
+    if (wholeNumber(piece(piece(word(2), ',', 0), '(', 1), code) && code != 0) {
+      const std::string_view rest = after(raw_, "(");
+      Errors.Compta(std::to_string(code),
+                    [&] { return Utf8(pieceCount(rest, ',') > 1 ? piece(rest, ',', 1) : std::string_view()); });
     }
     if (Cronometrant) TancaOperacio(tick());
   } else if (event == "STATECHANGE") {

@@ -27,13 +27,29 @@ class HLSV : public IAnalizer {
   class Tally {
    public:
     // Counts one more under `key` (stopping at 32767); the text of the first
-    // occurrence stays.
-    Comanda& Compta(const std::string& key, const std::string& text);
+    // occurrence stays, so `text()` is asked for only then.
+    template <class Text>
+    Comanda& Compta(std::string_view key, Text&& text) {
+      if (Comanda* c = countAgain(key)) return *c;
+      return add(key, std::string(text()));
+    }
+    Comanda& Compta(std::string_view key) {
+      return Compta(key, [] { return std::string(); });
+    }
     const std::vector<Comanda>& items() const { return items_; }
 
    private:
+    // Lines are counted under keys given as views, without a copy.
+    struct KeyHash {
+      using is_transparent = void;
+      size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+
+    Comanda* countAgain(std::string_view key);
+    Comanda& add(std::string_view key, std::string text);
+
     std::vector<Comanda> items_;
-    std::unordered_map<std::string, size_t> index_;
+    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
   };
 
   void Inicialitza();
