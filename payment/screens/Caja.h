@@ -78,7 +78,10 @@ class Caja : public LumoWindow {
   QLabel* ImgLogo;
   QLabel* ImgCoins;
   QLabel* ImgNotes;
-  std::vector<QLabel*> Label1;  // the group, row and panel captions
+  // The captions, top to bottom (Lang.ini keys Label1_0 ...): 0-3 the
+  // groups over the coins, 4 "Total monedas", 5-8 the groups over the
+  // notes, 9 "Total billetes", 10 "Total Sistema", 11-13 the closing panel.
+  std::vector<QLabel*> Label1;
   QLabel *LblValCurrTotalC, *LblValCBTotalC, *LblValTotalC;
   QLabel *LblValCurrTotalN, *LblValCBTotalN, *LblValTotalN;
   QLabel *lblSisTotC, *lblSisTotCB, *lblSisTotTot;

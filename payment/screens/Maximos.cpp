@@ -1,5 +1,6 @@
 #include "payment/screens/Maximos.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPixmap>
 
@@ -38,6 +39,21 @@ class LevelField : public QLineEdit {
     selectAll();
   }
 };
+
+// A caption too wide for its button goes on two lines, broken at the last
+// blank that lets the first line fit, as the designed buttons wrapped it.
+void wrapCaption(QPushButton& button) {
+  const QFontMetrics metrics(button.font());
+  const int room = button.width() - 8;
+  QString text = button.text();
+  if (metrics.horizontalAdvance(text) <= room) return;
+  for (qsizetype blank = text.lastIndexOf(' '); blank > 0; blank = text.lastIndexOf(' ', blank - 1))
+    if (metrics.horizontalAdvance(text.left(blank)) <= room) {
+      text[blank] = '\n';
+      button.setText(text);
+      return;
+    }
+}
 
 keybutton::BotonQLGrafico* key(QWidget* parent, const std::string& caption, const char* name, int index, int left,
                                int top, int width, int height, double size = 9.75) {
@@ -120,6 +136,7 @@ void Maximos::Form_Load() {
     ImgNotes->setPixmap(QPixmap::fromImage(DG->im->iBilletes->image()));
   }
   TradueixForm(*this);
+  for (QPushButton* button : {cmdAceptar, cmdCancelar}) wrapCaption(*button);
   bottom_ = kFirstBottom;
   if (swMode == "MAX")
     MostraMaxims();

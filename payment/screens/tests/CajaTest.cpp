@@ -17,6 +17,7 @@
 #include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/WindowPictures.h"
 #include "payment/windows/ModIntegra.h"
+#include "platform/codepage/Cp1252.h"
 #include "platform/forms/Window.h"
 
 namespace lumo {
@@ -157,6 +158,31 @@ TEST_F(CashBoxWindow, ListsShowEveryLevelAndValueWithTheirTotals) {
   EXPECT_EQ(w.remainingChange(), 10800);
   EXPECT_EQ(w.coinsValueInCB(), 0);
   EXPECT_EQ(w.notesValueInCB(), 0);
+  w.unload();
+}
+
+TEST_F(CashBoxWindow, TextsComeFromLangIni) {
+  env.writeFile("lib/Lang.ini", platform::cp1252::fromUtf8("[COMMON]\r\nLit30=Inicial\r\nLit24=Importe\r\n"
+                                                           "[Caja]\r\nLabel1_5=Configuració\r\n"
+                                                           "lstBitllets_COL1=Bitllet\r\ncmdCerrar=Sortir\r\n"));
+  Caja w;
+  w.DG = &dg;
+  whileShown(w, [&] {
+    const auto headers = [](const ListView& list) {
+      std::vector<std::string> texts;
+      for (int c = 0; c < list.columnCount(); ++c) texts.push_back(list.headerItem()->text(c).toStdString());
+      return texts;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(headers(*w.lstMonedes),
+              (Texts{"Denominación", "Inicial", "Máx.", "Uni.", "Importe", "Uni.", "Importe", "Importe"}));
+    EXPECT_EQ(headers(*w.lstBitllets)[0], "Bitllet");
+    EXPECT_EQ(textOf(w.Label1[0]), "Configuración");  // over the coins
+    EXPECT_EQ(textOf(w.Label1[5]), "Configuració");   // over the notes
+    EXPECT_EQ(w.cmdCerrar->text().toStdString(), "Sortir");
+    EXPECT_EQ(w.windowTitle().toStdString(), "Tillwarden ®");
+    QTest::mouseClick(w.cmdCerrar, Qt::LeftButton);
+  });
   w.unload();
 }
 
