@@ -29,6 +29,21 @@ bool isPictured(const QWidget& widget) {
   return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
 }
 
+// <folder>/<n>-<name>-<moment>.png, <n> one more than the pictures there.
+std::filesystem::path savePictureAs(const QPixmap& picture, const std::filesystem::path& folder,
+                                    const std::string& name, std::string_view moment) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  int taken = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.path().extension() == ".png") ++taken;
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", taken + 1);
+  const auto path = folder / (std::string(number) + "-" + name + "-" + std::string(moment) + ".png");
+  if (!picture.save(QString::fromStdString(path.string()), "PNG")) return {};
+  return path;
+}
+
 }  // namespace
 
 WindowPictures::WindowPictures(std::filesystem::path folder) : folder_(std::move(folder)) {
@@ -49,36 +64,38 @@ bool WindowPictures::eventFilter(QObject* object, QEvent* event) {
   if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr || !isPictured(*widget) || event->spontaneous()) return false;
-  if (event->type() == QEvent::Hide) {
-    // Now, while it still holds what it showed last: its opener may unload
-    // it as soon as it is hidden. The name is the one it had when shown,
-    // since a window hidden by its destruction is no longer of its class.
-    const auto shown = names_.find(widget);
-    writeWindowPicture(*widget, folder_, "hidden", shown != names_.end() ? shown->second : std::string());
-    if (shown != names_.end()) names_.erase(shown);
-  } else {
-    names_[widget] = windowName(*widget);
-    // Once its first activation has run and it has been laid out.
-    QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(widget)] {
-      if (window && window->isVisible()) writeWindowPicture(*window, folder_, "shown", names_[window.data()]);
+  Shown& shown = shown_.try_emplace(widget, Shown{windowName(*widget)}).first->second;
+  if (event->type() == QEvent::Show) {
+    ++shown.shows;
+    // Once its first activation has run and it has been laid out; one
+    // picture however often it is shown again before it is hidden for good.
+    if (shown.pictured) return false;
+    shown.pictured = true;
+    QTimer::singleShot(0, this, [this, widget, window = QPointer<QWidget>(widget)] {
+      if (window && window->isVisible()) savePicture(window->grab(), shown_[widget].name, "shown");
     });
+    return false;
   }
+  // Taken now, while it still holds what it showed last (its opener may
+  // unload it as soon as it is hidden), and kept unless the window is
+  // shown again at once: changing a window's flags hides and shows it. The
+  // name is the one it had when shown, since a window hidden by its
+  // destruction is no longer of its class.
+  QTimer::singleShot(0, this, [this, widget, name = shown.name, shows = shown.shows, picture = widget->grab()] {
+    if (shown_[widget].shows != shows) return;
+    shown_.erase(widget);
+    savePicture(picture, name, "hidden");
+  });
   return false;
+}
+
+void WindowPictures::savePicture(const QPixmap& picture, const std::string& name, std::string_view moment) {
+  savePictureAs(picture, folder_, name, moment);
 }
 
 std::filesystem::path writeWindowPicture(QWidget& window, const std::filesystem::path& folder, std::string_view moment,
                                          const std::string& name) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  int taken = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-    if (entry.path().extension() == ".png") ++taken;
-  char number[16];
-  std::snprintf(number, sizeof number, "%03d", taken + 1);
-  const auto path = folder / (std::string(number) + "-" + (name.empty() ? windowName(window) : name) + "-" +
-                              std::string(moment) + ".png");
-  if (!window.grab().save(QString::fromStdString(path.string()), "PNG")) return {};
-  return path;
+  return savePictureAs(window.grab(), folder, name.empty() ? windowName(window) : name, moment);
 }
 
 }  // namespace platform::forms

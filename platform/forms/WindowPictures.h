@@ -5,7 +5,8 @@
 // a menu, a popup or a tool tip) leaves two PNG files in its folder: one
 // once it has been shown and the event loop has run
 // (`<n>-<name>-shown.png`), and one with what it showed last, as it is
-// hidden (`<n>-<name>-hidden.png`). <n> numbers the pictures of the folder
+// hidden (`<n>-<name>-hidden.png`); a window hidden and shown again at
+// once (its flags changed) counts as shown all along. <n> numbers the pictures of the folder
 // in the order they were taken, <name> is the window's Name (a port
 // window), else its object name, else its class.
 //
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+class QPixmap;
 class QWidget;
 
 namespace platform::forms {
@@ -41,8 +43,16 @@ class WindowPictures : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
+  void savePicture(const QPixmap& picture, const std::string& name, std::string_view moment);
+
   std::filesystem::path folder_;
-  std::map<const QObject*, std::string> names_;  // of the windows shown, as they were then
+  // A window from its show until it is hidden for good.
+  struct Shown {
+    std::string name;  // as it was when shown
+    int shows = 0;
+    bool pictured = false;
+  };
+  std::map<const QWidget*, Shown> shown_;
 };
 
 // Writes `window` as <folder>/<n>-<name>-<moment>.png, <n> one more than

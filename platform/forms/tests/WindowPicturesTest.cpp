@@ -47,11 +47,15 @@ TEST(WindowPictures, AWindowShownModallyAndWhatItShowedLast) {
     QTimer::singleShot(20, &window, [&] {
       menu.popup({0, 0});
       menu.hide();
+      // Hidden and shown again at once: still one show.
+      window.setWindowFlags(window.windowFlags() | Qt::WindowStaysOnTopHint);
+      window.show();
       // The last state, set just before the window hides itself.
       fill(window, Qt::red);
       window.hide();
     });
     window.showModal();
+    QApplication::processEvents();
   }
   EXPECT_EQ(picturesIn(path), (std::set<std::string>{"001-FrmCobro-shown.png", "002-FrmCobro-hidden.png"}));
   EXPECT_EQ(QImage(QString::fromStdString(path / "001-FrmCobro-shown.png")).pixelColor(60, 40), QColor(Qt::white));
@@ -61,6 +65,7 @@ TEST(WindowPictures, AWindowShownModallyAndWhatItShowedLast) {
   QWidget later;
   later.show();
   later.hide();
+  QApplication::processEvents();
   EXPECT_EQ(picturesIn(path).size(), 2u);
 }
 
@@ -79,6 +84,7 @@ TEST(WindowPictures, AWindowDestroyedWhileShownAndTheNamesOfPlainWidgets) {
   QWidget unnamed;
   unnamed.show();
   unnamed.hide();
+  QApplication::processEvents();
   EXPECT_EQ(picturesIn(path), (std::set<std::string>{"001-FrmEspera-shown.png", "002-FrmEspera-hidden.png",
                                                      "003-till-hidden.png", "004-QWidget-hidden.png"}));
 }
