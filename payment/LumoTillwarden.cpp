@@ -10,6 +10,7 @@
 #include "payment/core/MachineAddress.h"
 #include "payment/core/ModIdi.h"
 #include "payment/core/MultiLanPar.h"
+#include "payment/screens/Caja.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Pagar.h"
 #include "payment/windows/Errores.h"
@@ -290,8 +291,24 @@ bool LumoTillwarden::CashBoxControl(CBC_Modes Mode, std::int32_t& CoinsValueInCB
   }
   if (!admitted("CashBoxControl")) return false;
   if (!screen) return blindClosing(Mode, CoinsValueInCB, NotesValueInCB, RemainingChange);
-  trace("CashBoxControl Fi");
-  return false;
+  return showWindow<Caja>(
+      "CashBoxControl", Discard::Both, false,
+      [&](Caja& w) {
+        w.DG = &DG_;
+        w.Modo = std::uint8_t(Mode);
+      },
+      [&](const Caja& w) {
+        if (!w.Correcte) return false;
+        // The window hands its amounts over in cents; what does not fit
+        // the caller's 32 bits is refused before any output is written.
+        const std::int32_t coins = checkedInt32(w.coinsValueInCB());
+        const std::int32_t notes = checkedInt32(w.notesValueInCB());
+        const std::int32_t change = checkedInt32(w.remainingChange());
+        CoinsValueInCB = coins;
+        NotesValueInCB = notes;
+        RemainingChange = change;
+        return true;
+      });
 }
 
 bool LumoTillwarden::blindClosing(CBC_Modes Mode, std::int32_t& CoinsValueInCB, std::int32_t& NotesValueInCB,

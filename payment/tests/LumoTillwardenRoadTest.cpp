@@ -26,6 +26,9 @@ using testing::shownWindow;
 struct LateBound : testing::Till {
   LateBound() : Till(MachineConfig::euro()) {}
 
+  static constexpr int kCoinsKept = 30;
+  static constexpr int kNotesKept = 4;
+
   std::shared_ptr<pa::Dispatch> object;
 
   void SetUp() override {
@@ -33,8 +36,9 @@ struct LateBound : testing::Till {
     // The initial levels a till keeps: a closing to them moves only what
     // is above.
     for (const auto& d : server.machine().denominations())
-      ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", std::to_string(d.value),
-                                             {platform::registry::Type::DWord, {}, d.coin ? 30u : 4u, {}}),
+      ASSERT_EQ(platform::registry::setValue(
+                    "SOFTWARE\\Tillwarden\\TWLumo", std::to_string(d.value),
+                    {platform::registry::Type::DWord, {}, std::uint32_t(d.coin ? kCoinsKept : kNotesKept), {}}),
                 platform::registry::kSuccess);
     pa::ErrorInfo error;
     object = pa::createObject(kLumoTillwardenProgId, error);
@@ -61,6 +65,19 @@ struct LateBound : testing::Till {
   void put(const std::string& name, const pa::Variant& value) {
     pa::ErrorInfo error;
     EXPECT_TRUE(object->put(name, value, error)) << error.description;
+  }
+  // What a closing to the initial levels hands back: what stands above
+  // them goes to the cash boxes, whose whole contents come back as the
+  // closing's values; the change left is what the levels keep.
+  std::string closingToTheInitialLevels() {
+    std::int64_t coins = 0, notes = 0, kept = 0;
+    for (const auto& d : server.machine().denominations()) {
+      const int above = std::max(0, d.level - (d.coin ? kCoinsKept : kNotesKept));
+      (d.coin ? coins : notes) += std::int64_t(d.value) * (above + d.cashBox);
+      kept += std::int64_t(d.value) * (d.level - above);
+    }
+    return "CashBoxControl -> True CoinsValueInCB=" + std::to_string(coins) +
+           " NotesValueInCB=" + std::to_string(notes) + " RemainingChange=" + std::to_string(kept);
   }
   std::int64_t cashBoxValue() {
     std::int64_t sum = 0;
@@ -122,20 +139,19 @@ TEST_F(LateBound, EveryOperationOnItsMainRoad) {
     EXPECT_EQ(errorCode(), 3);
   }
 
-  // A blind closing to the initial levels: what stood above them goes to
-  // the cash boxes, whose whole contents are handed back and recorded as
-  // emptied; the change left is what the levels keep.
+  // The cash-box window, where the operator closes to the initial levels.
   {
-    std::int64_t coins = 0, notes = 0, kept = 0;
-    for (const auto& d : server.machine().denominations()) {
-      const int initial = d.coin ? 30 : 4;
-      const int above = std::max(0, d.level - initial);
-      (d.coin ? coins : notes) += std::int64_t(d.value) * (above + d.cashBox);
-      kept += std::int64_t(d.value) * (d.level - above);
-    }
-    EXPECT_EQ(call("CashBoxControl", {CBC_Blind, 0, 0, 0}),
-              "CashBoxControl -> True CoinsValueInCB=" + std::to_string(coins) +
-                  " NotesValueInCB=" + std::to_string(notes) + " RemainingChange=" + std::to_string(kept));
+    const std::string expected = closingToTheInitialLevels();
+    Play operatorPart(testing::closingInTheCashBoxWindow());
+    EXPECT_EQ(call("CashBoxControl", {CBC_Normal, 0, 0, 0}), expected);
+    EXPECT_TRUE(operatorPart.done());
+    EXPECT_EQ(cashBoxValue(), 0);
+  }
+  // The same closing without a window, after 15 coins of 1 euro came in.
+  {
+    server.machine().find(100)->level += 15;
+    const std::string expected = closingToTheInitialLevels();
+    EXPECT_EQ(call("CashBoxControl", {CBC_Blind, 0, 0, 0}), expected);
     EXPECT_EQ(cashBoxValue(), 0);
   }
   // A blind closing that keeps 50 euros of change: the rest goes to the

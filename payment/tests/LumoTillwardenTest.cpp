@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "cashclient/TWarden.h"
+#include "payment/screens/Caja.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
 #include "payment/windows/Errores.h"
@@ -478,6 +479,66 @@ TEST_F(ThreeDecimals, TheFactorOverflows) {
   } catch (const platform::automation::AutomationError& e) {
     EXPECT_EQ(e.number(), platform::automation::errors::kOverflow);
   }
+}
+
+// The mode reaches the cash-box window as it was given; closing the window
+// hands back the change stock and no closing.
+TEST_F(Operations, TheCashBoxWindowInEachMode) {
+  setLevel(5, 4);
+  setLevel(500, 2, false);
+  connect();
+  struct Case {
+    std::int32_t mode;
+    bool configuration, actions;
+  } cases[] = {{CBC_Normal, true, true},
+               {CBC_Disable_Config, false, true},
+               {CBC_Disable_Actions, true, false},
+               {5, false, false},
+               {6, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Play operatorPart({{[] { return shownWindow<Caja>("Caja"); },
+                        [&] {
+                          const Caja* w = shownWindow<Caja>("Caja");
+                          EXPECT_EQ(w->cmdMaximos->isEnabled(), c.configuration);
+                          EXPECT_EQ(w->cmdArquear->isEnabled(), c.actions);
+                          testing::clickLater(w->cmdCerrar);
+                        }}});
+    std::int32_t coins = -7, notes = -7, change = -7;
+    EXPECT_TRUE(till->CashBoxControl(CBC_Modes(c.mode), coins, notes, change)) << till->ErrorDescription();
+    EXPECT_TRUE(operatorPart.done());
+    EXPECT_EQ(coins, 0);
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(change, 20 + 1000);
+    EXPECT_EQ(traces(), (Traces{"CashBoxControl Inici", "CashBoxControl Fi"}));
+  }
+}
+
+// A currency shown without decimals: the window's captions say "0", the
+// amounts handed back are the cents themselves.
+struct NoDecimals : testing::Till {
+  static standins::controller::MachineConfig config() {
+    auto c = testing::smallMachine();
+    c.decimals = 0;
+    return c;
+  }
+  NoDecimals() : Till(config()) {}
+};
+
+TEST_F(NoDecimals, TheCashBoxAmountsAreCentsNotCaptions) {
+  ASSERT_EQ(
+      platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "1", {platform::registry::Type::DWord, {}, 40, {}}),
+      platform::registry::kSuccess);
+  setLevel(1, 72);
+  server.machine().find(2)->cashBox = 3;
+  connect();
+  Play operatorPart(testing::closingInTheCashBoxWindow());
+  std::int32_t coins = -7, notes = -7, change = -7;
+  EXPECT_TRUE(till->CashBoxControl(CBC_Normal, coins, notes, change)) << till->ErrorDescription();
+  EXPECT_TRUE(operatorPart.done());
+  EXPECT_EQ(coins, 32 + 6);
+  EXPECT_EQ(notes, 0);
+  EXPECT_EQ(change, 40);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // a call's windows are open.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QTimer>
 
 #include <deque>
@@ -17,6 +18,8 @@
 
 #include "payment/LumoTillwarden.h"
 #include "payment/core/MachineAddress.h"
+#include "payment/screens/Caja.h"
+#include "payment/screens/CierreCaja.h"
 #include "payment/tests/MachineFixture.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/forms/MessageBox.h"
@@ -58,6 +61,25 @@ template <class W>
 W* shownWindow(const char* name) {
   platform::forms::Window* window = platform::forms::findWindow(name);
   return window && window->isVisible() ? dynamic_cast<W*>(window) : nullptr;
+}
+
+// A click from the event loop, so that the step asking for it returns while
+// the window the click opens runs its modal show.
+inline void clickLater(QAbstractButton* button) {
+  QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+// The operator's part in the cash-box window: one closing to the initial
+// levels ("Arquear", then "Por Niveles"), then "Cerrar".
+inline std::vector<Play::Step> closingInTheCashBoxWindow() {
+  const auto cashBox = [] { return shownWindow<Caja>("Caja"); };
+  return {
+      {[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { clickLater(cashBox()->cmdArquear); }},
+      {[] { return shownWindow<CierreCaja>("CierreCaja"); },
+       [] { clickLater(shownWindow<CierreCaja>("CierreCaja")->cmdNiveles); }},
+      {[=] { return cashBox() && !cashBox()->subWindow() && !shownWindow<CierreCaja>("CierreCaja"); },
+       [=] { clickLater(cashBox()->cmdCerrar); }},
+  };
 }
 
 struct Till : Machine {
