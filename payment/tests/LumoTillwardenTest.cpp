@@ -541,5 +541,24 @@ TEST_F(NoDecimals, TheCashBoxAmountsAreCentsNotCaptions) {
   EXPECT_EQ(change, 40);
 }
 
+// A Disconnect from the host while a charge window is open ends the link
+// and unloads the library's windows, which ends the charge; the host's own
+// windows stay loaded.
+TEST_F(Operations, DisconnectUnloadsTheLibrarysWindows) {
+  connect();
+  platform::forms::Window hostWindow("FrmVentas");
+  std::int32_t in = -7, out = -7;
+  Play host({{[] { return shownWindow<Cobrar>("Cobrar"); }, [&] { till->Disconnect(); }}});
+  EXPECT_FALSE(till->Charge(1000, in, out));
+  EXPECT_TRUE(host.done());
+  EXPECT_EQ(traces(), (Traces{"Charge Inici", "Disconnect Inici", "Disconnect Fi", "Charge Fi"}));
+  EXPECT_EQ(sent({wire::C_TERMINATE}), (std::vector<std::string>{"48"}));
+  EXPECT_EQ(platform::forms::loadedWindows(), (std::vector<platform::forms::Window*>{&hostWindow}));
+  // The next operation connects again.
+  std::string denoms, levels;
+  EXPECT_TRUE(till->GetLevels(TWL_Current, denoms, levels));
+  EXPECT_EQ(traces(), (Traces{"GetLevels Inici", "Connect Inici", "Connect Fi", "GetLevels Fi"}));
+}
+
 }  // namespace
 }  // namespace lumo
