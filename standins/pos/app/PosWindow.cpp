@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/automation/Literal.h"
@@ -172,7 +173,11 @@ void PosWindow::runOperation(Operation operation) {
   addLine(callLine(record));
   till_->invoke(record);
   addLine(resultLine(record));
-  if (!pictures_.empty()) platform::forms::writeWindowPicture(*this, pictures_, record.member);
+  // After the pictures of the windows the call closed, which are taken
+  // once the event loop runs.
+  if (!pictures_.empty())
+    QTimer::singleShot(
+        0, this, [this, member = record.member] { platform::forms::writeWindowPicture(*this, pictures_, member); });
 }
 
 }  // namespace standins::pos

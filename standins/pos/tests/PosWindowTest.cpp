@@ -2,6 +2,7 @@
 // stand-in class: what reaches the class and what the log pane shows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ TEST_F(PosWindowTest, AChargeShowsTheCallItsTraceLinesAndItsResult) {
   type(window->amount, "12,50");
   click(Operation::Charge);
   // The till as it was after the call.
+  QApplication::processEvents();
   EXPECT_TRUE(QFileInfo::exists(pictures.filePath("001-PosStandin-Charge.png")));
   EXPECT_EQ(fake.till->calls, std::vector<std::string>{"Charge 1250"});
   EXPECT_EQ(window->logLines(),
