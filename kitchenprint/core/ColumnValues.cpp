@@ -1,73 +1,92 @@
 #include "kitchenprint/core/ColumnValues.h"
 
+#include "platform/jet/JetErrors.h"
+
 namespace kitchenprint {
 
-bool readInt16(const Recordset& rs, std::string_view column, int16_t& out, RunTimeError& error) {
-  Value v;
-  return rs.field(column, v, error) && v.toInt16(out, error);
+const Value* columnValue(const Recordset& rs, const Column& column, RunTimeError& error) {
+  const int index = column.index >= 0 ? column.index : rs.fieldIndex(column.name);
+  if (index < 0) {
+    error = platform::jet::jetError(platform::jet::jeterrors::kItemNotFound, std::string(column.name));
+    return nullptr;
+  }
+  return rs.field(index, error);
+}
+
+bool readInt16(const Recordset& rs, const Column& column, int16_t& out, RunTimeError& error) {
+  const Value* v = columnValue(rs, column, error);
+  return v && v->toInt16(out, error);
 }
 
 namespace {
 
 template <typename T>
-bool readIntegerOrNull(const Recordset& rs, std::string_view column, T ifNull, T& out,
+bool readIntegerOrNull(const Recordset& rs, const Column& column, T ifNull, T& out,
                        bool (Value::*convert)(T&, RunTimeError&) const, RunTimeError& error) {
-  Value v;
-  if (!rs.field(column, v, error)) return false;
-  if (v.isNull()) {
+  const Value* v = columnValue(rs, column, error);
+  if (!v) return false;
+  if (v->isNull()) {
     out = ifNull;
     return true;
   }
-  return (v.*convert)(out, error);
+  return (v->*convert)(out, error);
 }
 
 }  // namespace
 
-bool readInt16OrNull(const Recordset& rs, std::string_view column, int16_t ifNull, int16_t& out, RunTimeError& error) {
+bool readInt16OrNull(const Recordset& rs, const Column& column, int16_t ifNull, int16_t& out, RunTimeError& error) {
   return readIntegerOrNull(rs, column, ifNull, out, &Value::toInt16, error);
 }
 
-bool readInt32OrNull(const Recordset& rs, std::string_view column, int32_t ifNull, int32_t& out, RunTimeError& error) {
+bool readInt32OrNull(const Recordset& rs, const Column& column, int32_t ifNull, int32_t& out, RunTimeError& error) {
   return readIntegerOrNull(rs, column, ifNull, out, &Value::toInt32, error);
 }
 
-bool readDouble(const Recordset& rs, std::string_view column, double& out, RunTimeError& error) {
-  Value v;
-  return rs.field(column, v, error) && v.toDouble(out, error);
+bool readDouble(const Recordset& rs, const Column& column, double& out, RunTimeError& error) {
+  const Value* v = columnValue(rs, column, error);
+  return v && v->toDouble(out, error);
 }
 
-bool readText(const Recordset& rs, std::string_view column, std::string& out, RunTimeError& error) {
-  Value v;
-  return rs.field(column, v, error) && v.toText(out, error);
+bool readText(const Recordset& rs, const Column& column, std::string& out, RunTimeError& error) {
+  const Value* v = columnValue(rs, column, error);
+  return v && v->toText(out, error);
 }
 
-bool readTextOrNull(const Recordset& rs, std::string_view column, std::string& out, RunTimeError& error) {
-  Value v;
-  if (!rs.field(column, v, error)) return false;
-  out = v.textOr("");
+bool readTextOrNull(const Recordset& rs, const Column& column, std::string& out, RunTimeError& error) {
+  const Value* v = columnValue(rs, column, error);
+  if (!v) return false;
+  out = v->textOr("");
   return true;
 }
 
-bool readTimeOfDay(const Recordset& rs, std::string_view column, std::optional<TimeOfDay>& out, RunTimeError& error) {
-  Value v;
-  if (!rs.field(column, v, error)) return false;
+bool readTimeOfDay(const Recordset& rs, const Column& column, std::optional<TimeOfDay>& out, RunTimeError& error) {
+  const Value* v = columnValue(rs, column, error);
+  if (!v) return false;
   out.reset();
-  if (v.isNull()) return true;
+  if (v->isNull()) return true;
   int h = 0, m = 0, s = 0;
-  if (!v.toTimeOfDay(h, m, s, error)) return false;
+  if (!v->toTimeOfDay(h, m, s, error)) return false;
   out = TimeOfDay{h, m};
   return true;
 }
 
-bool readSequence(const Recordset& rs, std::string_view prefix, SecuenciaControl& out, RunTimeError& error) {
+SequenceColumns::SequenceColumns(std::string_view prefix) {
+  for (size_t i = 0; i < names_.size(); ++i) names_[i] = std::string(prefix) + " " + std::to_string(i + 1);
+}
+
+SequenceColumns::SequenceColumns(std::string_view prefix, const Recordset& rs) : SequenceColumns(prefix) {
+  for (size_t i = 0; i < names_.size(); ++i) indexes_[i] = rs.fieldIndex(names_[i]);
+}
+
+bool readSequence(const Recordset& rs, const SequenceColumns& columns, SecuenciaControl& out, RunTimeError& error) {
   std::array<std::optional<int>, 5> values;
-  for (int i = 0; i < 5; ++i) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Value* v = columnValue(rs, columns[i], error);
+    if (!v) return false;
+    if (v->isNull()) continue;
     int16_t value = 0;
-    Value v;
-    if (!rs.field(std::string(prefix) + " " + std::to_string(i + 1), v, error)) return false;
-    if (v.isNull()) continue;
-    if (!v.toInt16(value, error)) return false;
-    values[size_t(i)] = value;
+    if (!v->toInt16(value, error)) return false;
+    values[i] = value;
   }
   return printchannel::buildSequence(values, out, error);
 }

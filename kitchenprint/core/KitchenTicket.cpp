@@ -26,7 +26,8 @@ bool KitchenTicket::reportPrinterOff() const {
   return host_.showMessage("Impresora " + centreDescription_ + " desconectada ó sin papel");
 }
 
-bool KitchenTicket::step(const std::function<bool(RunTimeError&)>& action, RunTimeError& error) const {
+template <typename Action>
+bool KitchenTicket::step(const Action& action, RunTimeError& error) const {
   for (;;) {
     RunTimeError failure;
     if (action(failure)) return true;

@@ -5,7 +5,6 @@
 // ticket. A step that fails because the printer is off or out of paper (75)
 // is reported ("Impresora <centre> desconectada ó sin papel") and tried again
 // once the user has closed the box.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,7 +57,8 @@ class KitchenTicket {
   bool reportPrinterOff() const;
 
  private:
-  bool step(const std::function<bool(RunTimeError&)>& action, RunTimeError& error) const;
+  template <typename Action>
+  bool step(const Action& action, RunTimeError& error) const;
   bool line(const std::string& text, RunTimeError& error);
   bool feed(int n, RunTimeError& error);
   bool sequence(const SecuenciaControl& s, bool withLineEnd, RunTimeError& error);

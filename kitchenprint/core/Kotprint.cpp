@@ -262,18 +262,20 @@ class Run {
   bool imprimirComandas(RunTimeError& error) {
     auto work = transi_->openRecordset(kWorkSorted, error);
     if (!work) return false;
+    const WorkLineReader reader(*work);
+    const Column number("Nº registro", *work);
     bool firstTicket = true;
     int16_t centreKey = kNoKey, roomKey = kNoKey, tableKey = kNoKey, courseKey = kNoKey;
     int32_t waiterKey = kNoWaiter;
     for (; !work->eof(); work->moveNext(error)) {
       WorkLine l;
       RunTimeError problem;
-      if (!readWorkLine(*work, l, problem)) {
+      if (!reader.read(l, problem)) {
         reportUnprintable(*work, problem);
         continue;
       }
-      Value key;
-      if (!work->field("Nº registro", key, error)) return false;
+      const Value* key = columnValue(*work, number, error);
+      if (!key) return false;
       if (waiterNames_ == -1) {
         std::optional<std::string> name;
         if (!lookUpText("SELECT * FROM Camareros WHERE [Código]=?", l.waiter, "Nombre", name, error)) return false;
@@ -300,7 +302,7 @@ class Run {
         courseKey = l.course;
       }
       if (!ticket_->lineaPlato(l, error)) return false;
-      printed_.push_back(std::move(key));
+      printed_.push_back(*key);
     }
     return firstTicket || cerrarTicket(error);
   }

@@ -1,6 +1,8 @@
 #include "kitchenprint/core/PendingLines.h"
 
 #include <array>
+#include <map>
+#include <memory>
 #include <string_view>
 
 #include "kitchenprint/core/ColumnValues.h"
@@ -16,62 +18,23 @@ using platform::jet::Value;
 
 namespace {
 
-// Columns 1 to 25 of both line tables, in their order; `Nº registro` is the
-// work table's own.
-constexpr std::array<std::string_view, 25> kLineColumns = {"Centro",
-                                                           "Salón",
-                                                           "Mesa",
-                                                           "Plato",
-                                                           "Descripción centro",
-                                                           "Puerto impresora",
-                                                           "Parametros serie",
-                                                           "Nº líneas avance",
-                                                           "Corte automático",
-                                                           "Secuencia corte 1",
-                                                           "Secuencia corte 2",
-                                                           "Secuencia corte 3",
-                                                           "Secuencia corte 4",
-                                                           "Secuencia corte 5",
-                                                           "Descripción plato",
-                                                           "Unidades",
-                                                           "Camarero",
-                                                           "Hora",
-                                                           "Impresión directa al puerto",
-                                                           "Impresora",
-                                                           "NumImpre",
-                                                           "Fuente",
-                                                           "Orden servicio",
-                                                           "AvancePrevioAImpresion",
-                                                           "Comensales"};
-
 // The centre's printer columns, which a repeated copy takes from its target.
-constexpr std::array<std::string_view, 14> kPrinterColumns = {"Puerto impresora",
-                                                              "Parametros serie",
-                                                              "Nº líneas avance",
-                                                              "Corte automático",
-                                                              "Secuencia corte 1",
-                                                              "Secuencia corte 2",
-                                                              "Secuencia corte 3",
-                                                              "Secuencia corte 4",
-                                                              "Secuencia corte 5",
-                                                              "Impresión directa al puerto",
-                                                              "Impresora",
-                                                              "NumImpre",
-                                                              "Fuente",
-                                                              "AvancePrevioAImpresion"};
+constexpr std::array<LineColumn, 14> kPrinterColumns = {
+    kPort,         kSerialSettings, kFeedAfter, kCut,     kCutSequence1,  kCutSequence2, kCutSequence3,
+    kCutSequence4, kCutSequence5,   kDirect,    kPrinter, kPrinterNumber, kFont,         kFeedBefore};
 
 // What a repeated copy keeps of the line.
-constexpr std::array<std::string_view, 9> kKeptColumns = {
-    "Salón", "Mesa", "Plato", "Descripción plato", "Unidades", "Camarero", "Hora", "Orden servicio", "Comensales"};
+constexpr std::array<LineColumn, 9> kKeptColumns = {kRoom,   kTable, kDishCode, kDish,  kUnits,
+                                                    kWaiter, kTime,  kCourse,   kDiners};
 
 constexpr std::array<std::string_view, 3> kRepeatColumns = {"RepetirEnCentro", "RepetirEnCentro2", "RepetirEnCentro3"};
 
 constexpr const char* kCentreByCode = "SELECT * FROM [Centros de preparación] WHERE [Código]=?";
 
-bool copy(const Recordset& from, std::string_view fromColumn, Recordset& to, std::string_view toColumn,
+bool copy(const Recordset& from, const Column& fromColumn, Recordset& to, std::string_view toColumn,
           RunTimeError& error) {
-  Value v;
-  return from.field(fromColumn, v, error) && to.setField(toColumn, std::move(v), error);
+  const Value* v = columnValue(from, fromColumn, error);
+  return v && to.setField(toColumn, *v, error);
 }
 
 enum class Outcome { Moved, Unprintable, Gone, Failed };
@@ -79,7 +42,12 @@ enum class Outcome { Moved, Unprintable, Gone, Failed };
 class Move {
  public:
   Move(Recordset& comancenpre, Database& datos, Recordset& work, Database& transi, Host& host)
-      : comancenpre_(comancenpre), datos_(datos), work_(work), transi_(transi), host_(host) {}
+      : comancenpre_(comancenpre), datos_(datos), work_(work), transi_(transi), host_(host), check_(work) {
+    for (size_t i = 0; i < kLineColumns; ++i) {
+      lineFields_[i] = comancenpre.fieldIndex(kLineColumnNames[i]);
+      workFields_[i] = work.fieldIndex(kLineColumnNames[i]);
+    }
+  }
 
   bool all(RunTimeError& error) {
     while (!comancenpre_.eof()) {
@@ -115,37 +83,52 @@ class Move {
   // Unprintable with the reason in `problem` otherwise.
   Outcome store(RunTimeError& problem, RunTimeError& error) {
     WorkLine check;
-    if (!readWorkLine(work_, check, problem)) {
+    if (!check_.read(check, problem)) {
       work_.cancelUpdate();
       return Outcome::Unprintable;
     }
     return work_.update(error) ? Outcome::Moved : Outcome::Failed;
   }
 
+  // The row of a centre (none when the set is empty). The move holds the
+  // database's write lock, so no centre changes during it: each is read once.
+  Recordset* centre(int16_t code, RunTimeError& error) {
+    auto& known = centres_[code];
+    if (!known) known = datos_.openRecordset(kCentreByCode, {Value(code)}, error);
+    return known.get();
+  }
+
   // RepetirLinea: one copy of the line for the centre `code`, if it exists.
   Outcome repetirLinea(int16_t code, RunTimeError& problem, RunTimeError& error) {
-    auto target = datos_.openRecordset(kCentreByCode, {Value(code)}, error);
+    Recordset* target = centre(code, error);
     if (!target) return Outcome::Failed;
     if (target->eof()) return Outcome::Moved;  // no such centre: no copy
-    if (!work_.addNew(error) || !work_.setField("Centro", Value(code), error) ||
+    if (!work_.addNew(error) || !work_.setField(kLineColumnNames[kCentre], Value(code), error) ||
         !copy(*target, "Descripción", work_, "Descripción centro", error))
       return Outcome::Failed;
-    for (auto column : kPrinterColumns)
-      if (!copy(*target, column, work_, column, error)) return Outcome::Failed;
-    for (auto column : kKeptColumns)
-      if (!copy(comancenpre_, column, work_, column, error)) return Outcome::Failed;
+    for (const LineColumn c : kPrinterColumns)
+      if (!copy(*target, kLineColumnNames[c], work_, kLineColumnNames[c], error)) return Outcome::Failed;
+    for (const LineColumn c : kKeptColumns)
+      if (!copy(comancenpre_, {kLineColumnNames[c], lineFields_[c]}, work_, kLineColumnNames[c], error))
+        return Outcome::Failed;
     return store(problem, error);
   }
 
   Outcome line(RunTimeError& problem, RunTimeError& error) {
     if (!work_.addNew(error)) return Outcome::Failed;
-    for (auto column : kLineColumns)
-      if (!copy(comancenpre_, column, work_, column, error)) return Outcome::Failed;
+    for (size_t i = 0; i < kLineColumns; ++i) {
+      const Value* v = columnValue(comancenpre_, {kLineColumnNames[i], lineFields_[i]}, error);
+      if (!v) return Outcome::Failed;
+      if (!(workFields_[i] >= 0 ? work_.setField(workFields_[i], *v, error)
+                                : work_.setField(kLineColumnNames[i], *v, error)))
+        return Outcome::Failed;
+    }
     if (const Outcome stored = store(problem, error); stored != Outcome::Moved) return stored;
 
-    int16_t centre = 0;
-    if (!readInt16(comancenpre_, "Centro", centre, error)) return Outcome::Failed;
-    auto own = datos_.openRecordset(kCentreByCode, {Value(centre)}, error);
+    int16_t ownCode = 0;
+    if (!readInt16(comancenpre_, {kLineColumnNames[kCentre], lineFields_[kCentre]}, ownCode, error))
+      return Outcome::Failed;
+    Recordset* own = centre(ownCode, error);
     if (!own) return Outcome::Failed;
     if (!own->eof()) {
       for (auto column : kRepeatColumns) {
@@ -166,6 +149,10 @@ class Move {
   Recordset& work_;
   Database& transi_;
   Host& host_;
+  WorkLineReader check_;
+  // The positions of the line columns in the two sets.
+  std::array<int, kLineColumns> lineFields_, workFields_;
+  std::map<int16_t, std::unique_ptr<Recordset>> centres_;
 };
 
 }  // namespace

@@ -1,20 +1,23 @@
 #include "kitchenprint/core/WorkRows.h"
 
-#include "kitchenprint/core/ColumnValues.h"
-
 namespace kitchenprint {
 
-bool readWorkLine(const Recordset& rs, WorkLine& l, RunTimeError& e) {
-  if (!(readInt16(rs, "Centro", l.centre, e) && readInt16(rs, "Salón", l.room, e) &&
-        readInt16(rs, "Mesa", l.table, e) && readText(rs, "Descripción centro", l.centreDescription, e) &&
-        readText(rs, "Puerto impresora", l.port, e) && readText(rs, "Parametros serie", l.serialSettings, e) &&
-        readInt16(rs, "Nº líneas avance", l.feedAfter, e) && readInt16(rs, "AvancePrevioAImpresion", l.feedBefore, e) &&
-        readInt16(rs, "Corte automático", l.cut, e) && readSequence(rs, "Secuencia corte", l.cutSequence, e) &&
-        readText(rs, "Descripción plato", l.dish, e) && readDouble(rs, "Unidades", l.units, e) &&
-        readInt16(rs, "Camarero", l.waiter, e) && readTimeOfDay(rs, "Hora", l.time, e) &&
-        readInt16(rs, "Impresión directa al puerto", l.direct, e) && readTextOrNull(rs, "Impresora", l.printer, e) &&
-        readText(rs, "Fuente", l.font, e) && readInt16(rs, "Orden servicio", l.course, e) &&
-        readInt16OrNull(rs, "Comensales", 0, l.diners, e)))
+WorkLineReader::WorkLineReader(const Recordset& rs) : rs_(rs), cutSequence_("Secuencia corte", rs) {
+  for (size_t i = 0; i < kLineColumns; ++i) indexes_[i] = rs.fieldIndex(kLineColumnNames[i]);
+}
+
+bool WorkLineReader::read(WorkLine& l, RunTimeError& e) const {
+  const Recordset& rs = rs_;
+  if (!(readInt16(rs, column(kCentre), l.centre, e) && readInt16(rs, column(kRoom), l.room, e) &&
+        readInt16(rs, column(kTable), l.table, e) && readText(rs, column(kCentreDescription), l.centreDescription, e) &&
+        readText(rs, column(kPort), l.port, e) && readText(rs, column(kSerialSettings), l.serialSettings, e) &&
+        readInt16(rs, column(kFeedAfter), l.feedAfter, e) && readInt16(rs, column(kFeedBefore), l.feedBefore, e) &&
+        readInt16(rs, column(kCut), l.cut, e) && readSequence(rs, cutSequence_, l.cutSequence, e) &&
+        readText(rs, column(kDish), l.dish, e) && readDouble(rs, column(kUnits), l.units, e) &&
+        readInt16(rs, column(kWaiter), l.waiter, e) && readTimeOfDay(rs, column(kTime), l.time, e) &&
+        readInt16(rs, column(kDirect), l.direct, e) && readTextOrNull(rs, column(kPrinter), l.printer, e) &&
+        readText(rs, column(kFont), l.font, e) && readInt16(rs, column(kCourse), l.course, e) &&
+        readInt16OrNull(rs, column(kDiners), 0, l.diners, e)))
     return false;
   if (l.course > 6) {
     e = platform::errors::runTimeError(platform::errors::kSubscriptOutOfRange);

@@ -1,8 +1,6 @@
 #include "platform/jet/Connection.h"
 
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlRecord>
+#include <QString>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -10,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -29,30 +26,26 @@ int compareNoCase(void*, int lengthA, const void* a, int lengthB, const void* b)
   return left.compare(right, Qt::CaseInsensitive);
 }
 
-bool registerCollation(const QSqlDatabase& db) {
-  const QVariant handle = db.driver()->handle();
-  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-  sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
-  return sqlite && sqlite3_create_collation(sqlite, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase) == SQLITE_OK;
+std::string afterColon(std::string_view text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::string(text);
+  text.remove_prefix(colon + 1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return std::string(text);
 }
 
-std::string afterColon(const QString& text) {
-  const qsizetype colon = text.indexOf(':');
-  return (colon < 0 ? text : text.mid(colon + 1).trimmed()).toStdString();
-}
-
-RunTimeError fromSqlError(const QSqlError& error) {
-  const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-  if (text.startsWith("no such table")) return jetError(jeterrors::kTableNotFound, afterColon(text));
-  if (text.startsWith("no such column")) return jetError(jeterrors::kTooFewParameters, afterColon(text));
-  if (text.contains("not a database")) return jetError(jeterrors::kUnrecognizedFormat);
-  if (text.contains("syntax error")) return jetError(jeterrors::kSyntax, text.toStdString());
-  return jetError(jeterrors::kGeneral, text.toStdString());
+RunTimeError engineError(sqlite3* db) {
+  const std::string text = db ? sqlite3_errmsg(db) : "out of memory";
+  if (text.starts_with("no such table")) return jetError(jeterrors::kTableNotFound, afterColon(text));
+  if (text.starts_with("no such column")) return jetError(jeterrors::kTooFewParameters, afterColon(text));
+  if (text.find("not a database") != std::string::npos) return jetError(jeterrors::kUnrecognizedFormat);
+  if (text.find("syntax error") != std::string::npos) return jetError(jeterrors::kSyntax, text);
+  return jetError(jeterrors::kGeneral, text);
 }
 
 // The file name as an SQLite URI, byte for byte: SQLite decodes the %XX
-// escapes itself, so a name that is not UTF-8 never passes through a QString.
-QString fileUri(const std::filesystem::path& file) {
+// escapes itself, so a name that is not UTF-8 reaches the file system as it is.
+std::string fileUri(const std::filesystem::path& file) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri = "file:";
   for (const unsigned char c : file.native()) {
@@ -64,7 +57,7 @@ QString fileUri(const std::filesystem::path& file) {
       uri += kHex[c & 15];
     }
   }
-  return QString::fromLatin1(uri + "?mode=rw");  // mode=rw: never a new empty database
+  return uri + "?mode=rw";  // mode=rw: never a new empty database
 }
 
 bool changesNames(const std::string& sql) {
@@ -76,6 +69,28 @@ bool changesNames(const std::string& sql) {
   return verb == "CREATE" || verb == "ALTER" || verb == "DROP";
 }
 
+std::string quotedName(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+bool bind(sqlite3_stmt* statement, int at, const Value& value) {
+  struct Visitor {
+    sqlite3_stmt* s;
+    int at;
+    int operator()(std::monostate) const { return sqlite3_bind_null(s, at); }
+    int operator()(int64_t v) const { return sqlite3_bind_int64(s, at, v); }
+    int operator()(double v) const { return sqlite3_bind_double(s, at, v); }
+    int operator()(const std::string& v) const {
+      return sqlite3_bind_text64(s, at, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+  };
+  return std::visit(Visitor{statement, at}, value.data()) == SQLITE_OK;
+}
+
+// Programs that build their SQL with the values in it would fill the caches
+// without end.
 constexpr size_t kMaxStatements = 64;
 
 }  // namespace
@@ -89,13 +104,91 @@ std::string foldName(std::string_view name) {
   return QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded().toStdString();
 }
 
+void ColumnNames::add(std::string name) {
+  byFolded_.emplace(foldName(name), int(names_.size()));
+  names_.push_back(std::move(name));
+}
+
+int ColumnNames::find(std::string_view anyCase) const {
+  if (const auto known = bySpelling_.find(anyCase); known != bySpelling_.end()) return known->second;
+  const auto it = byFolded_.find(foldName(anyCase));
+  const int at = it == byFolded_.end() ? -1 : it->second;
+  bySpelling_.emplace(std::string(anyCase), at);
+  return at;
+}
+
+Statement::Statement(sqlite3_stmt* statement) : statement_(statement) {
+  const int count = sqlite3_column_count(statement_);
+  first_ = count > 0 && std::strcmp(sqlite3_column_name(statement_, 0), sql::kRowIdColumn) == 0 ? 1 : 0;
+  auto columns = std::make_shared<ColumnNames>();
+  for (int i = first_; i < count; ++i) columns->add(sqlite3_column_name(statement_, i));
+  columns_ = std::move(columns);
+}
+
+Statement::~Statement() { sqlite3_finalize(statement_); }
+
+bool Statement::step(RunTimeError& error) {
+  const int result = sqlite3_step(statement_);
+  atRow_ = result == SQLITE_ROW;
+  if (atRow_ || result == SQLITE_DONE) return true;
+  error = engineError(sqlite3_db_handle(statement_));
+  finish();
+  return false;
+}
+
+bool Statement::next(RunTimeError& error) { return !atRow_ || step(error); }
+
+namespace {
+
+// The value of a column, made in place by `make`.
+template <typename Make>
+decltype(auto) columnValue(sqlite3_stmt* statement, int at, Make&& make) {
+  switch (sqlite3_column_type(statement, at)) {
+    case SQLITE_INTEGER:
+      return make(int64_t(sqlite3_column_int64(statement, at)));
+    case SQLITE_FLOAT:
+      return make(sqlite3_column_double(statement, at));
+    case SQLITE_NULL:
+      return make();
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, at));
+      return make(std::string(text, size_t(sqlite3_column_bytes(statement, at))));
+    }
+  }
+}
+
+}  // namespace
+
+Value Statement::value(int column) const {
+  return columnValue(statement_, first_ + column, [](auto&&... v) { return Value(std::forward<decltype(v)>(v)...); });
+}
+
+void Statement::appendRow(std::vector<Value>& values) const {
+  const int count = sqlite3_column_count(statement_);
+  values.reserve(values.size() + size_t(count - first_));
+  for (int at = first_; at < count; ++at)
+    columnValue(statement_, at,
+                [&](auto&&... v) -> Value& { return values.emplace_back(std::forward<decltype(v)>(v)...); });
+}
+
+int64_t Statement::rowId() const { return first_ ? sqlite3_column_int64(statement_, 0) : 0; }
+
+int Statement::changes() const { return sqlite3_changes(sqlite3_db_handle(statement_)); }
+
+int64_t Statement::lastInsertId() const { return sqlite3_last_insert_rowid(sqlite3_db_handle(statement_)); }
+
+void Statement::finish() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  atRow_ = false;
+}
+
 std::shared_ptr<Connection> Connection::open(const std::filesystem::path& file, bool exclusive, RunTimeError& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     error = jetError(jeterrors::kFileNotFound, file.string());
     return nullptr;
   }
-  static std::atomic<int> counter{0};
   std::shared_ptr<Connection> connection(new Connection);
   connection->file_ = file;
   if (exclusive) {
@@ -111,15 +204,13 @@ std::shared_ptr<Connection> Connection::open(const std::filesystem::path& file, 
       return nullptr;
     }
   }
-  connection->connectionName_ = QStringLiteral("jet-%1").arg(++counter);
-  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection->connectionName_);
-  db.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
-  db.setDatabaseName(fileUri(file));
-  if (!db.open()) {
-    error = fromSqlError(db.lastError());
+  if (sqlite3_open_v2(fileUri(file).c_str(), &connection->db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    error = engineError(connection->db_);
     return nullptr;
   }
-  if (!registerCollation(db)) {
+  sqlite3_busy_timeout(connection->db_, 5000);
+  if (sqlite3_create_collation(connection->db_, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase) != SQLITE_OK) {
     error = jetError(jeterrors::kGeneral, "no se pudo registrar la intercalación");
     return nullptr;
   }
@@ -129,36 +220,65 @@ std::shared_ptr<Connection> Connection::open(const std::filesystem::path& file, 
 
 Connection::~Connection() {
   statements_.clear();
-  schemaQuery_.reset();
-  {
-    // What a transaction left open is rolled back as the connection closes.
-    QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-    db.close();
-  }
-  QSqlDatabase::removeDatabase(connectionName_);
+  schemaStatement_.reset();
+  // What a transaction left open is rolled back as the connection closes.
+  sqlite3_close_v2(db_);
   if (lockFd_ >= 0) ::close(lockFd_);
 }
+
+std::unique_ptr<Statement> Connection::prepare(const std::string& sql, RunTimeError& error) {
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), int(sql.size()), &statement, &tail) != SQLITE_OK) {
+    error = engineError(db_);
+    return nullptr;
+  }
+  std::unique_ptr<Statement> prepared(statement ? new Statement(statement) : nullptr);
+  // One statement a text: what follows a first statement is refused, never
+  // ignored.
+  if (!prepared || std::string_view(tail, size_t(sql.data() + sql.size() - tail)).find_first_not_of(" \t\r\n;") !=
+                       std::string_view::npos) {
+    error = jetError(jeterrors::kSyntax, sql);
+    return nullptr;
+  }
+  return prepared;
+}
+
+namespace {
+
+// The texts of one column of every row a statement gives.
+bool readColumn(Statement& statement, int column, std::vector<std::string>& out, RunTimeError& error) {
+  for (; statement.atRow(); statement.next(error)) out.push_back(statement.value(column).textOr(""));
+  return !error;
+}
+
+}  // namespace
 
 bool Connection::reloadNames(RunTimeError& error) {
   names_.clear();
   tables_.clear();
-  QSqlQuery tables(QSqlDatabase::database(connectionName_, false));
-  if (!tables.exec("SELECT name FROM sqlite_master WHERE type IN ('table','view')")) {
-    error = fromSqlError(tables.lastError());
+  for (auto& cache : translations_) cache.clear();
+  RunTimeError failure;
+  const auto tables = prepare("SELECT name FROM sqlite_master WHERE type IN ('table','view')", failure);
+  std::vector<std::string> found;
+  if (!tables || !tables->step(failure) || !readColumn(*tables, 0, found, failure)) {
+    error = failure;
     return false;
   }
-  std::vector<std::string> found;
-  while (tables.next()) found.push_back(tables.value(0).toString().toStdString());
   for (const auto& table : found) {
     names_[foldName(table)] = table;
-    const QSqlRecord record = QSqlDatabase::database(connectionName_, false).record(QString::fromStdString(table));
-    auto& entry = tables_[foldName(table)];
-    for (int i = 0; i < record.count(); ++i) {
-      const std::string column = record.fieldName(i).toStdString();
-      entry.byFolded.emplace(foldName(column), entry.columns.size());
-      entry.columns.push_back(column);
-      names_.emplace(foldName(column), column);
+    const auto info = prepare("PRAGMA table_info(" + quotedName(table) + ")", failure);
+    std::vector<std::string> columnNames;
+    if (!info || !info->step(failure) || !readColumn(*info, 1, columnNames, failure)) {
+      error = failure;
+      return false;
     }
+    auto columns = std::make_shared<ColumnNames>();
+    for (auto& column : columnNames) {
+      names_.emplace(foldName(column), column);
+      columns->add(std::move(column));
+    }
+    tables_[foldName(table)] = std::move(columns);
   }
   return true;
 }
@@ -169,54 +289,57 @@ std::optional<std::string> Connection::name(std::string_view anyCase) const {
   return it->second;
 }
 
-const std::vector<std::string>* Connection::columns(std::string_view table) const {
+std::shared_ptr<const ColumnNames> Connection::columns(std::string_view table) const {
   const auto it = tables_.find(foldName(table));
-  return it == tables_.end() ? nullptr : &it->second.columns;
+  return it == tables_.end() ? nullptr : it->second;
 }
 
-const std::string* Connection::column(std::string_view table, std::string_view anyCase) const {
-  const auto it = tables_.find(foldName(table));
-  if (it == tables_.end()) return nullptr;
-  const auto at = it->second.byFolded.find(foldName(anyCase));
-  return at == it->second.byFolded.end() ? nullptr : &it->second.columns[at->second];
+const sql::Translation& Connection::translate(std::string_view jetSql, bool source) {
+  auto& cache = translations_[source ? 1 : 0];
+  const std::string key(jetSql);
+  if (const auto known = cache.find(key); known != cache.end()) return known->second;
+  if (cache.size() >= kMaxStatements) cache.clear();
+  const auto names = [this](std::string_view name) { return this->name(name); };
+  return cache.emplace(key, source ? sql::translateSource(jetSql, names) : sql::translate(jetSql, names)).first->second;
 }
 
-QSqlQuery* Connection::run(const std::string& sql, const std::vector<Value>& parameters, RunTimeError& error) {
+Statement* Connection::run(const std::string& sql, const std::vector<Value>& parameters, RunTimeError& error) {
   const bool schema = changesNames(sql);
   auto it = statements_.find(sql);
   if (schema || it == statements_.end()) {
-    // Programs that build their SQL with the values in it would fill the
-    // cache without end.
     if (statements_.size() >= kMaxStatements) statements_.clear();
-    auto query = std::make_unique<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
-    query->setForwardOnly(true);
-    if (!query->prepare(QString::fromStdString(sql))) {
-      error = fromSqlError(query->lastError());
-      return nullptr;
-    }
+    auto statement = prepare(sql, error);
+    if (!statement) return nullptr;
     if (schema) {
       // Statements prepared before may name what this one changes.
       statements_.clear();
-      schemaQuery_ = std::move(query);
+      schemaStatement_ = std::move(statement);
     } else {
-      it = statements_.emplace(sql, std::move(query)).first;
+      it = statements_.emplace(sql, std::move(statement)).first;
     }
   }
-  QSqlQuery& query = schema ? *schemaQuery_ : *it->second;
-  for (int i = 0; i < int(parameters.size()); ++i) query.bindValue(i, toVariant(parameters[size_t(i)]));
-  if (!query.exec()) {
-    error = fromSqlError(query.lastError());
-    query.finish();
+  Statement& statement = schema ? *schemaStatement_ : *it->second;
+  if (int(parameters.size()) != sqlite3_bind_parameter_count(statement.statement_)) {
+    error =
+        jetError(jeterrors::kTooFewParameters, std::to_string(parameters.size()) + " valores para " +
+                                                   std::to_string(sqlite3_bind_parameter_count(statement.statement_)));
     return nullptr;
   }
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (!bind(statement.statement_, int(i + 1), parameters[i])) {
+      error = engineError(db_);
+      statement.finish();
+      return nullptr;
+    }
+  if (!statement.step(error)) return nullptr;
   if (schema && !reloadNames(error)) return nullptr;
-  return &query;
+  return &statement;
 }
 
 bool Connection::control(const std::string& sql, RunTimeError& error) {
-  QSqlQuery* query = run(sql, {}, error);
-  if (!query) return false;
-  query->finish();
+  Statement* statement = run(sql, {}, error);
+  if (!statement) return false;
+  statement->finish();
   return true;
 }
 
@@ -247,33 +370,6 @@ bool Connection::rollback(RunTimeError& error) {
     return false;
   --depth_;
   return true;
-}
-
-QVariant toVariant(const Value& value) {
-  struct Visitor {
-    QVariant operator()(std::monostate) const { return QVariant(); }
-    QVariant operator()(int64_t v) const { return QVariant(qlonglong(v)); }
-    QVariant operator()(double v) const { return QVariant(v); }
-    QVariant operator()(const std::string& v) const { return QVariant(QString::fromStdString(v)); }
-  };
-  return std::visit(Visitor{}, value.data());
-}
-
-Value fromVariant(const QVariant& value) {
-  if (value.isNull()) return Value();
-  switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::ULongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-      return Value(int64_t(value.toLongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
-      return Value(value.toDouble());
-    default:
-      return Value(value.toString().toStdString());
-  }
 }
 
 }  // namespace platform::jet

@@ -1,10 +1,7 @@
 #include "platform/jet/Database.h"
 
-#include <QSqlQuery>
-
 #include "platform/jet/Connection.h"
 #include "platform/jet/JetErrors.h"
-#include "platform/jet/JetSql.h"
 
 namespace platform::jet {
 
@@ -15,34 +12,39 @@ const std::filesystem::path& Database::file() const { return connection_->file()
 
 std::unique_ptr<Recordset> Database::openRecordset(std::string_view source, const std::vector<Value>& parameters,
                                                    RunTimeError& error) {
-  const Connection& names = *connection_;
-  const sql::Translation translated =
-      sql::translateSource(source, [&](std::string_view name) { return names.name(name); });
+  const sql::Translation& translated = connection_->translate(source, true);
   if (!translated.error.empty()) {
     error = jetError(jeterrors::kSyntax, translated.error);
     return nullptr;
   }
-  if (!translated.table.empty() && !connection_->columns(translated.table)) {
-    error = jetError(jeterrors::kTableNotFound, translated.table);
-    return nullptr;
+  std::shared_ptr<const ColumnNames> tableColumns;
+  if (!translated.table.empty()) {
+    tableColumns = connection_->columns(translated.table);
+    if (!tableColumns) {
+      error = jetError(jeterrors::kTableNotFound, translated.table);
+      return nullptr;
+    }
   }
-  std::unique_ptr<Recordset> recordset(new Recordset(connection_, translated.table));
-  if (!recordset->load(translated.sql, parameters, error)) return nullptr;
+  std::unique_ptr<Recordset> recordset(new Recordset(connection_, translated.table, std::move(tableColumns)));
+  // The translation is kept by the connection only until the names change,
+  // which the statement itself may do.
+  const std::string sql = translated.sql;
+  if (!recordset->load(sql, parameters, error)) return nullptr;
   return recordset;
 }
 
 bool Database::execute(std::string_view jetSql, const std::vector<Value>& parameters, RunTimeError& error,
                        int* rowsAffected) {
-  const Connection& names = *connection_;
-  const sql::Translation translated = sql::translate(jetSql, [&](std::string_view name) { return names.name(name); });
+  const sql::Translation& translated = connection_->translate(jetSql, false);
   if (!translated.error.empty()) {
     error = jetError(jeterrors::kSyntax, translated.error);
     return false;
   }
-  QSqlQuery* query = connection_->run(translated.sql, parameters, error);
-  if (!query) return false;
-  if (rowsAffected) *rowsAffected = query->numRowsAffected();
-  query->finish();
+  const std::string sql = translated.sql;
+  Statement* statement = connection_->run(sql, parameters, error);
+  if (!statement) return false;
+  if (rowsAffected) *rowsAffected = statement->changes();
+  statement->finish();
   return true;
 }
 

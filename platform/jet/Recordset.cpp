@@ -1,11 +1,9 @@
 #include "platform/jet/Recordset.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <algorithm>
 
 #include "platform/jet/Connection.h"
 #include "platform/jet/JetErrors.h"
-#include "platform/jet/JetSql.h"
 
 namespace platform::jet {
 
@@ -13,51 +11,57 @@ namespace {
 std::string bracket(std::string_view name) { return "[" + std::string(name) + "]"; }
 }  // namespace
 
-Recordset::Recordset(std::shared_ptr<Connection> connection, std::string table)
-    : connection_(std::move(connection)), table_(std::move(table)) {}
+Recordset::Recordset(std::shared_ptr<Connection> connection, std::string table,
+                     std::shared_ptr<const ColumnNames> tableColumns)
+    : connection_(std::move(connection)), table_(std::move(table)), tableColumns_(std::move(tableColumns)) {}
 
 Recordset::~Recordset() = default;
 
 bool Recordset::load(const std::string& sql, const std::vector<Value>& parameters, RunTimeError& error) {
-  QSqlQuery* found = connection_->run(sql, parameters, error);
-  if (!found) return false;
-  QSqlQuery& query = *found;
-  const QSqlRecord record = query.record();
-  const int first = table_.empty() ? 0 : 1;  // an updatable set carries its row id first
-  for (int i = first; i < record.count(); ++i) {
-    fields_.push_back(record.fieldName(i).toStdString());
-    index_.emplace(foldName(fields_.back()), i - first);
+  Statement* statement = connection_->run(sql, parameters, error);
+  if (!statement) return false;
+  fields_ = statement->columns();
+  RunTimeError failure;
+  for (; statement->atRow(); statement->next(failure)) {
+    Row& row = rows_.emplace_back();
+    row.rowId = statement->rowId();
+    statement->appendRow(row.values);
   }
-  while (query.next()) {
-    Row row;
-    if (!table_.empty()) row.rowId = query.value(0).toLongLong();
-    for (int i = first; i < record.count(); ++i) row.values.push_back(fromVariant(query.value(i)));
-    rows_.push_back(std::move(row));
-  }
-  query.finish();
+  statement->finish();
   position_ = 0;
-  return true;
+  if (failure) error = failure;
+  return !failure;
 }
+
+const std::vector<std::string>& Recordset::fieldNames() const { return fields_->names(); }
 
 bool Recordset::eof() const { return position_ >= rows_.size(); }
 bool Recordset::bof() const { return beforeFirst_ || rows_.empty(); }
 
 long Recordset::recordCount() const {
-  long count = 0;
-  for (const auto& row : rows_) count += row.deleted ? 0 : 1;
-  return count;
+  return long(std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return !row.deleted; }));
+}
+
+bool Recordset::settle(RunTimeError& error) {
+  for (; position_ < rows_.size(); ++position_) {
+    Row& row = rows_[position_];
+    if (row.unread && !reread(row, error)) return false;
+    if (!row.deleted) break;
+  }
+  beforeFirst_ = false;
+  return true;
 }
 
 bool Recordset::moveFirst(RunTimeError& error) {
   cancelUpdate();
-  size_t i = 0;
-  while (i < rows_.size() && rows_[i].deleted) ++i;
-  if (i == rows_.size()) {
+  const size_t before = position_;
+  position_ = 0;
+  if (!settle(error)) return false;
+  if (eof()) {
+    position_ = before;
     error = jetError(jeterrors::kNoCurrentRecord);
     return false;
   }
-  position_ = i;
-  beforeFirst_ = false;
   return true;
 }
 
@@ -67,20 +71,11 @@ bool Recordset::moveNext(RunTimeError& error) {
     error = jetError(jeterrors::kNoCurrentRecord);
     return false;
   }
-  do ++position_;
-  while (position_ < rows_.size() && rows_[position_].deleted);
-  beforeFirst_ = false;
-  return true;
+  ++position_;
+  return settle(error);
 }
 
-int Recordset::fieldIndex(std::string_view name) const {
-  const std::string key(name);
-  if (const auto known = spelled_.find(key); known != spelled_.end()) return known->second;
-  const auto it = index_.find(foldName(name));
-  const int at = it == index_.end() ? -1 : it->second;
-  spelled_.emplace(key, at);
-  return at;
-}
+int Recordset::fieldIndex(std::string_view name) const { return fields_->find(name); }
 
 bool Recordset::hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
 
@@ -102,22 +97,38 @@ bool Recordset::field(std::string_view name, Value& out, RunTimeError& error) co
     error = jetError(jeterrors::kItemNotFound, std::string(name));
     return false;
   }
+  const Value* value = field(i, error);
+  if (!value) return false;
+  out = *value;
+  return true;
+}
+
+const Value* Recordset::field(int index, RunTimeError& error) const {
+  static const Value kNull;
+  if (index < 0 || size_t(index) >= fields_->names().size()) {
+    error = jetError(jeterrors::kItemNotFound, std::to_string(index));
+    return nullptr;
+  }
   if (mode_ != Mode::None) {
     // While a row is being added or edited, its field shows the value set.
-    const std::string folded = foldName(name);
-    for (const auto& [column, value] : pending_)
-      if (foldName(column) == folded) {
-        out = value;
-        return true;
-      }
-    if (mode_ == Mode::Add) {
-      out = Value();
-      return true;
-    }
+    const int column = columnOfField_[size_t(index)];
+    if (column >= 0 && pendingSlot_[size_t(column)] >= 0) return &pendingValues_[size_t(pendingSlot_[size_t(column)])];
+    if (mode_ == Mode::Add) return &kNull;
   }
-  if (!current(error)) return false;
-  out = rows_[position_].values[size_t(i)];
-  return true;
+  if (!current(error)) return nullptr;
+  return &rows_[position_].values[size_t(index)];
+}
+
+void Recordset::mapColumns() {
+  if (!fieldOfColumn_.empty() || tableColumns_->names().empty()) return;
+  columnOfField_.assign(fields_->names().size(), -1);
+  fieldOfColumn_.assign(tableColumns_->names().size(), -1);
+  pendingSlot_.assign(tableColumns_->names().size(), -1);
+  for (size_t c = 0; c < tableColumns_->names().size(); ++c) {
+    const int at = fieldIndex(tableColumns_->names()[c]);
+    fieldOfColumn_[c] = at;
+    if (at >= 0) columnOfField_[size_t(at)] = int(c);
+  }
 }
 
 bool Recordset::addNew(RunTimeError& error) {
@@ -125,8 +136,9 @@ bool Recordset::addNew(RunTimeError& error) {
     error = jetError(jeterrors::kReadOnly);
     return false;
   }
+  cancelUpdate();
+  mapColumns();
   mode_ = Mode::Add;
-  pending_.clear();
   return true;
 }
 
@@ -136,8 +148,9 @@ bool Recordset::edit(RunTimeError& error) {
     return false;
   }
   if (!current(error)) return false;
+  cancelUpdate();
+  mapColumns();
   mode_ = Mode::Edit;
-  pending_.clear();
   return true;
 }
 
@@ -146,39 +159,57 @@ bool Recordset::setField(std::string_view name, Value value, RunTimeError& error
     error = jetError(jeterrors::kUpdateWithoutEdit);
     return false;
   }
-  const std::string* column = connection_->column(table_, name);
-  if (!column) {
+  const int column = tableColumns_->find(name);
+  if (column < 0) {
     error = jetError(jeterrors::kItemNotFound, std::string(name));
     return false;
   }
-  for (auto& [c, v] : pending_)
-    if (c == *column) {
-      v = std::move(value);
-      return true;
-    }
-  pending_.emplace_back(*column, std::move(value));
+  setColumn(column, std::move(value));
   return true;
+}
+
+bool Recordset::setField(int index, Value value, RunTimeError& error) {
+  if (mode_ == Mode::None) {
+    error = jetError(jeterrors::kUpdateWithoutEdit);
+    return false;
+  }
+  const int column = index >= 0 && size_t(index) < columnOfField_.size() ? columnOfField_[size_t(index)] : -1;
+  if (column < 0) {
+    error = jetError(jeterrors::kItemNotFound, std::to_string(index));
+    return false;
+  }
+  setColumn(column, std::move(value));
+  return true;
+}
+
+void Recordset::setColumn(int column, Value&& value) {
+  int& slot = pendingSlot_[size_t(column)];
+  if (slot >= 0) {
+    pendingValues_[size_t(slot)] = std::move(value);
+    return;
+  }
+  slot = int(pendingColumns_.size());
+  pendingColumns_.push_back(column);
+  pendingValues_.push_back(std::move(value));
 }
 
 void Recordset::cancelUpdate() {
   mode_ = Mode::None;
-  pending_.clear();
+  for (const int column : pendingColumns_) pendingSlot_[size_t(column)] = -1;
+  pendingColumns_.clear();
+  pendingValues_.clear();
 }
 
-bool Recordset::reread(int64_t rowId, Row& row, RunTimeError& error) {
-  QSqlQuery* query = connection_->run("SELECT * FROM " + bracket(table_) + " WHERE rowid=?", {Value(rowId)}, error);
-  if (!query) return false;
-  row.rowId = rowId;
-  row.values.assign(fields_.size(), Value());
-  if (query->next()) {
-    if (rereadColumns_.empty()) {
-      const QSqlRecord record = query->record();
-      for (int i = 0; i < record.count(); ++i) rereadColumns_.push_back(fieldIndex(record.fieldName(i).toStdString()));
-    }
-    for (size_t i = 0; i < rereadColumns_.size(); ++i)
-      if (rereadColumns_[i] >= 0) row.values[size_t(rereadColumns_[i])] = fromVariant(query->value(int(i)));
-  }
-  query->finish();
+bool Recordset::reread(Row& row, RunTimeError& error) {
+  Statement* statement =
+      connection_->run("SELECT * FROM " + bracket(table_) + " WHERE rowid=?", {Value(row.rowId)}, error);
+  if (!statement) return false;
+  row.unread = false;
+  row.deleted = !statement->atRow();
+  row.values.assign(fields_->names().size(), Value());
+  for (size_t c = 0; c < fieldOfColumn_.size() && statement->atRow(); ++c)
+    if (fieldOfColumn_[c] >= 0) row.values[size_t(fieldOfColumn_[c])] = statement->value(int(c));
+  statement->finish();
   return true;
 }
 
@@ -187,47 +218,50 @@ bool Recordset::update(RunTimeError& error) {
     error = jetError(jeterrors::kUpdateWithoutEdit);
     return false;
   }
-  std::vector<Value> values;
-  for (const auto& [column, value] : pending_) values.push_back(value);
+  const auto& names = tableColumns_->names();
   if (mode_ == Mode::Add) {
-    std::string sql = "INSERT INTO " + bracket(table_);
-    if (pending_.empty()) {
-      sql += " DEFAULT VALUES";
-    } else {
-      std::string names, marks;
-      for (const auto& [column, value] : pending_) {
-        names += (names.empty() ? "" : ",") + bracket(column);
-        marks += marks.empty() ? "?" : ",?";
+    if (insertSql_.empty() || insertColumns_ != pendingColumns_) {
+      insertColumns_ = pendingColumns_;
+      insertSql_ = "INSERT INTO " + bracket(table_);
+      if (pendingColumns_.empty()) {
+        insertSql_ += " DEFAULT VALUES";
+      } else {
+        std::string columns, marks;
+        for (const int c : pendingColumns_) {
+          columns += (columns.empty() ? "" : ",") + bracket(names[size_t(c)]);
+          marks += marks.empty() ? "?" : ",?";
+        }
+        insertSql_ += " (" + columns + ") VALUES (" + marks + ")";
       }
-      sql += " (" + names + ") VALUES (" + marks + ")";
     }
-    QSqlQuery* query = connection_->run(sql, values, error);
-    if (!query) return false;
-    const int64_t rowId = query->lastInsertId().toLongLong();
-    query->finish();
-    Row row;
-    if (!reread(rowId, row, error)) return false;
+    Statement* statement = connection_->run(insertSql_, pendingValues_, error);
+    if (!statement) return false;
+    // The stored row (defaults and conversions included) is read when the set
+    // first stands on it.
     const bool atEnd = eof();
-    rows_.push_back(std::move(row));
+    Row& row = rows_.emplace_back();
+    row.rowId = statement->lastInsertId();
+    row.unread = true;
+    statement->finish();
     if (atEnd) position_ = rows_.size();
   } else {
     if (!current(error)) return false;
-    if (!pending_.empty()) {
+    if (!pendingColumns_.empty()) {
       std::string sets;
-      for (const auto& [column, value] : pending_) sets += (sets.empty() ? "" : ",") + bracket(column) + "=?";
-      values.push_back(Value(rows_[position_].rowId));
-      QSqlQuery* query =
-          connection_->run("UPDATE " + bracket(table_) + " SET " + sets + " WHERE rowid=?", values, error);
-      if (!query) return false;
-      const int changed = query->numRowsAffected();
-      query->finish();
+      for (const int c : pendingColumns_) sets += (sets.empty() ? "" : ",") + bracket(names[size_t(c)]) + "=?";
+      pendingValues_.push_back(Value(rows_[position_].rowId));
+      Statement* statement =
+          connection_->run("UPDATE " + bracket(table_) + " SET " + sets + " WHERE rowid=?", pendingValues_, error);
+      if (!statement) return false;
+      const int changed = statement->changes();
+      statement->finish();
       if (changed == 0) {
         rows_[position_].deleted = true;
         cancelUpdate();
         error = jetError(jeterrors::kRecordDeleted);
         return false;
       }
-      if (!reread(rows_[position_].rowId, rows_[position_], error)) return false;
+      if (!reread(rows_[position_], error)) return false;
     }
   }
   cancelUpdate();
@@ -241,11 +275,11 @@ bool Recordset::deleteRecord(RunTimeError& error) {
   }
   cancelUpdate();
   if (!current(error)) return false;
-  QSqlQuery* query =
+  Statement* statement =
       connection_->run("DELETE FROM " + bracket(table_) + " WHERE rowid=?", {Value(rows_[position_].rowId)}, error);
-  if (!query) return false;
-  const int removed = query->numRowsAffected();
-  query->finish();
+  if (!statement) return false;
+  const int removed = statement->changes();
+  statement->finish();
   rows_[position_].deleted = true;
   if (removed == 0) {
     error = jetError(jeterrors::kRecordDeleted);

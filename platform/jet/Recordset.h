@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/jet/Value.h"
@@ -15,6 +14,7 @@
 namespace platform::jet {
 
 class Connection;
+class ColumnNames;
 
 class Recordset {
  public:
@@ -29,14 +29,23 @@ class Recordset {
   bool moveFirst(RunTimeError& error);
   bool moveNext(RunTimeError& error);
 
-  const std::vector<std::string>& fieldNames() const { return fields_; }
+  const std::vector<std::string>& fieldNames() const;
   bool hasField(std::string_view name) const;
   // The current row's value; a missing column is error 3265, no current row 3021.
   bool field(std::string_view name, Value& out, RunTimeError& error) const;
+  // A field's position in the set, -1 when the set has no such field. A
+  // program that reads or sets the same fields on every row finds them once
+  // and goes by position.
+  int fieldIndex(std::string_view name) const;
+  // The value at a position, as field() gives it, without a copy: valid
+  // until the set moves or its row changes. nullptr with the error.
+  const Value* field(int index, RunTimeError& error) const;
 
   bool addNew(RunTimeError& error);
   bool edit(RunTimeError& error);
+  // A column of the set's table, by name or by its field's position.
   bool setField(std::string_view name, Value value, RunTimeError& error);
+  bool setField(int index, Value value, RunTimeError& error);
   bool update(RunTimeError& error);  // stores the added or edited row
   void cancelUpdate();
   // The current row; move on afterwards. A row that left the table since the
@@ -53,28 +62,42 @@ class Recordset {
     int64_t rowId = 0;
     std::vector<Value> values;
     bool deleted = false;
+    bool unread = false;  // an added row, read from the table once the set stands on it
   };
   enum class Mode { None, Edit, Add };
 
-  Recordset(std::shared_ptr<Connection> connection, std::string table);
+  Recordset(std::shared_ptr<Connection> connection, std::string table, std::shared_ptr<const ColumnNames> tableColumns);
   bool load(const std::string& sql, const std::vector<Value>& parameters, RunTimeError& error);
   bool current(RunTimeError& error) const;
-  int fieldIndex(std::string_view name) const;
-  bool reread(int64_t rowId, Row& row, RunTimeError& error);
+  void mapColumns();
+  void setColumn(int column, Value&& value);
+  // Moves from position_ to the first row still there, reading added rows
+  // on the way.
+  bool settle(RunTimeError& error);
+  // The row's values as the table holds them; a row no longer there is deleted.
+  bool reread(Row& row, RunTimeError& error);
 
   std::shared_ptr<Connection> connection_;
   std::string table_;
-  std::vector<std::string> fields_;
-  std::unordered_map<std::string, int> index_;  // folded name -> position
-  // Names as the program spells them -> position, so that a column read on
-  // every row is folded once.
-  mutable std::unordered_map<std::string, int> spelled_;
-  std::vector<int> rereadColumns_;  // position of each column of the table's own SELECT *
+  std::shared_ptr<const ColumnNames> tableColumns_;  // of an updatable set's table
+  std::shared_ptr<const ColumnNames> fields_;
+  int first_ = 0;  // an updatable set carries its row id before its fields
+  // For each column of the table, its field in the set (-1: not in the set),
+  // and the other way round; built when the set first changes a row.
+  std::vector<int> fieldOfColumn_, columnOfField_;
   std::vector<Row> rows_;
   size_t position_ = 0;  // rows_.size(): end
   bool beforeFirst_ = false;
   Mode mode_ = Mode::None;
-  std::vector<std::pair<std::string, Value>> pending_;  // column (own spelling), value
+  // The columns set since addNew or edit (positions in the table), in the
+  // order set, their values, and for each column of the table its place in
+  // these (-1: not set).
+  std::vector<int> pendingColumns_;
+  std::vector<Value> pendingValues_;
+  std::vector<int> pendingSlot_;
+  // The INSERT of the last set of columns added, kept for the next row.
+  std::vector<int> insertColumns_;
+  std::string insertSql_;
 };
 
 }  // namespace platform::jet
