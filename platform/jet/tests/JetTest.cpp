@@ -131,6 +131,51 @@ TEST_F(JetTest, AddEditAndAutoNumber) {
   EXPECT_EQ(get(*again, "Centro"), Value(6));
 }
 
+TEST_F(JetTest, AnAddedRowReadsAsStoredOnceTheSetReachesIt) {
+  exec("INSERT INTO Comancenpre (Centro) VALUES (1)");
+  auto rs = open("SELECT * FROM Comancenpre ORDER BY Centro");
+  const int centro = rs->fieldIndex("CENTRO");
+  ASSERT_GE(centro, 0);
+  EXPECT_EQ(rs->fieldIndex("Columna"), -1);
+  EXPECT_FALSE(rs->field(-1, error_));
+  EXPECT_EQ(error_.number, 3265);
+  for (const char* code : {"7", "8"}) {
+    ASSERT_TRUE(rs->addNew(error_));
+    ASSERT_TRUE(rs->setField(centro, code, error_)) << error_.description;
+    ASSERT_NE(rs->field(centro, error_), nullptr);
+    EXPECT_EQ(*rs->field(centro, error_), Value(code));  // the value set, while adding
+    ASSERT_TRUE(rs->update(error_)) << error_.description;
+  }
+  exec("DELETE FROM Comancenpre WHERE Centro=8");  // another program takes the second one
+
+  ASSERT_TRUE(rs->moveFirst(error_));
+  ASSERT_TRUE(rs->moveNext(error_));
+  EXPECT_EQ(*rs->field(centro, error_), Value(7));  // as the table stores it: a number
+  EXPECT_EQ(get(*rs, "Nº registro"), Value(2));
+  ASSERT_TRUE(rs->moveNext(error_));
+  EXPECT_TRUE(rs->eof());  // the row that left the table is not visited
+  EXPECT_EQ(rs->recordCount(), 2);
+}
+
+TEST_F(JetTest, OneStatementATextAndEveryPlaceholderBound) {
+  struct Case {
+    const char* sql;
+    std::vector<Value> parameters;
+    int number;
+  };
+  const Case cases[] = {
+      {"DELETE FROM Comancenpre; DROP TABLE Comancenpre", {}, 3075},
+      {"INSERT INTO Comancenpre (Centro) VALUES (?)", {}, 3061},
+      {"INSERT INTO Comancenpre (Centro) VALUES (?)", {1, 2}, 3061},
+  };
+  exec("INSERT INTO Comancenpre (Centro) VALUES (1)");
+  for (const auto& c : cases) {
+    EXPECT_FALSE(db_->execute(c.sql, c.parameters, error_)) << c.sql;
+    EXPECT_EQ(error_.number, c.number) << c.sql << ": " << error_.description;
+  }
+  EXPECT_EQ(open("Comancenpre")->recordCount(), 1);
+}
+
 TEST_F(JetTest, ValuesNeverChangeTheStatement) {
   const std::string hostile = "x'); DROP TABLE Comancenpre; --";
   exec("INSERT INTO Comancenpre (Centro, [Descripción plato]) VALUES (1, ?)", {hostile});
