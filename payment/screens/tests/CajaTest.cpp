@@ -66,7 +66,9 @@ void clickLater(QAbstractButton* button) {
   QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
-// Which other windows were still on the screen when the watched one hid.
+// Which other windows were still on the screen when the watched one hid;
+// it closes them afterwards, so that the shows nested over the watched
+// window end and the test can report.
 struct HideWatch : QObject {
   forms::Window& watched;
   std::vector<std::string> openAtHide;
@@ -76,7 +78,10 @@ struct HideWatch : QObject {
     if (object == &watched && event->type() == QEvent::Hide) {
       hidden = true;
       for (auto* w : forms::loadedWindows())
-        if (w != &watched && w->isVisible()) openAtHide.push_back(w->Name());
+        if (w != &watched && w->isVisible()) {
+          openAtHide.push_back(w->Name());
+          QTimer::singleShot(0, w, [w] { w->hide(); });
+        }
     }
     return false;
   }
