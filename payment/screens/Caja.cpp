@@ -267,15 +267,17 @@ void Caja::Form_Load() {
     showPicture(*ImgCoins, DG->im->iMonedas);
     showPicture(*ImgNotes, DG->im->iBilletes);
   }
-  refresh([this] { DG->RefrescaCashBox(); });
-  PreparaLlistes();
-  RefrescaLlistes();
-  RefrescaTotals();
-  // Exact values: the modes are not bit sets (3 and 6 leave every button on).
+  // Exact values: the modes are not bit sets (3 and 6 leave every button
+  // on). Set before the machine is read: the wait for its reply takes
+  // clicks, which a locked button must not.
   const bool noConfiguration = Modo == 1 || Modo == 5;
   const bool noActions = Modo == 4 || Modo == 5;
   for (auto* b : {cmdInhibiciones, cmdIniciales, cmdMaximos, cmdLowLevel}) b->setEnabled(!noConfiguration);
   for (auto* b : {cmdArquear, cmdVaciados}) b->setEnabled(!noActions);
+  refresh([this] { DG->RefrescaCashBox(); });
+  PreparaLlistes();
+  RefrescaLlistes();
+  RefrescaTotals();
   TradueixForm(*this);
   SetTopmost(*this, true);
 }
