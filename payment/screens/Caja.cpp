@@ -275,6 +275,8 @@ void Caja::Form_Load() {
   for (auto* b : {cmdInhibiciones, cmdIniciales, cmdMaximos, cmdLowLevel}) b->setEnabled(!noConfiguration);
   for (auto* b : {cmdArquear, cmdVaciados}) b->setEnabled(!noActions);
   refresh([this] { DG->RefrescaCashBox(); });
+  // No closing yet, written as the currency writes its amounts.
+  for (QLabel* amount : {LArqC, LArqN, LArqTot}) amount->setText(QString::fromStdString(DG->Formateja(0)));
   PreparaLlistes();
   RefrescaLlistes();
   RefrescaTotals();
