@@ -32,15 +32,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // `ccTalk`: the length byte counts the message less its header.
-void record(std::string& out, char tipus, int estat, uint32_t tick, std::initializer_list<uint8_t> dades,
+void record(std::string& out, char kind, int status, uint32_t tick, std::initializer_list<uint8_t> payload,
             bool ccTalk = false) {
-  out += tipus;
-  out += static_cast<char>(estat);
-  const uint32_t segons = tick / 1000;
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(segons >> (8 * i));
+  out += kind;
+  out += static_cast<char>(status);
+  const uint32_t seconds = tick / 1000;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>(seconds >> (8 * i));
   for (int i = 0; i < 4; ++i) out += static_cast<char>(tick >> (8 * i));
-  out += static_cast<char>(dades.size() - (ccTalk ? 1 : 0));
-  out.append(dades.begin(), dades.end());
+  out += static_cast<char>(payload.size() - (ccTalk ? 1 : 0));
+  out.append(payload.begin(), payload.end());
 }
 
 // A working day of a cash machine, over and over: polls with note and coin
@@ -143,16 +143,16 @@ std::string generateCcTalkLog(size_t bytes) {
   std::string log;
   log.reserve(bytes + 512);
   uint32_t tick = 1000;
-  uint8_t comptador = 0;
+  uint8_t counter = 0;
   for (uint64_t n = 0; log.size() < bytes; ++n) {
     tick += 200;
     // Coins are few next to the polls: the 16-bit counts of a day's log
     // hold them.
     switch (n % 8192 < 8 ? n % 8 : 7) {
       case 0:
-        comptador = static_cast<uint8_t>(comptador % 250 + 2);
+        counter = static_cast<uint8_t>(counter % 250 + 2);
         record(log, 'C', 0, tick, {229}, true);
-        record(log, 'R', 6, tick, {0, comptador, 3, 1, 5, 1, 0, 6, 3, 2, 0x0C, 5}, true);
+        record(log, 'R', 6, tick, {0, counter, 3, 1, 5, 1, 0, 6, 3, 2, 0x0C, 5}, true);
         break;
       case 1:
         record(log, 'C', 0, tick, {255, 14, 1, 2}, true);
@@ -168,7 +168,7 @@ std::string generateCcTalkLog(size_t bytes) {
         break;
       case 4:
         record(log, 'C', 0, tick, {255, 9}, true);
-        record(log, 'R', 6, tick, {0, comptador, 0x20, 1}, true);
+        record(log, 'R', 6, tick, {0, counter, 0x20, 1}, true);
         break;
       case 5:
         record(log, 'C', 0, tick, {254}, true);
@@ -189,13 +189,13 @@ std::string generateServiceLog(size_t bytes) {
   std::string log = "08:00:00-1 SMARTTW 3.2.1\r\n08:00:00-2 DATE 15/12/2026\r\n";
   log.reserve(bytes + 512);
   uint32_t tick = 1000;
-  char linia[160];
+  char lineText[160];
   for (uint64_t n = 0; log.size() < bytes; ++n) {
     tick += 137;
     const unsigned s = tick / 1000;
     const int prefix =
-        std::snprintf(linia, sizeof linia, "%02u:%02u:%02u-%u ", s / 3600 % 24, s / 60 % 60, s % 60, tick);
-    const char* missatges[] = {
+        std::snprintf(lineText, sizeof lineText, "%02u:%02u:%02u-%u ", s / 3600 % 24, s / 60 % 60, s % 60, tick);
+    const char* messages[] = {
         "CMD RECEIVED: C_GETSTATUS $1#",
         "CMD RESPONSE: $1|1|0|0|0#",
         "CMD RECEIVED: C_PAY $12|1500|0#",
@@ -205,8 +205,8 @@ std::string generateServiceLog(size_t bytes) {
         "CMD RESPONSE: $12|0|17|Not enough change#",
         "TOTAL HOPPER COINS: 123456",
     };
-    std::snprintf(linia + prefix, sizeof linia - static_cast<size_t>(prefix), "%s\r\n", missatges[n % 8]);
-    log += linia;
+    std::snprintf(lineText + prefix, sizeof lineText - static_cast<size_t>(prefix), "%s\r\n", messages[n % 8]);
+    log += lineText;
   }
   return log;
 }

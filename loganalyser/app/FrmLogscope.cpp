@@ -47,9 +47,9 @@ FrmLogscope::FrmLogscope(ClsLogscope& logscope) : QWidget(nullptr), Logscope(log
   setAttribute(Qt::WA_DeleteOnClose, false);
   resize(pixelsFromTwips(12210), pixelsFromTwips(7890));
   setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(73, 75, 79));
-  setPalette(pal);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(73, 75, 79));
+  setPalette(colours);
   setAcceptDrops(true);
 
   BordeForm_ = new QFrame(this);
@@ -100,14 +100,14 @@ void FrmLogscope::ActualizaTitulo() {
 
 void FrmLogscope::Recoloca() {
   if (isMinimized()) return;
-  const double ample = twipsFromPixels(width()), alt = twipsFromPixels(height());
+  const double formWidth = twipsFromPixels(width()), formHeight = twipsFromPixels(height());
   BordeForm_->setGeometry(0, 0, width(), height());
-  const double amplePrint = twipsFromPixels(btnPrint_->width());
-  if (ample - amplePrint - 240 >= 0)
-    moveInTwips(*btnPrint_, ample - amplePrint - 240, 120, amplePrint, twipsHeight(*btnPrint_));
-  const double baixTipo = BordeInferior(*lbTipo_);
-  if (ample - 480 >= 0 && alt - baixTipo - 480 >= 0)
-    moveInTwips(*List_, 240, baixTipo + 120, ample - 480, alt - baixTipo - 480);
+  const double printWidth = twipsFromPixels(btnPrint_->width());
+  if (formWidth - printWidth - 240 >= 0)
+    moveInTwips(*btnPrint_, formWidth - printWidth - 240, 120, printWidth, twipsHeight(*btnPrint_));
+  const double belowKind = BordeInferior(*lbTipo_);
+  if (formWidth - 480 >= 0 && formHeight - belowKind - 480 >= 0)
+    moveInTwips(*List_, 240, belowKind + 120, formWidth - 480, formHeight - belowKind - 480);
   lbTipo_->move(List_->x(), pixelsFromTwips(240));
   lbFichero_->setFixedWidth(List_->width() > 0 ? List_->width() : 1);
   lbFichero_->adjustSize();
@@ -122,21 +122,21 @@ void FrmLogscope::AnalizarFichero(const std::string& path) {
   List_->clear();
   if (path.empty()) return;
   const DecoderChoice choice = chooseDecoder(path);
-  if (choice.tipus == DecoderKind::NoDecoder) {
+  if (choice.kind == DecoderKind::NoDecoder) {
     lbTipo_->setText(choice.lbTipo);
     lbTipo_->adjustSize();
     return;
   }
-  std::unique_ptr<IAnalizer> decoder = createDecoder(choice.tipus, Logscope.host());
+  std::unique_ptr<IAnalizer> decoder = createDecoder(choice.kind, Logscope.host());
   lbTipo_->setText(choice.lbTipo);
   lbTipo_->adjustSize();
   if (decoder) {
-    ListBoxReport llista(*List_);
+    ListBoxReport list(*List_);
     decoder->ParsejaFitxer(path);
     if (Logscope.ModoPro)
-      decoder->PosParseja(llista);
+      decoder->PosParseja(list);
     else
-      decoder->PosParsejaLumo(llista);
+      decoder->PosParsejaLumo(list);
   }
   if (List_->count() > 0) List_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
 }

@@ -11,7 +11,7 @@ std::string LlegirRegistre(std::string_view key, std::string_view name, std::str
 
 class ProgramHost : public AnalysisHost {
  public:
-  explicit ProgramHost(const bool& modoPro) : fullMode_(modoPro) {}
+  explicit ProgramHost(const bool& fullMode) : fullMode_(fullMode) {}
   bool ModoPro() const override { return fullMode_; }
   std::string LlegirRegistre(std::string_view key, std::string_view name, std::string_view def) override;
   void showMessage(std::string_view text) override;

@@ -16,11 +16,11 @@ std::string upperCase(std::string s) {
   return s;
 }
 
-bool selectPrinter(platform::printing::Printer& printer, const std::vector<std::string>& noms, const std::string& nom,
-                   bool conte, platform::printing::RunTimeError& error) {
-  for (size_t i = 0; i < noms.size(); ++i) {
-    const bool coincideix = conte ? upperCase(noms[i]).find(upperCase(nom)) != std::string::npos : noms[i] == nom;
-    if (coincideix) return printer.selectByNumber(static_cast<int>(i), error);
+bool selectPrinter(platform::printing::Printer& printer, const std::vector<std::string>& names,
+                   const std::string& label, bool contains, platform::printing::RunTimeError& error) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool matches = contains ? upperCase(names[i]).find(upperCase(label)) != std::string::npos : names[i] == label;
+    if (matches) return printer.selectByNumber(static_cast<int>(i), error);
   }
   return true;
 }
@@ -31,8 +31,8 @@ bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, co
                         std::string& error) {
   platform::printing::RunTimeError rte;
   platform::printing::PrinterList list;
-  std::string abans;
-  if (!platform::printing::systemPrinters(list, rte) || !printer.deviceName(abans, rte)) {
+  std::string previous;
+  if (!platform::printing::systemPrinters(list, rte) || !printer.deviceName(previous, rte)) {
     error = rte.description;
     return false;
   }
@@ -43,7 +43,7 @@ bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, co
   platform::printing::PrintSetup setup;
   printer.deviceName(setup.deviceName, rte);
   if (!platform::printing::showPrintSetup(owner, list.deviceNames, setup)) {
-    selectPrinter(printer, list.deviceNames, abans, false, rte);
+    selectPrinter(printer, list.deviceNames, previous, false, rte);
     return false;
   }
   if (owner) owner->repaint();
@@ -59,10 +59,10 @@ bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, co
 
 bool printReport(QWidget* owner, platform::printing::Printer& printer, const PrintedReport& report,
                  std::string& error) {
-  std::string nom;
+  std::string label;
   platform::printing::RunTimeError rte;
-  printer.deviceName(nom, rte);
-  if (!EscollirImpressora(owner, printer, nom, error)) return false;
+  printer.deviceName(label, rte);
+  if (!EscollirImpressora(owner, printer, label, error)) return false;
   printer.setCurrentX(1);
   printer.setCurrentY(1);
   printer.setFontName(report.pathFont);

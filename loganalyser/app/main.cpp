@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Logscope");
   const QLocale locale;
   logscope::setNumberFormat({locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString(), 3});
-  const QString symbol = locale.currencySymbol(), mostra = locale.toCurrencyString(1.0);
+  const QString symbol = locale.currencySymbol(), shown = locale.toCurrencyString(1.0);
   logscope::setCurrencyFormat(
-      {symbol.toStdString(), mostra.startsWith(symbol), mostra.contains(' ') || mostra.contains(QChar(0xA0))});
+      {symbol.toStdString(), shown.startsWith(symbol), shown.contains(' ') || shown.contains(QChar(0xA0))});
 
   logscope::ClsLogscope logscope;
   logscope.ShowLogscope(*path);

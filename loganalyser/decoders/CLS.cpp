@@ -116,16 +116,16 @@ const char* NomComanda(int i) {
 
 // The error a fault code of the acceptor (pair 0x20, B) counts as.
 int64_t SumaMonedes(const Denominations& stock) {
-  int64_t suma = 0;
-  for (const Moneda& m : stock.items()) suma += m.Quantitat;
-  return suma;
+  int64_t total = 0;
+  for (const Moneda& m : stock.items()) total += m.Quantitat;
+  return total;
 }
 
 int acceptorError(uint8_t b) {
-  static const uint8_t kCodis[] = {0x03, 0x10, 0x11, 0x12, 0x20, 0x21, 0x22, 0x24, 0x25,
+  static const uint8_t kCodes[] = {0x03, 0x10, 0x11, 0x12, 0x20, 0x21, 0x22, 0x24, 0x25,
                                    0x26, 0x30, 0x31, 0x32, 0x40, 0x41, 0x42, 0x60, 0x61};
-  const auto it = std::find(std::begin(kCodis), std::end(kCodis), b);
-  if (it != std::end(kCodis)) return 200 + static_cast<int>(it - std::begin(kCodis));
+  const auto it = std::find(std::begin(kCodes), std::end(kCodes), b);
+  if (it != std::end(kCodes)) return 200 + static_cast<int>(it - std::begin(kCodes));
   return (b & 0x0F) == 5 ? 218 : 219;
 }
 
@@ -236,7 +236,7 @@ size_t findPair(const FileBytes& b, size_t from, uint8_t x, uint8_t y) {
 // real values. A record whose fixed positions lie past the end stops it.
 void CLS::loadCoinTable(const FileBytes& b) {
   const size_t L = b.size();
-  auto esPeticio = [&](size_t s) {
+  auto isRequest = [&](size_t s) {
     return s + 14 < L && b[s] == 'C' && b[s + 10] != 0 && b[s + 11] == 255 && b[s + 12] == 15;
   };
   // The walk over the records stops at the first request it meets. A
@@ -251,7 +251,7 @@ void CLS::loadCoinTable(const FileBytes& b) {
       if (found >= L) return;
       candidate = found - 11;
       next = candidate + 1;
-    } while (!esPeticio(candidate));
+    } while (!isRequest(candidate));
     while (s < candidate) {
       if (b[s] == 'C' || b[s] == 'R') {
         if (s + 10 >= L) return;
@@ -263,7 +263,7 @@ void CLS::loadCoinTable(const FileBytes& b) {
     if (s == candidate) break;
     next = s;
   }
-  while (s < L && esPeticio(s)) {
+  while (s < L && isRequest(s)) {
     const int c = b[s + 14];
     const size_t r = s + b[s + 10] + 12u;
     if (r + 17 >= L || b[r] != 'R' || b[r + 17] == 0 || c > 16) return;
@@ -312,13 +312,13 @@ void CLS::countError(int x) {
   add16(ComptaErrors[static_cast<size_t>(x)], 1);
 }
 
-void CLS::countEvent(std::vector<Event>& llista, uint8_t a, uint8_t b) {
-  for (Event& e : llista)
+void CLS::countEvent(std::vector<Event>& list, uint8_t a, uint8_t b) {
+  for (Event& e : list)
     if (e.A == a && e.B == b) {
       add32(e.count, 1);
       return;
     }
-  llista.push_back({a, b, 1});
+  list.push_back({a, b, 1});
 }
 
 void CLS::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
@@ -329,11 +329,11 @@ void CLS::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
   if (r.at(11) != 0) {
     const int sub = c.at(12);
     // Requests the unit refuses in normal work are no NACK.
-    const bool esperada =
+    const bool expected =
         (c.at(11) == 255 && (sub == 7 || sub == 21 || sub == 67 || sub == 91 || sub == 111)) || sub == 33;
     if (c.at(13) == 1 && sub == 16)
       countError(190 + c.at(14));  // the hopper is missing
-    else if (!esperada)
+    else if (!expected)
       add32(Nacks, 1);
     return;
   }
@@ -356,7 +356,7 @@ void CLS::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
 }
 
 void CLS::processSubcommand(const RegistreCR& c, const RegistreCR& r) {
-  const bool canal = c.at(13) == 1;
+  const bool channel = c.at(13) == 1;
   const int ch = c.at(14);
   switch (c.at(12)) {
     case 7: {
@@ -389,14 +389,14 @@ void CLS::processSubcommand(const RegistreCR& c, const RegistreCR& r) {
       IniciDispensa = LlegeixTick(r);
       break;
     case 15:
-      if (canal) {
+      if (channel) {
         const size_t k = Entry(ch);
         ValorCanal[k] = value16(r, 12);
         CCCanal[k] = recordText(r, 14, 3);
       }
       break;
     case 16:
-      if (canal) {
+      if (channel) {
         const size_t h = Entry(ch);
         const int32_t v = value16(r, 12);
         for (uint8_t k = 0; k <= 7; ++k)
@@ -410,15 +410,15 @@ void CLS::processSubcommand(const RegistreCR& c, const RegistreCR& r) {
       FirmWare = recordText(r, 12, 4);
       break;
     case 21:
-      if (canal) {
+      if (channel) {
         Moneda m = coinEntry(HopperMoneda[Entry(ch)]);
         set16(m.Quantitat, value16(r, 12));
-        const std::string clau = m.ToString();
-        if (!MonedesInicials.find(clau)) MonedesInicials.add(clau, m.Dup());
-        if (Moneda* final = MonedesFinals.find(clau))
+        const std::string mapKey = m.ToString();
+        if (!MonedesInicials.find(mapKey)) MonedesInicials.add(mapKey, m.Dup());
+        if (Moneda* final = MonedesFinals.find(mapKey))
           final->Quantitat = m.Quantitat;
         else
-          MonedesFinals.add(clau, m);
+          MonedesFinals.add(mapKey, m);
       }
       break;
     case 25:
@@ -444,13 +444,13 @@ void CLS::processSubcommand(const RegistreCR& c, const RegistreCR& r) {
 // A buffer reply: the event counter at byte 12, then pairs, the newest
 // first. Only the pairs that arrived since the last reply are taken, at
 // most 20.
-void CLS::readBuffer(const RegistreCR& r, Buffer quin) {
-  int& ultim = quin == Buffer::Acceptor ? UltimAcceptor : quin == Buffer::Dispenser ? UltimDispenser : UltimSistema;
+void CLS::readBuffer(const RegistreCR& r, Buffer which) {
+  int& last = which == Buffer::Acceptor ? UltimAcceptor : which == Buffer::Dispenser ? UltimDispenser : UltimSistema;
   const int e = r.at(12);
-  const int n = std::min(e - ultim + (e < ultim ? 255 : 0), 20);
-  auto parell = [&](int i) {
+  const int n = std::min(e - last + (e < last ? 255 : 0), 20);
+  auto pair = [&](int i) {
     const uint8_t a = r.at(2 * i + 11), b = r.at(2 * i + 12);
-    switch (quin) {
+    switch (which) {
       case Buffer::Acceptor:
         EventAcceptor(a, b);
         break;
@@ -462,11 +462,11 @@ void CLS::readBuffer(const RegistreCR& r, Buffer quin) {
         break;
     }
   };
-  if (quin == Buffer::System)
-    for (int i = 1; i <= n; ++i) parell(i);
+  if (which == Buffer::System)
+    for (int i = 1; i <= n; ++i) pair(i);
   else
-    for (int i = n; i >= 1; --i) parell(i);
-  ultim = e;
+    for (int i = n; i >= 1; --i) pair(i);
+  last = e;
 }
 
 Moneda CLS::coinEntry(int k) const { return {CCCanal[Entry(k)], ValorCanal[Entry(k)], 0}; }
@@ -525,9 +525,9 @@ void CLS::EventDispenser(uint8_t a, uint8_t b) {
 
 void CLS::EventSistema(uint8_t a, uint8_t b) {
   if (a >= 0x80) {
-    const bool ignorat = (a == 0x89 && (b == 1 || b == 2)) || (a == 0x8E && (b == 0x6E || b == 0x6D)) ||
+    const bool ignored = (a == 0x89 && (b == 1 || b == 2)) || (a == 0x8E && (b == 0x6E || b == 0x6D)) ||
                          (a == 0x8B && b == 3) || ((a & 0xF0) == 0x80 && (b == 0x64 || b == 0x69));
-    if (b == 0 || !ignorat) countEvent(EventsSistema, a, b);
+    if (b == 0 || !ignored) countEvent(EventsSistema, a, b);
     return;
   }
   if (a == 0 && b == 0) return;
@@ -535,10 +535,10 @@ void CLS::EventSistema(uint8_t a, uint8_t b) {
 }
 
 void CLS::MonedesPerDefecte() {
-  static const int32_t kValors[] = {1, 2, 5, 10, 20, 50, 100, 200};
+  static const int32_t kValues[] = {1, 2, 5, 10, 20, 50, 100, 200};
   for (size_t i = 0; i < 8; ++i) {
     CCCanal[i] = "EUR";
-    ValorCanal[i] = kValors[i];
+    ValorCanal[i] = kValues[i];
   }
 }
 
@@ -552,9 +552,9 @@ void CLS::identity(ReportList& ctrl) const {
 
 void CLS::Comandes(ReportList& ctrl) const {
   if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
-  const int64_t acceptades = SumaMonedes(MonedesAfegides), dispensades = SumaMonedes(MonedesDispensades);
-  if (acceptades > 0) EscriuLinia(ctrl, "LOG Total coins accepted " + std::to_string(acceptades));
-  if (dispensades > 0) EscriuLinia(ctrl, "LOG Total coins dispensed " + std::to_string(dispensades));
+  const int64_t accepted = SumaMonedes(MonedesAfegides), dispensed = SumaMonedes(MonedesDispensades);
+  if (accepted > 0) EscriuLinia(ctrl, "LOG Total coins accepted " + std::to_string(accepted));
+  if (dispensed > 0) EscriuLinia(ctrl, "LOG Total coins dispensed " + std::to_string(dispensed));
   if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
   EscriuLinia(ctrl, "Comandes...");
   for (int i = 1; i <= 255; ++i)
@@ -564,10 +564,10 @@ void CLS::Comandes(ReportList& ctrl) const {
 
 // The coins of a stock in the order of the coin table; the walk stops at the
 // first entry of value 0.
-void CLS::LlistaMonedes(ReportList& ctrl, const Denominations& stock, bool totes) const {
+void CLS::LlistaMonedes(ReportList& ctrl, const Denominations& stock, bool all) const {
   for (size_t i = 0; i <= 16 && ValorCanal[i] != 0; ++i)
     for (const Moneda& m : stock.items())
-      if (m.valor == ValorCanal[i] && (totes || m.Quantitat > 0))
+      if (m.valor == ValorCanal[i] && (all || m.Quantitat > 0))
         EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 7) + " " + m.CC);
 }
 
@@ -606,11 +606,11 @@ void CLS::PosParseja(ReportList& ctrl) {
     EscriuLinia(ctrl, "Events...");
     for (int x : {255, 253, 252}) error(x);
   }
-  const std::pair<const char*, const std::vector<Event>*> llistes[] = {
+  const std::pair<const char*, const std::vector<Event>*> lists[] = {
       {"Sys Events", &EventsSistema}, {"Acceptor Events", &EventsAcceptor}, {"Dispenser Events", &EventsDispenser}};
-  for (const auto& [titol, events] : llistes) {
+  for (const auto& [title, events] : lists) {
     if (events->empty()) continue;
-    EscriuLinia(ctrl, titol);
+    EscriuLinia(ctrl, title);
     for (const Event& e : *events) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X%02X", e.A, e.B);
@@ -637,10 +637,10 @@ void CLS::PosParsejaLumo(ReportList& ctrl) {
     writeCountLine(
         ctrl, TimeOuts, 4, " Comunication TimeOut.",
         {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
-  const int64_t afegides = SumaMonedes(MonedesAfegides);
-  const int16_t rebutjades = ComptaErrors[255];
-  if (afegides > 0 && rebutjades * 100.0 / static_cast<double>(afegides) > 5)
-    writeCountLine(ctrl, rebutjades, 4, " Coins Rejected.", {"Try cleaning."});
+  const int64_t added = SumaMonedes(MonedesAfegides);
+  const int16_t rejected = ComptaErrors[255];
+  if (added > 0 && rejected * 100.0 / static_cast<double>(added) > 5)
+    writeCountLine(ctrl, rejected, 4, " Coins Rejected.", {"Try cleaning."});
   writeCoinSections(ctrl);
 }
 

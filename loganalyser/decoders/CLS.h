@@ -37,18 +37,18 @@ class CLS : public IAnalizer {
   void LlegeixBinari(const FileBytes& b);
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r);
   void processSubcommand(const RegistreCR& c, const RegistreCR& r);
-  void readBuffer(const RegistreCR& r, Buffer quin);
+  void readBuffer(const RegistreCR& r, Buffer which);
   void EventAcceptor(uint8_t a, uint8_t b);
   void EventDispenser(uint8_t a, uint8_t b);
   void EventSistema(uint8_t a, uint8_t b);
   void countError(int x);
-  static void countEvent(std::vector<Event>& llista, uint8_t a, uint8_t b);
+  static void countEvent(std::vector<Event>& list, uint8_t a, uint8_t b);
   Moneda coinEntry(int k) const;
   void addCoins(Denominations& stock, int k, int n);
   void MonedesPerDefecte();
   void identity(ReportList& ctrl) const;
   void Comandes(ReportList& ctrl) const;
-  void LlistaMonedes(ReportList& ctrl, const Denominations& stock, bool totes) const;
+  void LlistaMonedes(ReportList& ctrl, const Denominations& stock, bool all) const;
   void writeCoinSections(ReportList& ctrl) const;
 
   std::string Fitxer;

@@ -33,17 +33,18 @@ const Row kTable[] = {
 }  // namespace
 
 DecoderChoice chooseDecoder(std::string_view path) {
-  const size_t barra = path.find_last_of("\\/");
-  std::string nom(barra == std::string_view::npos ? path : path.substr(barra + 1));
-  std::transform(nom.begin(), nom.end(), nom.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
-  for (const Row& fila : kTable)
-    for (const char* paraula : fila.words)
-      if (nom.find(paraula) != std::string::npos) return fila.choice;
+  const size_t bar = path.find_last_of("\\/");
+  std::string label(bar == std::string_view::npos ? path : path.substr(bar + 1));
+  std::transform(label.begin(), label.end(), label.begin(),
+                 [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+  for (const Row& row : kTable)
+    for (const char* word : row.words)
+      if (label.find(word) != std::string::npos) return row.choice;
   return {DecoderKind::NoDecoder, "Unknow device type"};
 }
 
-std::unique_ptr<IAnalizer> createDecoder(DecoderKind tipus, AnalysisHost& host) {
-  switch (tipus) {
+std::unique_ptr<IAnalizer> createDecoder(DecoderKind kind, AnalysisHost& host) {
+  switch (kind) {
     case DecoderKind::SmartPayout:
       return std::make_unique<SmartPayout>(host);
     case DecoderKind::SmartHopper:

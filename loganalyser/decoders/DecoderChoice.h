@@ -12,7 +12,7 @@ namespace logscope {
 enum class DecoderKind { SmartPayout, SmartHopper, Pelicano, NV11, HLSV, SCR, CLS, NoDecoder };
 
 struct DecoderChoice {
-  DecoderKind tipus;
+  DecoderKind kind;
   const char* lbTipo;  // the device kind the window shows
 };
 
@@ -22,6 +22,6 @@ DecoderChoice chooseDecoder(std::string_view path);
 
 // A new decoder of that kind, or none for DecoderKind::NoDecoder and for kinds
 // this build has no decoder for.
-std::unique_ptr<IAnalizer> createDecoder(DecoderKind tipus, AnalysisHost& host);
+std::unique_ptr<IAnalizer> createDecoder(DecoderKind kind, AnalysisHost& host);
 
 }  // namespace logscope

@@ -54,12 +54,12 @@ constexpr auto kUpperCase = [] {
   return table;
 }();
 
-std::string_view before(std::string_view t, std::string_view marca) { return t.substr(0, t.find(marca)); }
-// The text after the first `marca`; none without it.
-std::string_view after(std::string_view t, std::string_view marca) {
-  const size_t p = t.find(marca);
+std::string_view before(std::string_view t, std::string_view mark) { return t.substr(0, t.find(mark)); }
+// The text after the first `mark`; none without it.
+std::string_view after(std::string_view t, std::string_view mark) {
+  const size_t p = t.find(mark);
   if (p == std::string_view::npos) throw IgnoredLine{};
-  return t.substr(p + marca.size());
+  return t.substr(p + mark.size());
 }
 
 // The pieces of a text between its `sep` characters are looked up where
@@ -79,10 +79,10 @@ std::string_view piece(std::string_view t, char sep, size_t i) {
   return t.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-std::string without(std::string_view t, char treure) {
+std::string without(std::string_view t, char drop) {
   std::string out;
   for (char c : t)
-    if (c != treure) out.push_back(c);
+    if (c != drop) out.push_back(c);
   return out;
 }
 
@@ -156,10 +156,10 @@ std::string alignLeft(const std::string& text, size_t width) {
 // Milliseconds as seconds with two decimals in the standard number format,
 // without grouping.
 std::string secondsText(double ms) {
-  const double centesimes = std::round(ms / 10.0);
-  const double abs = std::fabs(centesimes);
+  const double hundredths = std::round(ms / 10.0);
+  const double abs = std::fabs(hundredths);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%s%.0f%s%02d", centesimes < 0 ? "-" : "", std::floor(abs / 100),
+  std::snprintf(buf, sizeof buf, "%s%.0f%s%02d", hundredths < 0 ? "-" : "", std::floor(abs / 100),
                 numberFormat().decimal.c_str(), static_cast<int>(std::fmod(abs, 100)));
   return buf;
 }
@@ -202,9 +202,9 @@ void HLSV::ParsejaFitxer(const std::string& fitxer) {
   FileBytes bytes;
   std::string error;
   if (!readFile(fitxer, bytes, error)) return;
-  LineReader linies(asText(bytes));
-  std::string_view linia;
-  while (linies.read(linia)) processLine(linia);
+  LineReader lines(asText(bytes));
+  std::string_view lineText;
+  while (lines.read(lineText)) processLine(lineText);
 }
 
 std::string_view HLSV::word(size_t i) const {
@@ -240,7 +240,7 @@ void HLSV::processLine(std::string_view raw) {
   words_.emplace_back(upper + start, message.size() - start);
   try {
     const std::string_view w0 = words_[0];
-    const auto es = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
+    const auto is = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
     if (w0 == "KORVEX" || w0 == "TILLWARDEN") {
       Versions = Utf8(word(1));
       VersioLog = w0 == "KORVEX" ? 1 : 2;
@@ -248,12 +248,12 @@ void HLSV::processLine(std::string_view raw) {
       appendIfAbsent(Versions, Utf8(word(1)));
       VersioLog = 3;
     } else if (w0 == "CMD") {
-      if (es(1, "RECEIVED:")) {
+      if (is(1, "RECEIVED:")) {
         if (VersioLog == 1)
           Comandes.Compta(Utf8(word(3)));
         else
           ComandaRebuda();
-      } else if (es(1, "RESPONSE:")) {
+      } else if (is(1, "RESPONSE:")) {
         RespostaCmd();
       }
     } else if (w0 == "RAISEEVENT") {
@@ -264,19 +264,19 @@ void HLSV::processLine(std::string_view raw) {
     } else if (w0 == "RESPONSE:") {
       Resposta();
     } else if (w0 == "TOTAL") {
-      if (es(2, "COINS:")) {
+      if (is(2, "COINS:")) {
         if (words_.size() > 3) CiclesMonedes = numberIn(words_[3]);
       } else if (words_.size() >= 7) {
-        int64_t suma = 0;
-        for (size_t i = 3; i <= 6; ++i) suma += numberIn(words_[i]);
-        if (suma < std::numeric_limits<int32_t>::min() || suma > std::numeric_limits<int32_t>::max())
+        int64_t total = 0;
+        for (size_t i = 3; i <= 6; ++i) total += numberIn(words_[i]);
+        if (total < std::numeric_limits<int32_t>::min() || total > std::numeric_limits<int32_t>::max())
           throw IgnoredLine{};
-        CiclesBitllets = static_cast<int32_t>(suma);
+        CiclesBitllets = static_cast<int32_t>(total);
       } else {
         CiclesBitllets = numberIn(word(3));
       }
     } else if (w0 == "SMART") {
-      (es(1, "HOPPER") ? CiclesMonedes : CiclesBitllets) = numberIn(word(4));
+      (is(1, "HOPPER") ? CiclesMonedes : CiclesBitllets) = numberIn(word(4));
     } else if (w0 == "CASHBOX") {
       const int64_t n = wholeNumberOrIgnore(word(1));
       if (n >= 0 && n <= 4 && ErrorsCaixons[static_cast<size_t>(n)] < 32767) ++ErrorsCaixons[static_cast<size_t>(n)];
@@ -287,7 +287,7 @@ void HLSV::processLine(std::string_view raw) {
     } else if (w0 == "DATE") {
       appendIfAbsent(Dates, Utf8(word(1)));
     } else if (w0 == "USB") {
-      if (es(1, "RESET")) Errors.Compta("USB", [] { return "USB Reset"; });
+      if (is(1, "RESET")) Errors.Compta("USB", [] { return "USB Reset"; });
     } else if (w0 == "FALSE") {
       if (raw_.find("False floated found") != std::string_view::npos)
         Errors.Compta("fff", [] { return "False floated found"; });
@@ -297,26 +297,26 @@ void HLSV::processLine(std::string_view raw) {
 }
 
 void HLSV::ComandaRebuda() {
-  const std::string nom = Utf8(word(2));
-  Comanda& c = Comandes.Compta(nom);
-  if (nom == "C_TOTALIZE") {
-    std::string junt;
-    for (size_t i = 3; i < words_.size(); ++i) junt += words_[i];
+  const std::string label = Utf8(word(2));
+  Comanda& c = Comandes.Compta(label);
+  if (label == "C_TOTALIZE") {
+    std::string joined;
+    for (size_t i = 3; i < words_.size(); ++i) joined += words_[i];
     int64_t import = 0;
-    if (piece(junt, '|', 2).substr(0, 1) == "1" && wholeNumber(piece(junt, '|', 1), import)) addAmount(c, import);
-  } else if (nom == "C_PAY") {
+    if (piece(joined, '|', 2).substr(0, 1) == "1" && wholeNumber(piece(joined, '|', 1), import)) addAmount(c, import);
+  } else if (label == "C_PAY") {
     const std::string_view f = word(3);
     int64_t import = 0;
     if (piece(f, '|', 2).substr(0, 1) == "0" && wholeNumber(piece(f, '|', 1), import)) addAmount(c, import);
-  } else if (nom == "C_PAYSPECIFIC") {
+  } else if (label == "C_PAYSPECIFIC") {
     const std::string_view f = word(3);
     if (piece(f, '|', 3).substr(0, 1) != "0") return;
-    const std::string_view valors = piece(f, '|', 1), quantitats = piece(f, '|', 2);
-    const size_t nValors = pieceCount(valors, ','), nQuantitats = pieceCount(quantitats, ',');
+    const std::string_view values = piece(f, '|', 1), quantities = piece(f, '|', 2);
+    const size_t nValors = pieceCount(values, ','), nQuantitats = pieceCount(quantities, ',');
     for (size_t i = 0; i < nQuantitats; ++i) {
       int64_t q = 0, v = 0;
       // A position without a value of its own, or one that is no number, adds nothing.
-      if (i < nValors && wholeNumber(piece(quantitats, ',', i), q) && wholeNumber(piece(valors, ',', i), v))
+      if (i < nValors && wholeNumber(piece(quantities, ',', i), q) && wholeNumber(piece(values, ',', i), v))
         addAmount(c, q * v);
     }
   }
@@ -350,10 +350,10 @@ void HLSV::EsdevenimentV1() {
     const std::string_view text = piece(before(raw_, ")"), '-', 2);
     (event == "ERROR" ? Errors : Avisos).Compta(std::to_string(code), [&] { return Utf8(text); });
   } else if (event == "STATECHANGE:") {
-    const int64_t estat = wholeNumberOrIgnore(word(2));
-    if (Cronometrant && estat == 0) {
+    const int64_t status = wholeNumberOrIgnore(word(2));
+    if (Cronometrant && status == 0) {
       Cronometrant = false;
-    } else if (estat == 7 && !Cronometrant) {
+    } else if (status == 7 && !Cronometrant) {
       IniciOperacio = static_cast<int32_t>(tick());
       Cronometrant = true;
     }
@@ -397,10 +397,10 @@ void HLSV::Esdeveniment() {
     }
     if (Cronometrant) TancaOperacio(tick());
   } else if (event == "STATECHANGE") {
-    const auto es = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
-    if (Cronometrant && es(7, "1")) {
+    const auto is = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
+    if (Cronometrant && is(7, "1")) {
       Cronometrant = false;
-    } else if (es(4, "7,") && !Cronometrant) {
+    } else if (is(4, "7,") && !Cronometrant) {
       IniciOperacio = static_cast<int32_t>(tick());
       Cronometrant = true;
     }
@@ -418,19 +418,19 @@ void HLSV::TancaOperacio(int64_t tick) {
   const auto ms = static_cast<int32_t>(d);
   TempsTotal = static_cast<int32_t>(total);
   ++NumOperacions;
-  const std::string hora = Utf8(before(raw_, "-"));
+  const std::string time = Utf8(before(raw_, "-"));
   if (ms > TempsMax) {
     TempsMax = ms;
-    HoraMax = hora;
+    HoraMax = time;
   }
   if (ms < TempsMin || TempsMin == 0) {
     TempsMin = ms;
-    HoraMin = hora;
+    HoraMin = time;
   }
   operationTimes.push_back(ms);
 }
 
-void HLSV::EscriuInforme(ReportList& ctrl, bool simplificat) const {
+void HLSV::EscriuInforme(ReportList& ctrl, bool simplified) const {
   EscriuLinia(ctrl, "HLSV Version " + std::to_string(VersioLog));
   if (!Dates.empty()) EscriuLinia(ctrl, "Date " + Dates);
   if (!Versions.empty()) EscriuLinia(ctrl, "Version " + Versions);
@@ -442,7 +442,7 @@ void HLSV::EscriuInforme(ReportList& ctrl, bool simplificat) const {
   if (!Errors.items().empty()) {
     EscriuLinia(ctrl, "Errors");
     for (const Comanda& e : Errors.items())
-      if (!simplificat || (e.Nom != "50" && e.Nom != "USB"))
+      if (!simplified || (e.Nom != "50" && e.Nom != "USB"))
         EscriuLinia(ctrl, FormataNum(e.Quantitat, 6) + " (" + e.Nom + "-" + e.Descripcio + ")");
   }
   if (std::any_of(ErrorsCaixons.begin() + 1, ErrorsCaixons.end(), [](int16_t n) { return n > 0; })) {
@@ -466,21 +466,21 @@ void HLSV::EscriuInforme(ReportList& ctrl, bool simplificat) const {
 
 // The operation times: the mean without the 10 shortest and 10 longest when
 // there are more than 20, then (full report) the plain mean and the extremes.
-void HLSV::Temps(ReportList& ctrl, bool simplificat) const {
+void HLSV::Temps(ReportList& ctrl, bool simplified) const {
   if (NumOperacions == 0) return;
-  std::vector<int32_t> temps = operationTimes;
-  OrdenaShell(temps, 0, static_cast<int>(temps.size()) - 1);
+  std::vector<int32_t> times = operationTimes;
+  OrdenaShell(times, 0, static_cast<int>(times.size()) - 1);
   constexpr size_t k = 10;
-  const bool retallada = 2 * k < temps.size();
-  if (retallada) {
-    int64_t suma = 0;
-    for (size_t i = k; i < temps.size() - k; ++i) suma += temps[i];
-    const size_t n = temps.size() - 2 * k;
+  const bool trimmed = 2 * k < times.size();
+  if (trimmed) {
+    int64_t total = 0;
+    for (size_t i = k; i < times.size() - k; ++i) total += times[i];
+    const size_t n = times.size() - 2 * k;
     EscriuLinia(ctrl, std::string(1, TAB) + "Time operacion percentile(10) = " +
-                          secondsText(static_cast<double>(suma) / static_cast<double>(n)) + "s (" + std::to_string(n) +
+                          secondsText(static_cast<double>(total) / static_cast<double>(n)) + "s (" + std::to_string(n) +
                           ")");
   }
-  if (simplificat) return;
+  if (simplified) return;
   EscriuLinia(ctrl, std::string(1, TAB) +
                         "Average time operacion = " + secondsText(static_cast<double>(TempsTotal) / NumOperacions) +
                         "s (" + std::to_string(NumOperacions) + ")");

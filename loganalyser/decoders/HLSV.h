@@ -61,8 +61,8 @@ class HLSV : public IAnalizer {
   void Esdeveniment();
   void TancaOperacio(int64_t tick);
   std::string_view word(size_t i) const;
-  void EscriuInforme(ReportList& ctrl, bool simplificat) const;
-  void Temps(ReportList& ctrl, bool simplificat) const;
+  void EscriuInforme(ReportList& ctrl, bool simplified) const;
+  void Temps(ReportList& ctrl, bool simplified) const;
 
   int16_t VersioLog = 3;
   std::string Versions, Dates, NumSerie, IdMaquina;

@@ -184,9 +184,9 @@ std::string NV11::ProcessaSetup(const RegistreCR& r) {
   const int64_t m = r.data(2 * n + 13) << 16 | r.data(2 * n + 14) << 8 | r.data(2 * n + 15);
   for (int k = 1; k <= n; ++k) {
     try {
-      Moneda canal{dataText(r, 2 * n + 17 + 3 * (k - 1), 3), multiply32(m, littleEndian(r, 5 * n + 17 + 4 * (k - 1))),
-                   0};
-      Canals->add(std::to_string(k), std::move(canal));
+      Moneda channel{dataText(r, 2 * n + 17 + 3 * (k - 1), 3), multiply32(m, littleEndian(r, 5 * n + 17 + 4 * (k - 1))),
+                     0};
+      Canals->add(std::to_string(k), std::move(channel));
     } catch (const DecodeError&) {
       // A channel that cannot be built is left out; the next one is tried.
     }
@@ -204,7 +204,7 @@ const Moneda& NV11::BuscaCanal(int c) {
 
 void NV11::ProcessaPoll(const RegistreCR& r) {
   const int fi = r.Longitud();
-  const int ultim = r.data(fi - 1);
+  const int last = r.data(fi - 1);
   for (int k = 0; k < fi; k += 1 + eventBytes(r.data(k))) {
     const int code = r.data(k);
     auto valor = [&](int d) { return BuscaCanal(r.data(k + d)).valor; };
@@ -219,7 +219,7 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         Compta(code, ImportReciclador());
         break;
       case 0xC9:
-        if (ultim == 0xE8) {
+        if (last == 0xE8) {
           const int32_t v = valor(2);
           Suma(NotesActuals, v, -1);
           Suma(NotesCaixa, v, 1);
@@ -243,7 +243,7 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         Compta(code, valor(2));
         break;
       case 0xD2:
-        if (ultim == 0xE8) {
+        if (last == 0xE8) {
           const int32_t v = valor(2);
           Suma(NotesDispensades, v, 1);
           Suma(NotesActuals, v, -1);
@@ -317,9 +317,9 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
 }
 
 int64_t NV11::ImportReciclador() const {
-  int64_t suma = 0;
-  for (const Moneda& m : NotesActuals.items()) suma += static_cast<int64_t>(m.Quantitat) * m.valor;
-  return suma;
+  int64_t total = 0;
+  for (const Moneda& m : NotesActuals.items()) total += static_cast<int64_t>(m.Quantitat) * m.valor;
+  return total;
 }
 
 int64_t NV11::CalculaDesviacio() const {
@@ -328,8 +328,8 @@ int64_t NV11::CalculaDesviacio() const {
          ImportReciclador();
 }
 
-void NV11::Notes(ReportList& ctrl, const char* titol, const Denominations& notes) const {
-  EscriuLinia(ctrl, titol);
+void NV11::Notes(ReportList& ctrl, const char* title, const Denominations& notes) const {
+  EscriuLinia(ctrl, title);
   for (const Moneda& m : notes.items())
     if (m.Quantitat != 0)
       EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 8) + "€");

@@ -32,7 +32,7 @@ class NV11 : public SspDecoder {
   void Compta(int code, int64_t import);
   int64_t ImportReciclador() const;
   int64_t CalculaDesviacio() const;
-  void Notes(ReportList& ctrl, const char* titol, const Denominations& notes) const;
+  void Notes(ReportList& ctrl, const char* title, const Denominations& notes) const;
 
   SspIdentity identity;
 

@@ -106,12 +106,12 @@ void Pelicano::ParsejaFitxer(const std::string& fitxer) {
 void Pelicano::LlegeixBinari(const FileBytes& b) {
   const size_t L = b.size();
   // Copies the record at `p` and moves past it; false when it runs past the end.
-  auto copia = [&](size_t& p, RegistreCR& r) {
+  auto copy = [&](size_t& p, RegistreCR& r) {
     if (p + 10 >= L) return false;
-    const size_t mida = b[p + 10] + 12u;
-    if (mida > L - p) return false;
-    r.load(b.data() + p, mida);
-    p += mida;
+    const size_t length = b[p + 10] + 12u;
+    if (length > L - p) return false;
+    r.load(b.data() + p, length);
+    p += length;
     ReadProgress::Reached(b.data() + p);
     return true;
   };
@@ -121,9 +121,9 @@ void Pelicano::LlegeixBinari(const FileBytes& b) {
       add32(BytesBrossa, 1);
       ++p;
     }
-    if (p >= L || !copia(p, command_)) return;
+    if (p >= L || !copy(p, command_)) return;
     for (;;) {
-      if (!copia(p, response_)) return;
+      if (!copy(p, response_)) return;
       if (response_.Tipus() == 'R') break;
       command_ = response_;  // a command without response
       add16(TimeOuts, 1);
@@ -176,15 +176,15 @@ void Pelicano::ProcessaEvent(uint8_t a, uint8_t b) {
 }
 
 void Pelicano::LlegeixCanal(const RegistreCR& c, const RegistreCR& r) {
-  const int canal = c.at(12);
-  if (canal > 16) return;
+  const int channel = c.at(12);
+  if (channel > 16) return;
   std::string id = dataText(r, 1, 6);
   std::transform(id.begin(), id.end(), id.begin(),
                  [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
   for (const CoinCode& m : kCoins)
     if (id == m.id) {
-      ValorCanal[static_cast<size_t>(canal)] = m.valor;
-      CCCanal[static_cast<size_t>(canal)] = m.cc;
+      ValorCanal[static_cast<size_t>(channel)] = m.valor;
+      CCCanal[static_cast<size_t>(channel)] = m.cc;
       return;
     }
 }
@@ -198,10 +198,10 @@ void Pelicano::identity(ReportList& ctrl) const {
 
 void Pelicano::PosParseja(ReportList& ctrl) {
   if (CCCanal[1] == "CHANNEL") {
-    static const int32_t kValors[] = {1, 2, 5, 10, 20, 50, 100, 200};
+    static const int32_t kValues[] = {1, 2, 5, 10, 20, 50, 100, 200};
     for (size_t i = 1; i <= 8; ++i) {
       CCCanal[i] = "EUR";
-      ValorCanal[i] = kValors[i - 1];
+      ValorCanal[i] = kValues[i - 1];
     }
   }
   ctrl.Clear();
@@ -236,9 +236,9 @@ void Pelicano::PosParsejaLumo(ReportList& ctrl) {
         {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
   // Without coins any overcurrent or rejection tells; with coins, their share.
   const bool disc = s <= 0 ? d > 0 : d * 100.0 / static_cast<double>(s) > 10;
-  const bool rebuig = s <= 0 ? r > 0 : r * 100.0 / static_cast<double>(s) > 5;
+  const bool reject = s <= 0 ? r > 0 : r * 100.0 / static_cast<double>(s) > 5;
   if (disc) writeCountLine(ctrl, d, 4, " Diskmotor Overcurrent.", {"Do not enter more than 30 coins at once."});
-  if (rebuig) writeCountLine(ctrl, r, 4, " Coins Rejected.", {"Try cleaning."});
+  if (reject) writeCountLine(ctrl, r, 4, " Coins Rejected.", {"Try cleaning."});
   if (ComptaErrors[29] > 0)
     writeCountLine(ctrl, ComptaErrors[29], 4, " Accept Gate Open Not Closed.",
                    {"Unknown coins accepted, if this occurs frequently, please call support."});

@@ -14,16 +14,16 @@ namespace logscope {
 // Tab, the count right-aligned in `width`, the text; then each advice line
 // behind two tabs.
 inline void writeCountLine(ReportList& ctrl, int64_t count, int width, std::string_view text,
-                           std::initializer_list<const char*> consells = {}) {
+                           std::initializer_list<const char*> advice = {}) {
   EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(count, width) + std::string(text));
-  for (const char* consell : consells) EscriuLinia(ctrl, std::string(2, TAB) + consell);
+  for (const char* line : advice) EscriuLinia(ctrl, std::string(2, TAB) + line);
 }
 
-// Adds `text` to the comma-separated `llista` unless it already occurs
+// Adds `text` to the comma-separated `list` unless it already occurs
 // anywhere inside it.
-inline void appendIfAbsent(std::string& llista, const std::string& text) {
-  if (llista.find(text) != std::string::npos) return;
-  llista += llista.empty() ? text : "," + text;
+inline void appendIfAbsent(std::string& list, const std::string& text) {
+  if (list.find(text) != std::string::npos) return;
+  list += list.empty() ? text : "," + text;
 }
 
 }  // namespace logscope

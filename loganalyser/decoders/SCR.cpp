@@ -43,15 +43,15 @@ std::string textUpToZero(const RegistreCR& r, int first, int count) {
 // A denomination in 9 bytes: currency code, base value, exponent ("+01").
 // The value in cents is 10^exponent (rounded) x base x 100.
 Moneda LlegeixNota(const RegistreCR& r, int pos) {
-  const double potencia = roundHalfEven(std::pow(10.0, Val(dataText(r, pos + 6, 3))));
-  const double valor = roundHalfEven(potencia * Val(dataText(r, pos + 3, 3)) * 100.0);
+  const double power = roundHalfEven(std::pow(10.0, Val(dataText(r, pos + 6, 3))));
+  const double valor = roundHalfEven(power * Val(dataText(r, pos + 3, 3)) * 100.0);
   if (!(valor >= std::numeric_limits<int32_t>::min() && valor <= std::numeric_limits<int32_t>::max()))
     throw DecodeError("note value out of range");
   return {dataText(r, pos, 3), static_cast<int32_t>(valor), 0};
 }
 
-Moneda& BuscaNota(Denominations& stock, const Moneda& nota) {
-  return stock.add(nota.ToString(), {nota.CC, nota.valor, 0});
+Moneda& BuscaNota(Denominations& stock, const Moneda& note) {
+  return stock.add(note.ToString(), {note.CC, note.valor, 0});
 }
 
 // Eight bytes, each the value of one hexadecimal digit, most significant first.
@@ -61,8 +61,8 @@ int64_t LlegeixHex8(const RegistreCR& r, int pos) {
   return n;
 }
 
-// Copies the record of `mida` bytes at `p`.
-void Copia(const FileBytes& b, size_t p, size_t mida, RegistreCR& r) { r.load(b.data() + p, mida); }
+// Copies the record of `length` bytes at `p`.
+void Copia(const FileBytes& b, size_t p, size_t length, RegistreCR& r) { r.load(b.data() + p, length); }
 
 }  // namespace
 
@@ -99,15 +99,15 @@ void SCR::LlegeixLogBinari(const FileBytes& b) {
   const size_t L = b.size();
   size_t p = 0;
   while (p < L) {
-    const uint8_t tipus = b[p];
-    if (tipus != 'C' && tipus != 'R') {
+    const uint8_t kind = b[p];
+    if (kind != 'C' && kind != 'R') {
       add32(BytesBrossa, 1);
       ++p;
       continue;
     }
     if (p + 10 >= L) return;
     const size_t q = p + RegistreCR::kHeader + b[p + 10];
-    if (tipus == 'R') {  // a reply without its command
+    if (kind == 'R') {  // a reply without its command
       p = q;
       continue;
     }
@@ -132,13 +132,13 @@ void SCR::LlegeixLogBinari(const FileBytes& b) {
 }
 
 void SCR::LlegeixLogText(std::string_view text) {
-  LineReader linies(text);
-  std::string_view linia, comanda, resposta;
+  LineReader lines(text);
+  std::string_view lineText, request, reply;
   std::string error;
-  while (linies.read(linia)) {
-    if (linia.substr(0, 4) != "SCR:") continue;
-    if (!linies.read(comanda) || !linies.read(resposta)) return;
-    if (!ConverteixComandaSCR(comanda, command_, error) || !ConverteixRespostaSCR(resposta, response_, error)) return;
+  while (lines.read(lineText)) {
+    if (lineText.substr(0, 4) != "SCR:") continue;
+    if (!lines.read(request) || !lines.read(reply)) return;
+    if (!ConverteixComandaSCR(request, command_, error) || !ConverteixRespostaSCR(reply, response_, error)) return;
     ProcessaParella(command_, response_);
   }
 }
@@ -191,9 +191,9 @@ void SCR::ProcessaIdentitat(const RegistreCR& c, const RegistreCR& r) {
       appendIfAbsent(DataBlock, textUpToZero(r, 1, 9));
       break;
     case 10: {
-      int32_t suma = 0;
-      for (int pos : {49, 57, 65, 73}) add32(suma, LlegeixHex8(r, pos));
-      CiclesTotals = suma;
+      int32_t total = 0;
+      for (int pos : {49, 57, 65, 73}) add32(total, LlegeixHex8(r, pos));
+      CiclesTotals = total;
       break;
     }
     default:
@@ -206,8 +206,8 @@ void SCR::ProcessaNivell(const RegistreCR& c, const RegistreCR& r) {
     NivellsInicials = false;
     return;
   }
-  const Moneda nota = LlegeixNota(r, 13);
-  Moneda& actual = BuscaNota(NotesActuals, nota);
+  const Moneda note = LlegeixNota(r, 13);
+  Moneda& actual = BuscaNota(NotesActuals, note);
   set16(actual.Quantitat, r.data(10));
   if (actual.Quantitat > 0 && NivellsInicials) NotesInicials.add(actual.ToString(), actual.Dup());
 }
@@ -216,12 +216,12 @@ void SCR::ProcessaFalten(const RegistreCR& r) {
   for (int i = 1; i <= 7; ++i) add16(NotesFalten[static_cast<size_t>(i)], r.data(7 + i));
 }
 
-void SCR::countEdge(bool bitActiu, bool& actiu, int32_t& comptador) {
-  if (!bitActiu) {
-    actiu = false;
-  } else if (!actiu) {
-    add32(comptador, 1);
-    actiu = true;
+void SCR::countEdge(bool activeBit, bool& active, int32_t& counter) {
+  if (!activeBit) {
+    active = false;
+  } else if (!active) {
+    add32(counter, 1);
+    active = true;
   }
 }
 
@@ -230,17 +230,17 @@ void SCR::ProcessaEstat(const RegistreCR& r) {
     case 0x72: {
       const uint8_t b2 = r.data(2), b8 = r.data(8), b9 = r.data(9);
       if (bit(b9, 0)) {
-        const Moneda nota = LlegeixNota(r, 11);
-        add16(BuscaNota(NotesActuals, nota).Quantitat, -1);
-        add16(BuscaNota(NotesDispensades, nota).Quantitat, 1);
+        const Moneda note = LlegeixNota(r, 11);
+        add16(BuscaNota(NotesActuals, note).Quantitat, -1);
+        add16(BuscaNota(NotesDispensades, note).Quantitat, 1);
       }
       if (bit(b2, 4)) {
-        const Moneda nota = LlegeixNota(r, 11);
+        const Moneda note = LlegeixNota(r, 11);
         if (bit(b8, 3)) {
-          add16(BuscaNota(NotesActuals, nota).Quantitat, 1);
-          add16(BuscaNota(NotesReciclades, nota).Quantitat, 1);
+          add16(BuscaNota(NotesActuals, note).Quantitat, 1);
+          add16(BuscaNota(NotesReciclades, note).Quantitat, 1);
         } else {
-          add16(BuscaNota(NotesApilades, nota).Quantitat, 1);
+          add16(BuscaNota(NotesApilades, note).Quantitat, 1);
         }
         CreditComptat = false;
       }
@@ -284,55 +284,54 @@ void SCR::writeHeader(ReportList& ctrl) const {
   if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
   EscriuLinia(ctrl, "Events...");
   if (NotesRebutjades > 0) {
-    int64_t acreditades = 0;
-    for (const Moneda& m : NotesAcreditades.items()) acreditades += m.Quantitat;
-    const std::string rebutjades = std::string(1, TAB) + FormataNum(NotesRebutjades, 4);
-    if (acreditades <= 0)
-      EscriuLinia(ctrl, rebutjades + " Notes rejected.");
+    int64_t credited = 0;
+    for (const Moneda& m : NotesAcreditades.items()) credited += m.Quantitat;
+    const std::string rejected = std::string(1, TAB) + FormataNum(NotesRebutjades, 4);
+    if (credited <= 0)
+      EscriuLinia(ctrl, rejected + " Notes rejected.");
     else
-      EscriuLinia(ctrl, rebutjades + " Notes rejected (" +
-                            std::to_string(NotesRebutjades * int64_t{100} / acreditades) + "%) of " +
-                            std::to_string(acreditades) + ".");
+      EscriuLinia(ctrl, rejected + " Notes rejected (" + std::to_string(NotesRebutjades * int64_t{100} / credited) +
+                            "%) of " + std::to_string(credited) + ".");
   }
 }
 
-void SCR::Errors(ReportList& ctrl, bool simplificat) const {
-  bool primer = true;
-  auto linia = [&](int64_t count, const std::string& text, std::initializer_list<const char*> consells = {}) {
+void SCR::Errors(ReportList& ctrl, bool simplified) const {
+  bool first = true;
+  auto lineText = [&](int64_t count, const std::string& text, std::initializer_list<const char*> advice = {}) {
     if (count <= 0) return;
-    if (primer) {
+    if (first) {
       EscriuLinia(ctrl, " ");
       EscriuLinia(ctrl, "Errors...");
-      primer = false;
+      first = false;
     }
-    writeCountLine(ctrl, count, 4, text, consells);
+    writeCountLine(ctrl, count, 4, text, advice);
   };
-  linia(Encallaments, " Jammed.");
-  linia(Fallades, " Failures.");
-  if (simplificat) {
-    linia(TimeOuts, " Comunication TimeOut.",
-          {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
+  lineText(Encallaments, " Jammed.");
+  lineText(Fallades, " Failures.");
+  if (simplified) {
+    lineText(TimeOuts, " Comunication TimeOut.",
+             {"Not necessarily a problem.", "Can happen when software is running and Tillwarden is powered off."});
     return;
   }
-  linia(TimeOuts, " Comunication TimeOut.");
+  lineText(TimeOuts, " Comunication TimeOut.");
   for (int i = 1; i <= 7; ++i)
-    linia(NotesFalten[static_cast<size_t>(i)], " Type " + std::to_string(i) + " Notes missing");
+    lineText(NotesFalten[static_cast<size_t>(i)], " Type " + std::to_string(i) + " Notes missing");
   for (int code = 1; code <= 255; ++code)
-    linia(ComptaCodis[static_cast<size_t>(code)], std::string(" ") + NomCodi(code));
+    lineText(ComptaCodis[static_cast<size_t>(code)], std::string(" ") + NomCodi(code));
 }
 
-void SCR::writeSections(ReportList& ctrl, bool ambCodi) const {
-  const std::pair<const char*, const Denominations*> seccions[] = {
+void SCR::writeSections(ReportList& ctrl, bool withCode) const {
+  const std::pair<const char*, const Denominations*> sections[] = {
       {"Initial Notes...", &NotesInicials}, {"Recicled Notes...", &NotesReciclades},
       {"Stacked Notes...", &NotesApilades}, {"Dispensed Notes...", &NotesDispensades},
       {"Final Notes...", &NotesActuals},    {"Credited Notes...", &NotesAcreditades},
   };
-  for (const auto& [titol, notes] : seccions) {
-    EscriuLinia(ctrl, titol);
+  for (const auto& [title, notes] : sections) {
+    EscriuLinia(ctrl, title);
     for (const Moneda& m : notes->items())
       if (m.Quantitat > 0)
         EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 7) +
-                              (ambCodi ? " " + m.CC : ""));
+                              (withCode ? " " + m.CC : ""));
   }
   if (BytesBrossa > 0) EscriuLinia(ctrl, "Garbage Bytes " + std::to_string(BytesBrossa));
 }

@@ -32,11 +32,11 @@ class SCR : public IAnalizer {
   void ProcessaNivell(const RegistreCR& c, const RegistreCR& r);
   void ProcessaFalten(const RegistreCR& r);
   void ProcessaEstat(const RegistreCR& r);
-  void countEdge(bool bit, bool& actiu, int32_t& comptador);
+  void countEdge(bool bit, bool& active, int32_t& counter);
 
   void writeHeader(ReportList& ctrl) const;
-  void Errors(ReportList& ctrl, bool simplificat) const;
-  void writeSections(ReportList& ctrl, bool ambCodi) const;
+  void Errors(ReportList& ctrl, bool simplified) const;
+  void writeSections(ReportList& ctrl, bool withCode) const;
 
   std::string Fitxer;
   std::string Dispositiu, NumSerie, FirmWare, DataBlock;

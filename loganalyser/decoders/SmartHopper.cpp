@@ -47,13 +47,13 @@ int64_t littleEndian(const RegistreCR& r, int k) { return Llegeix32(r, RegistreC
 std::string Clau(int32_t valor) { return std::to_string(valor); }
 
 int32_t Suma(const Denominations& m) {
-  int32_t suma = 0;
-  for (const Moneda& x : m.items()) add32(suma, static_cast<int64_t>(x.Quantitat) * x.valor);
-  return suma;
+  int32_t total = 0;
+  for (const Moneda& x : m.items()) add32(total, static_cast<int64_t>(x.Quantitat) * x.valor);
+  return total;
 }
 
-int Quantitat(const Denominations& m, const std::string& clau) {
-  const Moneda* x = m.find(clau);
+int Quantitat(const Denominations& m, const std::string& mapKey) {
+  const Moneda* x = m.find(mapKey);
   return x ? x->Quantitat : 0;
 }
 
@@ -156,10 +156,10 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
   int k = 1;
   while (k < fi) {
     const int code = r.data(k);
-    int dades = 0;
+    int payload = 0;
     switch (code) {
       case 0x83:
-        dades = 1;
+        payload = 1;
         if (!jammed_) {
           jammed_ = true;
           Compta(code);
@@ -168,21 +168,21 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
       case 0xB3:
       case 0xD7:
       case 0xDA:
-        dades = 8;
+        payload = 8;
         break;
       case 0xB4:
-        dades = 8;
+        payload = 8;
         Compta(code, littleEndian(r, k + 2));
         break;
       case 0xD2: {
-        dades = 8;
+        payload = 8;
         const int64_t valor = littleEndian(r, k + 2);
         if (valor > 0) Compta(code, valor);
         payout(r);
         break;
       }
       case 0xD5:
-        dades = 8;
+        payload = 8;
         if (!jammed_) {
           jammed_ = true;
           skipIncomplete_ = true;
@@ -190,44 +190,44 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
         }
         break;
       case 0xD8: {
-        dades = 8;
+        payload = 8;
         const int64_t valor = littleEndian(r, k + 2);
         if (valor > 0) Compta(code, valor);
         break;
       }
       case 0xD9:
-        dades = 8;
+        payload = 8;
         Compta(code, paying_ ? littleEndian(r, k + 2) : 0);
         break;
       case 0xDC: {
-        dades = 12;
+        payload = 12;
         if (skipIncomplete_) {
           skipIncomplete_ = false;
           break;
         }
-        const int64_t pagat = littleEndian(r, k + 2), demanat = littleEndian(r, k + 6);
-        if (demanat - pagat > 0) Compta(code, pagat);
+        const int64_t paid = littleEndian(r, k + 2), requested = littleEndian(r, k + 6);
+        if (requested - paid > 0) Compta(code, paid);
         break;
       }
       case 0xDE: {
-        dades = 8;
+        payload = 8;
         const int64_t valor = littleEndian(r, k + 2);
         if (valor > 0) Compta(code, valor < 32767 ? valor : 0);
         break;
       }
       case 0xDF: {
-        dades = 7;
+        payload = 7;
         const int64_t valor = littleEndian(r, k + 1);
-        const std::string clau = Clau(static_cast<int32_t>(valor));
-        const Moneda nova{"", static_cast<int32_t>(valor), 0};
-        add16(MonedesAfegides.add(clau, nova).Quantitat, 1);
-        add16(MonedesActuals.add(clau, nova).Quantitat, 1);
+        const std::string mapKey = Clau(static_cast<int32_t>(valor));
+        const Moneda fresh{"", static_cast<int32_t>(valor), 0};
+        add16(MonedesAfegides.add(mapKey, fresh).Quantitat, 1);
+        add16(MonedesActuals.add(mapKey, fresh).Quantitat, 1);
         ImportAfegit = Suma(MonedesAfegides);
         Compta(code, valor);
         break;
       }
       case 0xE6:
-        dades = 8;
+        payload = 8;
         if (!fraud_) {
           fraud_ = true;
           skipIncomplete_ = true;
@@ -242,7 +242,7 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
       default:
         break;
     }
-    k += 1 + dades;
+    k += 1 + payload;
   }
 }
 
@@ -261,27 +261,27 @@ void SmartHopper::payout(const RegistreCR& r) {
   }
 }
 
-void SmartHopper::updateLevel(int32_t valor, int64_t nivell) {
-  const std::string clau = Clau(valor);
-  if (!MonedesInicials.find(clau)) {
+void SmartHopper::updateLevel(int32_t valor, int64_t level) {
+  const std::string mapKey = Clau(valor);
+  if (!MonedesInicials.find(mapKey)) {
     Moneda m{"", valor, 0};
-    set16(m.Quantitat, nivell);
-    add32(ImportInicial, multiply32(nivell, valor));
-    MonedesInicials.add(clau, m);
+    set16(m.Quantitat, level);
+    add32(ImportInicial, multiply32(level, valor));
+    MonedesInicials.add(mapKey, m);
   }
-  set16(MonedesActuals.add(clau, {"", valor, 0}).Quantitat, nivell);
+  set16(MonedesActuals.add(mapKey, {"", valor, 0}).Quantitat, level);
 }
 
 void SmartHopper::coinsSet(const RegistreCR& c) {
-  const int64_t nivell = read16(c, 1);
+  const int64_t level = read16(c, 1);
   const int32_t valor = Llegeix32(c, RegistreCR::kHeader + 3);
-  const std::string clau = Clau(valor);
-  if (nivell > 0) add16(MonedesAfegides.add(clau, {"", valor, 0}).Quantitat, nivell);
-  Moneda& actual = MonedesActuals.add(clau, {"", valor, 0});
-  if (nivell == 0)
+  const std::string mapKey = Clau(valor);
+  if (level > 0) add16(MonedesAfegides.add(mapKey, {"", valor, 0}).Quantitat, level);
+  Moneda& actual = MonedesActuals.add(mapKey, {"", valor, 0});
+  if (level == 0)
     actual.Quantitat = 0;
   else
-    add16(actual.Quantitat, nivell);
+    add16(actual.Quantitat, level);
   ImportAfegit = Suma(MonedesAfegides);
   ImportReciclador = Suma(MonedesActuals);
 }
@@ -293,25 +293,25 @@ void SmartHopper::coinsToCashBox(const RegistreCR& r) {
     const int64_t count = read16(r, k);
     if (count <= 0) continue;
     const int32_t valor = Llegeix32(r, RegistreCR::kHeader + k + 2);
-    const std::string clau = Clau(valor);
-    add16(MonedesCaixa.add(clau, {"", valor, 0}).Quantitat, count);
+    const std::string mapKey = Clau(valor);
+    add16(MonedesCaixa.add(mapKey, {"", valor, 0}).Quantitat, count);
     add32(ImportEvents[0x53], multiply32(count, valor));
-    add16(MonedesActuals.add(clau, {"", valor, 0}).Quantitat, -count);
+    add16(MonedesActuals.add(mapKey, {"", valor, 0}).Quantitat, -count);
   }
-  const int32_t desconegudes = Llegeix32(r, RegistreCR::kHeader + 2 + 9 * n);
-  if (desconegudes > 0) add32(MonedesDesconegudes, desconegudes);
+  const int32_t unknown = Llegeix32(r, RegistreCR::kHeader + 2 + 9 * n);
+  if (unknown > 0) add32(MonedesDesconegudes, unknown);
   add16(ComptaEvents[0x53], 1);
 }
 
 int64_t SmartHopper::CalculaDesviacio() {
-  int64_t reciclador = 0;
-  for (const Moneda& m : MonedesActuals.items()) reciclador += static_cast<int64_t>(m.Quantitat) * m.valor;
+  int64_t recycler = 0;
+  for (const Moneda& m : MonedesActuals.items()) recycler += static_cast<int64_t>(m.Quantitat) * m.valor;
   const auto& ie = ImportEvents;
   return static_cast<int64_t>(ImportInicial) + ImportAfegit -
-         (static_cast<int64_t>(ie[0xD2]) + ie[0x53] + ie[0xD9] + ie[0xD5] + ie[0xDC] + ie[0xE6]) - reciclador;
+         (static_cast<int64_t>(ie[0xD2]) + ie[0x53] + ie[0xD9] + ie[0xD5] + ie[0xDC] + ie[0xE6]) - recycler;
 }
 
-void SmartHopper::checkDeviation(const RegistreCR& r, const char* textCorregit) {
+void SmartHopper::checkDeviation(const RegistreCR& r, const char* correctedText) {
   if (!host_.ModoPro()) return;
   const int64_t d = CalculaDesviacio();
   if (d != 0 && !DescuadreMostrat) {
@@ -319,7 +319,7 @@ void SmartHopper::checkDeviation(const RegistreCR& r, const char* textCorregit) 
     host_.showMessage("Descuadre detectat a \r\n" + FormataTemps(r) + "\r\nDescuadre : " + std::to_string(d));
   } else if (d == 0 && DescuadreMostrat) {
     DescuadreMostrat = false;
-    host_.showMessage(textCorregit);
+    host_.showMessage(correctedText);
   }
 }
 
@@ -337,10 +337,10 @@ void SmartHopper::identity(ReportList& ctrl) const {
   if (ctrl.ListCount() > 0) EscriuLinia(ctrl, " ");
 }
 
-void SmartHopper::LlistaMonedes(ReportList& ctrl, const char* titol, const Denominations& monedes, bool totes) {
-  EscriuLinia(ctrl, titol);
-  for (const Moneda& m : monedes.items())
-    if (totes || m.Quantitat > 0)
+void SmartHopper::LlistaMonedes(ReportList& ctrl, const char* title, const Denominations& coins, bool all) {
+  EscriuLinia(ctrl, title);
+  for (const Moneda& m : coins.items())
+    if (all || m.Quantitat > 0)
       EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, 6) + "€");
 }
 
@@ -386,11 +386,11 @@ void SmartHopper::PosParseja(ReportList& ctrl) {
   LlistaMonedes(ctrl, "Added Coins...", MonedesAfegides, false);
   EscriuLinia(ctrl, "Dispensed Coins...");
   for (const Moneda& m : MonedesActuals.items()) {
-    const std::string clau = Clau(m.valor);
-    const int dispensades = Quantitat(MonedesInicials, clau) + Quantitat(MonedesAfegides, clau) - m.Quantitat -
-                            Quantitat(MonedesCaixa, clau);
-    if (dispensades > 0)
-      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(dispensades, 4) + FormataImport(m.valor, 6) + "€");
+    const std::string mapKey = Clau(m.valor);
+    const int dispensed = Quantitat(MonedesInicials, mapKey) + Quantitat(MonedesAfegides, mapKey) - m.Quantitat -
+                          Quantitat(MonedesCaixa, mapKey);
+    if (dispensed > 0)
+      EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(dispensed, 4) + FormataImport(m.valor, 6) + "€");
   }
   writeCashBoxCoins(ctrl);
   EscriuLinia(ctrl, std::string(1, TAB) + "Deviation " + FormataImport(CalculaDesviacio(), 9));

@@ -25,16 +25,16 @@ class SmartHopper : public SspDecoder {
   void Inicialitza() override;
   void ProcessaParella(const RegistreCR& c, const RegistreCR& r) override;
   void ProcessaPoll(const RegistreCR& r);
-  void updateLevel(int32_t valor, int64_t nivell);
+  void updateLevel(int32_t valor, int64_t level);
   void coinsSet(const RegistreCR& c);
   void coinsToCashBox(const RegistreCR& r);
   void payout(const RegistreCR& r);
   int64_t CalculaDesviacio();
-  void checkDeviation(const RegistreCR& r, const char* textCorregit);
+  void checkDeviation(const RegistreCR& r, const char* correctedText);
   void Compta(int code, int64_t import = 0);
 
   void identity(ReportList& ctrl) const;
-  static void LlistaMonedes(ReportList& ctrl, const char* titol, const Denominations& monedes, bool totes);
+  static void LlistaMonedes(ReportList& ctrl, const char* title, const Denominations& coins, bool all);
   void writeCashBoxCoins(ReportList& ctrl) const;
   std::string averageLine() const;
 

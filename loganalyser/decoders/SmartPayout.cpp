@@ -185,16 +185,16 @@ void SmartPayout::ProcessaSetup(const RegistreCR& r) {
   const std::string firmware = dataText(r, 2, 4);
   if (!CanalsConeguts) {
     const int n = r.data(12);
-    const int64_t multiplicador = read24BigEndian(r, 13 + 2 * n);
-    const int versio = r.data(16 + 2 * n);
+    const int64_t multiplier = read24BigEndian(r, 13 + 2 * n);
+    const int version = r.data(16 + 2 * n);
     for (int i = 1; i <= n; ++i) {
       const size_t ch = static_cast<size_t>(channelIndex(i));
-      if (versio == 4) {
-        ValorCanal[ch] = multiply32(multiply32(multiplicador, r.data(12 + i)), read24BigEndian(r, 9));
+      if (version == 4) {
+        ValorCanal[ch] = multiply32(multiply32(multiplier, r.data(12 + i)), read24BigEndian(r, 9));
         MonedaCanal[ch] = dataText(r, 6, 3);
       } else {
         MonedaCanal[ch] = dataText(r, 17 + 2 * n + 3 * (i - 1), 3);
-        ValorCanal[ch] = multiply32(multiplicador, littleEndian(r, 17 + 5 * n + 4 * (i - 1)));
+        ValorCanal[ch] = multiply32(multiplier, littleEndian(r, 17 + 5 * n + 4 * (i - 1)));
       }
     }
     identity.FirmWare = firmware;
@@ -205,10 +205,10 @@ void SmartPayout::ProcessaSetup(const RegistreCR& r) {
 }
 
 void SmartPayout::ProcessaPoll(const RegistreCR& r) {
-  bool dispensant = false, bitllo = false;
+  bool dispensing = false, bezel = false;
   const int fi = r.Longitud();
   int k = 0;
-  auto sumaValors = [&](int64_t& s) {
+  auto sumValues = [&](int64_t& s) {
     const int n = r.data(k + 1);
     s = 0;
     for (int i = 0; i < n; ++i) s += littleEndian(r, k + 2 + 7 * i);
@@ -216,34 +216,34 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
   };
   while (k < fi) {
     const int code = r.data(k);
-    int dades = 0;
+    int payload = 0;
     switch (code) {
       case 0x83:
         Compta(code);
-        dades = 1;
+        payload = 1;
         break;
       case 0xB0:
-        dades = 7;
+        payload = 7;
         break;
       case 0xB1:
         Compta(code);
         add32(ImportEvents[code], littleEndian(r, k + 2));
-        dades = 9;
+        payload = 9;
         break;
       case 0xB3:
-        dades = 1 + 7 * r.data(k + 1);
+        payload = 1 + 7 * r.data(k + 1);
         break;
       case 0xB4: {
-        dades = 1 + 7 * r.data(k + 1);
-        int64_t recicladors = 0;
-        for (const Moneda& m : NotesActuals.items()) recicladors += static_cast<int64_t>(m.Quantitat) * m.valor;
+        payload = 1 + 7 * r.data(k + 1);
+        int64_t recyclers = 0;
+        for (const Moneda& m : NotesActuals.items()) recyclers += static_cast<int64_t>(m.Quantitat) * m.valor;
         Compta(code);
-        add32(ImportEvents[code], recicladors);
+        add32(ImportEvents[code], recyclers);
         for (Moneda& m : NotesActuals.items()) m.Quantitat = 0;
         break;
       }
       case 0xC9: {
-        dades = 7;
+        payload = 7;
         const int64_t valor = littleEndian(r, k + 1);
         if (valor <= 0) {
           Compta(kNotesCBVal0);
@@ -258,7 +258,7 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         break;
       }
       case 0xCA: {
-        dades = 7;
+        payload = 7;
         const int64_t valor = littleEndian(r, k + 1);
         if (valor > 0) {
           Compta(code);
@@ -267,19 +267,19 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         break;
       }
       case 0xCB:
-        dades = 7;
+        payload = 7;
         Compta(code);
         add32(ImportEvents[code], littleEndian(r, k + 1));
         break;
       case 0xCE:
-        dades = 7;
-        bitllo = true;
+        payload = 7;
+        bezel = true;
         break;
       case 0xD2:
       case 0xD8:
       case 0xD9: {
         int64_t s = 0;
-        dades = sumaValors(s);
+        payload = sumValues(s);
         if (s > 0) {
           Compta(code);
           add32(ImportEvents[code], s);
@@ -287,21 +287,21 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         break;
       }
       case 0xD5:
-        dades = 1 + 7 * r.data(k + 1);
+        payload = 1 + 7 * r.data(k + 1);
         countJam(r, k);
         break;
       case 0xD7:
-        dades = 1 + 7 * r.data(k + 1);
+        payload = 1 + 7 * r.data(k + 1);
         break;
       case 0xDA:
-        dades = 1 + 7 * r.data(k + 1);
-        dispensant = true;
+        payload = 1 + 7 * r.data(k + 1);
+        dispensing = true;
         break;
       case 0xDB:
         noteAccepted(r, true);
         break;
       case 0xDC:
-        dades = 12;
+        payload = 12;
         if (skipIncomplete_) {
           skipIncomplete_ = false;
         } else {
@@ -311,7 +311,7 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xE1:
       case 0xE2:
-        dades = 1;
+        payload = 1;
         Compta(code);
         add32(ImportEvents[code], ValorCanal[static_cast<size_t>(channelIndex(r.data(k + 1)))]);
         break;
@@ -327,7 +327,7 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xE6:
       case 0xEE: {
-        dades = 1;
+        payload = 1;
         const size_t ch = static_cast<size_t>(channelIndex(r.data(k + 1)));
         Compta(code);
         lastValue_ = ValorCanal[ch];
@@ -352,7 +352,7 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         IniciLectura = 0;
         break;
       case 0xEF:
-        dades = 1;
+        payload = 1;
         channelIndex(r.data(k + 1));
         if (IniciLectura == 0) IniciLectura = LlegeixTick(r);
         break;
@@ -365,10 +365,10 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
       default:
         break;
     }
-    k += 1 + dades;
+    k += 1 + payload;
   }
-  if (dispensant) {
-    if (bitllo && !noteInBezel_) {
+  if (dispensing) {
+    if (bezel && !noteInBezel_) {
       int32_t e = 0;
       add32(e, static_cast<int64_t>(LlegeixTick(r)) - IniciPagament);
       if (DetallTemps) host_.AfegeixTemps("P", e);
@@ -378,38 +378,38 @@ void SmartPayout::ProcessaPoll(const RegistreCR& r) {
         TempsPagament.maximum = e;
         TempsPagament.maximumText = FormataTemps(r);
       }
-    } else if (!bitllo && noteInBezel_) {
+    } else if (!bezel && noteInBezel_) {
       IniciPagament = LlegeixTick(r);
     }
   }
-  noteInBezel_ = bitllo;
+  noteInBezel_ = bezel;
 }
 
-void SmartPayout::noteAccepted(const RegistreCR& r, bool reciclador) {
-  const int code = reciclador ? 0xDB : 0xEB;
+void SmartPayout::noteAccepted(const RegistreCR& r, bool recycler) {
+  const int code = recycler ? 0xDB : 0xEB;
   Compta(code);
   add32(ImportEvents[static_cast<size_t>(code)], lastValue_);
-  const std::string clau = noteKey(lastCurrency_, lastValue_);
-  const Moneda nova{lastCurrency_, lastValue_, 0};
-  if (reciclador) {
-    add16(NotesInserides.add(clau, nova).Quantitat, 1);
-    add16(NotesActuals.add(clau, nova).Quantitat, 1);
+  const std::string mapKey = noteKey(lastCurrency_, lastValue_);
+  const Moneda fresh{lastCurrency_, lastValue_, 0};
+  if (recycler) {
+    add16(NotesInserides.add(mapKey, fresh).Quantitat, 1);
+    add16(NotesActuals.add(mapKey, fresh).Quantitat, 1);
   } else {
-    add16(NotesCaixa.add(clau, nova).Quantitat, 1);
+    add16(NotesCaixa.add(mapKey, fresh).Quantitat, 1);
   }
   int32_t e = 0;
   add32(e, static_cast<int64_t>(LlegeixTick(r)) - IniciLectura);
-  Temps& t = reciclador ? TempsReciclador : TempsCaixa;
+  Temps& t = recycler ? TempsReciclador : TempsCaixa;
   if (t.notes == 32767) throw DecodeError("16-bit count overflow");
   ++t.notes;
   add32(t.total, e);
-  if (DetallTemps) host_.AfegeixTemps(reciclador ? "R" : "CB", e);
+  if (DetallTemps) host_.AfegeixTemps(recycler ? "R" : "CB", e);
   if (e > t.maximum) {
     t.maximum = e;
-    if (reciclador) {
-      int16_t enReciclador = 0;
-      for (const Moneda& m : NotesActuals.items()) add16(enReciclador, m.Quantitat);
-      t.notesAtMaximum = enReciclador;
+    if (recycler) {
+      int16_t inRecycler = 0;
+      for (const Moneda& m : NotesActuals.items()) add16(inRecycler, m.Quantitat);
+      t.notesAtMaximum = inRecycler;
     }
     t.maximumText = FormataTemps(r);
   }
@@ -421,46 +421,46 @@ void SmartPayout::countJam(const RegistreCR& r, int k) {
   jammed_ = true;
   skipIncomplete_ = true;
   const int n = r.data(k + 1);
-  int64_t suma = 0;
+  int64_t total = 0;
   for (int i = 0; i < n; ++i) {
     const int64_t valor = littleEndian(r, k + 2 + 7 * i);
     if (valor > 0) {
       if (Moneda* m = NotesActuals.find(noteKey(dataText(r, k + 6 + 7 * i, 3), static_cast<int32_t>(valor))))
         add16(m->Quantitat, -1);
     }
-    suma += valor;
+    total += valor;
   }
   Compta(0xD5);
-  add32(ImportEvents[0xD5], suma);
+  add32(ImportEvents[0xD5], total);
 }
 
-void SmartPayout::updateLevel(const std::string& cc, int32_t valor, int64_t nivell) {
-  const std::string clau = noteKey(cc, valor);
-  if (!NotesInicials.find(clau)) {
+void SmartPayout::updateLevel(const std::string& cc, int32_t valor, int64_t level) {
+  const std::string mapKey = noteKey(cc, valor);
+  if (!NotesInicials.find(mapKey)) {
     Moneda m{cc, valor, 0};
-    set16(m.Quantitat, nivell);
-    add32(ImportInicial, multiply32(nivell, valor));
-    NotesInicials.add(clau, m);
+    set16(m.Quantitat, level);
+    add32(ImportInicial, multiply32(level, valor));
+    NotesInicials.add(mapKey, m);
   }
-  set16(NotesActuals.add(clau, {cc, valor, 0}).Quantitat, nivell);
+  set16(NotesActuals.add(mapKey, {cc, valor, 0}).Quantitat, level);
 }
 
 void SmartPayout::processLevels(const RegistreCR& r) {
-  const bool coneguts = CanalsConeguts;
+  const bool known = CanalsConeguts;
   const int n = r.data(1);
   for (int i = 1; i <= n; ++i) {
     const int k = 2 + 9 * (i - 1);
-    const int64_t nivell = read16(r, k);
+    const int64_t level = read16(r, k);
     const int32_t valor = Llegeix32(r, RegistreCR::kHeader + k + 2);
     const std::string cc = dataText(r, k + 6, 3);
-    if (!coneguts) {
+    if (!known) {
       const size_t ch = static_cast<size_t>(channelIndex(i));
       ValorCanal[ch] = valor;
       MonedaCanal[ch] = cc;
     }
-    updateLevel(cc, valor, nivell);
+    updateLevel(cc, valor, level);
   }
-  if (!coneguts) ReassignaCanals();
+  if (!known) ReassignaCanals();
   checkDeviation(r, true);
 }
 
@@ -493,42 +493,42 @@ void SmartPayout::ReassignaCanals() {
 }
 
 int64_t SmartPayout::CalculaDesviacio() {
-  int64_t reciclador = 0;
-  for (const Moneda& m : NotesActuals.items()) reciclador += static_cast<int64_t>(m.Quantitat) * m.valor;
+  int64_t recycler = 0;
+  for (const Moneda& m : NotesActuals.items()) recycler += static_cast<int64_t>(m.Quantitat) * m.valor;
   const auto& ie = ImportEvents;
   return static_cast<int64_t>(ImportInicial) + ie[0xEE] + ie[0xE6] - ie[0xEB] - ie[0xC9] - ie[0xD2] - ie[0xB1] -
-         ie[0xDC] - reciclador;
+         ie[0xDC] - recycler;
 }
 
-void SmartPayout::checkDeviation(const RegistreCR& r, bool totsElsNivells) {
+void SmartPayout::checkDeviation(const RegistreCR& r, bool allLevels) {
   const int64_t d = CalculaDesviacio();
   if (!host_.ModoPro()) return;
   if (d != 0 && !DescuadreMostrat) {
     DescuadreMostrat = true;
-    if (!totsElsNivells) host_.openEditor(Fitxer);
+    if (!allLevels) host_.openEditor(Fitxer);
     host_.showMessage("Descuadre detectat a \n" + FormataTemps(r) + "\nDescuadre : " + std::to_string(d));
   } else if (d == 0 && DescuadreMostrat) {
     DescuadreMostrat = false;
-    if (totsElsNivells) host_.showMessage("Descuadre corregit");
+    if (allLevels) host_.showMessage("Descuadre corregit");
   }
 }
 
-void SmartPayout::writeTimes(ReportList& ctrl, const char* titol, const Temps& t, bool ambNotes) const {
+void SmartPayout::writeTimes(ReportList& ctrl, const char* title, const Temps& t, bool withNotes) const {
   if (t.notes == 0) return;
-  EscriuLinia(ctrl, titol);
+  EscriuLinia(ctrl, title);
   EscriuLinia(ctrl, std::string(1, TAB) + "Avg" + TAB + secondsField(average(t.total, t.notes), 8) + "s (" +
                         std::to_string(t.notes) + ")");
   EscriuLinia(ctrl, std::string(1, TAB) + "Max" + TAB + secondsField(t.maximum, 8));
-  if (ambNotes) EscriuLinia(ctrl, std::string(2, TAB) + "Notes in recycler: " + std::to_string(t.notesAtMaximum));
+  if (withNotes) EscriuLinia(ctrl, std::string(2, TAB) + "Notes in recycler: " + std::to_string(t.notesAtMaximum));
   EscriuLinia(ctrl, std::string(2, TAB) + "Time: " + t.maximumText);
 }
 
-void SmartPayout::Notes(ReportList& ctrl, const char* titol, const Denominations& notes, int ampla, bool ambCodi) {
-  EscriuLinia(ctrl, titol);
+void SmartPayout::Notes(ReportList& ctrl, const char* title, const Denominations& notes, int width, bool withCode) {
+  EscriuLinia(ctrl, title);
   for (const Moneda& m : notes.items()) {
     if (m.Quantitat == 0) continue;
-    EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, ampla) +
-                          (ambCodi ? " " + m.CC : std::string("€")));
+    EscriuLinia(ctrl, std::string(1, TAB) + FormataNum(m.Quantitat, 4) + FormataImport(m.valor, width) +
+                          (withCode ? " " + m.CC : std::string("€")));
   }
 }
 

@@ -41,17 +41,17 @@ class SmartPayout : public SspDecoder {
   void ProcessaPoll(const RegistreCR& r);
   void processLevels(const RegistreCR& r);
   void ProcessaNivell(const RegistreCR& c, const RegistreCR& r);
-  void updateLevel(const std::string& cc, int32_t valor, int64_t nivell);
-  void noteAccepted(const RegistreCR& r, bool reciclador);
+  void updateLevel(const std::string& cc, int32_t valor, int64_t level);
+  void noteAccepted(const RegistreCR& r, bool recycler);
   void countJam(const RegistreCR& r, int k);
   void ReassignaCanals();
   int64_t CalculaDesviacio();
-  void checkDeviation(const RegistreCR& r, bool totsElsNivells);
+  void checkDeviation(const RegistreCR& r, bool allLevels);
   void Compta(int code);
   int channelIndex(int channel) const;
 
-  void writeTimes(ReportList& ctrl, const char* titol, const Temps& t, bool ambNotes) const;
-  static void Notes(ReportList& ctrl, const char* titol, const Denominations& notes, int ampla, bool ambCodi);
+  void writeTimes(ReportList& ctrl, const char* title, const Temps& t, bool withNotes) const;
+  static void Notes(ReportList& ctrl, const char* title, const Denominations& notes, int width, bool withCode);
 
   AnalysisHost& host_;
   bool DetallTemps = false;

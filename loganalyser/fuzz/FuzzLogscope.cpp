@@ -37,7 +37,7 @@ const std::string& fitxer() {
   return path;
 }
 
-void escriu(const uint8_t* data, size_t size) {
+void write(const uint8_t* data, size_t size) {
   if (::ftruncate(descriptor(), 0) != 0) return;
   if (size && ::pwrite(descriptor(), data, size, 0) != static_cast<ssize_t>(size)) return;
 }
@@ -50,25 +50,25 @@ void records(const uint8_t* data, size_t size) {
        {logscope::ConverteixComandaSSP, logscope::ConverteixRespostaSSP, logscope::ConverteixComandaSCR,
         logscope::ConverteixRespostaSCR, logscope::ConverteixComandaCLS, logscope::ConverteixRespostaCLS})
     convert(text, r, error);
-  logscope::FieldReader camps(text);
-  for (std::string camp; camps.read(camp);) logscope::ConverteixRespostaCLS(camp, r, error);
-  escriu(data, size);
+  logscope::FieldReader fields(text);
+  for (std::string field; fields.read(field);) logscope::ConverteixRespostaCLS(field, r, error);
+  write(data, size);
   logscope::RegistreCR c;
   logscope::readSspLog(fitxer(), c, r, [](const logscope::RegistreCR&, const logscope::RegistreCR&) { return true; });
 }
 
-void decoder(logscope::DecoderKind tipus, const uint8_t* data, size_t size) {
-  escriu(data, size);
+void decoder(logscope::DecoderKind kind, const uint8_t* data, size_t size) {
+  write(data, size);
   for (bool pro : {true, false}) {
     FuzzHost host(pro);
-    auto d = logscope::createDecoder(tipus, host);
+    auto d = logscope::createDecoder(kind, host);
     if (!d) return;
     d->ParsejaFitxer(fitxer());
-    logscope::MemoryReport llista;
+    logscope::MemoryReport list;
     if (pro)
-      d->PosParseja(llista);
+      d->PosParseja(list);
     else
-      d->PosParsejaLumo(llista);
+      d->PosParsejaLumo(list);
   }
 }
 

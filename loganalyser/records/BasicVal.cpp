@@ -35,17 +35,17 @@ class Scanner {
 std::optional<double> piece(std::string_view t) {
   size_t i = 0;
   while (i < t.size() && isBlank(t[i])) ++i;
-  const bool negatiu = i < t.size() && t[i] == '-';
+  const bool negative = i < t.size() && t[i] == '-';
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-  const size_t inici = i;
+  const size_t begin = i;
   int64_t valor = 0;
-  while (i < t.size() && isDigit(t[i]) && i - inici < 18) valor = valor * 10 + (t[i++] - '0');
-  if (i == inici || i - inici >= 18) return std::nullopt;
+  while (i < t.size() && isDigit(t[i]) && i - begin < 18) valor = valor * 10 + (t[i++] - '0');
+  if (i == begin || i - begin >= 18) return std::nullopt;
   if (i < t.size()) {
     const char c = t[i];
     if (isBlank(c) || isDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return std::nullopt;
   }
-  return static_cast<double>(negatiu ? -valor : valor);
+  return static_cast<double>(negative ? -valor : valor);
 }
 
 }  // namespace
@@ -59,10 +59,10 @@ double Val(std::string_view text) {
     if (c == '-') net.push_back('-');
     in.advance();
   }
-  bool hiHaDigits = false;
+  bool hasDigits = false;
   while (isDigit(c = in.peek())) {
     net.push_back(c);
-    hiHaDigits = true;
+    hasDigits = true;
     in.advance();
   }
   if (c == '.') {
@@ -75,10 +75,10 @@ double Val(std::string_view text) {
     if (!decimals.empty()) {
       net += '.';
       net += decimals;
-      hiHaDigits = true;
+      hasDigits = true;
     }
   }
-  if (!hiHaDigits) return 0.0;
+  if (!hasDigits) return 0.0;
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
     in.advance();
     std::string exponent = "e";

@@ -11,33 +11,33 @@ bool startsWithDigit(const std::string& field) { return !field.empty() && field[
 
 }  // namespace
 
-bool readCcTalkText(std::string_view text, RegistreCR& comanda, RegistreCR& resposta, const CcTalkPair& parella,
+bool readCcTalkText(std::string_view text, RegistreCR& request, RegistreCR& reply, const CcTalkPair& pair,
                     std::string& error) {
-  FieldReader camps(text);
-  std::string etiqueta, fc, fr;
-  while (!camps.atEnd()) {
-    if (!camps.read(etiqueta) || !camps.read(fc) || !camps.read(fr)) {
+  FieldReader fields(text);
+  std::string label, fc, fr;
+  while (!fields.atEnd()) {
+    if (!fields.read(label) || !fields.read(fc) || !fields.read(fr)) {
       error = "end of the file inside a group";
       return false;
     }
-    while (startsWithDigit(etiqueta) || !startsWithDigit(fc) || !startsWithDigit(fr)) {
-      etiqueta.swap(fc);
+    while (startsWithDigit(label) || !startsWithDigit(fc) || !startsWithDigit(fr)) {
+      label.swap(fc);
       fc.swap(fr);
-      if (!camps.read(fr)) {
+      if (!fields.read(fr)) {
         error = "end of the file inside a group";
         return false;
       }
     }
-    if (!ConverteixComandaCLS(fc, comanda, error) || !ConverteixRespostaCLS(fr, resposta, error)) return false;
-    parella(comanda, resposta);
+    if (!ConverteixComandaCLS(fc, request, error) || !ConverteixRespostaCLS(fr, reply, error)) return false;
+    pair(request, reply);
   }
   return true;
 }
 
-std::function<void(std::string_view)> ccTalkTextReader(RegistreCR& comanda, RegistreCR& resposta, CcTalkPair parella) {
-  return [&comanda, &resposta, parella = std::move(parella)](std::string_view text) {
+std::function<void(std::string_view)> ccTalkTextReader(RegistreCR& request, RegistreCR& reply, CcTalkPair pair) {
+  return [&request, &reply, pair = std::move(pair)](std::string_view text) {
     std::string error;
-    readCcTalkText(text, comanda, resposta, parella, error);
+    readCcTalkText(text, request, reply, pair, error);
   };
 }
 

@@ -10,19 +10,19 @@
 
 namespace logscope {
 
-using CcTalkPair = std::function<void(const RegistreCR& comanda, const RegistreCR& resposta)>;
+using CcTalkPair = std::function<void(const RegistreCR& request, const RegistreCR& reply)>;
 
 // Three fields are read; while the label starts with a digit, or the command
 // or the response field does not, the three shift by one field. The aligned
-// pair is converted into `comanda` and `resposta` and handed on. The end of
+// pair is converted into `request` and `reply` and handed on. The end of
 // the text inside a group, or a field that does not convert, ends the
 // reading: false, with the reason in `error`. A decoding error thrown by
-// `parella` (DecodeError) goes to the caller.
-bool readCcTalkText(std::string_view text, RegistreCR& comanda, RegistreCR& resposta, const CcTalkPair& parella,
+// `pair` (DecodeError) goes to the caller.
+bool readCcTalkText(std::string_view text, RegistreCR& request, RegistreCR& reply, const CcTalkPair& pair,
                     std::string& error);
 
 // The same loop as the text reader that `readDeviceLog` (DeviceLog.h)
 // hands a text log to; the reason it ended is dropped.
-std::function<void(std::string_view)> ccTalkTextReader(RegistreCR& comanda, RegistreCR& resposta, CcTalkPair parella);
+std::function<void(std::string_view)> ccTalkTextReader(RegistreCR& request, RegistreCR& reply, CcTalkPair pair);
 
 }  // namespace logscope

@@ -18,11 +18,11 @@ const CurrencyFormat& currencyFormat() { return format(); }
 
 std::string formatCurrency(int64_t cents, int width) {
   // The number alone: a field wider than any amount, blanks taken off.
-  std::string numero = FormataImport(cents, 40);
-  numero.erase(0, numero.find_first_not_of(' '));
+  std::string number = FormataImport(cents, 40);
+  number.erase(0, number.find_first_not_of(' '));
   const CurrencyFormat& f = format();
-  const std::string blanc = f.spaced ? " " : "";
-  return alignRight(f.symbolFirst ? f.symbol + blanc + numero : numero + blanc + f.symbol, width);
+  const std::string blank = f.spaced ? " " : "";
+  return alignRight(f.symbolFirst ? f.symbol + blank + number : number + blank + f.symbol, width);
 }
 
 }  // namespace logscope

@@ -4,14 +4,14 @@
 
 namespace logscope {
 
-bool readDeviceLog(const std::string& fitxer, const std::function<void(const FileBytes&)>& binari,
+bool readDeviceLog(const std::string& fitxer, const std::function<void(const FileBytes&)>& binary,
                    const std::function<void(std::string_view)>& text) {
   FileBytes bytes;
   std::string error;
   if (!readFile(fitxer, bytes, error)) return false;
   try {
     if (EsBinari(bytes))
-      binari(bytes);
+      binary(bytes);
     else
       text(asText(bytes));
   } catch (const DecodeError&) {

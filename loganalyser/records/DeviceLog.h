@@ -9,11 +9,11 @@
 
 namespace logscope {
 
-// `binari` gets a binary record stream (`EsBinari`), `text` any other
+// `binary` gets a binary record stream (`EsBinari`), `text` any other
 // file. A decoding error thrown by either (DecodeError) ends the reading
 // quietly; what was decoded stays. False, with nothing handed on, when the
 // file cannot be read.
-bool readDeviceLog(const std::string& fitxer, const std::function<void(const FileBytes&)>& binari,
+bool readDeviceLog(const std::string& fitxer, const std::function<void(const FileBytes&)>& binary,
                    const std::function<void(std::string_view)>& text);
 
 }  // namespace logscope

@@ -40,17 +40,18 @@ std::string FormataNum(int64_t value, int width) { return alignRight(std::to_str
 
 std::string FormataImport(int64_t cents, int width) {
   const NumberFormat& f = format();
-  const bool negatiu = cents < 0;
-  const uint64_t abs = negatiu ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-  const std::string enters = std::to_string(abs / 100);
-  std::string agrupat;
-  for (size_t i = 0; i < enters.size(); ++i) {
-    if (i > 0 && f.groupSize > 0 && (enters.size() - i) % static_cast<size_t>(f.groupSize) == 0) agrupat += f.grouping;
-    agrupat += enters[i];
+  const bool negative = cents < 0;
+  const uint64_t abs = negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  const std::string integers = std::to_string(abs / 100);
+  std::string grouped;
+  for (size_t i = 0; i < integers.size(); ++i) {
+    if (i > 0 && f.groupSize > 0 && (integers.size() - i) % static_cast<size_t>(f.groupSize) == 0)
+      grouped += f.grouping;
+    grouped += integers[i];
   }
   char decimals[3];
   std::snprintf(decimals, sizeof decimals, "%02u", static_cast<unsigned>(abs % 100));
-  return alignRight((negatiu ? "-" : "") + agrupat + f.decimal + decimals, width);
+  return alignRight((negative ? "-" : "") + grouped + f.decimal + decimals, width);
 }
 
 std::string Hex(int64_t value) {

@@ -33,47 +33,47 @@ bool secondsInRange(double value, std::string& error) {
 }  // namespace
 
 bool LlegeixTemps(RegistreCR& r, int offset, std::string_view text, std::string& error) {
-  double segons = 0;
+  double seconds = 0;
   uint32_t tick = 0;
-  const size_t guio = text.find('-');
-  if (guio != std::string_view::npos) {
-    const std::string_view rellotge = text.substr(0, guio);
-    std::vector<std::string_view> camps;
-    size_t inici = 0;
+  const size_t dash = text.find('-');
+  if (dash != std::string_view::npos) {
+    const std::string_view clock = text.substr(0, dash);
+    std::vector<std::string_view> fields;
+    size_t begin = 0;
     for (;;) {
-      const size_t dos = rellotge.find(':', inici);
-      camps.push_back(rellotge.substr(inici, dos == std::string_view::npos ? std::string_view::npos : dos - inici));
+      const size_t dos = clock.find(':', begin);
+      fields.push_back(clock.substr(begin, dos == std::string_view::npos ? std::string_view::npos : dos - begin));
       if (dos == std::string_view::npos) break;
-      inici = dos + 1;
+      begin = dos + 1;
     }
-    if (camps.size() < 3) {
+    if (fields.size() < 3) {
       error = "clock without hours, minutes and seconds";
       return false;
     }
-    segons = roundHalfEven(Val(camps[0]));
-    segons = roundHalfEven(segons * 60 + Val(camps[1]));
-    segons = roundHalfEven(segons * 60 + Val(camps[2]));
-    std::string_view resta = text.substr(guio + 1);
-    resta = resta.substr(0, resta.find('-'));
-    if (!tickPattern(Val(resta), tick, error)) return false;
+    seconds = roundHalfEven(Val(fields[0]));
+    seconds = roundHalfEven(seconds * 60 + Val(fields[1]));
+    seconds = roundHalfEven(seconds * 60 + Val(fields[2]));
+    std::string_view rest = text.substr(dash + 1);
+    rest = rest.substr(0, rest.find('-'));
+    if (!tickPattern(Val(rest), tick, error)) return false;
   } else {
     const double ms = Val(text);
     if (!tickPattern(ms, tick, error)) return false;
-    segons = roundHalfEven(ms / 1000.0);
+    seconds = roundHalfEven(ms / 1000.0);
   }
-  if (!secondsInRange(segons, error)) return false;
-  EscriuLong(r, offset, static_cast<uint32_t>(static_cast<int32_t>(segons)));
+  if (!secondsInRange(seconds, error)) return false;
+  EscriuLong(r, offset, static_cast<uint32_t>(static_cast<int32_t>(seconds)));
   EscriuLong(r, offset + 4, tick);
   return true;
 }
 
 std::string FormataTemps(const RegistreCR& r) {
   const int64_t s = readSeconds(r);
-  auto dues = [](int64_t v) {
+  auto two = [](int64_t v) {
     std::string t = std::to_string(v);
     return v < 10 ? "0" + t : t;
   };
-  return dues(s / 3600) + ":" + dues((s / 60) % 60) + ":" + dues(s % 60) + "-" + std::to_string(LlegeixTick(r));
+  return two(s / 3600) + ":" + two((s / 60) % 60) + ":" + two(s % 60) + "-" + std::to_string(LlegeixTick(r));
 }
 
 }  // namespace logscope

@@ -27,12 +27,12 @@ struct SspReading {
 // the second line of a pair holds "Status="; a line that does not convert,
 // or the end of the file inside a group, ends the reading.
 //
-// `comanda` and `resposta` are the decoder's two record buffers, reused for
-// every message. `pair(comanda, resposta)` takes every pair and returns
+// `request` and `reply` are the decoder's two record buffers, reused for
+// every message. `pair(request, reply)` takes every pair and returns
 // false to end the reading; it is a template parameter so that a reading of
 // millions of pairs calls the decoder directly.
 template <class Pair>
-SspReading readSspLog(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta, Pair&& pair);
+SspReading readSspLog(const std::string& fitxer, RegistreCR& request, RegistreCR& reply, Pair&& pair);
 
 namespace ssplog {
 
@@ -93,15 +93,15 @@ void readText(std::string_view text, RegistreCR& c, RegistreCR& r, Pair& pair, S
 }  // namespace ssplog
 
 template <class Pair>
-SspReading readSspLog(const std::string& fitxer, RegistreCR& comanda, RegistreCR& resposta, Pair&& pair) {
+SspReading readSspLog(const std::string& fitxer, RegistreCR& request, RegistreCR& reply, Pair&& pair) {
   SspReading out;
   FileBytes bytes;
   if (!readFile(fitxer, bytes, out.error)) return out;
   try {
     if (EsBinari(bytes))
-      ssplog::readBinary(bytes, comanda, resposta, pair, out);
+      ssplog::readBinary(bytes, request, reply, pair, out);
     else
-      ssplog::readText(asText(bytes), comanda, resposta, pair, out);
+      ssplog::readText(asText(bytes), request, reply, pair, out);
   } catch (const DecodeError& e) {
     out.error = e.what();
   }

@@ -13,7 +13,7 @@ enum class Family { SSP, SCR, CcTalk };
 
 struct Form {
   Family family;
-  bool resposta;
+  bool reply;
 };
 
 const char* readOutcome(Family f) {
@@ -35,64 +35,64 @@ bool readByte(double value, uint8_t& out) {
   return true;
 }
 
-bool convert(std::string_view text, RegistreCR& r, Form forma, std::string& error) {
-  const bool llista = forma.family == Family::CcTalk && text.find('[') != std::string_view::npos;
-  const std::string_view marca = llista ? "[" : "0x";
+bool convert(std::string_view text, RegistreCR& r, Form form, std::string& error) {
+  const bool list = form.family == Family::CcTalk && text.find('[') != std::string_view::npos;
+  const std::string_view mark = list ? "[" : "0x";
 
-  const size_t primera = text.find(marca);
-  const std::string_view temps = text.substr(0, primera);
+  const size_t first = text.find(mark);
+  const std::string_view times = text.substr(0, first);
 
-  uint8_t estat = 0;
-  if (forma.resposta) {
-    const std::string_view m = readOutcome(forma.family);
+  uint8_t status = 0;
+  if (form.reply) {
+    const std::string_view m = readOutcome(form.family);
     const size_t pos = text.find(m);
     if (pos == std::string_view::npos) {
       error = "response without its outcome";
       return false;
     }
-    if (!readByte(Val(text.substr(pos + m.size())), estat)) {
+    if (!readByte(Val(text.substr(pos + m.size())), status)) {
       error = "outcome out of range";
       return false;
     }
   }
 
-  const int maximum = forma.family == Family::CcTalk ? 256 : 255;
+  const int maximum = form.family == Family::CcTalk ? 256 : 255;
   int n = 0;
-  size_t pos = primera;
+  size_t pos = first;
   while (pos != std::string_view::npos) {
-    const size_t inici = pos + marca.size();
-    const size_t seguent = text.find(marca, inici);
-    const std::string_view pesa =
-        text.substr(inici, seguent == std::string_view::npos ? std::string_view::npos : seguent - inici);
+    const size_t begin = pos + mark.size();
+    const size_t next = text.find(mark, begin);
+    const std::string_view weight =
+        text.substr(begin, next == std::string_view::npos ? std::string_view::npos : next - begin);
     if (n == maximum) {
       error = "too many message bytes";
       return false;
     }
     uint8_t byte = 0;
-    const double value = llista ? Val(pesa) : static_cast<double>(ValHex(pesa));
+    const double value = list ? Val(weight) : static_cast<double>(ValHex(weight));
     if (!readByte(value, byte)) {
       error = "message byte out of range";
       return false;
     }
     r.bytes[static_cast<size_t>(RegistreCR::kHeader + n)] = byte;
     ++n;
-    pos = seguent;
+    pos = next;
   }
 
-  int longitud = n;
-  if (forma.family == Family::CcTalk) {
-    if (n == 0 && !forma.resposta) {
+  int length = n;
+  if (form.family == Family::CcTalk) {
+    if (n == 0 && !form.reply) {
       error = "command without bytes";
       return false;
     }
-    longitud = n == 0 ? 0 : n - 1;
+    length = n == 0 ? 0 : n - 1;
   }
-  if (n == 0 && forma.resposta && forma.family != Family::SSP) r.bytes[RegistreCR::kHeader] = 0;
+  if (n == 0 && form.reply && form.family != Family::SSP) r.bytes[RegistreCR::kHeader] = 0;
 
-  if (!LlegeixTemps(r, 2, temps, error)) return false;
-  r.bytes[0] = forma.resposta ? 'R' : 'C';
-  r.bytes[1] = estat;
-  r.bytes[10] = static_cast<uint8_t>(longitud);
+  if (!LlegeixTemps(r, 2, times, error)) return false;
+  r.bytes[0] = form.reply ? 'R' : 'C';
+  r.bytes[1] = status;
+  r.bytes[10] = static_cast<uint8_t>(length);
   return true;
 }
 

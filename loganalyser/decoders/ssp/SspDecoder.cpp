@@ -18,7 +18,7 @@ void SspDecoder::ParsejaFitxer(const std::string& fitxer) {
   timeOutRun_ = false;
   Inicialitza();
   // Any decoding error ends the reading; what was counted stays.
-  const SspReading lectura = readSspLog(fitxer, command_, response_, [this](const RegistreCR& c, const RegistreCR& r) {
+  const SspReading reading = readSspLog(fitxer, command_, response_, [this](const RegistreCR& c, const RegistreCR& r) {
     if (r.Estat() != kAnswered) {
       if (!timeOutRun_) countTimeOut();
       timeOutRun_ = true;
@@ -28,7 +28,7 @@ void SspDecoder::ParsejaFitxer(const std::string& fitxer) {
     ProcessaParella(c, r);
     return true;
   });
-  BytesBrossa = lectura.BytesBrossa;
+  BytesBrossa = reading.BytesBrossa;
 }
 
 void SspDecoder::countTimeOut() {

@@ -15,9 +15,9 @@ class SspDecoder : public IAnalizer {
   void ParsejaFitxer(const std::string& fitxer) final;
 
  protected:
-  // `saturaTimeOuts`: the time-out count stops at its top and the reading goes
+  // `saturateTimeOuts`: the time-out count stops at its top and the reading goes
   // on; otherwise an overflowing count ends the reading like any other.
-  explicit SspDecoder(bool saturaTimeOuts) : saturateTimeOuts_(saturaTimeOuts) {}
+  explicit SspDecoder(bool saturateTimeOuts) : saturateTimeOuts_(saturateTimeOuts) {}
 
   // Puts the decoder's own counts back to their start before a reading.
   virtual void Inicialitza() = 0;

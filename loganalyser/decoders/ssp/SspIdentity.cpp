@@ -20,9 +20,9 @@ void SspIdentity::builds(const RegistreCR& r) {
 }
 
 int32_t SspIdentity::cycles(const RegistreCR& r) {
-  int32_t suma = 0;
-  for (int k = 2; k <= 18; k += 4) add32(suma, Llegeix32(r, RegistreCR::kHeader + k));
-  return suma;
+  int32_t total = 0;
+  for (int k = 2; k <= 18; k += 4) add32(total, Llegeix32(r, RegistreCR::kHeader + k));
+  return total;
 }
 
 void SspIdentity::writeReport(ReportList& ctrl, const char* model) const {

@@ -15,8 +15,8 @@ struct SspRejects {
 
   // A reason past the last one known is not counted.
   void note(const RegistreCR& r);
-  // One line per reason seen, its count `ample` wide.
-  void writeReport(ReportList& ctrl, int ample) const;
+  // One line per reason seen, its count `width` wide.
+  void writeReport(ReportList& ctrl, int width) const;
 };
 
 }  // namespace logscope

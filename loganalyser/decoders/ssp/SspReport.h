@@ -23,43 +23,43 @@ struct EventWidths {
 // rejects notes it then takes. `Count` is the width the decoder keeps its
 // event counts in.
 template <typename Count>
-void writeEvents(ReportList& ctrl, const std::array<Count, 256>& comptes, const std::array<int32_t, 256>& imports,
-                 const char* (*nom)(int), EventWidths amples, int64_t creditsDespresRebuig) {
+void writeEvents(ReportList& ctrl, const std::array<Count, 256>& counts, const std::array<int32_t, 256>& imports,
+                 const char* (*label)(int), EventWidths widths, int64_t creditsDespresRebuig) {
   EscriuLinia(ctrl, "Events...");
   for (int code = 1; code <= 255; ++code) {
-    const int32_t count = comptes[static_cast<size_t>(code)];
+    const int32_t count = counts[static_cast<size_t>(code)];
     if (count <= 0) continue;
-    std::string linia = std::string(1, TAB) + FormataNum(count, amples.count) + " " + nom(code) + "(0x" + Hex(code) +
-                        ")" + FormataImport(imports[static_cast<size_t>(code)], amples.amount);
+    std::string lineText = std::string(1, TAB) + FormataNum(count, widths.count) + " " + label(code) + "(0x" +
+                           Hex(code) + ")" + FormataImport(imports[static_cast<size_t>(code)], widths.amount);
     if (code == 0xEC) {
-      linia += " (" + std::to_string(creditsDespresRebuig) + ") ";
-      if (comptes[0xEE] > 0) linia += std::to_string(creditsDespresRebuig * 100 / comptes[0xEE]) + "%";
+      lineText += " (" + std::to_string(creditsDespresRebuig) + ") ";
+      if (counts[0xEE] > 0) lineText += std::to_string(creditsDespresRebuig * 100 / counts[0xEE]) + "%";
     }
-    EscriuLinia(ctrl, linia);
+    EscriuLinia(ctrl, lineText);
   }
 }
 
 // The simplified report's advice when the credits that followed a rejection
-// pass `llindar` percent of all credits.
+// pass `threshold` percent of all credits.
 inline void adviseOnRejects(ReportList& ctrl, bool hiHaRebuigs, int64_t creditsDespresRebuig, int64_t credits,
-                            double llindar) {
+                            double threshold) {
   if (!hiHaRebuigs || credits <= 0) return;
-  const double rebutjades = 100.0 * creditsDespresRebuig / credits;
-  if (rebutjades > llindar)
-    writeCountLine(ctrl, static_cast<int64_t>(roundHalfEven(rebutjades)), 4, "% of notes rejected.",
+  const double rejected = 100.0 * creditsDespresRebuig / credits;
+  if (rejected > threshold)
+    writeCountLine(ctrl, static_cast<int64_t>(roundHalfEven(rejected)), 4, "% of notes rejected.",
                    {"These unit has too much Rejections.", "Consider cleaning the unit."});
 }
 
 // The simplified report's advice on jammed notes (0xD5) and notes jammed
 // safely (0xE9).
 template <typename Count>
-void adviseOnJams(ReportList& ctrl, const std::array<Count, 256>& comptes) {
-  if (comptes[0xD5] > 0)
+void adviseOnJams(ReportList& ctrl, const std::array<Count, 256>& counts) {
+  if (counts[0xD5] > 0)
     writeCountLine(
-        ctrl, comptes[0xD5], 4, " Jammed.",
+        ctrl, counts[0xD5], 4, " Jammed.",
         {"Note jammed.", "Try power off/on. Sometimes the unit recovers by itself.", "Remove the unit and unjam it."});
-  if (comptes[0xE9] > 0)
-    writeCountLine(ctrl, comptes[0xE9], 4, " Safe jam.",
+  if (counts[0xE9] > 0)
+    writeCountLine(ctrl, counts[0xE9], 4, " Safe jam.",
                    {"Note jammed on cashbox or Payout.", "Try power off/on. Sometimes the unit recovers by itself.",
                     "Remove the unit and unjam it."});
 }

@@ -31,12 +31,12 @@ namespace fs = std::filesystem;
 // A payout log whose simplified and full reports differ: one time-out.
 std::string logTimeOut() {
   std::string b;
-  auto record = [&](char tipus, int estat, std::initializer_list<uint8_t> dades) {
-    b += tipus;
-    b += static_cast<char>(estat);
+  auto record = [&](char kind, int status, std::initializer_list<uint8_t> payload) {
+    b += kind;
+    b += static_cast<char>(status);
     b.append(8, '\0');
-    b += static_cast<char>(dades.size());
-    for (uint8_t x : dades) b += static_cast<char>(x);
+    b += static_cast<char>(payload.size());
+    for (uint8_t x : payload) b += static_cast<char>(x);
   };
   record('C', 0, {0x07});
   record('R', 0, {});
@@ -212,23 +212,23 @@ namespace {
 // to 0 (the text editor path).
 std::string logDeviation() {
   std::string b;
-  auto record = [&](char tipus, int estat, uint32_t tick, std::initializer_list<uint8_t> dades) {
-    b += tipus;
-    b += static_cast<char>(estat);
+  auto record = [&](char kind, int status, uint32_t tick, std::initializer_list<uint8_t> payload) {
+    b += kind;
+    b += static_cast<char>(status);
     for (uint32_t v : {tick / 1000, tick})
       for (int i = 0; i < 4; ++i) b += static_cast<char>(v >> (8 * i));
-    b += static_cast<char>(dades.size());
-    for (uint8_t x : dades) b += static_cast<char>(x);
+    b += static_cast<char>(payload.size());
+    for (uint8_t x : payload) b += static_cast<char>(x);
   };
-  const std::initializer_list<uint8_t> nivells = {0xF0, 1, 2, 0, 0xF4, 1, 0, 0, 'E', 'U', 'R'};
+  const std::initializer_list<uint8_t> levels = {0xF0, 1, 2, 0, 0xF4, 1, 0, 0, 'E', 'U', 'R'};
   record('C', 0, 1000, {0x22});
-  record('R', 3, 1000, nivells);
+  record('R', 3, 1000, levels);
   record('C', 0, 2000, {0x07});
   record('R', 3, 2000, {0xF0, 0xEF, 1});
   record('C', 0, 2600, {0x07});
   record('R', 3, 2600, {0xF0, 0xEE, 1, 0xDB});
   record('C', 0, 3000, {0x22});
-  record('R', 3, 3000, nivells);
+  record('R', 3, 3000, levels);
   return b;
 }
 

@@ -12,8 +12,8 @@ constexpr uint8_t ACK = 0;
 
 struct Pair {
   int64_t tick;
-  Bytes comanda, resposta;
-  int estat = 6;
+  Bytes request, reply;
+  int status = 6;
 };
 
 // A coin table entry: value (cents) and currency; byte 17 tells a named entry.
@@ -21,23 +21,23 @@ Pair Entry(int64_t tick, int k, int cents) {
   return {tick, {255, 15, 1, uint8_t(k)}, Bytes{ACK, uint8_t(cents >> 8), uint8_t(cents)} + Text("EUR") + Bytes{1}};
 }
 // An event buffer reply: counter, then the pairs newest first.
-Pair Buffer(int64_t tick, int sub, int comptador, const Bytes& parells) {
-  return {tick, {255, uint8_t(sub)}, Bytes{ACK, uint8_t(comptador)} + parells};
+Pair Buffer(int64_t tick, int sub, int counter, const Bytes& pairs) {
+  return {tick, {255, uint8_t(sub)}, Bytes{ACK, uint8_t(counter)} + pairs};
 }
 Pair Estat(int64_t tick, int s) { return {tick, {255, 7}, {ACK, uint8_t(s), 0}}; }
-Pair Refused(const Bytes& comanda) { return {0, comanda, {5}}; }
+Pair Refused(const Bytes& request) { return {0, request, {5}}; }
 
 // Fields "label,command,response", the response's outcome after "#".
-std::string LogText(const std::vector<Pair>& parelles) {
+std::string LogText(const std::vector<Pair>& pairs) {
   std::string t;
-  for (const Pair& p : parelles)
-    t += "CLS," + sspLine(p.tick, p.comanda) + "," + sspLine(p.tick, p.resposta) + " #" + std::to_string(p.estat) +
-         "\r\n";
+  for (const Pair& p : pairs)
+    t +=
+        "CLS," + sspLine(p.tick, p.request) + "," + sspLine(p.tick, p.reply) + " #" + std::to_string(p.status) + "\r\n";
   return t;
 }
-std::string LogBin(const std::vector<Pair>& parelles) {
+std::string LogBin(const std::vector<Pair>& pairs) {
   BinaryLog log(true);
-  for (const Pair& p : parelles) log.CR(p.tick, p.comanda, p.resposta, p.estat);
+  for (const Pair& p : pairs) log.CR(p.tick, p.request, p.reply, p.status);
   return log.bytes();
 }
 
@@ -47,9 +47,9 @@ TEST_F(CLSTest, SerialNumberChoice) {
   const Pair text{0, {242}, Bytes{ACK} + Text("CLS00012345")},
       firmware{0, {241}, Bytes{ACK} + Text("V1.4.2") + Bytes(29, ' ')};
   const struct {
-    const char* cas;
+    const char* name;
     std::vector<Pair> log;
-    const char* primera;
+    const char* first;
   } cases[] = {
       {"digits all zero: the text serial",
        {text, {0, {255, 79}, {ACK, 0, 0, 0, 0, 0, 0x12, 0x34, 0x56, 0x78}}},
@@ -62,7 +62,7 @@ TEST_F(CLSTest, SerialNumberChoice) {
   };
   for (const auto& k : cases) {
     const std::string full = report(fitxer("cls.log", LogText(k.log)), true);
-    EXPECT_EQ(full.substr(0, full.find('\n')), k.primera) << k.cas;
+    EXPECT_EQ(full.substr(0, full.find('\n')), k.first) << k.name;
   }
   EXPECT_NE(report(fitxer("cls.log", LogText({text, firmware})), true)
                 .find("\nFirmWare V1.4.2" + std::string(29, ' ') + "\n"),
@@ -95,16 +95,16 @@ TEST_F(CLSTest, CoinsHoppersAndDispensing) {
 }
 
 TEST_F(CLSTest, EventBuffersAndErrors) {
-  Bytes vint;
-  for (int i = 0; i < 20; ++i) vint = vint + Bytes{0x40, 0};
-  Bytes rebutjos;
-  for (int i = 0; i < 20; ++i) rebutjos = rebutjos + Bytes{0xC2, 0};
+  Bytes twenty;
+  for (int i = 0; i < 20; ++i) twenty = twenty + Bytes{0x40, 0};
+  Bytes rejects;
+  for (int i = 0; i < 20; ++i) rejects = rejects + Bytes{0xC2, 0};
   golden("cls_events",
          fitxer("cls.log",
                 LogText({
-                    Buffer(1000, 8, 57, vint),                            // first reply: 20 pairs
+                    Buffer(1000, 8, 57, twenty),                          // first reply: 20 pairs
                     Buffer(1100, 8, 60, {0xC2, 0x05, 0x70, 5, 0x91, 3}),  // 3 pairs, oldest first: 2 coins unexpected
-                    Buffer(1200, 8, 250, rebutjos),                       // at most 20
+                    Buffer(1200, 8, 250, rejects),                        // at most 20
                     Buffer(1300, 8, 3,
                            Bytes{0x55, 1, 0x20, 0x15, 0x20, 0x40, 0x81, 0x81, 0x10, 0, 0x75, 9, 0x72, 1, 0x91,
                                  4}),                  // 8 pairs
@@ -139,54 +139,54 @@ TEST_F(CLSTest, CoinTableReadAheadInBinaryLogs) {
 
 TEST_F(CLSTest, BinaryReadingLoop) {
   const Pair serie{0, {242}, Bytes{ACK} + Text("SERIAL12345")};
-  BinaryLog una(true);
-  una.CR(0, serie.comanda, serie.resposta, 6);
-  const std::string cr = una.bytes(), c = cr.substr(0, 12), r = cr.substr(12);
-  const std::string tallada = BinaryLog(true).C(0, {254, 1, 2, 3}).bytes().substr(0, 14);
+  BinaryLog one(true);
+  one.CR(0, serie.request, serie.reply, 6);
+  const std::string cr = one.bytes(), c = cr.substr(0, 12), r = cr.substr(12);
+  const std::string cut = BinaryLog(true).C(0, {254, 1, 2, 3}).bytes().substr(0, 14);
   const struct {
-    const char* cas;
+    const char* name;
     std::string log;
     bool serie;
-    int brossa;
+    int garbage;
   } cases[] = {
       {"last response ends the file", cr, true, 0},
       {"command followed by a command", c + cr, true, 0},
       {"response without command", r + cr, true, 0},
       {"garbage between exchanges", cr + "xyz" + cr, true, 3},
-      {"command cut off: its whole length", cr + tallada, true, 15},
+      {"command cut off: its whole length", cr + cut, true, 15},
       {"response cut off", c + r.substr(0, r.size() - 1), false, 0},
   };
   for (const auto& k : cases) {
     const std::string full = report(fitxer("cls.bin", k.log), true);
-    EXPECT_EQ(full.rfind("Serial Number SERIAL12345\n", 0) == 0, k.serie) << k.cas << "\n" << full;
-    const std::string brossa = "Garbage Bytes " + std::to_string(k.brossa) + "\n";
-    EXPECT_EQ(full.size() > brossa.size() && full.substr(full.size() - brossa.size()) == brossa, k.brossa > 0)
-        << k.cas << "\n"
+    EXPECT_EQ(full.rfind("Serial Number SERIAL12345\n", 0) == 0, k.serie) << k.name << "\n" << full;
+    const std::string garbage = "Garbage Bytes " + std::to_string(k.garbage) + "\n";
+    EXPECT_EQ(full.size() > garbage.size() && full.substr(full.size() - garbage.size()) == garbage, k.garbage > 0)
+        << k.name << "\n"
         << full;
   }
 }
 
 TEST_F(CLSTest, RejectionAdvice) {
-  for (int rebutjades : {11, 10}) {  // of 200 coins: 5,5% gives the advice, exactly 5% does not
+  for (int rejected : {11, 10}) {  // of 200 coins: 5,5% gives the advice, exactly 5% does not
     std::vector<Pair> log;
     for (int i = 1; i <= 10; ++i) {
-      Bytes parells;
-      for (int j = 0; j < 20; ++j) parells = parells + Bytes{0x40, 0};
-      log.push_back(Buffer(1000 + i, 8, 20 * i, parells));
+      Bytes pairs;
+      for (int j = 0; j < 20; ++j) pairs = pairs + Bytes{0x40, 0};
+      log.push_back(Buffer(1000 + i, 8, 20 * i, pairs));
     }
-    Bytes rebutjos;
-    for (int j = 0; j < rebutjades; ++j) rebutjos = rebutjos + Bytes{0xC0, 0};
-    log.push_back(Buffer(5000, 8, 200 + rebutjades, rebutjos));
+    Bytes rejects;
+    for (int j = 0; j < rejected; ++j) rejects = rejects + Bytes{0xC0, 0};
+    log.push_back(Buffer(5000, 8, 200 + rejected, rejects));
     const std::string lumo = report(fitxer("cls.log", LogText(log)), false);
-    EXPECT_EQ(lumo.find("\t  11 Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, rebutjades == 11) << lumo;
+    EXPECT_EQ(lumo.find("\t  11 Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, rejected == 11) << lumo;
   }
 }
 
 TEST_F(CLSTest, UnreadableFile) {
-  const std::string buit =
+  const std::string emptyReport =
       "Comandes...\n\nErrors...\nInitial Coins...\nCoins added ...\nDispensed Coins...\nFinal Coins...\n";
-  EXPECT_EQ(report((env.root() / "missing.log").string(), true), buit);
-  EXPECT_EQ(report(fitxer("cut.log", "CLS,12:00:00-1 0xFE"), true), buit);  // the end inside a group
+  EXPECT_EQ(report((env.root() / "missing.log").string(), true), emptyReport);
+  EXPECT_EQ(report(fitxer("cut.log", "CLS,12:00:00-1 0xFE"), true), emptyReport);  // the end inside a group
 }
 
 }  // namespace

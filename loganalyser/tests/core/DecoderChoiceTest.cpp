@@ -9,7 +9,7 @@ namespace {
 TEST(DecoderChoice, FromTheFileName) {
   const struct {
     const char* path;
-    DecoderKind tipus;
+    DecoderKind kind;
     const char* lbTipo;
   } cases[] = {
       {"/logs/payout1.log", DecoderKind::SmartPayout, "Note Validator"},
@@ -31,7 +31,7 @@ TEST(DecoderChoice, FromTheFileName) {
   };
   for (const auto& c : cases) {
     const DecoderChoice e = chooseDecoder(c.path);
-    EXPECT_EQ(e.tipus, c.tipus) << c.path;
+    EXPECT_EQ(e.kind, c.kind) << c.path;
     EXPECT_STREQ(e.lbTipo, c.lbTipo) << c.path;
   }
 }

@@ -17,9 +17,9 @@ class DecoderTest : public ::testing::Test {
  protected:
   void SetUp() override { setNumberFormat({",", ".", 3}); }
   std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
-  std::string report(const std::string& path, bool complet) {
+  std::string report(const std::string& path, bool full) {
     Decoder decoder;
-    return reportOf(decoder, path, complet);
+    return reportOf(decoder, path, full);
   }
   // `name`.full.txt and `name`.lumo.txt hold the two reports of `path`.
   void golden(const std::string& name, const std::string& path) {

@@ -58,10 +58,10 @@ TEST_F(HLSVTest, OperationTimes) {
   std::string log = "12:00:00-1 TILLWARDEN 2.0\n";
   // 25 operations of 100 ms to 2500 ms, in a mixed order; one cancelled.
   for (int i = 0; i < 25; ++i) {
-    const int ms = ((i * 7) % 25 + 1) * 100, inici = 10000 * (i + 1);
-    log += "12:00:" + std::to_string(10 + i) + "-" + std::to_string(inici) +
+    const int ms = ((i * 7) % 25 + 1) * 100, begin = 10000 * (i + 1);
+    log += "12:00:" + std::to_string(10 + i) + "-" + std::to_string(begin) +
            " RAISEEVENT STATECHANGE OLD: 1 7, NEW: 7 2\n";
-    log += "12:00:" + std::to_string(10 + i) + "-" + std::to_string(inici + ms) + " RAISEEVENT DISABLED (0,OK)\n";
+    log += "12:00:" + std::to_string(10 + i) + "-" + std::to_string(begin + ms) + " RAISEEVENT DISABLED (0,OK)\n";
   }
   log += "13:00:00-900000 RAISEEVENT STATECHANGE OLD: 1 7, NEW: 7 2\n";
   log += "13:00:01-901000 RAISEEVENT STATECHANGE OLD: 7 0, NEW: 0 1\n";  // cancelled: no time
@@ -91,9 +91,9 @@ TEST_F(HLSVTest, FirstFormat) {
 }
 
 TEST_F(HLSVTest, CountsAndVersions) {
-  std::string muchos;
-  for (int i = 0; i < 32768; ++i) muchos += "1-1 USB RESET\n";
-  EXPECT_NE(report(fitxer("usb.log", muchos), true).find("\n 32767 (USB-USB Reset)\n"), std::string::npos);
+  std::string many;
+  for (int i = 0; i < 32768; ++i) many += "1-1 USB RESET\n";
+  EXPECT_NE(report(fitxer("usb.log", many), true).find("\n 32767 (USB-USB Reset)\n"), std::string::npos);
   // A log without header is of the third format; a two-word DISABLED event turns it to the first.
   EXPECT_EQ(report(fitxer("empty.log", ""), true), "HLSV Version 3\n \n");
   EXPECT_EQ(report((env.root() / "missing.log").string(), true), "HLSV Version 3\n \n");

@@ -19,54 +19,54 @@ Bytes operator+(Bytes a, const Bytes& b) {
   return a;
 }
 
-BinaryLog& BinaryLog::record(char tipus, int estat, int64_t tick, const Bytes& dades) {
-  b_ += tipus;
-  b_ += static_cast<char>(estat);
+BinaryLog& BinaryLog::record(char kind, int status, int64_t tick, const Bytes& payload) {
+  b_ += kind;
+  b_ += static_cast<char>(status);
   for (uint8_t x : LE32(tick / 1000)) b_ += static_cast<char>(x);
   for (uint8_t x : LE32(tick)) b_ += static_cast<char>(x);
-  b_ += static_cast<char>(dades.size() - (ccTalk_ && !dades.empty() ? 1 : 0));
-  b_.append(dades.begin(), dades.end());
+  b_ += static_cast<char>(payload.size() - (ccTalk_ && !payload.empty() ? 1 : 0));
+  b_.append(payload.begin(), payload.end());
   return *this;
 }
-BinaryLog& BinaryLog::C(int64_t tick, const Bytes& dades) { return record('C', 0, tick, dades); }
-BinaryLog& BinaryLog::R(int64_t tick, const Bytes& dades, int estat) { return record('R', estat, tick, dades); }
-BinaryLog& BinaryLog::CR(int64_t tick, const Bytes& comanda, const Bytes& resposta, int estat) {
-  return C(tick, comanda).R(tick, resposta, estat);
+BinaryLog& BinaryLog::C(int64_t tick, const Bytes& payload) { return record('C', 0, tick, payload); }
+BinaryLog& BinaryLog::R(int64_t tick, const Bytes& payload, int status) { return record('R', status, tick, payload); }
+BinaryLog& BinaryLog::CR(int64_t tick, const Bytes& request, const Bytes& reply, int status) {
+  return C(tick, request).R(tick, reply, status);
 }
 BinaryLog& BinaryLog::Raw(const std::string& bytes) {
   b_ += bytes;
   return *this;
 }
 
-std::string sspLine(int64_t tick, const Bytes& dades, int estat) {
-  char temps[48];
+std::string sspLine(int64_t tick, const Bytes& payload, int status) {
+  char times[48];
   const int64_t s = tick / 1000;
-  std::snprintf(temps, sizeof temps, "%02lld:%02lld:%02lld-%lld", static_cast<long long>(s / 3600),
+  std::snprintf(times, sizeof times, "%02lld:%02lld:%02lld-%lld", static_cast<long long>(s / 3600),
                 static_cast<long long>(s / 60 % 60), static_cast<long long>(s % 60), static_cast<long long>(tick));
-  std::string line = temps;
-  for (uint8_t b : dades) {
+  std::string line = times;
+  for (uint8_t b : payload) {
     char hex[8];
     std::snprintf(hex, sizeof hex, " 0x%02X", b);
     line += hex;
   }
-  if (estat >= 0) line += " Status=" + std::to_string(estat);
+  if (status >= 0) line += " Status=" + std::to_string(status);
   return line;
 }
 
 std::string RecordingHost::LlegirRegistre(std::string_view, std::string_view name, std::string_view def) {
-  const auto it = registre.find(std::string(name));
-  return it == registre.end() ? std::string(def) : it->second;
+  const auto it = registry.find(std::string(name));
+  return it == registry.end() ? std::string(def) : it->second;
 }
 
-std::string reportOf(IAnalizer& decoder, const std::string& fitxer, bool complet) {
+std::string reportOf(IAnalizer& decoder, const std::string& fitxer, bool full) {
   decoder.ParsejaFitxer(fitxer);
-  MemoryReport llista;
-  if (complet)
-    decoder.PosParseja(llista);
+  MemoryReport list;
+  if (full)
+    decoder.PosParseja(list);
   else
-    decoder.PosParsejaLumo(llista);
+    decoder.PosParsejaLumo(list);
   std::string text;
-  for (const auto& l : llista.lines) text += l + "\n";
+  for (const auto& l : list.lines) text += l + "\n";
   return text;
 }
 

@@ -28,42 +28,42 @@ class BinaryLog {
   // after the header, the first message byte.
   explicit BinaryLog(bool ccTalk = false) : ccTalk_(ccTalk) {}
   // A command record ('C'), `tick` in ms, seconds = tick / 1000.
-  BinaryLog& C(int64_t tick, const Bytes& dades);
+  BinaryLog& C(int64_t tick, const Bytes& payload);
   // A response record ('R') with its outcome.
-  BinaryLog& R(int64_t tick, const Bytes& dades, int estat = 3);
+  BinaryLog& R(int64_t tick, const Bytes& payload, int status = 3);
   // An exchange: command and answered response.
-  BinaryLog& CR(int64_t tick, const Bytes& comanda, const Bytes& resposta, int estat = 3);
+  BinaryLog& CR(int64_t tick, const Bytes& request, const Bytes& reply, int status = 3);
   BinaryLog& Raw(const std::string& bytes);
   const std::string& bytes() const { return b_; }
 
  private:
-  BinaryLog& record(char tipus, int estat, int64_t tick, const Bytes& dades);
+  BinaryLog& record(char kind, int status, int64_t tick, const Bytes& payload);
   bool ccTalk_;
   std::string b_;
 };
 
 // A line of the SSP text form: "hh:mm:ss-tick 0x.. 0x.." with the outcome
 // after "Status=" for a response.
-std::string sspLine(int64_t tick, const Bytes& dades, int estat = -1);
+std::string sspLine(int64_t tick, const Bytes& payload, int status = -1);
 
 // What a decoder asked of the program.
 class RecordingHost : public AnalysisHost {
  public:
   bool pro = false;
-  std::map<std::string, std::string> registre;
-  std::vector<std::string> missatges, editors, temps;
+  std::map<std::string, std::string> registry;
+  std::vector<std::string> messages, editors, times;
 
   bool ModoPro() const override { return pro; }
   std::string LlegirRegistre(std::string_view key, std::string_view name, std::string_view def) override;
-  void showMessage(std::string_view text) override { missatges.emplace_back(text); }
+  void showMessage(std::string_view text) override { messages.emplace_back(text); }
   void openEditor(const std::string& path) override { editors.push_back(path); }
   void AfegeixTemps(std::string_view kind, int32_t value) override {
-    temps.push_back(std::string(kind) + ":" + std::to_string(value));
+    times.push_back(std::string(kind) + ":" + std::to_string(value));
   }
 };
 
 // Both reports of one file, joined by line feeds.
-std::string reportOf(IAnalizer& decoder, const std::string& fitxer, bool complet);
+std::string reportOf(IAnalizer& decoder, const std::string& fitxer, bool full);
 
 // Compares `text` with the golden file `name`; TW_UPDATE_GOLDEN=1 writes it
 // instead.

@@ -11,8 +11,8 @@ namespace {
 constexpr uint8_t OK = 0xF0;
 
 struct Pair {
-  Bytes comanda, resposta;
-  int estat = 3;
+  Bytes request, reply;
+  int status = 3;
 };
 
 Pair Poll(const Bytes& events) { return {{0x07}, Bytes{OK} + events}; }
@@ -20,20 +20,20 @@ Pair NoResponse() { return {{0x07}, {}, 0}; }
 
 // SETUP REQUEST answer with channels of the given values (x 100 cents) in
 // euros.
-Pair SetupRequest(const std::string& firmware, int versio, std::initializer_list<uint8_t> valors) {
-  const int n = static_cast<int>(valors.size());
+Pair SetupRequest(const std::string& firmware, int version, std::initializer_list<uint8_t> values) {
+  const int n = static_cast<int>(values.size());
   Bytes b = Bytes{OK, 0x07} + Text(firmware) + Text("EUR") + Bytes{0, 0, 1, uint8_t(n)} + Bytes(size_t(2 * n), 1) +
-            Bytes{0, 0, 100, uint8_t(versio)};
+            Bytes{0, 0, 100, uint8_t(version)};
   for (int i = 0; i < n; ++i) b = b + Text("EUR");
-  for (uint8_t v : valors) b = b + LE32(v);
+  for (uint8_t v : values) b = b + LE32(v);
   return {{0x05}, b};
 }
 
-std::string LogText(const std::vector<Pair>& parelles) {
+std::string LogText(const std::vector<Pair>& pairs) {
   std::string t;
   int64_t tick = 5000;
-  for (const Pair& p : parelles) {
-    t += "Tillwarden NV11\r\n" + sspLine(tick, p.comanda) + "\r\n" + sspLine(tick + 20, p.resposta, p.estat) + "\r\n";
+  for (const Pair& p : pairs) {
+    t += "Tillwarden NV11\r\n" + sspLine(tick, p.request) + "\r\n" + sspLine(tick + 20, p.reply, p.status) + "\r\n";
     tick += 200;
   }
   return t;
@@ -83,34 +83,34 @@ TEST_F(NV11Test, EventsNotesAndDeviation) {
   };
   golden("nv11_events", fitxer("nf.log", LogText(log)));
   // The binary form decodes the same; bytes between exchanges are garbage.
-  BinaryLog binari;
-  for (const Pair& p : log) binari.CR(1000, p.comanda, p.resposta, p.estat).Raw("xx");
-  EXPECT_EQ(report(fitxer("nf.bin", binari.bytes()), true),
+  BinaryLog binary;
+  for (const Pair& p : log) binary.CR(1000, p.request, p.reply, p.status).Raw("xx");
+  EXPECT_EQ(report(fitxer("nf.bin", binary.bytes()), true),
             report(fitxer("nf.log", LogText(log)), true) + "Garbage Bytes " + std::to_string(2 * log.size()) + "\n");
 }
 
 TEST_F(NV11Test, SimplifiedAdvice) {
   const struct {
-    int rebutjos;
-    bool missatge;
+    int rejects;
+    bool message;
   } cases[] = {{4, true}, {3, false}};  // of 20 credits: 20% gives the message, 15% does not
   for (const auto& k : cases) {
     std::vector<Pair> log = {{{0x17}, {OK, 0x01}}};
     for (int i = 0; i < 20; ++i) {
-      if (i < k.rebutjos) log.push_back(Poll({0xEC}));
+      if (i < k.rejects) log.push_back(Poll({0xEC}));
       log.push_back(Poll({0xEE, 0x01}));
     }
     log.push_back(Poll({0xD5, 0, 0, 0, 0, 0, 0xE9, 0xCF}));
-    golden("nv11_advice_" + std::to_string(k.rebutjos), fitxer("nf.log", LogText(log)));
+    golden("nv11_advice_" + std::to_string(k.rejects), fitxer("nf.log", LogText(log)));
   }
 }
 
 TEST_F(NV11Test, UnreadableFile) {
-  const std::string buit =
+  const std::string emptyReport =
       "Errors...\nEvents...\nInitial Notes...\nFinal Notes...\nNotes inserted...\nNotes dispensed...\n"
       "Notes to CashBox...\n \n\tDeviation      0,00\n";
-  EXPECT_EQ(report((env.root() / "missing.log").string(), true), buit);
-  EXPECT_EQ(report(env.root().string(), true), buit);
+  EXPECT_EQ(report((env.root() / "missing.log").string(), true), emptyReport);
+  EXPECT_EQ(report(env.root().string(), true), emptyReport);
 }
 
 }  // namespace

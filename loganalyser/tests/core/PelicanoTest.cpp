@@ -9,31 +9,31 @@ namespace logscope::fixtures {
 namespace {
 
 struct Pair {
-  Bytes comanda, resposta;
-  int estat = 6;
+  Bytes request, reply;
+  int status = 6;
 };
 
-Pair CoinId(int canal, const std::string& id) { return {{184, uint8_t(canal)}, Bytes{0} + Text(id)}; }
+Pair CoinId(int channel, const std::string& id) { return {{184, uint8_t(channel)}, Bytes{0} + Text(id)}; }
 
-// Credit buffer replies holding `parells` (A, B), five at most in each, the
+// Credit buffer replies holding `pairs` (A, B), five at most in each, the
 // event counter going up by the number of new pairs.
-std::vector<Pair> Buffers(const std::vector<std::pair<uint8_t, uint8_t>>& parells, int& comptador) {
+std::vector<Pair> Buffers(const std::vector<std::pair<uint8_t, uint8_t>>& pairs, int& counter) {
   std::vector<Pair> out;
-  for (size_t i = 0; i < parells.size(); i += 5) {
-    const size_t n = std::min<size_t>(5, parells.size() - i);
-    comptador = (comptador + static_cast<int>(n)) % 255;
-    Bytes r{0, uint8_t(comptador)};
-    for (size_t j = n; j-- > 0;) r = r + Bytes{parells[i + j].first, parells[i + j].second};  // newest first
+  for (size_t i = 0; i < pairs.size(); i += 5) {
+    const size_t n = std::min<size_t>(5, pairs.size() - i);
+    counter = (counter + static_cast<int>(n)) % 255;
+    Bytes r{0, uint8_t(counter)};
+    for (size_t j = n; j-- > 0;) r = r + Bytes{pairs[i + j].first, pairs[i + j].second};  // newest first
     out.push_back({{229}, r});
   }
   return out;
 }
 
-std::string LogText(const std::vector<Pair>& parelles) {
+std::string LogText(const std::vector<Pair>& pairs) {
   std::string t;
   int64_t tick = 1000;
-  for (const Pair& p : parelles) {
-    t += "BV," + sspLine(tick, p.comanda) + ",\"" + sspLine(tick + 10, p.resposta) + " #" + std::to_string(p.estat) +
+  for (const Pair& p : pairs) {
+    t += "BV," + sspLine(tick, p.request) + ",\"" + sspLine(tick + 10, p.reply) + " #" + std::to_string(p.status) +
          "\"\n";
     tick += 100;
   }
@@ -43,7 +43,7 @@ std::string LogText(const std::vector<Pair>& parelles) {
 class PelicanoTest : public DecoderTest<Pelicano> {};
 
 TEST_F(PelicanoTest, IdentityCoinTableAndEvents) {
-  int comptador = 0;
+  int counter = 0;
   std::vector<Pair> log = {
       {{242}, {0, 0x87, 0xD6, 0x12}},  // 1234567
       {{241}, Bytes{0} + Text("PEL-3 v2.1")},
@@ -55,7 +55,7 @@ TEST_F(PelicanoTest, IdentityCoinTableAndEvents) {
       {{229}, {0}, 0},  // unanswered
   };
   for (const Pair& p :
-       Buffers({{0, 6}, {3, 1}, {3, 2}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {4, 1}, {5, 1}, {2, 1}, {0, 200}}, comptador))
+       Buffers({{0, 6}, {3, 1}, {3, 2}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {4, 1}, {5, 1}, {2, 1}, {0, 200}}, counter))
     log.push_back(p);
   golden("bulk_identity", fitxer("bulk.log", LogText(log)));
 }
@@ -74,10 +74,10 @@ TEST_F(PelicanoTest, DefaultCoinTableAndBufferCounters) {
 TEST_F(PelicanoTest, BinaryReadingLoop) {
   const Bytes c{242}, r{0, 0x87, 0xD6, 0x12};
   const struct {
-    const char* cas;
+    const char* name;
     std::string log;
     bool serie;
-    int timeOuts, brossa;
+    int timeOuts, garbage;
   } cases[] = {
       {"last response ends the file", BinaryLog(true).CR(1, c, r, 6).bytes(), true, 0, 0},
       {"command replaced by the next one", BinaryLog(true).C(1, {229, 0}).CR(2, c, r, 6).bytes(), true, 1, 0},
@@ -87,43 +87,43 @@ TEST_F(PelicanoTest, BinaryReadingLoop) {
   };
   for (const auto& k : cases) {
     const std::string full = report(fitxer("bulk.bin", k.log), true);
-    EXPECT_EQ(full.rfind("Serial Number 00101123/0045/0067\n", 0) == 0, k.serie) << k.cas << "\n" << full;
-    EXPECT_EQ(full.find("Comunication TimeOut") != std::string::npos, k.timeOuts > 0) << k.cas << "\n" << full;
-    EXPECT_EQ(full.find("Garbage Bytes " + std::to_string(k.brossa) + "\n") != std::string::npos, k.brossa > 0)
-        << k.cas << "\n"
+    EXPECT_EQ(full.rfind("Serial Number 00101123/0045/0067\n", 0) == 0, k.serie) << k.name << "\n" << full;
+    EXPECT_EQ(full.find("Comunication TimeOut") != std::string::npos, k.timeOuts > 0) << k.name << "\n" << full;
+    EXPECT_EQ(full.find("Garbage Bytes " + std::to_string(k.garbage) + "\n") != std::string::npos, k.garbage > 0)
+        << k.name << "\n"
         << full;
   }
 }
 
 TEST_F(PelicanoTest, SimplifiedThresholds) {
   const struct {
-    int monedes, disc, rebuigs, sensor;
-    bool ambDisc, ambRebuig, ambSensor;
+    int coins, disc, rejects, sensor;
+    bool withDisc, withReject, withSensor;
   } cases[] = {
       {100, 11, 6, 6, true, true, true},
       {100, 10, 5, 5, false, false, false},
       {0, 1, 1, 0, true, true, false},
   };
   for (const auto& k : cases) {
-    std::vector<std::pair<uint8_t, uint8_t>> parells;
-    for (int i = 0; i < k.monedes; ++i) parells.push_back({uint8_t(i % 10 + 1), 1});  // channels 1 to 10
-    for (int i = 0; i < 7; ++i) parells.push_back({12, 1});                           // channel 12: not counted
-    for (int i = 0; i < k.disc; ++i) parells.push_back({0, uint8_t(i % 2 ? 117 : 119)});
-    for (int i = 0; i < k.rebuigs; ++i) parells.push_back({0, 1});
-    for (int i = 0; i < k.sensor; ++i) parells.push_back({0, 6});
-    int comptador = 0;
-    const std::string lumo = report(fitxer("bulk.log", LogText(Buffers(parells, comptador))), false);
-    EXPECT_EQ(lumo.find(" Diskmotor Overcurrent.\n") != std::string::npos, k.ambDisc) << lumo;
-    EXPECT_EQ(lumo.find(" Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, k.ambRebuig) << lumo;
-    EXPECT_EQ(lumo.find(" Credit sensor timeout.\n") != std::string::npos, k.ambSensor) << lumo;
-    EXPECT_NE(lumo.find("Total" + FormataNum(k.monedes, 7) + "\n"), std::string::npos) << lumo;
+    std::vector<std::pair<uint8_t, uint8_t>> pairs;
+    for (int i = 0; i < k.coins; ++i) pairs.push_back({uint8_t(i % 10 + 1), 1});  // channels 1 to 10
+    for (int i = 0; i < 7; ++i) pairs.push_back({12, 1});                         // channel 12: not counted
+    for (int i = 0; i < k.disc; ++i) pairs.push_back({0, uint8_t(i % 2 ? 117 : 119)});
+    for (int i = 0; i < k.rejects; ++i) pairs.push_back({0, 1});
+    for (int i = 0; i < k.sensor; ++i) pairs.push_back({0, 6});
+    int counter = 0;
+    const std::string lumo = report(fitxer("bulk.log", LogText(Buffers(pairs, counter))), false);
+    EXPECT_EQ(lumo.find(" Diskmotor Overcurrent.\n") != std::string::npos, k.withDisc) << lumo;
+    EXPECT_EQ(lumo.find(" Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, k.withReject) << lumo;
+    EXPECT_EQ(lumo.find(" Credit sensor timeout.\n") != std::string::npos, k.withSensor) << lumo;
+    EXPECT_NE(lumo.find("Total" + FormataNum(k.coins, 7) + "\n"), std::string::npos) << lumo;
   }
-  int comptador = 0;
+  int counter = 0;
   golden("bulk_advice",
          fitxer("bulk.log",
                 LogText(Buffers(
                     {{1, 1}, {0, 117}, {0, 29}, {0, 30}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 1}},
-                    comptador))));
+                    counter))));
 }
 
 TEST_F(PelicanoTest, UnreadableFile) {

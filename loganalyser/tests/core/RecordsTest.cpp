@@ -37,7 +37,7 @@ TEST(BasicVal, ReadsLikeBasicVal) {
 TEST(RecordTime, TimeTexts) {
   const struct {
     const char* text;
-    int32_t segons;
+    int32_t seconds;
     int32_t tick;
   } cases[] = {
       {"1:02:05-123456", 3725, 123456},
@@ -52,7 +52,7 @@ TEST(RecordTime, TimeTexts) {
     RegistreCR r;
     std::string error;
     ASSERT_TRUE(LlegeixTemps(r, 2, c.text, error)) << c.text << ": " << error;
-    EXPECT_EQ(readSeconds(r), c.segons) << c.text;
+    EXPECT_EQ(readSeconds(r), c.seconds) << c.text;
     EXPECT_EQ(LlegeixTick(r), c.tick) << c.text;
   }
   for (const char* bad : {"1:02-5", "01:02:05-4294967296", "5000000000"}) {
@@ -65,7 +65,7 @@ TEST(RecordTime, TimeTexts) {
 
 TEST(RecordTime, FormataTemps) {
   const struct {
-    int32_t segons;
+    int32_t seconds;
     int32_t tick;
     const char* text;
   } cases[] = {
@@ -76,7 +76,7 @@ TEST(RecordTime, FormataTemps) {
   };
   for (const auto& c : cases) {
     RegistreCR r;
-    EscriuLong(r, 2, static_cast<uint32_t>(c.segons));
+    EscriuLong(r, 2, static_cast<uint32_t>(c.seconds));
     EscriuLong(r, 6, static_cast<uint32_t>(c.tick));
     EXPECT_EQ(FormataTemps(r), c.text);
   }
@@ -141,27 +141,27 @@ TEST(LogFile, BinaryOrText) {
 }
 
 TEST(LogFile, LinesAndFields) {
-  LineReader linies("a\r\nb\rc\n\nd");
+  LineReader lines("a\r\nb\rc\n\nd");
   std::vector<std::string> got;
   std::string_view line;
-  while (linies.read(line)) got.emplace_back(line);
+  while (lines.read(line)) got.emplace_back(line);
   EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c", "", "d"}));
 
-  FieldReader camps("CLS,  \"12:00 0x01, 0x02\" junk,3\r\n\"open");
+  FieldReader reader("CLS,  \"12:00 0x01, 0x02\" junk,3\r\n\"open");
   std::vector<std::string> fields;
   std::string field;
-  while (camps.read(field)) fields.push_back(field);
+  while (reader.read(field)) fields.push_back(field);
   EXPECT_EQ(fields, (std::vector<std::string>{"CLS", "12:00 0x01, 0x02", "3", "open"}));
 }
 
 struct Conversion {
-  const char* nom;
+  const char* label;
   bool (*convert)(std::string_view, RegistreCR&, std::string&);
   const char* text;
-  char tipus;
-  int estat;
-  int longitud;
-  std::vector<uint8_t> dades;
+  char kind;
+  int status;
+  int length;
+  std::vector<uint8_t> payload;
   int32_t tick;
 };
 
@@ -187,14 +187,14 @@ TEST(TextToRecord, TextForms) {
     RegistreCR r;
     r.bytes.fill(0xAA);
     std::string error;
-    ASSERT_TRUE(c.convert(c.text, r, error)) << c.nom << ": " << error;
-    EXPECT_EQ(r.Tipus(), c.tipus) << c.nom;
-    EXPECT_EQ(r.Estat(), c.estat) << c.nom;
-    EXPECT_EQ(r.Longitud(), c.longitud) << c.nom;
-    EXPECT_EQ(LlegeixTick(r), c.tick) << c.nom;
-    for (size_t k = 0; k < c.dades.size(); ++k)
-      EXPECT_EQ(r.data(static_cast<int>(k)), c.dades[k]) << c.nom << " byte " << k;
-    EXPECT_EQ(r.data(static_cast<int>(c.dades.size())), 0xAA) << c.nom << ": later bytes stay as they were";
+    ASSERT_TRUE(c.convert(c.text, r, error)) << c.label << ": " << error;
+    EXPECT_EQ(r.Tipus(), c.kind) << c.label;
+    EXPECT_EQ(r.Estat(), c.status) << c.label;
+    EXPECT_EQ(r.Longitud(), c.length) << c.label;
+    EXPECT_EQ(LlegeixTick(r), c.tick) << c.label;
+    for (size_t k = 0; k < c.payload.size(); ++k)
+      EXPECT_EQ(r.data(static_cast<int>(k)), c.payload[k]) << c.label << " byte " << k;
+    EXPECT_EQ(r.data(static_cast<int>(c.payload.size())), 0xAA) << c.label << ": later bytes stay as they were";
   }
 }
 
@@ -202,7 +202,7 @@ TEST(TextToRecord, TextsThatDoNotConvert) {
   std::string many = "1 ";
   for (int i = 0; i < 256; ++i) many += "0x01";
   const struct {
-    const char* nom;
+    const char* label;
     bool (*convert)(std::string_view, RegistreCR&, std::string&);
     std::string text;
   } cases[] = {
@@ -217,8 +217,8 @@ TEST(TextToRecord, TextsThatDoNotConvert) {
   for (const auto& c : cases) {
     RegistreCR r;
     std::string error;
-    EXPECT_FALSE(c.convert(c.text, r, error)) << c.nom;
-    EXPECT_FALSE(error.empty()) << c.nom;
+    EXPECT_FALSE(c.convert(c.text, r, error)) << c.label;
+    EXPECT_FALSE(error.empty()) << c.label;
   }
   // Val reads "3 0" as 30: the outcome must not be followed by a blank and a digit.
   RegistreCR r;

@@ -11,8 +11,8 @@ namespace logscope::fixtures {
 namespace {
 
 struct Pair {
-  Bytes comanda, resposta;
-  int estat = 5;
+  Bytes request, reply;
+  int status = 5;
 };
 
 // `text` written into `b` at `pos`, growing it as needed.
@@ -23,20 +23,20 @@ Bytes Write(Bytes b, size_t pos, const std::string& text) {
 }
 
 // Identity texts come in fields padded with zero bytes.
-Pair identity(int quina, const std::string& text) {
-  return {{0x62, 0, 0, uint8_t(quina)}, Write(Bytes(21, 0), 1, text)};
+Pair identity(int which, const std::string& text) {
+  return {{0x62, 0, 0, uint8_t(which)}, Write(Bytes(21, 0), 1, text)};
 }
 // A level reply: count at byte 10, the index it answers at byte 12, the note at 13.
-Pair Level(int index, int count, const std::string& nota, int indexResposta = -1) {
-  Bytes r = Write(Bytes(13, 0), 13, nota);
+Pair Level(int index, int count, const std::string& note, int replyIndex = -1) {
+  Bytes r = Write(Bytes(13, 0), 13, note);
   r[0] = 0x73;
   r[10] = uint8_t(count);
-  r[12] = uint8_t(indexResposta < 0 ? index : indexResposta);
+  r[12] = uint8_t(replyIndex < 0 ? index : replyIndex);
   return {{0x72, 0x13, 0, 0, 0, uint8_t(index)}, r};
 }
 // A status reply of type 0x72: stored, credited and dispensed bits, the note at 11.
-Pair State72(uint8_t b2, uint8_t b8, uint8_t b9, const std::string& nota) {
-  Bytes r = Write(Bytes(11, 0), 11, nota);
+Pair State72(uint8_t b2, uint8_t b8, uint8_t b9, const std::string& note) {
+  Bytes r = Write(Bytes(11, 0), 11, note);
   r[0] = 0x72;
   r[2] = b2;
   r[8] = b8;
@@ -47,40 +47,40 @@ Pair State72(uint8_t b2, uint8_t b8, uint8_t b9, const std::string& nota) {
 Pair State22(uint8_t b2, uint8_t b3) { return {{0x10}, {0x23, 0, b2, b3}}; }
 Pair NoResponse() { return {{0x10}, {}, 1}; }
 
-std::string Text(const std::vector<Pair>& parelles) {
+std::string Text(const std::vector<Pair>& pairs) {
   std::string t = "log of the recycler\r\n";
   int64_t tick = 1000;
-  for (const Pair& p : parelles) {
-    t += "SCR: exchange\r\n" + sspLine(tick, p.comanda) + "\r\n" + sspLine(tick + 50, p.resposta) + " =" +
-         std::to_string(p.estat) + "\r\n";
+  for (const Pair& p : pairs) {
+    t += "SCR: exchange\r\n" + sspLine(tick, p.request) + "\r\n" + sspLine(tick + 50, p.reply) + " =" +
+         std::to_string(p.status) + "\r\n";
     tick += 100;
   }
   return t;
 }
 
-std::string Binary(const std::vector<Pair>& parelles) {
+std::string Binary(const std::vector<Pair>& pairs) {
   BinaryLog log;
   int64_t tick = 1000;
-  for (const Pair& p : parelles) log.CR(tick += 100, p.comanda, p.resposta, p.estat);
+  for (const Pair& p : pairs) log.CR(tick += 100, p.request, p.reply, p.status);
   return log.bytes();
 }
 
 class SCRTest : public DecoderTest<SCR> {};
 
 TEST_F(SCRTest, IdentityFirmwareAndCycles) {
-  Pair cicles{{0x62, 0, 0, 10}, Bytes(81, 0)};
-  cicles.resposta[0] = 0x22;
-  cicles.resposta[56] = 1;  // 1
-  cicles.resposta[63] = 2;  // 2 x 16
-  cicles.resposta[71] = 3;  // 3 x 16
-  cicles.resposta[73] = 1;  // 16^7: 268435537 in all
+  Pair cycles{{0x62, 0, 0, 10}, Bytes(81, 0)};
+  cycles.reply[0] = 0x22;
+  cycles.reply[56] = 1;  // 1
+  cycles.reply[63] = 2;  // 2 x 16
+  cycles.reply[71] = 3;  // 3 x 16
+  cycles.reply[73] = 1;  // 16^7: 268435537 in all
   golden("scr_identity", fitxer("scr.log", Text({identity(4, "SCR-100"), identity(5, "A12"), identity(5, "B7"),
                                                  identity(5, "A1"),  // occurs inside "A12"
-                                                 identity(7, "FW1.02.03"), identity(9, "DB12"), cicles})));
+                                                 identity(7, "FW1.02.03"), identity(9, "DB12"), cycles})));
 }
 
 TEST_F(SCRTest, NoteStocksInBothForms) {
-  const std::string e50 = "EUR005+01", e100 = "EUR001+02", cero = "EUR005-01";
+  const std::string e50 = "EUR005+01", e100 = "EUR001+02", zero = "EUR005-01";
   const std::vector<Pair> log = {
       Level(1, 3, e50),              // initial 3 x 50,00
       Level(2, 0, e100),             // count 0: no initial entry
@@ -91,7 +91,7 @@ TEST_F(SCRTest, NoteStocksInBothForms) {
       State72(0x14, 0x00, 0, e100),  // stacked and credited
       State72(0, 0, 0x01, e100),     // dispensed
       State72(0, 0, 0x08, e50),      // missing note report
-      State72(0x10, 0, 0, cero),     // exponent -01: a note of value 0 stacked
+      State72(0x10, 0, 0, zero),     // exponent -01: a note of value 0 stacked
   };
   const std::string text = fitxer("scr.log", Text(log));
   golden("scr_notes", text);
@@ -113,14 +113,14 @@ TEST_F(SCRTest, RejectionsJamsFailuresAndTimeOuts) {
 }
 
 TEST_F(SCRTest, BinaryReadingLoop) {
-  BinaryLog una;
-  una.CR(1, State72(0x04, 0, 0, "EUR005+01").comanda, State72(0x04, 0, 0, "EUR005+01").resposta, 5);
-  const std::string cr = una.bytes(), c = cr.substr(0, 13), r = cr.substr(13);
+  BinaryLog one;
+  one.CR(1, State72(0x04, 0, 0, "EUR005+01").request, State72(0x04, 0, 0, "EUR005+01").reply, 5);
+  const std::string cr = one.bytes(), c = cr.substr(0, 13), r = cr.substr(13);
   const struct {
-    const char* cas;
+    const char* name;
     std::string log;
     bool credit;
-    int brossa;
+    int garbage;
   } cases[] = {
       {"last reply ends the file", cr, true, 0},
       {"garbage between exchanges", cr + "\x01xyz\x02" + cr, true, 5},
@@ -134,24 +134,24 @@ TEST_F(SCRTest, BinaryReadingLoop) {
   for (const auto& k : cases) {
     std::string final = "Credited Notes...\n";
     if (k.credit) final += "\t   1  50,00 EUR\n";
-    if (k.brossa > 0) final += "Garbage Bytes " + std::to_string(k.brossa) + "\n";
+    if (k.garbage > 0) final += "Garbage Bytes " + std::to_string(k.garbage) + "\n";
     const std::string full = report(fitxer("scr.bin", k.log), true);
-    ASSERT_GE(full.size(), final.size()) << k.cas;
-    EXPECT_EQ(full.substr(full.size() - final.size()), final) << k.cas << "\n" << full;
+    ASSERT_GE(full.size(), final.size()) << k.name;
+    EXPECT_EQ(full.substr(full.size() - final.size()), final) << k.name << "\n" << full;
   }
 }
 
 TEST_F(SCRTest, NothingToDecode) {
-  const std::string buit =
+  const std::string emptyReport =
       "Events...\n \nInitial Notes...\nRecicled Notes...\nStacked Notes...\nDispensed Notes...\nFinal "
       "Notes...\nCredited Notes...\n";
-  const std::string minuscules =
+  const std::string lowerCase =
       "scr: lower case is not an exchange\n" + sspLine(1, {0x22}) + "\n" + sspLine(2, {0x23, 0, 2}) + " =5\n";
-  EXPECT_EQ(report(fitxer("scr.log", minuscules), true), buit);
-  EXPECT_EQ(report(fitxer("empty.log", ""), true), buit);
-  EXPECT_EQ(report((env.root() / "missing.log").string(), true), buit);
+  EXPECT_EQ(report(fitxer("scr.log", lowerCase), true), emptyReport);
+  EXPECT_EQ(report(fitxer("empty.log", ""), true), emptyReport);
+  EXPECT_EQ(report((env.root() / "missing.log").string(), true), emptyReport);
   // the end of the file inside an exchange ends the reading quietly
-  EXPECT_EQ(report(fitxer("cut.log", "SCR:\n" + sspLine(1, {0x22})), true), buit);
+  EXPECT_EQ(report(fitxer("cut.log", "SCR:\n" + sspLine(1, {0x22})), true), emptyReport);
 }
 
 }  // namespace

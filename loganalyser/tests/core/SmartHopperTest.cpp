@@ -34,7 +34,7 @@ TEST_F(SmartHopperTest, IdentityErrorsAndTimeOutsTextForm) {
   const struct {
     int64_t tick;
     Bytes c, r;
-    int estat;
+    int status;
   } pairs[] = {
       {1000, {0x05}, Bytes{OK, 0x03} + Text("0110") + Text("EUR"), 3},
       {1100, {0x05}, Bytes{OK, 0x03} + Text("0111") + Text("EUR"), 3},
@@ -50,7 +50,8 @@ TEST_F(SmartHopperTest, IdentityErrorsAndTimeOutsTextForm) {
       {2100, Poll(), {}, 0},
   };
   std::string text;
-  for (const auto& p : pairs) text += "exchange\n" + sspLine(p.tick, p.c) + "\n" + sspLine(p.tick, p.r, p.estat) + "\n";
+  for (const auto& p : pairs)
+    text += "exchange\n" + sspLine(p.tick, p.c) + "\n" + sspLine(p.tick, p.r, p.status) + "\n";
   golden("hopper_identity", fitxer("hopper.log", text));
 }
 
@@ -114,16 +115,16 @@ TEST_F(SmartHopperTest, DiscrepancyMessagesInFullModeOnly) {
   const std::string path = fitxer("hp.bin", log.bytes());
   SmartHopper decoder(host);
   reportOf(decoder, path, true);
-  EXPECT_EQ(host.missatges, (std::vector<std::string>{
-                                "Descuadre detectat a \r\n00:00:02-2000\r\nDescuadre : 200",
-                                "Descuadre arranjat",
-                                "Descuadre detectat a \r\n00:00:04-4000\r\nDescuadre : 200",
-                                "Descuadre corregit",
-                            }));
-  RecordingHost simplificat;
-  SmartHopper lumo(simplificat);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{
+                               "Descuadre detectat a \r\n00:00:02-2000\r\nDescuadre : 200",
+                               "Descuadre arranjat",
+                               "Descuadre detectat a \r\n00:00:04-4000\r\nDescuadre : 200",
+                               "Descuadre corregit",
+                           }));
+  RecordingHost simplified;
+  SmartHopper lumo(simplified);
   reportOf(lumo, path, false);
-  EXPECT_TRUE(simplificat.missatges.empty());
+  EXPECT_TRUE(simplified.messages.empty());
 }
 
 TEST_F(SmartHopperTest, OverflowEndsTheReadingKeepingTheCounts) {

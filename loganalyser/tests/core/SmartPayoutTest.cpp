@@ -103,20 +103,20 @@ TEST_F(SmartPayoutTest, NotesBeforeTheChannelTableTextForm) {
 }
 
 TEST_F(SmartPayoutTest, JamsPayoutTimesAndAdvice) {
-  const Bytes nota500 = LE32(50000) + Text("EUR");
+  const Bytes note500 = LE32(50000) + Text("EUR");
   BinaryLog log;
   log.CR(500, {0x22}, Bytes{OK, 1} + LE16(4) + LE32(50000) + Text("EUR"))
-      .CR(1000, Poll(), Bytes{OK, 0xD5, 1} + nota500)
-      .CR(1100, Poll(), Bytes{OK, 0xD5, 1} + nota500)                              // latched: not counted
+      .CR(1000, Poll(), Bytes{OK, 0xD5, 1} + note500)
+      .CR(1100, Poll(), Bytes{OK, 0xD5, 1} + note500)                              // latched: not counted
       .CR(1200, Poll(), Bytes{OK, 0xDC, 1} + LE32(0) + LE32(50000) + Text("EUR"))  // skipped after the jam
       .CR(1300, Poll(), {OK, 0xF1})
       .CR(1400, Poll(), Bytes{OK, 0xDC, 1} + LE32(2000) + LE32(50000) + Text("EUR"))
       .CR(1500, Poll(), {OK, 0xE9, 0xE6, 1, 0xE3, 0xE3, 0xE4})
       .CR(10000, {0x33}, {OK})
-      .CR(13000, Poll(), Bytes{OK, 0xDA, 1} + nota500 + Bytes{0xCE} + nota500)
+      .CR(13000, Poll(), Bytes{OK, 0xDA, 1} + note500 + Bytes{0xCE} + note500)
       .CR(14000, Poll(), {OK, 0xDA, 0})
-      .CR(15500, Poll(), Bytes{OK, 0xDA, 0, 0xCE} + nota500)
-      .CR(16000, Poll(), Bytes{OK, 0xD2, 1} + nota500)
+      .CR(15500, Poll(), Bytes{OK, 0xDA, 0, 0xCE} + note500)
+      .CR(16000, Poll(), Bytes{OK, 0xD2, 1} + note500)
       .CR(17000, Poll(), {OK, 0xEC, 0xEC, 0xEE, 1, 0xEC, 0xEE, 1, 0xEE, 1})
       .CR(17500, {0x17}, {OK, 0x02});
   golden("payout_jams", fitxer("payout.bin", log.bytes()));
@@ -124,41 +124,41 @@ TEST_F(SmartPayoutTest, JamsPayoutTimesAndAdvice) {
 
 TEST_F(SmartPayoutTest, DeviationMessagesInFullModeAndTimingFiles) {
   host.pro = true;
-  host.registre["LogDetailFile"] = "S";
-  const auto nivells = [](int q) { return Bytes{OK, 1} + LE16(q) + LE32(500) + Text("EUR"); };
-  const auto nivell50000 = [](int q) { return Bytes{OK} + LE16(q); };
+  host.registry["LogDetailFile"] = "S";
+  const auto levels = [](int q) { return Bytes{OK, 1} + LE16(q) + LE32(500) + Text("EUR"); };
+  const auto level50000 = [](int q) { return Bytes{OK} + LE16(q); };
   const Bytes gdl50000 = Bytes{0x35} + LE32(50000) + Text("EUR");
   BinaryLog log;
-  log.CR(1000, {0x22}, nivells(2))  // channel 1 = 5,00 EUR, no deviation
+  log.CR(1000, {0x22}, levels(2))  // channel 1 = 5,00 EUR, no deviation
       .CR(2000, Poll(), {OK, 0xEF, 1})
       .CR(2600, Poll(), {OK, 0xEE, 1, 0xDB})
-      .CR(3000, {0x22}, nivells(2))  // the stored note is missing: 5,00
-      .CR(3100, {0x22}, nivells(2))  // still missing: shown once
-      .CR(4000, {0x22}, nivells(3))  // back to 0
-      .CR(5000, gdl50000, nivell50000(1))
-      .CR(6000, gdl50000, nivell50000(0))  // the 500 note is gone: editor and box
-      .CR(7000, gdl50000, nivell50000(1))  // back to 0 silently
-      .CR(8000, Bytes{0x35} + LE32(1000) + Text("EUR"), nivell50000(0))
-      .CR(9000, gdl50000, nivell50000(0));  // shown again
+      .CR(3000, {0x22}, levels(2))  // the stored note is missing: 5,00
+      .CR(3100, {0x22}, levels(2))  // still missing: shown once
+      .CR(4000, {0x22}, levels(3))  // back to 0
+      .CR(5000, gdl50000, level50000(1))
+      .CR(6000, gdl50000, level50000(0))  // the 500 note is gone: editor and box
+      .CR(7000, gdl50000, level50000(1))  // back to 0 silently
+      .CR(8000, Bytes{0x35} + LE32(1000) + Text("EUR"), level50000(0))
+      .CR(9000, gdl50000, level50000(0));  // shown again
   const std::string path = fitxer("payout.bin", log.bytes());
   SmartPayout decoder(host);
   compareWithGolden("payout_deviation.full.txt", reportOf(decoder, path, true));
-  EXPECT_EQ(host.missatges, (std::vector<std::string>{
-                                "Descuadre detectat a \n00:00:03-3000\nDescuadre : 500",
-                                "Descuadre corregit",
-                                "Descuadre detectat a \n00:00:06-6000\nDescuadre : 50000",
-                                "Descuadre detectat a \n00:00:09-9000\nDescuadre : 50000",
-                            }));
+  EXPECT_EQ(host.messages, (std::vector<std::string>{
+                               "Descuadre detectat a \n00:00:03-3000\nDescuadre : 500",
+                               "Descuadre corregit",
+                               "Descuadre detectat a \n00:00:06-6000\nDescuadre : 50000",
+                               "Descuadre detectat a \n00:00:09-9000\nDescuadre : 50000",
+                           }));
   EXPECT_EQ(host.editors, (std::vector<std::string>{path, path}));
-  EXPECT_EQ(host.temps, (std::vector<std::string>{"R:600"}));
+  EXPECT_EQ(host.times, (std::vector<std::string>{"R:600"}));
 
-  RecordingHost simplificat;
-  simplificat.registre["LogDetailFile"] = "s";
-  SmartPayout lumo(simplificat);
+  RecordingHost simplified;
+  simplified.registry["LogDetailFile"] = "s";
+  SmartPayout lumo(simplified);
   reportOf(lumo, path, false);
-  EXPECT_TRUE(simplificat.missatges.empty());
-  EXPECT_TRUE(simplificat.editors.empty());
-  EXPECT_TRUE(simplificat.temps.empty()) << "only \"S\" turns the timing files on";
+  EXPECT_TRUE(simplified.messages.empty());
+  EXPECT_TRUE(simplified.editors.empty());
+  EXPECT_TRUE(simplified.times.empty()) << "only \"S\" turns the timing files on";
 }
 
 TEST_F(SmartPayoutTest, AChannelTheDeviceDoesNotFillKeepsItsProvisionalNotes) {
