@@ -324,6 +324,7 @@ TEST_F(CashBoxWindow, ClosingsAddUpInThePanelAndReachTheOpenerInCents) {
   closeToLevels(steps, [&] {  // nothing left to move: the panel stays
     EXPECT_EQ(textOf(w.LArqC), "2,32");
     EXPECT_EQ(textOf(w.LArqN), "105,00");
+    writeWindowPicture(w, "Caja-after-closings");
     QTest::mouseClick(w.cmdCerrar, Qt::LeftButton);
   });
   runRoad(w, steps);
