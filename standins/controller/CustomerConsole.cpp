@@ -11,7 +11,8 @@ namespace {
 
 const char* kHelp =
     "coin <cents> | note <cents> | take | warning <code> <text> | state <n> | protect [<cents>...] | "
-    "bezel on|off | fault <error> <pieces> | pace <ms> | push <bytes> | properties | close | wait <ms> | "
+    "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
+    "cashbox coin|note <cents> <pieces> | pace <ms> | push <bytes> | properties | close | wait <ms> | "
     "await state <n> | await command <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
@@ -108,6 +109,17 @@ void CustomerConsole::run(const std::string& line) {
   } else if (word == "fault") {
     if (!(in >> a >> b)) return bad();
     machine.failNextPayout(static_cast<int>(a), static_cast<int>(b));
+  } else if (word == "jam") {
+    if (!(in >> a >> b)) return bad();
+    machine.failNextEmptying(static_cast<int>(a), static_cast<int>(b));
+  } else if (word == "stock" || word == "cashbox") {
+    std::string kind;
+    if (!(in >> kind >> a >> b) || (kind != "coin" && kind != "note")) return bad();
+    Denomination* d = machine.find(static_cast<std::int32_t>(a), kind == "coin");
+    if (!d) return out_("refused: no " + kind + " " + std::to_string(a));
+    // Hosts count pieces in 16 bits.
+    if (b < 0 || b > kMaxPieces) return out_("refused: pieces 0 to " + std::to_string(kMaxPieces));
+    (word == "stock" ? d->level : d->cashBox) = static_cast<int>(b);
   } else if (word == "push") {
     const auto bytes = rest(in);
     if (!server_.push(bytes)) out_("no client connected");

@@ -10,6 +10,9 @@
 //   protect [<cents>...]     notes of these values wait for the operator (none: clears)
 //   bezel on|off             paid-out notes wait in the bezel until taken
 //   fault <error> <pieces>   the next payout stops with that error after that many pieces
+//   jam <error> <pieces>     the next move of change to the cash box stops the same way
+//   stock coin|note <cents> <pieces>    sets the pieces in the change stock
+//   cashbox coin|note <cents> <pieces>  sets the pieces in the cash box
 //   pace <ms>                paid-out pieces leave that far apart (0: all at once)
 //   push <bytes>             raw bytes to every connected client
 //   properties               pushes the property snapshot

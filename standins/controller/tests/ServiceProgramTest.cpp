@@ -108,6 +108,34 @@ TEST(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
   for (const auto& line : out) EXPECT_EQ(line.find("555555"), std::string::npos) << line;
 }
 
+TEST(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
+  ControllerServer server;
+  server.setSeed(kSeed);
+  ASSERT_TRUE(server.listen());
+  std::vector<std::string> out;
+  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
+  for (const char* line : {"stock coin 200 7", "cashbox note 5000 3", "jam 27 1"}) console.feed(line);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(server.machine().find(200, true)->level, 7);
+  EXPECT_EQ(server.machine().find(5000, false)->cashBox, 3);
+  const std::pair<const char*, const char*> refusals[] = {
+      {"stock coin 3 1", "refused: no coin 3"},
+      {"cashbox note 500 32768", "refused: pieces 0 to 32767"},
+      {"stock bill 500 1", "usage error in \"stock\"; "},
+  };
+  for (const auto& [line, answer] : refusals) {
+    console.feed(line);
+    EXPECT_EQ(out.back().substr(0, std::string(answer).size()), answer) << line;
+  }
+
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$39|0#$13|200|0#");
+  ASSERT_TRUE(server.waitUntil([&] { return !out.empty() && out.back().find("$100|") != std::string::npos; }));
+  EXPECT_EQ(out.back(), "<- $100|27|Coins not found during pay out|200|1400|1|1#");
+  EXPECT_EQ(server.machine().find(200, true)->level, 6);
+}
+
 std::uint16_t freePort() {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);
