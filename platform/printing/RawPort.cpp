@@ -1,6 +1,7 @@
 #include "platform/printing/RawPort.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,8 @@ bool RawPort::open(std::string_view portText, RunTimeError& error) {
     error = platform::errors::openError(errno);
     return false;
   }
+  struct stat info {};
+  device_ = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
   return true;
 }
 
@@ -44,7 +47,7 @@ bool RawPort::write(std::string_view bytes, RunTimeError& error) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      error = platform::errors::writeError(errno);
+      error = device_ ? runTimeError(errors::kPathFileAccess) : platform::errors::writeError(errno);
       return false;
     }
     bytes.remove_prefix(size_t(written));

@@ -3,7 +3,9 @@
 // or a file on a drive "C:\COMANDAS.TXT", resolved through the dosdevices map
 // (lpt1 -> a printer device or a file, unc/host/share, c: -> a folder).
 // Opening truncates an existing file. What is not there is error 53; what is
-// there but cannot be opened or written is error 75.
+// there but cannot be opened or written is error 75, also a printer device
+// out of paper (it refuses bytes as if it had no space); a file whose disk
+// is full is error 61.
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,7 @@ class RawPort {
 
  private:
   int fd_ = -1;
+  bool device_ = false;  // a printer device rather than a file
 };
 
 }  // namespace platform::printing

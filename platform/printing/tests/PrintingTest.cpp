@@ -61,6 +61,15 @@ TEST(RawPort, ErrorsHaveTheirNumbers) {
     EXPECT_FALSE(port.open(c.port, error)) << c.port;
     EXPECT_EQ(error.number, c.number) << c.port << ": " << error.description;
   }
+  {
+    // A printer out of paper refuses bytes with "no space left", as /dev/full does.
+    env.mapDevice("lpt4", "/dev/full");
+    RawPort printer;
+    RunTimeError error;
+    ASSERT_TRUE(printer.open("LPT4", error)) << error.description;
+    EXPECT_FALSE(printer.write("ticket\r\n", error));
+    EXPECT_EQ(error.number, 75) << error.description;
+  }
   RawPort port;
   RunTimeError error;
   EXPECT_FALSE(port.write("x", error));
