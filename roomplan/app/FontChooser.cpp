@@ -1,6 +1,7 @@
 #include "roomplan/app/FontChooser.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 
 namespace roomplan {
 
@@ -18,10 +19,16 @@ FontChoice chooseFont(const FontChoice& start, QWidget* parent) {
   initial.setBold(start.bold);
   initial.setItalic(start.italic);
   initial.setUnderline(start.underline);
+  // A name such as Arial is an alias here, which the dialog does not list:
+  // it shows the face the name stands for, and a choice left on that face
+  // keeps the room's own name.
+  const QString face = QFontInfo(initial).family();
+  initial.setFamily(face);
   bool ok = false;
   const QFont font = QFontDialog::getFont(&ok, initial, parent);
   if (!ok) return {};
-  return {font.family().toStdString(), font.pointSizeF(), font.bold(), font.italic(), font.underline()};
+  const std::string name = font.family() == face ? start.name : font.family().toStdString();
+  return {name, font.pointSizeF(), font.bold(), font.italic(), font.underline()};
 }
 
 FontChooser setFontChooser(FontChooser chooser) { return std::exchange(installed(), std::move(chooser)); }

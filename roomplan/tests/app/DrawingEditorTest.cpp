@@ -1,7 +1,13 @@
 // The wall drawing editor with its tool box, driven by the pointer and the
 // tool box's controls, against a real PXDatos.MDB; what is checked is what
 // reaches Salones_Def, what the surface shows and what the room picture holds.
+#include <QApplication>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
+#include <QTimer>
+
+#include <functional>
 
 #include "roomplan/app/ROOMPLAN.h"
 #include "roomplan/app/ROOMPLAN_OBJETOS.h"
@@ -147,6 +153,22 @@ TEST_F(DrawingEditorTest, ATextGoesInAtThePressedPointWithItsFont) {
   EXPECT_GT(countColour(image, darkBlue, 1500, 1500, 4500, 2000), 20);
   EXPECT_EQ(countColour(image, darkBlue, 0, 0, 1400, 1400), 0);
   EXPECT_EQ(countColour(image, kRedPixel, 0, 0, 15015, 8775), 0);
+}
+
+TEST(FontDialog, ShowsTheFaceOfAnAliasAndKeepsTheNameWhenLeftOnIt) {
+  QFont shown;
+  std::function<void()> acceptOnceUp = [&] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return QTimer::singleShot(10, acceptOnceUp);
+    shown = dialog->currentFont();
+    dialog->accept();
+  };
+  QTimer::singleShot(0, acceptOnceUp);
+  const FontChoice choice = chooseFont({"Arial", 12, true, false, false}, nullptr);
+  EXPECT_EQ(shown.family(), QFontInfo(QFont("Arial")).family());
+  EXPECT_EQ(choice.name, "Arial");
+  EXPECT_EQ(choice.size, 12);
+  EXPECT_TRUE(choice.bold);
 }
 
 TEST_F(DrawingEditorTest, TextsWithoutFontKeepTheFontOfTheTextBefore) {
