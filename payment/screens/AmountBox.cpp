@@ -34,4 +34,12 @@ QLabel* amountLabel(QWidget* window, const std::string& name, platform::forms::O
   return label;
 }
 
+QPushButton* commandButton(QWidget* window, const std::string& name, const std::string& text, int left, int top,
+                           int width, int height) {
+  auto* button = new QPushButton(QString::fromStdString(text), window);
+  nameControl(button, name);
+  platform::forms::moveInTwips(*button, left, top, width, height);
+  return button;
+}
+
 }  // namespace lumo

@@ -1,8 +1,9 @@
 #pragma once
 // The parts the money windows are drawn with: a white caption label
 // (Arial 12) over an amount label in large type (Arial 21.75) on a filled
-// box, and the window's dark background.
+// box, the command buttons, and the window's dark background.
 #include <QLabel>
+#include <QPushButton>
 
 #include <string>
 
@@ -19,5 +20,7 @@ QLabel* captionLabel(QWidget* window, const std::string& name, int index, const 
                      int width);
 QLabel* amountLabel(QWidget* window, const std::string& name, platform::forms::OleColor box, int left, int top,
                     int width, int height);
+QPushButton* commandButton(QWidget* window, const std::string& name, const std::string& text, int left, int top,
+                           int width = 1455, int height = 495);
 
 }  // namespace lumo

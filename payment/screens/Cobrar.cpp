@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kTicsGivingUp = 200;
 
-QPushButton* button(QWidget* window, const std::string& name, const char* text, int left, int top) {
-  auto* b = new QPushButton(QString::fromUtf8(text), window);
-  nameControl(b, name);
-  forms::moveInTwips(*b, left, top, 1455, 495);
-  return b;
-}
-
 }  // namespace
 
 Cobrar::Cobrar()
@@ -52,8 +45,8 @@ Cobrar::Cobrar()
   lstFaltes = new ListView(this);
   nameControl(lstFaltes, "lstFaltes");
   forms::moveInTwips(*lstFaltes, 3300, 120, 2070, 3255);
-  Command1 = button(this, "Command1", "Cancelar", 240, 3600);
-  cmdVaciarMonedas = button(this, "cmdVaciarMonedas", "Limpiar monedero", 1725, 3600);
+  Command1 = commandButton(this, "Command1", "Cancelar", 240, 3600);
+  cmdVaciarMonedas = commandButton(this, "cmdVaciarMonedas", "Limpiar monedero", 1725, 3600);
   connect(Command1, &QPushButton::clicked, this, [this] { cancel(); });
   connect(cmdVaciarMonedas, &QPushButton::clicked, this, [this] { cleanCoinEntry(); });
   setSizeTwips(5715, 4725);
@@ -62,11 +55,10 @@ Cobrar::Cobrar()
 void Cobrar::loadSteps() {
   LTotal->setText(QString::fromStdString(DG->Formateja(Import)));
   if (!TW->Totalize(Import, true)) {
-    if (TW->ErrorCode() == 21) {
-      MostraMissatge(std::to_string(TW->ErrorCode()) + "-" + TextError(21, TW->ErrorDescription()), 4000);
-    } else {
+    if (TW->ErrorCode() == 21)
+      tellMachineError();
+    else
       takeMachineError();
-    }
     Acabat = true;
   }
   TW->ValueIN(Introduit, 255);
@@ -79,16 +71,14 @@ void Cobrar::Form_Activate() {
 }
 
 void Cobrar::abortOperation() {
-  if (TW->Disable(false)) {
-    TW->DiscardOperation(255);
-    TW->DiscardPayOperation();
-  }
+  stopMachineOperation();
   Acabat = true;
 }
 
-void Cobrar::normalEnd() {
+bool Cobrar::normalEnd() {
   OperationWindow::normalEnd();
   platform::debugout::write("Disabled correcte");
+  return false;
 }
 
 void Cobrar::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,

@@ -37,7 +37,7 @@ class Cobrar : public OperationWindow {
   void loadSteps() override;
   void abortOperation() override;
   std::int32_t paidOut() const override { return Canvi; }
-  void normalEnd() override;
+  bool normalEnd() override;
   void closeTick() override;
   void operationEnded() override;
   void closeDeferred() override;

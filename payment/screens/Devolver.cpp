@@ -44,13 +44,11 @@ void Devolver::load() {
   using W = tw::_TWarden;
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
   connections_ = {
-      connect(TW, &W::Disabled, this,
-              [this] {
-                if (FinestresObertes() & (1 | 4)) {
-                  TmrOut->start(500);
-                } else {
-                  unload();
-                }
+      connect(TW, &W::Disabled, this, [this] { operationOver(); }),
+      // A closed link ends the wait too: the pay-out's end cannot come.
+      connect(TW, &W::StateChange, this,
+              [this](std::uint8_t CurrentState, std::uint8_t) {
+                if (CurrentState == 0) operationOver();
               }),
       connect(TW, &W::MaxCoinsWarning, this,
               [this](const std::string&, const std::string& NumberInfo) {
@@ -71,6 +69,13 @@ void Devolver::load() {
   TradueixForm(*this);
   SetTopmost(*this, true);
   if (DG->TiempoAbort() > 0) ReiniciaTemps();
+}
+
+void Devolver::operationOver() {
+  if (FinestresObertes() & (1 | 4))
+    TmrOut->start(500);
+  else
+    unload();
 }
 
 void Devolver::unloadEvent() {

@@ -3,9 +3,9 @@
 // far while the machine pays money back, over the add-change or change
 // window. Opened only through MostraDevolver (register makeDevolver with
 // setDevolverFactory); it closes itself on the machine's end of the
-// operation, waiting for a bezel notice or message box over it, and the
-// operator can give up at the inactivity question, which makes its
-// Correcte false.
+// operation (or when the link to the machine closes), waiting for a bezel
+// notice or message box over it, and the operator can give up at the
+// inactivity question, which makes its Correcte false.
 #include <QLabel>
 #include <QTimer>
 
@@ -42,6 +42,9 @@ class Devolver : public DevolverWindow {
 
  private:
   void load();
+  // The machine ended the pay-out: close once no bezel notice or box is over
+  // the window.
+  void operationOver();
   void ReiniciaTemps();
   void countdownTick();
   void closeTick();

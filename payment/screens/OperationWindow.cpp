@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <memory>
+
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/CommaList.h"
 #include "payment/core/DadesGlobals.h"
@@ -33,10 +35,14 @@ std::int16_t askToContinue() {
 }
 
 void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo) {
+  answerMaxCoins(TW, NumberInfo, TextComu("Lit5", "monedas."));
+}
+
+void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord) {
   std::int16_t pieces = 0;
   for (const std::string& count : splitList(NumberInfo)) pieces = std::int16_t(pieces + std::atoi(count.c_str()));
-  const std::string question = TextComu("Lit4", "Se van a devolver") + " " + std::to_string(pieces) + " " +
-                               TextComu("Lit5", "monedas.") + kCrLf + TextComu("Lit6", "¿Desea proceder?");
+  const std::string question = TextComu("Lit4", "Se van a devolver") + " " + std::to_string(pieces) + " " + coinsWord +
+                               kCrLf + TextComu("Lit6", "¿Desea proceder?");
   if (MostraMissatge(question, 2031) == 6)
     TW.AcceptPending();
   else
@@ -51,7 +57,10 @@ OperationWindow::OperationWindow(std::string name, Rules rules)
   connect(Timer, &QTimer::timeout, this, [this] { closeTick(); });
 }
 
-OperationWindow::~OperationWindow() { releaseEvents(); }
+OperationWindow::~OperationWindow() {
+  releaseEvents();
+  endRefund();
+}
 
 void OperationWindow::showEvent(QShowEvent* event) {
   if (!loadRun_) {
@@ -75,13 +84,14 @@ void OperationWindow::load() {
   loadSteps();
   TradueixForm(*this);
   SetTopmost(*this, true);
-  if (DG->TiempoAbort() > 0) ReiniciaTemps();
+  if (rules_.countdown && DG->TiempoAbort() > 0) ReiniciaTemps();
 }
 
 void OperationWindow::unloadEvent() {
   tmr->stop();
   Timer->stop();
   releaseEvents();
+  endRefund();
   TW = nullptr;
   DG = nullptr;
 }
@@ -97,7 +107,7 @@ void OperationWindow::bindEvents() {
       connect(TW, &W::Warning, this, &OperationWindow::TW_Warning),
       connect(TW, &W::NoteHeldInBezel, this, &OperationWindow::TW_NoteHeldInBezel),
       connect(TW, &W::ProcessInterrupted, this, &OperationWindow::TW_ProcessInterrupted),
-      connect(TW, &W::StateChange, this, &OperationWindow::TW_StateChange),
+      connect(TW, &W::StateChange, this, &OperationWindow::stateChanged),
       connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, &OperationWindow::TW_ValueIN),
       connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, &OperationWindow::TW_ValueOUT),
   };
@@ -110,7 +120,7 @@ void OperationWindow::releaseEvents() {
 
 void OperationWindow::ReiniciaTemps() {
   SegonsRestants = std::int16_t(std::min<std::int32_t>(DG->TiempoAbort(), 32767));
-  if (DG->TiempoAbort() > 0) tmr->start();
+  if (rules_.countdown && !refundOpen_ && DG->TiempoAbort() > 0) tmr->start();
 }
 
 void OperationWindow::RefrescaFaltes() {
@@ -119,8 +129,7 @@ void OperationWindow::RefrescaFaltes() {
   DG->CalculNouSemafors(sem, faltes);
   for (std::uint8_t i = 0; i < DG->NumeroDenominacions(); ++i) {
     if (faltes[i] <= 0 || DG->Inhibicions(i) != 0) continue;
-    const int icon = sem[i] == 0 ? 3 : sem[i] == 2 ? 2 : 1;
-    lstFaltes->addRow({FormatejaDreta(*DG, DG->Denoms(i), 7)}, icon);
+    lstFaltes->addRow({FormatejaDreta(*DG, DG->Denoms(i), 7)}, lightIcon(sem[i]));
   }
 }
 
@@ -129,13 +138,69 @@ void OperationWindow::takeMachineError() {
   ErrDes = TextError(Errno, TW->ErrorDescription());
 }
 
+void OperationWindow::tellMachineError() {
+  MostraMissatge(std::to_string(TW->ErrorCode()) + "-" + TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
+}
+
+void OperationWindow::rejectedByOperator() {
+  Correcte = false;
+  Errno = 23;
+  ErrDes = TextError(23, "Pago rechazado por el operador");
+}
+
 bool OperationWindow::requestClose() {
+  closeRequested_ = true;
   if (FinestresObertes() == 0) {
     hide();
     return false;
   }
   Timer->start();
   return true;
+}
+
+void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldState) {
+  TW_StateChange(CurrentState, OldState);
+  if (CurrentState != 0 || !isVisible() || closeRequested_) return;
+  // The link closed (or the machine was shut down): the operation's end
+  // can no longer come.
+  stopCountdown();
+  takeMachineError();
+  Correcte = false;
+  operationEnded();
+  requestClose();
+}
+
+void OperationWindow::stopMachineOperation() {
+  if (TW->Disable(false)) {
+    TW->DiscardOperation(255);
+    TW->DiscardPayOperation();
+  }
+}
+
+void OperationWindow::openRefund(std::int32_t amount, std::function<void(bool)> done) {
+  tmr->stop();
+  refundOpen_ = true;
+  DevolverObert = true;
+  auto ended = std::make_shared<bool>(false);
+  const auto watch = connect(TW, &tw::_TWarden::Disabled, this, [ended] { *ended = true; });
+  QTimer::singleShot(0, this, [this, amount, done = std::move(done), ended, watch] {
+    disconnect(watch);
+    if (!refundOpen_) return;  // unloaded meanwhile
+    const bool correcte = *ended || MostraDevolver(amount, *DG);
+    endRefund();
+    if (done) done(correcte);
+    ReiniciaTemps();
+  });
+}
+
+void OperationWindow::endRefund() {
+  if (!refundOpen_) return;
+  refundOpen_ = false;
+  DevolverObert = false;
+}
+
+void OperationWindow::unloadBezelNotice() {
+  if (bezelNotice().unload) bezelNotice().unload();
 }
 
 void OperationWindow::closeTick() {
@@ -154,9 +219,7 @@ void OperationWindow::countdownTick() {
   const std::int16_t answer = askToContinue();
   if (answer == 7) {
     abortOperation();
-    Correcte = false;
-    Errno = 23;
-    ErrDes = TextError(23, "Pago rechazado por el operador");
+    rejectedByOperator();
     if (requestClose() && rules_.countdownAbortTrace) platform::debugout::write("tmr_Timer Activa Timer");
   }
   ReiniciaTemps();
@@ -173,7 +236,7 @@ void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& Err
   Correcte = Errno == 0;
   if (rules_.disabledStopsCountdown) tmr->stop();
   if (Errno == 0) {
-    normalEnd();
+    if (normalEnd()) return;
   } else if (Errno == 27 || Errno == 28 || (Errno == 70 && rules_.retries70)) {
     if (retryStarted()) return;
   } else {
@@ -248,8 +311,8 @@ void OperationWindow::TW_NoteHeldInBezel(bool NotePresent) {
     BezelObert = true;
     notice.showModal(*DG);
     BezelObert = false;
-  } else if (notice.unload) {
-    notice.unload();
+  } else {
+    unloadBezelNotice();
   }
 }
 

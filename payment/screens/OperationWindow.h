@@ -23,7 +23,16 @@
 //   operation's progress;
 // - the pending-item questions (MaxCoinsWarning, ProtectedValueNote), the
 //   warning box and the bezel notice;
-// - the deferred close (`Timer`, 100 ms).
+// - the deferred close (`Timer`, 100 ms);
+// - the link to the machine closing (state 0) while the operation runs:
+//   no event can end it any more, so the window ends with the client's
+//   error (90) instead of waiting for ever;
+// - the refund window (openRefund), opened from the event loop once the
+//   handler that asks for it has returned, so that the machine's queued
+//   events, which the client holds back while a handler runs, reach it.
+//
+// The payment object registers the refund window (setDevolverFactory with
+// makeDevolver, Devolver.h) and the bezel notice (setBezelNotice) once.
 #include <QTimer>
 
 #include <cstdint>
@@ -54,8 +63,10 @@ void setBezelNotice(BezelNotice notice);
 // The inactivity question (COMMON Lit29, Si and No): 6 or 7.
 std::int16_t askToContinue();
 // The max-coins question about the counts of NumberInfo; Si accepts the
-// pending coins, No rejects them.
+// pending coins, No rejects them. `coinsWord` follows the count (COMMON
+// Lit5, "monedas.").
 void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo);
+void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord);
 
 class OperationWindow : public LumoWindow {
  public:
@@ -80,6 +91,7 @@ class OperationWindow : public LumoWindow {
     bool warningStopsCountdown = true;
     bool bezelOnlyWithoutSubWindows = false;  // Pagar
     bool countdownAbortTrace = true;          // "tmr_Timer Activa Timer" on a deferred close
+    bool countdown = true;                    // Cambio has none
   };
   OperationWindow(std::string name, Rules rules);
 
@@ -89,8 +101,12 @@ class OperationWindow : public LumoWindow {
   virtual void abortOperation() {}
   // The output amount a retry must not lose (Canvi, Pagat).
   virtual std::int32_t paidOut() const = 0;
-  // A normal end (error 0) after the common outputs were set.
-  virtual void normalEnd() { Correcte = !Cancelat; }
+  // A normal end (error 0) after the common outputs were set; true when
+  // the window stays open for a further operation it has started.
+  virtual bool normalEnd() {
+    Correcte = !Cancelat;
+    return false;
+  }
   // The machine ended the operation for good (no retry runs), before the
   // close request; closeDeferred when that close has to wait.
   virtual void operationEnded() {}
@@ -119,9 +135,29 @@ class OperationWindow : public LumoWindow {
   virtual void RefrescaFaltes();
   // The outputs of a refused command: the machine's number and text.
   void takeMachineError();
+  // Tells the operator the last refused command's number and text (mode
+  // 4000), as a full coin cash box at the start is told.
+  void tellMachineError();
+  // The outputs of an operation the operator gave up: error 23.
+  void rejectedByOperator();
+  // The list icon of a traffic light: 3 green, 2 red, 1 orange.
+  static int lightIcon(std::int16_t light) { return light == 0 ? 3 : light == 2 ? 2 : 1; }
   // Hides now, or once the last sub-window over the window has gone.
   // True when the close had to wait.
   bool requestClose();
+  // The countdown's and the operator's abort of a running operation:
+  // Disable without paying back and, when that is accepted, discard the
+  // operation and any payout it left pending.
+  void stopMachineOperation();
+  // Shows the refund window for `amount` once the running handler has
+  // returned, then calls `done` with its Correcte; ends with ReiniciaTemps.
+  // From the call on the refund window counts as open (DevolverObert), so
+  // a close waits for it, and this window's countdown holds while it is
+  // up (it has its own). When the machine ends the operation before the
+  // window could be shown, it is not shown and `done` gets true, as if it
+  // had closed on that end.
+  void openRefund(std::int32_t amount, std::function<void(bool)> done);
+  void unloadBezelNotice();
 
   void showEvent(QShowEvent* event) override;
   void unloadEvent() override;
@@ -140,11 +176,15 @@ class OperationWindow : public LumoWindow {
   void bindEvents();
   void releaseEvents();
   void countdownTick();
+  void stateChanged(std::uint8_t CurrentState, std::uint8_t OldState);
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
+  void endRefund();
 
   Rules rules_;
   bool loadRun_ = false;
+  bool refundOpen_ = false;
+  bool closeRequested_ = false;
   std::vector<QMetaObject::Connection> connections_;
 };
 

@@ -49,10 +49,11 @@ void Pagar::Form_Activate() {
   hide();
 }
 
-void Pagar::normalEnd() {
+bool Pagar::normalEnd() {
   OperationWindow::normalEnd();
   DG->RefrescaActuals();
   DG->RefrescaCashBox();
+  return false;
 }
 
 void Pagar::TW_ValueOUT(std::int32_t CurrentValue, std::int32_t, std::uint8_t) {

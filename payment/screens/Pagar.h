@@ -30,7 +30,7 @@ class Pagar : public OperationWindow {
   void loadSteps() override;
   void Form_Activate() override;
   std::int32_t paidOut() const override { return Pagat; }
-  void normalEnd() override;
+  bool normalEnd() override;
   void TW_ValueOUT(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) override;
 
  private:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "payment/windows/ModIntegra.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Window.h"
 
@@ -35,6 +36,8 @@ inline void runRoad(platform::forms::Window& window, std::vector<Step> steps, in
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&] {
     ADD_FAILURE() << "the window was still open after " << timeoutMs << " ms, at step " << next;
+    // A sub-window over it would keep its show going.
+    TancaFinestres();
     window.hide();
   });
   poll.start();
@@ -43,15 +46,19 @@ inline void runRoad(platform::forms::Window& window, std::vector<Step> steps, in
   EXPECT_EQ(next, steps.size()) << "the window closed before the road's end";
 }
 
-// Answers the message boxes in turn and keeps their texts.
+// Answers the message boxes in turn and keeps their texts. `beforeAnswer`,
+// when set, runs while the box is up (it may pump events, as a person
+// takes their time), before the box's answer.
 struct BoxAnswers {
   std::deque<int> answers;
   std::vector<std::string> shown;
+  std::function<void(const std::string& prompt)> beforeAnswer;
   platform::forms::Answerer previous;
 
   explicit BoxAnswers(std::deque<int> given) : answers(std::move(given)) {
     previous = platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
       shown.push_back(box.prompt);
+      if (beforeAnswer) beforeAnswer(box.prompt);
       if (answers.empty()) {
         ADD_FAILURE() << "unexpected message box: " << box.prompt;
         return int(platform::forms::vbCancel);

@@ -1,0 +1,184 @@
+#include "payment/screens/Anadir.h"
+
+#include <QHeaderView>
+
+#include "cashclient/TWardenInterface.h"
+#include "payment/core/DadesGlobals.h"
+#include "payment/core/ModIdi.h"
+#include "payment/screens/AmountBox.h"
+#include "payment/windows/Controls.h"
+#include "payment/windows/ModIntegra.h"
+#include "platform/debugout/DebugOut.h"
+#include "platform/forms/Twips.h"
+
+namespace lumo {
+
+namespace forms = platform::forms;
+
+Añadir::Añadir()
+    : OperationWindow("Añadir", {.threeColumnList = true,
+                                 .disabledStopsCountdown = false,
+                                 .retries70 = false,
+                                 .warningStopsCountdown = true,
+                                 .bezelOnlyWithoutSubWindows = false,
+                                 .countdownAbortTrace = true,
+                                 .countdown = true}) {
+  setBackColor(*this, kWindowBack);
+  Label2 = captionLabel(this, "Label2", -1, "Importe añadido", 240, 120, 2880);
+  LAñadido = amountLabel(this, "LAñadido", kPlainBox, 240, 420, 2880, 495);
+  cmdAceptar = commandButton(this, "cmdAceptar", "Aceptar Importe", 240, 1140, 2880, 435);
+  cmdCancelar = commandButton(this, "cmdCancelar", "Devolver Importe", 240, 1680, 2880, 435);
+  cmdVaciarMonedas = commandButton(this, "cmdVaciarMonedas", "Limpiar monedero", 240, 2220, 2880, 435);
+  auto* frame = new Shape(this);
+  forms::moveInTwips(*frame, 3240, 60, 4140, 2640);
+  lstFaltes = new ListView(this);
+  nameControl(lstFaltes, "lstFaltes");
+  forms::moveInTwips(*lstFaltes, 3300, 120, 4010, 2520);
+  lstFaltes->header()->setSectionsClickable(true);
+  connect(lstFaltes->header(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+  connect(cmdAceptar, &QPushButton::clicked, this, [this] { keep(); });
+  connect(cmdCancelar, &QPushButton::clicked, this, [this] { giveBack(); });
+  connect(cmdVaciarMonedas, &QPushButton::clicked, this, [this] { TW->CleanBulk(false); });
+  setSizeTwips(7530, 3240);
+}
+
+void Añadir::loadSteps() { RefrescaFaltes(); }
+
+void Añadir::RefrescaFaltes() {
+  // The first fill that lists anything fixes the rows: a denomination the
+  // operator fills up stays listed, and none joins later.
+  const bool firstFill = LlistaFixa.empty();
+  lstFaltes->clear();
+  std::vector<std::int16_t> sem, faltes;
+  DG->CalculNouSemafors(sem, faltes);
+  for (std::uint8_t i = 0; i < DG->NumeroDenominacions(); ++i) {
+    const std::string value = std::to_string(DG->Denoms(i));
+    const bool listed =
+        firstFill ? faltes[i] > 0 && DG->Inhibicions(i) == 0 : LlistaFixa.find("," + value + ",") != std::string::npos;
+    if (!listed) continue;
+    const int room = std::max(0, DG->Maxims(i) - DG->Actuals(i));
+    QTreeWidgetItem* row = lstFaltes->addRow(
+        {FormatejaDreta(*DG, DG->Denoms(i), 7), std::to_string(faltes[i]), std::to_string(room)}, lightIcon(sem[i]));
+    // The counts sort as numbers.
+    row->setData(1, Qt::DisplayRole, int(faltes[i]));
+    row->setData(2, Qt::DisplayRole, room);
+    if (firstFill) LlistaFixa += "," + value;
+  }
+  if (firstFill && !LlistaFixa.empty()) LlistaFixa += ",";
+  applySort();
+}
+
+void Añadir::sortBy(int column) {
+  Sorted = true;
+  if (column == SortKey) {
+    SortOrder = 1 - SortOrder;
+  } else {
+    SortKey = column;
+    SortOrder = column == 0 ? 0 : 1;
+  }
+  applySort();
+}
+
+void Añadir::applySort() {
+  if (Sorted) lstFaltes->sortItems(SortKey, SortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void Añadir::Form_Activate() {
+  if (Activat) return;
+  Activat = true;
+  TW->ActivateRefillMode();
+  if (TW->Enable()) {
+    TW->ValueIN(Afegit, 255);
+    LAñadido->setText(QString::fromStdString(DG->Formateja(Afegit)));
+    return;
+  }
+  // A full coin cash box is told, and is no error for the opener.
+  if (TW->ErrorCode() == 21)
+    tellMachineError();
+  else
+    takeMachineError();
+  hide();
+}
+
+void Añadir::abortOperation() { stopMachineOperation(); }
+
+std::string Añadir::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / DG->CCDetMul); }
+
+void Añadir::TW_MaxCoinsWarning(const std::string&, const std::string& NumberInfo) {
+  stopCountdown();
+  answerMaxCoins(*TW, NumberInfo, TextComu("Lit5", "monedas") + ".");
+  ReiniciaTemps();
+}
+
+void Añadir::TW_ValueIN(std::int32_t CurrentValue, std::int32_t, std::uint8_t) {
+  Afegit = CurrentValue;
+  LAñadido->setText(QString::fromStdString(DG->Formateja(Afegit)));
+}
+
+void Añadir::TW_ValueOUT(std::int32_t CurrentValue, std::int32_t, std::uint8_t) {
+  stopCountdown();
+  Pagat = PagatAbans + CurrentValue;
+  ReiniciaTemps();
+}
+
+void Añadir::TW_StateChange(std::uint8_t CurrentState, std::uint8_t OldState) {
+  stopCountdown();
+  if (CurrentState == 2 || CurrentState == 6) {
+    if (OldState == 7) {
+      DG->RefrescaActuals();
+      RefrescaFaltes();
+    }
+    setButtons(true);
+  } else if (CurrentState == 3) {
+    std::int32_t target = 0;
+    if (TW->TargetValue(target, 255) && target > 0) {
+      openRefund(Afegit, [this](bool correcte) {
+        if (correcte) return;
+        rejectedByOperator();
+        requestClose();
+      });
+      return;
+    }
+  } else {
+    setButtons(false);
+  }
+  ReiniciaTemps();
+}
+
+void Añadir::setButtons(bool enabled) {
+  cmdAceptar->setEnabled(enabled);
+  cmdCancelar->setEnabled(enabled);
+  cmdAceptar->repaint();
+  cmdCancelar->repaint();
+}
+
+void Añadir::keep() {
+  setButtons(false);
+  if (TW->State() != 2) {
+    setButtons(true);
+    return;
+  }
+  // The charge closes at exactly what was inserted: nothing to give back.
+  std::int32_t inserted = 0;
+  TW->ValueIN(inserted, 255);
+  if (TW->Totalize(inserted, true)) return;
+  takeMachineError();
+  hide();
+}
+
+void Añadir::giveBack() {
+  setButtons(false);
+  if (TW->State() == 1) {
+    platform::debugout::write("Cancelar amb stat = 1");
+    takeMachineError();
+    hide();
+    return;
+  }
+  if (!TW->Totalize(0, true)) {
+    takeMachineError();
+    hide();
+  }
+  Cancelat = true;
+}
+
+}  // namespace lumo

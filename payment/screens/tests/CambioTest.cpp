@@ -1,0 +1,307 @@
+// The change window against the machine stand-in over loopback: change in
+// chosen pieces, pieces paid for a credit, the cancels, a pay-out retried
+// twice, a machine end that comes while a box is open, the picker itself
+// and the rule of "Aceptar".
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include "payment/screens/Cambio.h"
+#include "payment/screens/Devolver.h"
+#include "payment/screens/tests/Road.h"
+#include "payment/tests/MachineFixture.h"
+#include "payment/tests/WindowPictures.h"
+#include "payment/windows/FrmBezel.h"
+
+namespace lumo {
+namespace {
+
+using testing::BoxAnswers;
+using testing::Step;
+
+// The euro machine: coins 1 to 200 are denominations 0 to 7, notes 5,00 to
+// 500,00 are 8 to 14 (100,00 and up are never paid out).
+constexpr std::uint8_t kCoin100 = 6, kCoin200 = 7, kNote500 = 8, kNote1000 = 9, kNote2000 = 10, kNote10000 = 12;
+constexpr std::uint8_t kCoin50 = 5;
+
+struct Change : testing::Machine {
+  void SetUp() override {
+    Machine::SetUp();
+    // The colours the payment object gives its data model, which the
+    // pictures are drawn over.
+    dg.BGColor = 0x303030;
+    dg.InvColor = 0xFFFFFF;
+    startAndLoad();
+    setDevolverFactory(makeDevolver);
+    setBezelNotice({FrmBezel::Mostra, FrmBezel::Descarrega});
+  }
+  void TearDown() override {
+    setDevolverFactory({});
+    setBezelNotice({});
+    server.machine().setPieceInterval(0);
+    Machine::TearDown();
+  }
+  bool sent(const std::string& body) const {
+    for (const auto& frame : server.received())
+      if (frame.body == body) return true;
+    return false;
+  }
+  static void pick(Cambio& window, std::uint8_t denomination) {
+    QTest::mouseClick(denomination < 8 ? window.ImgCoin[denomination] : window.Valor[denomination - 8u],
+                      Qt::LeftButton);
+  }
+  static std::string count(const Cambio& window, std::uint8_t denomination) {
+    return (denomination < 8 ? window.LCdad[denomination] : window.LNdad[denomination - 8u])->text().toStdString();
+  }
+  // What the platform sends for a double click: press, release, double
+  // click, release.
+  static void doubleClick(QWidget* widget) {
+    const QPointF at = QPointF(widget->rect().center());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(widget, &event);
+    }
+  }
+};
+
+TEST_F(Change, Roads) {
+  enum Press { OK, Cancel };
+  struct Case {
+    const char* name;
+    std::int32_t credit;
+    std::vector<std::pair<std::int32_t, bool>> inserted;  // value, coin
+    std::vector<std::uint8_t> picks;
+    Press press;
+    int pieceIntervalMs;
+    int failPayout;           // the chosen pay-out stops with this error after one piece
+    int failRetry;            // and its retry with this one
+    bool warningWhilePaying;  // its box stays up until the machine has ended
+    std::deque<int> answers;
+    bool correcte;
+    std::int16_t errno_;
+    std::int32_t entrado, pagado;
+    std::vector<std::string> frames, boxes;
+  } cases[] = {
+      {"change in chosen pieces",
+       0,
+       {{2000, false}},
+       {kNote1000, kNote500, kCoin200, kCoin200, kCoin100},
+       OK,
+       400,
+       0,
+       0,
+       false,
+       {},
+       true,
+       0,
+       2000,
+       2000,
+       {"14", "42|2000|1", "30|100,200,500,1000|1,2,1,1|0"},
+       {}},
+      {"pieces paid for a credit",
+       1500,
+       {},
+       {kNote1000, kNote500},
+       OK,
+       400,
+       0,
+       0,
+       false,
+       {},
+       true,
+       0,
+       1500,
+       1500,
+       {"87|500,1000|1,1|0"},
+       {}},
+      {"cancelled with money inserted",
+       0,
+       {{200, true}},
+       {},
+       Cancel,
+       0,
+       0,
+       0,
+       false,
+       {},
+       true,
+       0,
+       200,
+       200,
+       {"42|0|1"},
+       {}},
+      {"cancelled with a credit", 500, {}, {}, Cancel, 0, 0, 0, false, {}, true, 0, 500, 0, {"9|1"}, {}},
+      // The 5,00 note goes, the coins stop; the retry pays one coin and
+      // stops again; the second retry pays the last: 9,00 paid in all.
+      {"retried twice, nothing lost",
+       900,
+       {},
+       {kNote500, kCoin200, kCoin200},
+       OK,
+       0,
+       27,
+       28,
+       false,
+       {6, 6},
+       true,
+       0,
+       900,
+       900,
+       {"87|200,500|2,1|0", "29|400|0", "29|200|0"},
+       {"Se ha excedido el tiempo para encontrar una moneda.\r\n¿Desea volver a intentarlo?",
+        "Se ha excedido el tiempo para encontrar un billete.\r\n¿Desea volver a intentarlo?"}},
+      {"the machine ends while a warning is up",
+       1500,
+       {},
+       {kNote1000, kNote500},
+       OK,
+       300,
+       0,
+       0,
+       true,
+       {1},
+       true,
+       0,
+       1500,
+       1500,
+       {"87|500,1000|1,1|0"},
+       {"5-Nivel bajo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }, 10000));
+    server.clearReceived();
+    server.machine().setPieceInterval(c.pieceIntervalMs);
+    if (c.failPayout) server.machine().failNextPayout(c.failPayout, 1);
+    bool machineEnded = false;
+    const auto watch = QObject::connect(&warden, &tw::TWarden::Disabled, [&] { machineEnded = true; });
+    BoxAnswers boxes(c.answers);
+    Cambio window;
+    window.DG = &dg;
+    window.credit = c.credit;
+    bool openWhenEnded = false;
+    boxes.beforeAnswer = [&](const std::string&) {
+      if (c.failRetry && boxes.shown.size() == 1) server.machine().failNextPayout(c.failRetry, 1);
+      if (c.warningWhilePaying) {
+        EXPECT_TRUE(server.waitUntil([&] { return machineEnded; }, 10000));
+        openWhenEnded = window.isVisible();
+      }
+    };
+    std::vector<Step> road;
+    if (c.credit <= 0) road.push_back({[&] { return warden.State() == 2; }, {}});
+    std::int32_t inserted = 0;
+    for (const auto& [value, coin] : c.inserted) {
+      inserted += value;
+      road.push_back({{}, [&, value = value, coin = coin] { ASSERT_TRUE(server.machine().insert(value, coin).ok()); }});
+    }
+    road.push_back({[&, inserted] { return window.ValorEntrado == (c.credit > 0 ? c.credit : inserted); },
+                    [&] {
+                      for (std::uint8_t denomination : c.picks) pick(window, denomination);
+                      if (c.press == OK) {
+                        EXPECT_TRUE(window.cmdOK->isEnabled());
+                        testing::writeWindowPicture(window,
+                                                    c.credit > 0 ? "Cambio-credit-picked" : "Cambio-change-picked");
+                      }
+                      QTest::mouseClick(c.press == OK ? window.cmdOK : window.cmdCancel, Qt::LeftButton);
+                      if (c.warningWhilePaying) server.machine().pushWarning(5, "Nivel bajo");
+                    }});
+    testing::runRoad(window, road);
+    EXPECT_EQ(window.Correcte, c.correcte);
+    EXPECT_EQ(window.Errno, c.errno_);
+    EXPECT_EQ(window.ValorEntrado, c.entrado);
+    EXPECT_EQ(window.ValorPagado, c.pagado);
+    EXPECT_FALSE(DevolverObert);
+    if (c.warningWhilePaying) {
+      EXPECT_TRUE(openWhenEnded) << "the window closed under its box";
+    }
+    for (const auto& frame : c.frames) EXPECT_TRUE(sent(frame)) << frame;
+    if (c.credit > 0) {
+      EXPECT_FALSE(sent("14")) << "the machine was enabled for a credit";
+    }
+    EXPECT_EQ(boxes.shown, c.boxes);
+    window.unload();
+    // Where an operation ran, the next case starts once its end was raised.
+    if (c.credit <= 0 || c.press == OK) {
+      EXPECT_TRUE(server.waitUntil([&] { return machineEnded; }, 10000));
+    }
+    QObject::disconnect(watch);
+  }
+}
+
+// The picker: one row per denomination, pictures of the pieces never paid
+// out disabled, "+" up to the stock, "-" down to 0, a double click on a
+// coin is two picks and on "+" none, "C" clears.
+TEST_F(Change, Picker) {
+  server.machine().find(200, true)->level = 3;
+  dg.RefrescaActuals();
+  Cambio window;
+  window.DG = &dg;
+  window.credit = 10000;
+  testing::runRoad(window, {{{}, [&] {
+                               EXPECT_EQ(window.ImgCoin.size(), 8u);
+                               EXPECT_EQ(window.Valor.size(), 7u);
+                               // 8 coin rows 1000 twips apart: the window grows past its design.
+                               EXPECT_GT(window.Height(), 8280);
+                               EXPECT_FALSE(window.Valor[kNote10000 - 8]->isEnabled());
+                               for (int n = 0; n < 5; ++n) pick(window, kCoin200);
+                               EXPECT_EQ(count(window, kCoin200), "3");  // the stock
+                               doubleClick(window.ImgCoin[kCoin50]);
+                               EXPECT_EQ(count(window, kCoin50), "2");
+                               doubleClick(window.Oper[0]);
+                               for (std::uint8_t note = 0; note < 7; ++note)
+                                 EXPECT_EQ(count(window, std::uint8_t(8 + note)), "0");
+                               pick(window, kNote10000);
+                               EXPECT_EQ(count(window, kNote10000), "0");
+                               doubleClick(window.Valor[kNote2000 - 8]);
+                               EXPECT_EQ(count(window, kNote2000), "1");
+                               EXPECT_EQ(window.LCambiado->text().toStdString(), "27,00");
+                               testing::writeWindowPicture(window, "Cambio-picker");
+                               QTest::mouseClick(window.Oper[1], Qt::LeftButton);
+                               EXPECT_TRUE(window.Oper[1]->isChecked());
+                               pick(window, kCoin50);
+                               pick(window, kNote500);
+                               EXPECT_EQ(count(window, kCoin50), "1");
+                               EXPECT_EQ(count(window, kNote500), "0");
+                               QTest::mouseClick(window.Btn, Qt::LeftButton);
+                               EXPECT_EQ(count(window, kCoin200), "0");
+                               EXPECT_EQ(window.LCambiado->text().toStdString(), "0,00");
+                               QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+                             }}});
+  EXPECT_TRUE(window.Correcte);
+  window.unload();
+}
+
+// "Aceptar" follows the amount inserted as it moves, not only the picks.
+TEST_F(Change, AceptarFollowsTheInsertedAmount) {
+  Cambio window;
+  window.DG = &dg;
+  std::vector<bool> live;
+  testing::runRoad(window, {{[&] { return warden.State() == 2; },
+                             [&] {
+                               pick(window, kNote2000);
+                               live.push_back(window.cmdOK->isEnabled());
+                               ASSERT_TRUE(server.machine().insert(2000, false).ok());
+                             }},
+                            {[&] { return window.ValorEntrado == 2000; },
+                             [&] {
+                               live.push_back(window.cmdOK->isEnabled());
+                               ASSERT_TRUE(server.machine().insert(50, true).ok());
+                             }},
+                            {[&] { return window.ValorEntrado == 2050; },
+                             [&] {
+                               live.push_back(window.cmdOK->isEnabled());
+                               pick(window, kCoin50);
+                               live.push_back(window.cmdOK->isEnabled());
+                               QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+                             }}});
+  EXPECT_EQ(live, (std::vector<bool>{false, true, false, true}));
+  EXPECT_TRUE(window.Correcte);
+  EXPECT_TRUE(sent("30|50,2000|1,1|0"));
+  window.unload();
+}
+
+}  // namespace
+}  // namespace lumo
