@@ -140,6 +140,22 @@ TEST(LogFile, BinaryOrText) {
   EXPECT_NE(error.find("missing.log"), std::string::npos);
 }
 
+// Logs of a few megabytes take their buffer from a different allocation
+// than small ones; each is read whole into the same buffer, which grows and
+// shrinks between them.
+TEST(LogFile, ReadsSmallAndLargeFilesWhole) {
+  testsupport::TestEnvironment env;
+  FileBytes bytes;
+  std::string error;
+  for (const size_t size : {size_t{2} << 20, (size_t{2} << 20) - 1, (size_t{5} << 20) + 3, size_t{300}}) {
+    std::string written(size, '\0');
+    for (size_t i = 0; i < size; ++i) written[i] = static_cast<char>(i * 131 + i / 4096);
+    const std::string path = env.writeFile("log" + std::to_string(size), written).string();
+    ASSERT_TRUE(readFile(path, bytes, error)) << error;
+    EXPECT_EQ(asText(bytes), written) << size;
+  }
+}
+
 TEST(LogFile, LinesAndFields) {
   LineReader lines("a\r\nb\rc\n\nd");
   std::vector<std::string> got;
