@@ -39,7 +39,7 @@ PosWindow::PosWindow(std::unique_ptr<Till> till, const pa::ErrorInfo& creationEr
   setObjectName("PosStandin");
   setWindowTitle("Point-of-sale stand-in");
   amount->setObjectName("amount");
-  amount->setPlaceholderText(QLocale().toCurrencyString(12.5, " "));
+  amount->setPlaceholderText(QLocale().toString(12.5, 'f', 2));
   ip->setObjectName("ip");
   ip->setPlaceholderText("127.0.0.1");
   onErrorDiscard->setObjectName("onErrorDiscard");
