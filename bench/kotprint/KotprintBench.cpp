@@ -3,7 +3,8 @@
 // files, next to the floor that SQLite itself sets: the same rows read,
 // inserted into the work table and deleted from both tables in one
 // transaction, with prepared statements. Each figure is the median of
-// `rounds` (default 5) runs on a fresh point-of-sale folder.
+// `rounds` (default 5) runs on a fresh point-of-sale folder; the ratio is the
+// median of the rounds' own ratios.
 #include <QCoreApplication>
 
 #include <sqlite3.h>
@@ -161,18 +162,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kotprint_bench [lines > 0] [rounds > 0]\n");
     return 2;
   }
-  std::vector<double> kotprint, floor;
+  // The two run in turn and the ratio is taken round by round: the disk's
+  // flush times drift a great deal, and a pair sees the same drift.
+  std::vector<double> kotprint, floor, ratios;
   for (int r = 0; r < rounds; ++r) {
     kotprint.push_back(timed(lines, [](const testsupport::TestEnvironment&) {
       QuietHost host;
       if (kitchenprint::runKotprint("", host) != 0) std::exit(1);
     }));
     floor.push_back(timed(lines, sqliteFloor));
+    ratios.push_back(kotprint.back() / floor.back());
   }
-  const double k = median(kotprint), f = median(floor);
   std::printf("%d lines, median of %d runs\n", lines, rounds);
-  std::printf("KOTPRINT run                 %9.1f ms\n", k);
-  std::printf("SQLite, one transaction      %9.1f ms\n", f);
-  std::printf("ratio                        %9.1f x  (goal: at most 3)\n", k / f);
+  std::printf("KOTPRINT run                 %9.1f ms\n", median(kotprint));
+  std::printf("SQLite, one transaction      %9.1f ms\n", median(floor));
+  std::printf("ratio, run by run            %9.1f x  (goal: at most 3)\n", median(ratios));
   return 0;
 }
