@@ -12,7 +12,7 @@ namespace {
 const char* kHelp =
     "coin <cents> | note <cents> | take | warning <code> <text> | state <n> | protect [<cents>...] | "
     "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
-    "cashbox coin|note <cents> <pieces> | pace <ms> | push <bytes> | properties | close | wait <ms> | "
+    "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | wait <ms> | "
     "await state <n> | await command <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
@@ -120,6 +120,11 @@ void CustomerConsole::run(const std::string& line) {
     // Hosts count pieces in 16 bits.
     if (b < 0 || b > kMaxPieces) return out_("refused: pieces 0 to " + std::to_string(kMaxPieces));
     (word == "stock" ? d->level : d->cashBox) = static_cast<int>(b);
+  } else if (word == "maxcoins") {
+    // Change of more coins than this waits for the operator ("$103").
+    if (!(in >> a) || a < 0 || a > 255) return bad();
+    report(machine.setProperty(tw::wire::P_MaxCoins, static_cast<std::int32_t>(a)));
+    server_.pushProperties();
   } else if (word == "push") {
     const auto bytes = rest(in);
     if (!server_.push(bytes)) out_("no client connected");

@@ -13,6 +13,7 @@
 //   jam <error> <pieces>     the next move of change to the cash box stops the same way
 //   stock coin|note <cents> <pieces>    sets the pieces in the change stock
 //   cashbox coin|note <cents> <pieces>  sets the pieces in the cash box
+//   maxcoins <n>             change of more than n coins waits for the operator (0: never)
 //   pace <ms>                paid-out pieces leave that far apart (0: all at once)
 //   push <bytes>             raw bytes to every connected client
 //   properties               pushes the property snapshot

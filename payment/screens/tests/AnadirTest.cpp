@@ -25,34 +25,19 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // Coins 1, 2, 5 (5 refused by the machine) and notes 5,00 and 10,00, with
 // 1, 5,00 and 10,00 short of their initial levels at opening.
-struct AddChange : testing::Machine {
-  AddChange() : Machine(testing::smallMachine()) {}
+struct AddChange : testing::MoneyMachine {
+  AddChange() : MoneyMachine(testing::smallMachine()) {}
 
-  void SetUp() override {
-    Machine::SetUp();
+  void beforeLoad() override {
     server.machine().find(2, true)->level = 30;
     server.machine().find(5, true)->acceptState = standins::controller::kInhibited;
     server.machine().find(500, false)->level = 2;
     server.machine().find(1000, false)->level = 60;  // above its maximum of 50
-    // The colours the payment object gives its data model, which the
-    // pictures are drawn over.
-    dg.BGColor = 0x303030;
-    dg.InvColor = 0xFFFFFF;
-    startAndLoad();
+  }
+  void SetUp() override {
+    MoneyMachine::SetUp();
     const std::int16_t initial[] = {20, 10, 10, 5, 70};
     for (std::uint8_t i = 0; i < 5; ++i) dg.setInicials(i, initial[i]);
-    setDevolverFactory(makeDevolver);
-    setBezelNotice({FrmBezel::Mostra, FrmBezel::Descarrega});
-  }
-  void TearDown() override {
-    setDevolverFactory({});
-    setBezelNotice({});
-    Machine::TearDown();
-  }
-  bool sent(const std::string& body) const {
-    for (const auto& frame : server.received())
-      if (frame.body == body) return true;
-    return false;
   }
   static Rows rows(const ListView& list) {
     Rows shown;

@@ -25,28 +25,7 @@ using testing::Step;
 constexpr std::uint8_t kCoin100 = 6, kCoin200 = 7, kNote500 = 8, kNote1000 = 9, kNote2000 = 10, kNote10000 = 12;
 constexpr std::uint8_t kCoin50 = 5;
 
-struct Change : testing::Machine {
-  void SetUp() override {
-    Machine::SetUp();
-    // The colours the payment object gives its data model, which the
-    // pictures are drawn over.
-    dg.BGColor = 0x303030;
-    dg.InvColor = 0xFFFFFF;
-    startAndLoad();
-    setDevolverFactory(makeDevolver);
-    setBezelNotice({FrmBezel::Mostra, FrmBezel::Descarrega});
-  }
-  void TearDown() override {
-    setDevolverFactory({});
-    setBezelNotice({});
-    server.machine().setPieceInterval(0);
-    Machine::TearDown();
-  }
-  bool sent(const std::string& body) const {
-    for (const auto& frame : server.received())
-      if (frame.body == body) return true;
-    return false;
-  }
+struct Change : testing::MoneyMachine {
   static void pick(Cambio& window, std::uint8_t denomination) {
     QTest::mouseClick(denomination < 8 ? window.ImgCoin[denomination] : window.Valor[denomination - 8u],
                       Qt::LeftButton);

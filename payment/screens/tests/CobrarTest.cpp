@@ -20,16 +20,7 @@ namespace {
 using testing::BoxAnswers;
 using testing::Step;
 
-struct Charge : testing::Machine {
-  void SetUp() override {
-    Machine::SetUp();
-    startAndLoad();
-  }
-  bool sent(const std::string& body) const {
-    for (const auto& frame : server.received())
-      if (frame.body == body) return true;
-    return false;
-  }
+struct Charge : testing::MoneyMachine {
   std::string shown(const QLabel* label) const { return label->text().toStdString(); }
 };
 
@@ -207,8 +198,12 @@ TEST_F(Charge, Roads) {
     road.push_back({[&] { return warden.State() == 2; }, {}});
     for (const auto& [value, coin] : c.inserted)
       road.push_back({{}, [&, value = value, coin = coin] { ASSERT_TRUE(server.machine().insert(value, coin).ok()); }});
+    // A refused note comes back through the bezel, and its notice stays up
+    // until the customer takes it.
+    if (c.protectedNote && c.answers.front() == 7)
+      road.push_back({[&] { return BezelObert; }, [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }});
     if (c.cancel != None)
-      road.push_back({[&] { return boxes.answers.empty() && cobrar.Introduit == c.introduit; },
+      road.push_back({[&] { return boxes.answers.empty() && !BezelObert && cobrar.Introduit == c.introduit; },
                       [&] {
                         if (c.cancel == Button) {
                           testing::writeWindowPicture(cobrar, "Cobrar-in-progress");

@@ -12,17 +12,7 @@ namespace {
 
 using testing::BoxAnswers;
 
-struct Refund : testing::Machine {
-  void SetUp() override {
-    Machine::SetUp();
-    startAndLoad();
-    setDevolverFactory(makeDevolver);
-  }
-  void TearDown() override {
-    setDevolverFactory({});
-    Machine::TearDown();
-  }
-};
+struct Refund : testing::MoneyMachine {};
 
 TEST_F(Refund, Roads) {
   struct Case {

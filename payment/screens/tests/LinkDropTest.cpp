@@ -19,18 +19,7 @@
 namespace lumo {
 namespace {
 
-struct LinkDrop : testing::Machine {
-  void SetUp() override {
-    Machine::SetUp();
-    startAndLoad();
-    setDevolverFactory(makeDevolver);
-  }
-  void TearDown() override {
-    setDevolverFactory({});
-    server.machine().setPieceInterval(0);
-    Machine::TearDown();
-  }
-};
+struct LinkDrop : testing::MoneyMachine {};
 
 bool refundShown() {
   const auto* refund = platform::forms::findWindow("Devolver");

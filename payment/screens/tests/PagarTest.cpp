@@ -12,22 +12,7 @@ namespace {
 using testing::BoxAnswers;
 using testing::Step;
 
-struct PayOut : testing::Machine {
-  void SetUp() override {
-    Machine::SetUp();
-    startAndLoad();
-  }
-  bool sent(const std::string& body) const {
-    for (const auto& frame : server.received())
-      if (frame.body == body) return true;
-    return false;
-  }
-  bool sentCode(int code) const {
-    for (const auto& frame : server.received())
-      if (frame.code == code) return true;
-    return false;
-  }
-};
+struct PayOut : testing::MoneyMachine {};
 
 TEST_F(PayOut, Roads) {
   struct Case {

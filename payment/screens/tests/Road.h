@@ -1,7 +1,10 @@
 #pragma once
-// A road through a money window: the steps a person and the machine take
-// while the window's modal show runs. Each step waits for its condition,
-// then acts; the show must end with every step taken.
+// What the money window tests share: the machine on loopback with the data
+// model loaded as the payment object leaves it (its colours, the refund
+// window and the bezel notice registered), and a road through a window:
+// the steps a person and the machine take while the window's modal show
+// runs. Each step waits for its condition, then acts; the show must end with
+// every step taken.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -11,11 +14,51 @@
 #include <string>
 #include <vector>
 
+#include "payment/screens/Devolver.h"
+#include "payment/screens/OperationWindow.h"
+#include "payment/tests/MachineFixture.h"
+#include "payment/windows/FrmBezel.h"
 #include "payment/windows/ModIntegra.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Window.h"
 
 namespace lumo::testing {
+
+struct MoneyMachine : Machine {
+  using Machine::Machine;
+
+  void SetUp() override {
+    Machine::SetUp();
+    // The pictures are drawn over the colours the payment object gives.
+    dg.BGColor = 0x303030;
+    dg.InvColor = 0xFFFFFF;
+    beforeLoad();
+    startAndLoad();
+    setDevolverFactory(makeDevolver);
+    setBezelNotice({FrmBezel::Mostra, FrmBezel::Descarrega});
+  }
+  void TearDown() override {
+    setDevolverFactory({});
+    setBezelNotice({});
+    server.machine().setPieceInterval(0);
+    Machine::TearDown();
+  }
+  // The machine's own set-up before the data model reads it.
+  virtual void beforeLoad() {}
+
+  // Whether a frame with this body (between "$" and "#"), or of this code,
+  // reached the stand-in.
+  bool sent(const std::string& body) const {
+    for (const auto& frame : server.received())
+      if (frame.body == body) return true;
+    return false;
+  }
+  bool sentCode(int code) const {
+    for (const auto& frame : server.received())
+      if (frame.code == code) return true;
+    return false;
+  }
+};
 
 struct Step {
   std::function<bool()> when;  // empty: at once
