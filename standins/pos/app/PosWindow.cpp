@@ -120,6 +120,9 @@ void PosWindow::runCommand(const TillCommand& command) {
       ip->setText(QString::fromStdString(command.text));
       putProperty("IP", command.text);
       return;
+    case TillCommand::Kind::Press:
+    case TillCommand::Kind::Wait:
+      return;  // the console's own
     case TillCommand::Kind::Operation:
       break;
   }

@@ -47,7 +47,8 @@ class PosWindow : public QWidget {
   // The log pane's lines, as they are shown.
   QStringList logLines() const;
   // Sets the controls as the command says and presses its button (or
-  // toggles OnErrorDiscard, enters the IP).
+  // toggles OnErrorDiscard, enters the IP); the operator's lines are the
+  // console's (TillConsole.h).
   void runCommand(const TillCommand& command);
 
   // Each line the log pane shows goes to `echo` too (a console).

@@ -7,8 +7,9 @@
 //
 // Standard input takes till commands, one a line (see
 // core/TillCommand.h: "Charge 12,50", "GetLevels TWL_Current"...), as if
-// the controls were set and the button pressed; at its end the window
-// stays. With TW_WINDOW_PICTURES=<folder> every window shown (the till's
+// the controls were set and the button pressed, and the operator's
+// presses in the library's open window (app/TillConsole.h); at its end the
+// window stays. With TW_WINDOW_PICTURES=<folder> every window shown (the till's
 // and the library's) is pictured there, and the till after each operation.
 #include <unistd.h>
 
@@ -18,10 +19,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/fonts/FontAliases.h"
 #include "platform/forms/WindowPictures.h"
 #include "standins/pos/app/PosWindow.h"
+#include "standins/pos/app/TillConsole.h"
 
 using namespace standins::pos;
 
@@ -54,31 +57,23 @@ int main(int argc, char* argv[]) {
     window.setPictureFolder(folder);
   window.show();
 
-  // One command at a time, in order: a line read while an operation's
-  // window is open waits for it to end.
+  TillConsole console(window, [](const std::string& why) { std::fprintf(stderr, "PosStandin: %s\n", why.c_str()); });
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   std::string partial;
-  bool running = false;
   QObject::connect(&input, &QSocketNotifier::activated, [&] {
     char buffer[4096];
     const auto count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) input.setEnabled(false);
-    if (count > 0) partial.append(buffer, static_cast<std::size_t>(count));
-    if (count <= 0 && !partial.empty() && partial.back() != '\n') partial += '\n';
-    if (running) return;
-    running = true;
+    if (count <= 0) {
+      input.setEnabled(false);
+      if (!partial.empty()) console.feed(std::exchange(partial, {}));
+      return;
+    }
+    partial.append(buffer, static_cast<std::size_t>(count));
     for (auto end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
       std::string line = partial.substr(0, end);
       partial.erase(0, end + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
-      std::string why;
-      if (const auto command = parseTillCommand(line, why))
-        window.runCommand(*command);
-      else
-        std::fprintf(stderr, "PosStandin: %s\n", why.c_str());
+      console.feed(line);
     }
-    running = false;
   });
   return app.exec();
 }

@@ -65,6 +65,19 @@ std::optional<TillCommand> parseTillCommand(std::string_view line, std::string& 
     command.on = sameName(words[0], "True");
     return command;
   }
+  if (sameName(name, "press")) {
+    if (words.empty()) return refuse("press takes a control's caption or name");
+    command.kind = TillCommand::Kind::Press;
+    command.text = rest(0);
+    return command;
+  }
+  if (sameName(name, "wait")) {
+    const auto ms = words.size() == 1 ? wholeNumber(words[0]) : std::nullopt;
+    if (!ms || *ms < 0) return refuse("wait takes a number of milliseconds");
+    command.kind = TillCommand::Kind::Wait;
+    command.waitMs = *ms;
+    return command;
+  }
   if (sameName(name, "IP")) {
     if (words.size() != 1) return refuse("IP takes one address");
     command.kind = TillCommand::Kind::IP;

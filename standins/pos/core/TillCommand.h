@@ -10,6 +10,13 @@
 //   ErrorManage 41 Atasco de billetes
 //   OnErrorDiscard True        IP 10.0.0.7
 //
+// and the operator's hand in the library's window that an operation has
+// open, which a person would use with the mouse:
+//
+//   press Aceptar Importe      a button by its caption, or any control by
+//                              its name (cmdAceptar): it is clicked
+//   wait 1500                  the lines after it wait that long
+//
 // Names compare without regard to case; a choice is its name or its value.
 // The amount stays text: the window reads it in the machine's currency.
 #include <cstdint>
@@ -22,14 +29,15 @@
 namespace standins::pos {
 
 struct TillCommand {
-  enum class Kind { Operation, OnErrorDiscard, IP };
+  enum class Kind { Operation, OnErrorDiscard, IP, Press, Wait };
   Kind kind = Kind::Operation;
   Operation operation = Operation::Connect;
   std::string amount;
   std::optional<std::int32_t> choice;  // the mode, level type or device
   std::optional<std::int32_t> errorCode;
-  std::string text;  // ErrorManage's description, the IP address
-  bool on = false;   // OnErrorDiscard
+  std::string text;  // ErrorManage's description, the IP address, the control pressed
+  int waitMs = 0;
+  bool on = false;  // OnErrorDiscard
 };
 
 // Nothing, with the reason in `error`, for a line that names no operation

@@ -1,8 +1,11 @@
 #include "standins/pos/tests/FakeTill.h"
 
+#include <QPushButton>
+
 #include "platform/automation/ClassBinding.h"
 #include "platform/automation/ClassRegistry.h"
 #include "platform/debugout/DebugOut.h"
+#include "platform/forms/Window.h"
 #include "standins/pos/core/Till.h"
 
 namespace standins::pos::testing {
@@ -115,6 +118,12 @@ bool FakeTill::CashBoxControl(std::int32_t Mode, std::int32_t& CoinsValueInCB, s
 
 bool FakeTill::Configuration() {
   called("Configuration");
+  if (!configurationWindow) return true;
+  platform::forms::Window window("Parametros");
+  auto* accept = new QPushButton("&Aceptar", &window);
+  QObject::connect(accept, &QPushButton::clicked, &window, &QWidget::hide);
+  window.showModal();
+  calls.push_back("Configuration closed");
   return true;
 }
 

@@ -2,8 +2,10 @@
 // A small stand-in for the payment library's class, registered under its
 // ProgID with the members the till calls, their DISPIDs and by-ref
 // parameters as the type library gives them. Each operation writes its
-// trace lines, keeps the call ("Charge 1250, 0, 0") and answers with fixed
-// outputs; a Pay above 100,00 fails with error 27.
+// trace lines, keeps the call ("Charge 1250") and answers with fixed
+// outputs; a Pay above 100,00 fails with error 27. With
+// `configurationWindow`, Configuration shows a modal window "Parametros"
+// until its button "Aceptar" is pressed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ class FakeTill {
   std::string ip = "127.0.0.1";
   std::uint8_t decimals = 2;
   std::uint8_t factor = 100;
+  bool configurationWindow = false;
 
   std::int16_t getErrorCode() const { return errorCode; }
   void putErrorCode(std::int16_t value) { errorCode = value; }

@@ -35,7 +35,14 @@ TEST(TillCommandTest, Table) {
       {"ErrorManage 41", true, Kind::Operation, Operation::ErrorManage, "", std::nullopt, 41},
       {"OnErrorDiscard true", true, Kind::OnErrorDiscard, Operation::Connect, "", std::nullopt, std::nullopt, "", true},
       {"IP 10.0.0.7", true, Kind::IP, Operation::Connect, "", std::nullopt, std::nullopt, "10.0.0.7"},
+      {"press Aceptar Importe", true, Kind::Press, Operation::Connect, "", std::nullopt, std::nullopt,
+       "Aceptar Importe"},
+      {"wait 1500", true, Kind::Wait},
       // Refused: what the operation does not take, or lacks.
+      {"press", false},
+      {"wait", false},
+      {"wait -5", false},
+      {"wait 1,5", false},
       {"Charge", false},
       {"Charge 12 50", false},
       {"Connect now", false},
@@ -70,8 +77,9 @@ TEST(TillCommandTest, Table) {
   }
 }
 
-TEST(TillCommandTest, ARefusalNamesWhatIsTaken) {
+TEST(TillCommandTest, ARefusalNamesWhatIsTakenAndAWaitItsTime) {
   std::string error;
+  EXPECT_EQ(parseTillCommand("wait 1500", error)->waitMs, 1500);
   EXPECT_FALSE(parseTillCommand("GetLevels 9", error));
   EXPECT_EQ(error,
             "GetLevels takes one of TWL_Initial, TWL_Max, TWL_Current, TWL_CashBox, TWL_LevelStatus, TWL_Inhibits");
