@@ -95,7 +95,10 @@ class WorkLineReader {
 
   // Everything a line needs to print: a Null in a column that allows none is
   // error 94, a course above 6 error 9, a sequence value outside 0 to 255
-  // error 5. Reads a row being added as well (the values set so far).
+  // error 5. A Null in the cut sequence adds no byte, as the table-change
+  // notice reads the same centre columns: a centre stored with a shorter
+  // sequence still gets its tickets. Reads a row being added as well (the
+  // values set so far).
   bool read(WorkLine& line, RunTimeError& error) const;
 
  private:
