@@ -8,7 +8,26 @@
 namespace platform::jet {
 
 namespace {
-std::string bracket(std::string_view name) { return "[" + std::string(name) + "]"; }
+
+std::string bracket(std::string_view name) {
+  std::string bracketed(1, '[');
+  bracketed += name;
+  bracketed += ']';
+  return bracketed;
+}
+
+// "[a]<suffix>,[b]<suffix>..." for the columns of a table.
+std::string columnList(const std::vector<std::string>& names, const std::vector<int>& columns,
+                       std::string_view suffix) {
+  std::string list;
+  for (const int c : columns) {
+    if (!list.empty()) list += ',';
+    list += bracket(names[size_t(c)]);
+    list += suffix;
+  }
+  return list;
+}
+
 }  // namespace
 
 Recordset::Recordset(std::shared_ptr<Connection> connection, std::string table,
@@ -226,12 +245,9 @@ bool Recordset::update(RunTimeError& error) {
       if (pendingColumns_.empty()) {
         insertSql_ += " DEFAULT VALUES";
       } else {
-        std::string columns, marks;
-        for (const int c : pendingColumns_) {
-          columns += (columns.empty() ? "" : ",") + bracket(names[size_t(c)]);
-          marks += marks.empty() ? "?" : ",?";
-        }
-        insertSql_ += " (" + columns + ") VALUES (" + marks + ")";
+        std::string marks = "?";
+        for (size_t i = 1; i < pendingColumns_.size(); ++i) marks += ",?";
+        insertSql_ += " (" + columnList(names, pendingColumns_, "") + ") VALUES (" + marks + ")";
       }
     }
     Statement* statement = connection_->run(insertSql_, pendingValues_, error);
@@ -247,9 +263,8 @@ bool Recordset::update(RunTimeError& error) {
   } else {
     if (!current(error)) return false;
     if (!pendingColumns_.empty()) {
-      std::string sets;
-      for (const int c : pendingColumns_) sets += (sets.empty() ? "" : ",") + bracket(names[size_t(c)]) + "=?";
-      pendingValues_.push_back(Value(rows_[position_].rowId));
+      const std::string sets = columnList(names, pendingColumns_, "=?");
+      pendingValues_.emplace_back(rows_[position_].rowId);
       Statement* statement =
           connection_->run("UPDATE " + bracket(table_) + " SET " + sets + " WHERE rowid=?", pendingValues_, error);
       if (!statement) return false;
