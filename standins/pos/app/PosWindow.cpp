@@ -122,6 +122,7 @@ void PosWindow::runCommand(const TillCommand& command) {
       return;
     case TillCommand::Kind::Press:
     case TillCommand::Kind::Wait:
+    case TillCommand::Kind::Quit:
       return;  // the console's own
     case TillCommand::Kind::Operation:
       break;

@@ -81,6 +81,11 @@ void TillConsole::pump() {
         // the next operation comes after it.
         if (running_) return;
         lines_.pop_front();
+        if (command->kind == TillCommand::Kind::Quit) {
+          // After what the last operation left to the event loop (its pictures).
+          QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+          continue;
+        }
         running_ = true;
         // The lines behind it run from the event loop its window keeps.
         schedulePump();

@@ -78,6 +78,11 @@ std::optional<TillCommand> parseTillCommand(std::string_view line, std::string& 
     command.waitMs = *ms;
     return command;
   }
+  if (sameName(name, "quit")) {
+    if (!words.empty()) return refuse("quit takes nothing");
+    command.kind = TillCommand::Kind::Quit;
+    return command;
+  }
   if (sameName(name, "IP")) {
     if (words.size() != 1) return refuse("IP takes one address");
     command.kind = TillCommand::Kind::IP;

@@ -17,6 +17,8 @@
 //                              its name (cmdAceptar): it is clicked
 //   wait 1500                  the lines after it wait that long
 //
+// and `quit`, which ends the program once the lines before it have run.
+//
 // Names compare without regard to case; a choice is its name or its value.
 // The amount stays text: the window reads it in the machine's currency.
 #include <cstdint>
@@ -29,7 +31,7 @@
 namespace standins::pos {
 
 struct TillCommand {
-  enum class Kind { Operation, OnErrorDiscard, IP, Press, Wait };
+  enum class Kind { Operation, OnErrorDiscard, IP, Press, Wait, Quit };
   Kind kind = Kind::Operation;
   Operation operation = Operation::Connect;
   std::string amount;

@@ -38,11 +38,13 @@ TEST(TillCommandTest, Table) {
       {"press Aceptar Importe", true, Kind::Press, Operation::Connect, "", std::nullopt, std::nullopt,
        "Aceptar Importe"},
       {"wait 1500", true, Kind::Wait},
+      {"quit", true, Kind::Quit},
       // Refused: what the operation does not take, or lacks.
       {"press", false},
       {"wait", false},
       {"wait -5", false},
       {"wait 1,5", false},
+      {"quit now", false},
       {"Charge", false},
       {"Charge 12 50", false},
       {"Connect now", false},
