@@ -59,7 +59,7 @@ OperationWindow::OperationWindow(std::string name, Rules rules)
 
 OperationWindow::~OperationWindow() {
   releaseEvents();
-  endRefund();
+  forgetPendingSubWindows();
 }
 
 void OperationWindow::showEvent(QShowEvent* event) {
@@ -91,7 +91,7 @@ void OperationWindow::unloadEvent() {
   tmr->stop();
   Timer->stop();
   releaseEvents();
-  endRefund();
+  forgetPendingSubWindows();
   TW = nullptr;
   DG = nullptr;
 }
@@ -191,6 +191,14 @@ void OperationWindow::openRefund(std::int32_t amount, std::function<void(bool)> 
     if (done) done(correcte);
     ReiniciaTemps();
   });
+}
+
+void OperationWindow::forgetPendingSubWindows() {
+  if (bezelPending_) {
+    bezelPending_ = false;
+    BezelObert = false;
+  }
+  endRefund();
 }
 
 void OperationWindow::endRefund() {
@@ -294,26 +302,28 @@ void OperationWindow::TW_Warning(std::int32_t Code, const std::string& Descripti
 }
 
 void OperationWindow::TW_NoteHeldInBezel(bool NotePresent) {
-  const BezelNotice& notice = bezelNotice();
-  if (rules_.bezelOnlyWithoutSubWindows) {
-    if (NotePresent) {
-      if (FinestresObertes() != 0 || !notice.showModal) return;
+  if (NotePresent) {
+    if (!bezelNotice().showModal) return;
+    if (rules_.bezelOnlyWithoutSubWindows && FinestresObertes() != 0) return;
+    // Shown from the event loop, as the refund window is: shown from this
+    // handler it would hold back the machine's next events, the note taken
+    // among them.
+    BezelObert = true;
+    bezelPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (!bezelPending_) return;  // taken, or the window unloaded, meanwhile
+      bezelPending_ = false;
       BezelObert = true;
-      notice.showModal(*DG);
-    } else if (BezelObert) {
-      if (notice.unload) notice.unload();
-      BezelObert = false;
-    }
+      bezelNotice().showModal(*DG);
+      // Pagar keeps the flag until the machine reports the note taken.
+      if (!rules_.bezelOnlyWithoutSubWindows) BezelObert = bezelPending_;
+    });
     return;
   }
-  if (NotePresent) {
-    if (!notice.showModal) return;
-    BezelObert = true;
-    notice.showModal(*DG);
-    BezelObert = false;
-  } else {
-    unloadBezelNotice();
-  }
+  if (rules_.bezelOnlyWithoutSubWindows && !BezelObert) return;
+  bezelPending_ = false;
+  unloadBezelNotice();
+  if (rules_.bezelOnlyWithoutSubWindows) BezelObert = false;
 }
 
 void OperationWindow::TW_ProcessInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target, std::uint8_t) {

@@ -149,6 +149,8 @@ class OperationWindow : public LumoWindow {
   // Disable without paying back and, when that is accepted, discard the
   // operation and any payout it left pending.
   void stopMachineOperation();
+  // The bezel notice follows the same rule as the refund window: it is
+  // shown from the event loop once the handler that asks for it returns.
   // Shows the refund window for `amount` once the running handler has
   // returned, then calls `done` with its Correcte; ends with ReiniciaTemps.
   // From the call on the refund window counts as open (DevolverObert), so
@@ -180,10 +182,13 @@ class OperationWindow : public LumoWindow {
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
   void endRefund();
+  // The sub-windows asked for and not shown yet no longer count as open.
+  void forgetPendingSubWindows();
 
   Rules rules_;
   bool loadRun_ = false;
   bool refundOpen_ = false;
+  bool bezelPending_ = false;  // the bezel notice asked for, not yet shown
   bool closeRequested_ = false;
   std::vector<QMetaObject::Connection> connections_;
 };

@@ -160,7 +160,7 @@ TEST_F(AddChange, Roads) {
                       [&] {
                         auto* refund = dynamic_cast<Devolver*>(platform::forms::findWindow("Devolver"));
                         refundTotal = refund->LTotal->text().toStdString();
-                        testing::writeWindowPicture(*refund, "Devolver-over-Añadir");
+                        if (!c.giveUpAtRefund) testing::writeWindowPicture(*refund, "Devolver-over-Añadir");
                       }});
     testing::runRoad(window, road);
     EXPECT_EQ(window.Correcte, c.correcte);

@@ -26,6 +26,12 @@ constexpr std::uint8_t kCoin100 = 6, kCoin200 = 7, kNote500 = 8, kNote1000 = 9, 
 constexpr std::uint8_t kCoin50 = 5;
 
 struct Change : testing::MoneyMachine {
+  void SetUp() override {
+    MoneyMachine::SetUp();
+    // Coin 0,01 and note 50,00 below their initial levels: the short list.
+    dg.setInicials(0, 60);
+    dg.setInicials(11, 2);
+  }
   static void pick(Cambio& window, std::uint8_t denomination) {
     QTest::mouseClick(denomination < 8 ? window.ImgCoin[denomination] : window.Valor[denomination - 8u],
                       Qt::LeftButton);
@@ -48,6 +54,10 @@ struct Change : testing::MoneyMachine {
 
 TEST_F(Change, Roads) {
   enum Press { OK, Cancel };
+  // What happens while the pieces go out: a warning whose box stays up
+  // until the machine has ended, or notes that wait in the bezel until the
+  // customer takes them.
+  enum During { Quiet, WarningUp, NotesInBezel };
   struct Case {
     const char* name;
     std::int32_t credit;
@@ -55,9 +65,9 @@ TEST_F(Change, Roads) {
     std::vector<std::uint8_t> picks;
     Press press;
     int pieceIntervalMs;
-    int failPayout;           // the chosen pay-out stops with this error after one piece
-    int failRetry;            // and its retry with this one
-    bool warningWhilePaying;  // its box stays up until the machine has ended
+    int failPayout;  // the chosen pay-out stops with this error after one piece
+    int failRetry;   // and its retry with this one
+    During during;
     std::deque<int> answers;
     bool correcte;
     std::int16_t errno_;
@@ -72,7 +82,7 @@ TEST_F(Change, Roads) {
        400,
        0,
        0,
-       false,
+       Quiet,
        {},
        true,
        0,
@@ -88,7 +98,7 @@ TEST_F(Change, Roads) {
        400,
        0,
        0,
-       false,
+       Quiet,
        {},
        true,
        0,
@@ -104,7 +114,7 @@ TEST_F(Change, Roads) {
        0,
        0,
        0,
-       false,
+       Quiet,
        {},
        true,
        0,
@@ -112,7 +122,7 @@ TEST_F(Change, Roads) {
        200,
        {"42|0|1"},
        {}},
-      {"cancelled with a credit", 500, {}, {}, Cancel, 0, 0, 0, false, {}, true, 0, 500, 0, {"9|1"}, {}},
+      {"cancelled with a credit", 500, {}, {}, Cancel, 0, 0, 0, Quiet, {}, true, 0, 500, 0, {"9|1"}, {}},
       // The 5,00 note goes, the coins stop; the retry pays one coin and
       // stops again; the second retry pays the last: 9,00 paid in all.
       {"retried twice, nothing lost",
@@ -123,7 +133,7 @@ TEST_F(Change, Roads) {
        0,
        27,
        28,
-       false,
+       Quiet,
        {6, 6},
        true,
        0,
@@ -140,7 +150,7 @@ TEST_F(Change, Roads) {
        300,
        0,
        0,
-       true,
+       WarningUp,
        {1},
        true,
        0,
@@ -148,12 +158,29 @@ TEST_F(Change, Roads) {
        1500,
        {"87|500,1000|1,1|0"},
        {"5-Nivel bajo"}},
+      {"notes wait in the bezel",
+       1500,
+       {},
+       {kNote1000, kNote500},
+       OK,
+       0,
+       0,
+       0,
+       NotesInBezel,
+       {},
+       true,
+       0,
+       1500,
+       1500,
+       {"87|500,1000|1,1|0"},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }, 10000));
     server.clearReceived();
     server.machine().setPieceInterval(c.pieceIntervalMs);
+    server.machine().setHoldNotesInBezel(c.during == NotesInBezel);
     if (c.failPayout) server.machine().failNextPayout(c.failPayout, 1);
     bool machineEnded = false;
     const auto watch = QObject::connect(&warden, &tw::TWarden::Disabled, [&] { machineEnded = true; });
@@ -164,7 +191,7 @@ TEST_F(Change, Roads) {
     bool openWhenEnded = false;
     boxes.beforeAnswer = [&](const std::string&) {
       if (c.failRetry && boxes.shown.size() == 1) server.machine().failNextPayout(c.failRetry, 1);
-      if (c.warningWhilePaying) {
+      if (c.during == WarningUp) {
         EXPECT_TRUE(server.waitUntil([&] { return machineEnded; }, 10000));
         openWhenEnded = window.isVisible();
       }
@@ -185,15 +212,23 @@ TEST_F(Change, Roads) {
                                                     c.credit > 0 ? "Cambio-credit-picked" : "Cambio-change-picked");
                       }
                       QTest::mouseClick(c.press == OK ? window.cmdOK : window.cmdCancel, Qt::LeftButton);
-                      if (c.warningWhilePaying) server.machine().pushWarning(5, "Nivel bajo");
+                      if (c.during == WarningUp) server.machine().pushWarning(5, "Nivel bajo");
                     }});
+    if (c.during == NotesInBezel)
+      for (int note = 0; note < 2; ++note)
+        road.push_back({[&] { return server.machine().noteInBezel() && BezelObert; },
+                        [&, note] {
+                          if (note == 0) testing::writeWindowPicture(FrmBezel::Shared(), "FrmBezel-over-Cambio");
+                          ASSERT_TRUE(server.machine().takeNote().ok());
+                        }});
     testing::runRoad(window, road);
+    server.machine().setHoldNotesInBezel(false);
     EXPECT_EQ(window.Correcte, c.correcte);
     EXPECT_EQ(window.Errno, c.errno_);
     EXPECT_EQ(window.ValorEntrado, c.entrado);
     EXPECT_EQ(window.ValorPagado, c.pagado);
     EXPECT_FALSE(DevolverObert);
-    if (c.warningWhilePaying) {
+    if (c.during == WarningUp) {
       EXPECT_TRUE(openWhenEnded) << "the window closed under its box";
     }
     for (const auto& frame : c.frames) EXPECT_TRUE(sent(frame)) << frame;

@@ -27,33 +27,44 @@ TEST_F(PayOut, Roads) {
     std::int32_t pagat;
     std::vector<std::string> frames;
     bool levelsRefreshed;
+    bool notesInBezel;  // each note waits there until the customer takes it
   } cases[] = {
-      {"paid out", 800, 0, 0, 0, {}, true, 0, 800, {"29|800|0"}, true},
+      {"paid out", 800, 0, 0, 0, {}, true, 0, 800, {"29|800|0"}, true, false},
       // The note goes, the coins stop; the retry pays the 3,00 left and
       // the amount paid counts both operations.
-      {"retried after 28", 800, 28, 0, 0, {6}, true, 0, 800, {"29|800|0", "29|300|0"}, true},
-      {"retry refused after 27", 800, 27, 0, 0, {7}, false, 27, 500, {"29|800|0"}, false},
-      {"refused at the start", -5, 0, 0, 0, {}, false, 39, 0, {}, false},
+      {"retried after 28", 800, 28, 0, 0, {6}, true, 0, 800, {"29|800|0", "29|300|0"}, true, false},
+      {"retry refused after 27", 800, 27, 0, 0, {7}, false, 27, 500, {"29|800|0"}, false, false},
+      {"refused at the start", -5, 0, 0, 0, {}, false, 39, 0, {}, false, false},
       // The operator gives up waiting: no command stops the machine.
-      {"abandoned at the countdown", 800, 0, 3000, 1, {7}, false, 23, 500, {"29|800|0"}, false},
+      {"abandoned at the countdown", 800, 0, 3000, 1, {7}, false, 23, 500, {"29|800|0"}, false, false},
+      {"notes wait in the bezel", 1500, 0, 0, 0, {}, true, 0, 1500, {"29|1500|0"}, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }));
+    ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }, 10000));
     server.clearReceived();
     BoxAnswers boxes(c.answers);
     if (c.failPayout) server.machine().failNextPayout(c.failPayout, 1);
     server.machine().setPieceInterval(c.pieceIntervalMs);
+    server.machine().setHoldNotesInBezel(c.notesInBezel);
     dg.setTiempoAbort(c.tiempoAbort);
     dg.RefrescaActuals();
     const std::int32_t stockBefore = dg.ImportCanvi();
+    bool machineEnded = false;
+    const auto watch = QObject::connect(&warden, &tw::TWarden::Disabled, [&] { machineEnded = true; });
     Pagar pagar;
     pagar.DG = &dg;
     pagar.Import = c.import;
     std::vector<Step> road;
     if (c.pieceIntervalMs > 0)  // slow enough to be seen paying
       road.push_back({[&] { return pagar.Pagat >= 500; }, [&] { testing::writeWindowPicture(pagar, "Pagar-paying"); }});
+    // The notice stays up, and the window open, until the note is taken.
+    if (c.notesInBezel)
+      for (int note = 0; note < 2; ++note)
+        road.push_back({[&] { return server.machine().noteInBezel() && BezelObert && pagar.isVisible(); },
+                        [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }});
     testing::runRoad(pagar, road);
+    server.machine().setHoldNotesInBezel(false);
     EXPECT_EQ(pagar.Correcte, c.correcte);
     EXPECT_EQ(pagar.Errno, c.errno_);
     EXPECT_EQ(pagar.Pagat, c.pagat);
@@ -64,6 +75,11 @@ TEST_F(PayOut, Roads) {
     EXPECT_EQ(dg.ImportCanvi(), c.levelsRefreshed ? stockBefore - c.pagat : stockBefore);
     EXPECT_TRUE(boxes.answers.empty());
     pagar.unload();
+    // A pay-out the window left running ends before the next case starts.
+    if (c.import > 0) {
+      EXPECT_TRUE(server.waitUntil([&] { return machineEnded; }, 10000));
+    }
+    QObject::disconnect(watch);
   }
   server.machine().setPieceInterval(0);
 }
