@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,8 +14,20 @@ namespace standins::pos {
 
 namespace {
 
+// The index a control of an array carries, as the library's windows name
+// them ("ImgCoin", 7).
+constexpr const char* kIndexProperty = "controlIndex";
+
 bool named(const QWidget& widget, const QString& control) {
   if (widget.objectName().compare(control, Qt::CaseInsensitive) == 0) return true;
+  // Name(Index): an element of a control array.
+  static const QRegularExpression element(R"(^(.+)\((-?\d+)\)$)");
+  if (const auto match = element.match(control); match.hasMatch()) {
+    const QVariant index = widget.property(kIndexProperty);
+    if (widget.objectName().compare(match.captured(1), Qt::CaseInsensitive) == 0 && index.isValid() &&
+        index.toInt() == match.captured(2).toInt())
+      return true;
+  }
   const auto* button = qobject_cast<const QAbstractButton*>(&widget);
   return button != nullptr && button->text().remove('&').compare(control, Qt::CaseInsensitive) == 0;
 }

@@ -14,7 +14,9 @@
 // open, which a person would use with the mouse:
 //
 //   press Aceptar Importe      a button by its caption, or any control by
-//                              its name (cmdAceptar): it is clicked
+//                              its name (cmdAceptar), or an element of a
+//                              control array by its name and index
+//                              (ImgCoin(7)): it is clicked
 //   wait 1500                  the lines after it wait that long
 //
 // and `quit`, which ends the program once the lines before it have run.

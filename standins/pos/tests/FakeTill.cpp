@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 #include "platform/automation/ClassBinding.h"
 #include "platform/automation/ClassRegistry.h"
 #include "platform/debugout/DebugOut.h"
@@ -16,6 +18,15 @@ using pa::propertyId;
 using pa::variableId;
 
 namespace {
+
+class Touchable : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::function<void()> touched;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { touched(); }
+};
 
 const pa::ClassBinding<FakeTill>& binding() {
   static const pa::ClassBinding<FakeTill> members = [] {
@@ -122,6 +133,15 @@ bool FakeTill::Configuration() {
   platform::forms::Window window("Parametros");
   auto* accept = new QPushButton("&Aceptar", &window);
   QObject::connect(accept, &QPushButton::clicked, &window, &QWidget::hide);
+  // A control array: a touch on a picture counts it.
+  for (int i = 0; i < 3; ++i) {
+    auto* picture = new Touchable(&window);
+    picture->setObjectName("ImgCoin");
+    picture->setProperty("controlIndex", i);
+    picture->move(10 + 30 * i, 40);
+    picture->resize(25, 25);
+    picture->touched = [this, i] { calls.push_back("touched " + std::to_string(i)); };
+  }
   window.showModal();
   calls.push_back("Configuration closed");
   return true;

@@ -5,7 +5,8 @@
 // trace lines, keeps the call ("Charge 1250") and answers with fixed
 // outputs; a Pay above 100,00 fails with error 27. With
 // `configurationWindow`, Configuration shows a modal window "Parametros"
-// until its button "Aceptar" is pressed.
+// until its button "Aceptar" is pressed; a touch on one of its pictures
+// ImgCoin(0) to ImgCoin(2) is kept as "touched <index>".
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -38,20 +38,23 @@ struct TillConsoleTest : ::testing::Test {
 
 TEST_F(TillConsoleTest, TheOperatorWorksTheOpenWindowAndTheNextOperationWaits) {
   fake.till->configurationWindow = true;
-  play({"Configuration", "wait 30", "# the operator accepts", "press aceptar", "GetAmounts", "Pay 5"});
-  EXPECT_EQ(fake.till->calls,
-            (std::vector<std::string>{"Configuration", "Configuration closed", "GetAmounts", "Pay 500"}));
+  play({"Configuration", "wait 30", "press ImgCoin(2)", "press imgcoin(0)", "# the operator accepts", "press aceptar",
+        "GetAmounts", "Pay 5"});
+  EXPECT_EQ(fake.till->calls, (std::vector<std::string>{"Configuration", "touched 2", "touched 0",
+                                                        "Configuration closed", "GetAmounts", "Pay 500"}));
   EXPECT_TRUE(complaints.empty()) << complaints.front();
 }
 
 TEST_F(TillConsoleTest, WhatCannotRunIsToldAndTheRestRuns) {
   fake.till->configurationWindow = true;
-  play({"press Aceptar", "Cobrar 5", "Configuration", "press Cancelar", "press Aceptar", "GetAmounts"});
+  play({"press Aceptar", "Cobrar 5", "Configuration", "press Cancelar", "press ImgCoin(3)", "press Aceptar",
+        "GetAmounts"});
   EXPECT_EQ(fake.till->calls, (std::vector<std::string>{"Configuration", "Configuration closed", "GetAmounts"}));
   EXPECT_EQ(complaints, (std::vector<std::string>{
                             "press Aceptar: no window of an operation is open",
                             "no till operation \"Cobrar\"",
                             "press Cancelar: the open window has no such control, or it is disabled",
+                            "press ImgCoin(3): the open window has no such control, or it is disabled",
                         }));
 }
 

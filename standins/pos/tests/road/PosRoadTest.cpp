@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "standins/controller/ControllerServer.h"
 #include "standins/controller/CustomerConsole.h"
 #include "standins/pos/app/PosWindow.h"
+#include "standins/pos/app/TillConsole.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace standins::pos {
@@ -126,6 +128,27 @@ TEST_F(PosRoadTest, ASaleAPayoutTheLevelsAndABlindClosing) {
   EXPECT_EQ(till->logLines().back(), "Disconnect -> Empty ErrorCode=0 ErrorDescription=\"\"");
   EXPECT_EQ(frames(48).size(), 1u);
   EXPECT_NE(std::find(console.begin(), console.end(), "ok"), console.end()) << "the note was refused";
+}
+
+TEST_F(PosRoadTest, TheOperatorWorksTheCashBoxScreenFromTheConsole) {
+  std::vector<std::string> complaints;
+  TillConsole operatorConsole(*till, [&](const std::string& why) { complaints.push_back(why); });
+  for (const char* line : {"Connect", "CashBoxControl CBC_Normal", "wait 500", "press Cerrar", "GetAmounts"})
+    operatorConsole.feed(line);
+  QElapsedTimer clock;
+  clock.start();
+  do QApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!operatorConsole.idle() && clock.elapsed() < 20000);
+  ASSERT_TRUE(operatorConsole.idle()) << till->log->toPlainText().toStdString();
+  EXPECT_TRUE(complaints.empty()) << complaints.front();
+
+  std::int32_t stock = 0;
+  for (const auto& d : server.machine().denominations()) stock += d.value * d.level;
+  // Closed with its close button and nothing moved: the change stock as it is.
+  EXPECT_TRUE(logged("CashBoxControl -> True CoinsValueInCB=0 NotesValueInCB=0 RemainingChange=" +
+                     std::to_string(stock) + " ErrorCode=0 ErrorDescription=\"\""))
+      << till->log->toPlainText().toStdString();
+  EXPECT_EQ(till->logLines().last().left(15), "GetAmounts -> T");
 }
 
 }  // namespace
