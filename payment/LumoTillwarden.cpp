@@ -10,7 +10,9 @@
 #include "payment/core/MachineAddress.h"
 #include "payment/core/ModIdi.h"
 #include "payment/core/MultiLanPar.h"
+#include "payment/screens/Anadir.h"
 #include "payment/screens/Caja.h"
+#include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Pagar.h"
 #include "payment/windows/Errores.h"
@@ -260,22 +262,39 @@ bool LumoTillwarden::Pay(std::int32_t ValueInCents, std::int32_t& PaidOutValue) 
       });
 }
 
-bool LumoTillwarden::Change(std::int32_t&, std::int32_t&) {
+bool LumoTillwarden::Change(std::int32_t& PaidInValue, std::int32_t& PaidOutValue) {
   if (!admitted("Change")) return false;
-  trace("Change Fi");
-  return false;
+  return showWindow<Cambio>(
+      "Change", Discard::Both, true, [&](Cambio& w) { w.DG = &DG_; },
+      [&](const Cambio& w) {
+        PaidInValue = w.ValorEntrado;
+        PaidOutValue = w.ValorPagado;
+        return w.Correcte;
+      });
 }
 
-bool LumoTillwarden::AddChange(std::int32_t&) {
+bool LumoTillwarden::AddChange(std::int32_t& PaidInValue) {
   if (!admitted("AddChange")) return false;
-  trace("AddChange Fi");
-  return false;
+  return showWindow<Añadir>(
+      "AddChange", Discard::Both, true, [&](Añadir& w) { w.DG = &DG_; },
+      [&](const Añadir& w) {
+        PaidInValue = checkedInt32(std::int64_t(w.Afegit) - w.Pagat);
+        return w.Correcte;
+      });
 }
 
-bool LumoTillwarden::PaySpecific(std::int32_t, std::int32_t&) {
+bool LumoTillwarden::PaySpecific(std::int32_t Amount, std::int32_t& PaidOutValue) {
   if (!admitted("PaySpecific")) return false;
-  trace("PaySpecific Fi");
-  return false;
+  return showWindow<Cambio>(
+      "PaySpecific", Discard::PayOnly, true,
+      [&](Cambio& w) {
+        w.DG = &DG_;
+        w.credit = Amount;
+      },
+      [&](const Cambio& w) {
+        PaidOutValue = w.ValorPagado;
+        return w.Correcte;
+      });
 }
 
 bool LumoTillwarden::CashBoxControl(CBC_Modes Mode, std::int32_t& CoinsValueInCB, std::int32_t& NotesValueInCB,

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "payment/LumoTillwardenDispatch.h"
+#include "payment/screens/Anadir.h"
 #include "payment/tests/TillFixture.h"
 #include "payment/windows/Errores.h"
 #include "payment/windows/Parametros.h"
@@ -105,6 +106,42 @@ TEST_F(LateBound, EveryOperationOnItsMainRoad) {
     EXPECT_TRUE(customer.done());
   }
   EXPECT_EQ(call("Pay", {300, 0}), "Pay -> True PaidOutValue=300");
+  {
+    // Two 2 euro coins added to the change.
+    Play operatorPart({{[&] { return shownWindow<Añadir>("Añadir") && accepting(); },
+                        [&] {
+                          ASSERT_TRUE(server.machine().insert(200, true).ok());
+                          ASSERT_TRUE(server.machine().insert(200, true).ok());
+                        }},
+                       {[] { return shownWindow<Añadir>("Añadir")->Afegit == 400; },
+                        [] { testing::clickLater(shownWindow<Añadir>("Añadir")->cmdAceptar); }}});
+    EXPECT_EQ(call("AddChange", {0}), "AddChange -> True PaidInValue=400");
+    EXPECT_TRUE(operatorPart.done());
+  }
+  {
+    // A 5 euro note changed for two coins of 2 euros and one of 1 euro.
+    Play customer({{[&] { return shownWindow<Cambio>("Cambio") && accepting(); },
+                    [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+                   {[] { return shownWindow<Cambio>("Cambio")->ValorEntrado == 500; },
+                    [] {
+                      Cambio* w = shownWindow<Cambio>("Cambio");
+                      for (std::uint8_t i : {7, 7, 6}) testing::pick(*w, i);
+                      testing::clickLater(w->cmdOK);
+                    }}});
+    EXPECT_EQ(call("Change", {0, 0}), "Change -> True PaidInValue=500 PaidOutValue=500");
+    EXPECT_TRUE(customer.done());
+  }
+  {
+    // 3 euros paid as one coin of 2 and one of 1.
+    Play operatorPart({{[] { return shownWindow<Cambio>("Cambio"); },
+                        [] {
+                          Cambio* w = shownWindow<Cambio>("Cambio");
+                          for (std::uint8_t i : {7, 6}) testing::pick(*w, i);
+                          testing::clickLater(w->cmdOK);
+                        }}});
+    EXPECT_EQ(call("PaySpecific", {300, 0}), "PaySpecific -> True PaidOutValue=300");
+    EXPECT_TRUE(operatorPart.done());
+  }
 
   std::string denoms, counts;
   std::int64_t stock = 0;

@@ -9,6 +9,7 @@
 
 #include "cashclient/TWarden.h"
 #include "payment/screens/Caja.h"
+#include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
 #include "payment/windows/Errores.h"
@@ -274,6 +275,47 @@ TEST_F(Refusals, WhatAFailedOperationDiscards) {
        },
        2,
        {"52|255", "68"}},
+      {"a refused add-change",
+       true,
+       [&] { reply(wire::C_ENABLE, "$14" + busy); },
+       [&] {
+         std::int32_t in = 0;
+         return till->AddChange(in);
+       },
+       2,
+       {"52|255", "68"}},
+      {"a refused change",
+       true,
+       [&] { reply(wire::C_TOTALIZE, "$42" + busy); },
+       [&] {
+         Play play({{[&] { return shownWindow<Cambio>("Cambio") && accepting(); },
+                     [&] { ASSERT_TRUE(server.machine().insert(5, true).ok()); }},
+                    {[] { return shownWindow<Cambio>("Cambio")->ValorEntrado == 5; },
+                     [] {
+                       Cambio* w = shownWindow<Cambio>("Cambio");
+                       testing::pick(*w, 2);
+                       testing::clickLater(w->cmdOK);
+                     }}});
+         std::int32_t in = 0, out = 0;
+         return till->Change(in, out);
+       },
+       2,
+       {"52|255", "68"}},
+      {"a refused chosen pay-out",
+       true,
+       [&] { reply(wire::C_PAYSPECIFICEX, "$87" + busy); },
+       [&] {
+         Play play({{[] { return shownWindow<Cambio>("Cambio"); },
+                     [] {
+                       Cambio* w = shownWindow<Cambio>("Cambio");
+                       testing::pick(*w, 2);
+                       testing::clickLater(w->cmdOK);
+                     }}});
+         std::int32_t out = 0;
+         return till->PaySpecific(5, out);
+       },
+       2,
+       {"68"}},
       {"a refused parameter",
        true,
        [&] { reply(wire::C_SETPROPERTY, "$60|0|39|Valor no permitido#"); },

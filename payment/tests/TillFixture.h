@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -19,6 +20,7 @@
 #include "payment/LumoTillwarden.h"
 #include "payment/core/MachineAddress.h"
 #include "payment/screens/Caja.h"
+#include "payment/screens/Cambio.h"
 #include "payment/screens/CierreCaja.h"
 #include "payment/tests/MachineFixture.h"
 #include "platform/debugout/DebugOut.h"
@@ -67,6 +69,12 @@ W* shownWindow(const char* name) {
 // the window the click opens runs its modal show.
 inline void clickLater(QAbstractButton* button) {
   QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+// The operator touches the picture of denomination i in the change window.
+inline void pick(Cambio& window, std::uint8_t i) {
+  const std::uint8_t coins = window.DG->NumeroMonedes();
+  QTest::mouseClick(i < coins ? window.ImgCoin[i] : window.Valor[i - coins], Qt::LeftButton);
 }
 
 // The operator's part in the cash-box window: one closing to the initial
