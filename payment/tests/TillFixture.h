@@ -33,6 +33,8 @@ namespace lumo::testing {
 // The customer's and the operator's part in a call: each step waits for
 // its condition (polled every 5 ms while the call's windows are open), then
 // acts. `done()` tells whether the call ended after every step was taken.
+// A play stuck for 20 s fails the test and hides every window, so the call
+// returns instead of hanging.
 class Play {
  public:
   struct Step {
@@ -48,21 +50,28 @@ class Play {
       }
     });
     poll_.start(5);
+    guard_.setSingleShot(true);
+    QObject::connect(&guard_, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "the play was still waiting at step " << next_;
+      for (platform::forms::Window* window : platform::forms::loadedWindows()) window->hide();
+    });
+    guard_.start(20000);
   }
   bool done() const { return next_ == steps_.size(); }
-  std::size_t next() const { return next_; }
 
  private:
   std::vector<Step> steps_;
   std::size_t next_ = 0;
   QTimer poll_;
+  QTimer guard_;
 };
 
-// The loaded and visible library window of that name, or nullptr.
+// The library window of that name once its modal show runs (its load,
+// whose machine calls serve events, is over), or nullptr.
 template <class W>
 W* shownWindow(const char* name) {
   platform::forms::Window* window = platform::forms::findWindow(name);
-  return window && window->isVisible() ? dynamic_cast<W*>(window) : nullptr;
+  return window && window->isVisible() && window->shownModal() ? dynamic_cast<W*>(window) : nullptr;
 }
 
 // A click from the event loop, so that the step asking for it returns while
