@@ -319,6 +319,7 @@ Statement* Connection::run(const std::string& sql, const std::vector<Value>& par
     }
   }
   Statement& statement = schema ? *schemaStatement_ : *it->second;
+  statement.finish();  // a caller that stopped reading early left it mid-way
   if (int(parameters.size()) != sqlite3_bind_parameter_count(statement.statement_)) {
     error =
         jetError(jeterrors::kTooFewParameters, std::to_string(parameters.size()) + " valores para " +
