@@ -11,7 +11,7 @@
 
 #include "payment/screens/Anadir.h"
 #include "payment/screens/Devolver.h"
-#include "payment/screens/tests/Road.h"
+#include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
 #include "payment/windows/FrmBezel.h"

@@ -13,7 +13,6 @@
 #include "payment/screens/Inhibiciones.h"
 #include "payment/screens/Maximos.h"
 #include "payment/screens/Vaciados.h"
-#include "payment/screens/tests/Road.h"
 #include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/WindowPictures.h"
 #include "payment/windows/ModIntegra.h"

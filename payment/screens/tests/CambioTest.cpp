@@ -9,7 +9,7 @@
 
 #include "payment/screens/Cambio.h"
 #include "payment/screens/Devolver.h"
-#include "payment/screens/tests/Road.h"
+#include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
 #include "payment/windows/FrmBezel.h"

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "payment/screens/Cobrar.h"
-#include "payment/screens/tests/Road.h"
+#include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
 #include "platform/debugout/DebugOut.h"

@@ -12,7 +12,7 @@
 #include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Devolver.h"
-#include "payment/screens/tests/Road.h"
+#include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 #include "standins/controller/CustomerConsole.h"
 

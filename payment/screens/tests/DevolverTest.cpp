@@ -3,7 +3,7 @@
 
 #include "cashclient/TWarden.h"
 #include "payment/screens/Devolver.h"
-#include "payment/screens/tests/Road.h"
+#include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
 

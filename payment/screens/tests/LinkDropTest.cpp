@@ -13,7 +13,7 @@
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Devolver.h"
 #include "payment/screens/Pagar.h"
-#include "payment/screens/tests/Road.h"
+#include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 
 namespace lumo {

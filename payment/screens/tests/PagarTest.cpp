@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "payment/screens/Pagar.h"
-#include "payment/screens/tests/Road.h"
+#include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
 
@@ -71,7 +71,7 @@ TEST_F(PayOut, Roads) {
     EXPECT_EQ(pagar.LPagado->text().toStdString(), dg.Formateja(c.pagat));
     EXPECT_EQ(pagar.LTotal->text().toStdString(), dg.Formateja(c.import));
     for (const auto& frame : c.frames) EXPECT_TRUE(sent(frame)) << frame;
-    EXPECT_FALSE(sentCode(9)) << "Disable sent";
+    EXPECT_TRUE(sent(9).empty()) << "Disable sent";
     EXPECT_EQ(dg.ImportCanvi(), c.levelsRefreshed ? stockBefore - c.pagat : stockBefore);
     EXPECT_TRUE(boxes.answers.empty());
     pagar.unload();
