@@ -130,10 +130,15 @@ TEST_F(PosRoadTest, ASaleAPayoutTheLevelsAndABlindClosing) {
   EXPECT_NE(std::find(console.begin(), console.end(), "ok"), console.end()) << "the note was refused";
 }
 
-TEST_F(PosRoadTest, TheOperatorWorksTheCashBoxScreenFromTheConsole) {
+TEST_F(PosRoadTest, TheOperatorWorksTheWindowsFromTheConsole) {
+  // Two 2 EUR coins added as change, then a 5 EUR note to change.
+  for (const char* line : {"await command 14", "coin 200", "coin 200", "await command 14", "note 500"})
+    customer->feed(line);
   std::vector<std::string> complaints;
   TillConsole operatorConsole(*till, [&](const std::string& why) { complaints.push_back(why); });
-  for (const char* line : {"Connect", "CashBoxControl CBC_Normal", "wait 500", "press Cerrar", "GetAmounts"})
+  for (const char* line : {"Connect", "AddChange", "wait 500", "press Aceptar Importe", "Change", "wait 500",
+                           "press ImgCoin(7)", "press ImgCoin(7)", "press ImgCoin(6)", "press Aceptar",
+                           "CashBoxControl CBC_Normal", "wait 500", "press Cerrar", "GetAmounts"})
     operatorConsole.feed(line);
   QElapsedTimer clock;
   clock.start();
@@ -142,6 +147,9 @@ TEST_F(PosRoadTest, TheOperatorWorksTheCashBoxScreenFromTheConsole) {
   ASSERT_TRUE(operatorConsole.idle()) << till->log->toPlainText().toStdString();
   EXPECT_TRUE(complaints.empty()) << complaints.front();
 
+  EXPECT_TRUE(logged("AddChange -> True PaidInValue=400 ErrorCode=0 ErrorDescription=\"\""))
+      << till->log->toPlainText().toStdString();
+  EXPECT_TRUE(logged("Change -> True PaidInValue=500 PaidOutValue=500 ErrorCode=0 ErrorDescription=\"\""));
   std::int32_t stock = 0;
   for (const auto& d : server.machine().denominations()) stock += d.value * d.level;
   // Closed with its close button and nothing moved: the change stock as it is.
