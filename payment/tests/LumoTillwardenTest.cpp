@@ -602,5 +602,51 @@ TEST_F(Operations, DisconnectUnloadsTheLibrarysWindows) {
   EXPECT_EQ(traces(), (Traces{"GetLevels Inici", "Connect Inici", "Connect Fi", "GetLevels Fi"}));
 }
 
+// A change stock worth more than 32 bits: the amounts are refused with an
+// overflow instead of wrapping round, and no output is written.
+struct LargeStock : testing::Till {
+  static standins::controller::MachineConfig config() {
+    auto c = standins::controller::MachineConfig::euro();
+    c.denominations.clear();
+    for (std::int32_t value : {1, 200}) c.denominations.push_back({value, true, 0, 32767, 0, 0});
+    for (std::int32_t value : {20000, 50000}) c.denominations.push_back({value, false, 0, 32767, 0, 0});
+    return c;
+  }
+  LargeStock() : Till(config()) {}
+  void SetUp() override {
+    Till::SetUp();
+    for (std::int32_t value : {200, 20000, 50000}) setLevel(value, standins::controller::kMaxPieces, value < 1000);
+  }
+};
+
+TEST_F(LargeStock, AmountsPastThirtyTwoBitsOverflow) {
+  connect();
+  const auto overflows = [](const std::function<void()>& call) {
+    try {
+      call();
+      ADD_FAILURE() << "no overflow";
+    } catch (const platform::automation::AutomationError& e) {
+      EXPECT_EQ(e.number(), platform::automation::errors::kOverflow);
+    }
+  };
+  std::string denoms = "?", counts = "?";
+  std::int32_t value = -7;
+  overflows([&] { till->GetAmounts(denoms, counts, value); });
+  EXPECT_EQ(value, -7);
+  EXPECT_EQ(denoms, "?");
+
+  std::int32_t coins = -7, notes = -7, change = -7;
+  Play operatorPart(
+      {{[] { return shownWindow<Caja>("Caja"); }, [] { testing::clickLater(shownWindow<Caja>("Caja")->cmdCerrar); }}});
+  overflows([&] { till->CashBoxControl(CBC_Normal, coins, notes, change); });
+  EXPECT_TRUE(operatorPart.done());
+  EXPECT_EQ(change, -7);
+  EXPECT_EQ(coins, -7);
+  // The object is free again.
+  std::string levels;
+  EXPECT_TRUE(till->GetLevels(TWL_Current, denoms, levels));
+  EXPECT_EQ(levels, "0,32767,32767,32767");
+}
+
 }  // namespace
 }  // namespace lumo
