@@ -209,6 +209,9 @@ TEST_F(AddChange, ShortListFixedAtOpening) {
                        byMissing = rows(*window.lstFaltes);
                        window.lstFaltes->header()->sectionClicked(1);
                        byMissingAscending = rows(*window.lstFaltes);
+                       // Cleaning the coin entry touches neither the buttons nor the list.
+                       QTest::mouseClick(window.cmdVaciarMonedas, Qt::LeftButton);
+                       EXPECT_TRUE(window.cmdAceptar->isEnabled());
                        QTest::mouseClick(window.cmdAceptar, Qt::LeftButton);
                      }}});
   EXPECT_EQ(atOpening, kOpening);
@@ -218,6 +221,8 @@ TEST_F(AddChange, ShortListFixedAtOpening) {
   EXPECT_EQ(byMissingAscending, (Rows{afterRefill[1], afterRefill[2], afterRefill[0]}));
   EXPECT_TRUE(window.Correcte);
   EXPECT_EQ(window.Afegit, 1501);
+  EXPECT_TRUE(sent("6|0"));
+  EXPECT_TRUE(sent("42|1501|1"));
   window.unload();
 }
 

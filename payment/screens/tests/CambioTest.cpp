@@ -288,6 +288,40 @@ TEST_F(Change, Picker) {
   window.unload();
 }
 
+// The lights the stock would show once the picks were paid out: coins red
+// below the critical threshold and orange below the coin alarm level,
+// notes red below their alarm level, pieces never paid out always green.
+// "Limpiar monedero" cleans the coin entry and leaves the picks alone.
+TEST_F(Change, LightsAfterThePicksAndTheCoinEntry) {
+  server.machine().find(200, true)->level = 12;
+  dg.RefrescaActuals();  // 292 in the coins: critical 9; the alarm level is 10
+  Cambio window;
+  window.DG = &dg;
+  window.credit = 5000;
+  std::vector<std::vector<std::int16_t>> lights;
+  const auto look = [&] {
+    std::vector<std::int16_t> sem;
+    window.CalculNouSemafors(sem);
+    lights.push_back({sem[kCoin200], sem[kNote500], sem[kNote10000]});
+  };
+  testing::runRoad(window, {{{}, [&] {
+                               for (int n = 0; n < 2; ++n) pick(window, kCoin200);
+                               look();
+                               pick(window, kCoin200);
+                               look();
+                               pick(window, kCoin200);
+                               for (int n = 0; n < 8; ++n) pick(window, kNote500);
+                               look();
+                               QTest::mouseClick(window.cmdVaciarMonedas, Qt::LeftButton);
+                               EXPECT_EQ(count(window, kCoin200), "4");
+                               EXPECT_TRUE(window.cmdCancel->isEnabled());
+                               QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+                             }}});
+  EXPECT_EQ(lights, (std::vector<std::vector<std::int16_t>>{{0, 0, 0}, {1, 0, 0}, {2, 2, 0}}));
+  EXPECT_TRUE(sent("6|0"));
+  window.unload();
+}
+
 // "Aceptar" follows the amount inserted as it moves, not only the picks.
 TEST_F(Change, AceptarFollowsTheInsertedAmount) {
   Cambio window;
