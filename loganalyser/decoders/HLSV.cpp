@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "loganalyser/decoders/ReportFields.h"
 #include "loganalyser/decoders/ReportLines.h"
 #include "loganalyser/records/BasicVal.h"
+#include "loganalyser/records/ByteSearch.h"
 #include "loganalyser/records/CurrencyFormat.h"
 #include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/NumberFormat.h"
@@ -54,12 +57,53 @@ constexpr auto kUpperCase = [] {
   return table;
 }();
 
-std::string_view before(std::string_view t, std::string_view mark) { return t.substr(0, t.find(mark)); }
+// `t` upper-cased is `upper`, compared without building the upper case.
+bool sameUpper(std::string_view t, std::string_view upper) {
+  if (t.size() != upper.size()) return false;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (kUpperCase[static_cast<unsigned char>(t[i])] != upper[i]) return false;
+  return true;
+}
+
+// The first position of `c` in `t`, or t.size(). The text must be followed
+// by 15 readable bytes: it is read sixteen bytes at a time.
+size_t find16(std::string_view t, char c) {
+  for (size_t i = 0; i < t.size(); i += 16) {
+    const unsigned k = ByteHits::of(load16(t.data() + i) == static_cast<uint8_t>(c)).first();
+    if (k < 16) return std::min(t.size(), i + k);
+  }
+  return t.size();
+}
+
+// `t` split at every `sep`, into `pieces`. The text must be followed by 15
+// readable bytes.
+void splitAt(std::string_view t, char sep, std::vector<std::string_view>& pieces) {
+  pieces.clear();
+  size_t start = 0;
+  for (size_t i = 0; i < t.size(); i += 16) {
+    ByteHits::of(load16(t.data() + i) == static_cast<uint8_t>(sep)).each([&](unsigned k) {
+      const size_t end = i + k;
+      if (end >= t.size()) return false;
+      pieces.emplace_back(t.data() + start, end - start);
+      start = end + 1;
+      return true;
+    });
+  }
+  pieces.emplace_back(t.data() + start, t.size() - start);
+}
+
+// Piece `i` of a split; a line without it is ignored.
+std::string_view at(const std::vector<std::string_view>& pieces, size_t i) {
+  if (i >= pieces.size()) throw IgnoredLine{};
+  return pieces[i];
+}
+
+std::string_view before(std::string_view t, char mark) { return t.substr(0, find16(t, mark)); }
 // The text after the first `mark`; none without it.
-std::string_view after(std::string_view t, std::string_view mark) {
-  const size_t p = t.find(mark);
-  if (p == std::string_view::npos) throw IgnoredLine{};
-  return t.substr(p + mark.size());
+std::string_view after(std::string_view t, char mark) {
+  const size_t p = find16(t, mark);
+  if (p == t.size()) throw IgnoredLine{};
+  return t.substr(p + 1);
 }
 
 // The pieces of a text between its `sep` characters are looked up where
@@ -69,14 +113,19 @@ size_t pieceCount(std::string_view t, char sep) { return static_cast<size_t>(std
 
 // Piece `i`; a line without it is ignored.
 std::string_view piece(std::string_view t, char sep, size_t i) {
-  size_t start = 0;
-  for (; i > 0; --i) {
-    const size_t p = t.find(sep, start);
-    if (p == std::string_view::npos) throw IgnoredLine{};
-    start = p + 1;
+  for (; i > 0; --i) t = after(t, sep);
+  return before(t, sep);
+}
+
+// `t` without its `drop` characters is `text`.
+bool sameWithout(std::string_view t, char drop, std::string_view text) {
+  size_t k = 0;
+  for (char c : t) {
+    if (c == drop) continue;
+    if (k == text.size() || c != text[k]) return false;
+    ++k;
   }
-  const size_t end = t.find(sep, start);
-  return t.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  return k == text.size();
 }
 
 std::string without(std::string_view t, char drop) {
@@ -97,11 +146,12 @@ bool wholeNumber(std::string_view t, int64_t& out) {
   std::string_view n = t.substr(i, fi - i);
   size_t k = 0;
   if (k < n.size() && (n[k] == '-' || n[k] == '+')) ++k;
-  bool digits = false;
-  while (k < n.size() && n[k] >= '0' && n[k] <= '9') {
-    ++k;
-    digits = true;
-  }
+  const size_t first = k;
+  int64_t whole = 0;
+  for (; k < n.size() && n[k] >= '0' && n[k] <= '9'; ++k)
+    if (k - first < 18) whole = whole * 10 + (n[k] - '0');
+  bool digits = k > first;
+  const bool plain = k == n.size() && k - first < 18;
   if (k < n.size() && n[k] == '.') {
     ++k;
     while (k < n.size() && n[k] >= '0' && n[k] <= '9') {
@@ -110,7 +160,9 @@ bool wholeNumber(std::string_view t, int64_t& out) {
     }
   }
   if (!digits || k != n.size()) return false;
-  const double v = roundHalfEven(Val(n));
+  // Sign and digits alone read as themselves; a decimal point or a number
+  // too long for 64 bits takes Val's reading.
+  const double v = plain ? static_cast<double>(n[0] == '-' ? -whole : whole) : roundHalfEven(Val(n));
   if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) return false;
   out = static_cast<int64_t>(v);
   return true;
@@ -124,17 +176,28 @@ int64_t wholeNumberOrIgnore(std::string_view t) {
 
 // "The number in" a text: the number at its start, 0 when there is none.
 int32_t numberIn(std::string_view t) {
-  const double v = roundHalfEven(Val(t));
+  int64_t whole = 0;
+  const double v = ValWhole(t, whole) ? static_cast<double>(whole) : roundHalfEven(Val(t));
   if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) throw IgnoredLine{};
   return static_cast<int32_t>(v);
 }
 
-std::string numberText(double v) {
-  if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<int64_t>(v));
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
-}
+// A number as the text of a key: a whole number in plain digits.
+class NumberKey {
+ public:
+  std::string_view whole(int64_t v) {
+    const auto end = std::to_chars(text_, text_ + sizeof text_, v).ptr;
+    return {text_, static_cast<size_t>(end - text_)};
+  }
+  std::string_view of(double v) {
+    if (std::floor(v) == v && std::fabs(v) < 1e15) return whole(static_cast<int64_t>(v));
+    const int n = std::snprintf(text_, sizeof text_, "%g", v);
+    return {text_, static_cast<size_t>(n)};
+  }
+
+ private:
+  char text_[32];
+};
 
 void addAmount(Comanda& c, int64_t import) {
   const int64_t v = static_cast<int64_t>(c.Import) + import;
@@ -166,17 +229,57 @@ std::string secondsText(double ms) {
 
 }  // namespace
 
-Comanda* HLSV::Tally::countAgain(std::string_view key) {
-  const auto it = index_.find(key);
-  if (it == index_.end()) return nullptr;
-  Comanda& c = items_[it->second];
-  if (c.Quantitat < 32767) ++c.Quantitat;
-  return &c;
+namespace {
+
+// A key's hash: eight bytes at a time, mixed after each.
+uint64_t hashOf(std::string_view key) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, key.data() + i, 8);
+    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  uint64_t tail = 0;
+  for (; i < key.size(); ++i) tail = tail << 8 | static_cast<unsigned char>(key[i]);
+  h = (h ^ tail) * 0x94D049BB133111EBull;
+  return h ^ (h >> 29);
 }
 
-Comanda& HLSV::Tally::add(std::string_view key, std::string text) {
-  index_.emplace(std::string(key), items_.size());
-  items_.push_back({std::string(key), 1, std::move(text), 0});
+}  // namespace
+
+Comanda* HLSV::Tally::countAgain(std::string_view key) {
+  if (slots_.empty()) return nullptr;
+  const uint64_t h = hashOf(key);
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = h & mask;; s = (s + 1) & mask) {
+    const Slot slot = slots_[s];
+    if (slot.item == 0) return nullptr;
+    if (slot.hash == h && keys_[slot.item - 1] == key) {
+      Comanda& c = items_[slot.item - 1];
+      if (c.Quantitat < 32767) ++c.Quantitat;
+      return &c;
+    }
+  }
+}
+
+void HLSV::Tally::place(uint64_t hash, uint32_t item) {
+  const size_t mask = slots_.size() - 1;
+  size_t s = hash & mask;
+  while (slots_[s].item != 0) s = (s + 1) & mask;
+  slots_[s] = {hash, item};
+}
+
+Comanda& HLSV::Tally::add(std::string_view key, std::string_view text) {
+  // At most half the slots are taken, so a look-up meets a free one soon.
+  if (2 * (keys_.size() + 1) > slots_.size()) {
+    slots_.assign(std::max<size_t>(16, 2 * slots_.size()), Slot{});
+    for (size_t i = 0; i < keys_.size(); ++i) place(hashOf(keys_[i]), static_cast<uint32_t>(i + 1));
+  }
+  keys_.emplace_back(key);
+  place(hashOf(key), static_cast<uint32_t>(keys_.size()));
+  items_.push_back({Utf8(key), 1, Utf8(text), 0});
   return items_.back();
 }
 
@@ -199,72 +302,63 @@ void HLSV::Inicialitza() {
 
 void HLSV::ParsejaFitxer(const std::string& fitxer) {
   Inicialitza();
-  FileBytes bytes;
+  LineStream lines;
   std::string error;
-  if (!readFile(fitxer, bytes, error)) return;
-  LineReader lines(asText(bytes));
-  std::string_view lineText;
-  while (lines.read(lineText)) processLine(lineText);
+  if (!lines.open(fitxer, error)) return;
+  std::string_view line;
+  while (lines.read(line)) processLine(line);
 }
 
-std::string_view HLSV::word(size_t i) const {
-  if (i >= words_.size()) throw IgnoredLine{};
-  return words_[i];
+std::string_view HLSV::word(size_t i) const { return at(words_, i); }
+
+bool HLSV::wordIs(size_t i, std::string_view upper) const { return i < words_.size() && sameUpper(words_[i], upper); }
+
+std::string_view HLSV::upperCased(std::string_view t) {
+  key_.resize(t.size());
+  std::transform(t.begin(), t.end(), key_.begin(), [](char c) { return kUpperCase[static_cast<unsigned char>(c)]; });
+  return key_;
 }
 
 void HLSV::processLine(std::string_view raw) {
   // The message follows the time prefix: after an "=" among the first 24
   // characters (format 1), else after the first blank.
-  const std::string_view head = raw.substr(0, 24);
-  const size_t equals = head.find('=');
   std::string_view message = raw;
-  if (equals != std::string_view::npos)
+  const std::string_view head = raw.substr(0, 24);
+  if (const size_t equals = find16(head, '='); equals < head.size())
     message = raw.substr(equals + 1);
-  else if (const size_t blank = raw.find(' '); blank != std::string_view::npos)
+  else if (const size_t blank = find16(raw, ' '); blank < raw.size())
     message = raw.substr(blank + 1);
   if (message.empty()) return;
   raw_ = raw;
-  // Upper case and the words at every blank in one pass over the message.
-  message_.resize(message.size());
-  words_.clear();
-  const char* upper = message_.data();
-  size_t start = 0;
-  for (size_t i = 0; i < message.size(); ++i) {
-    const char c = message[i];
-    message_[i] = kUpperCase[static_cast<unsigned char>(c)];
-    if (c == ' ') {
-      words_.emplace_back(upper + start, i - start);
-      start = i + 1;
-    }
-  }
-  words_.emplace_back(upper + start, message.size() - start);
+  splitAt(message, ' ', words_);
   try {
     const std::string_view w0 = words_[0];
-    const auto is = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
-    if (w0 == "KORVEX" || w0 == "TILLWARDEN") {
-      Versions = Utf8(word(1));
-      VersioLog = w0 == "KORVEX" ? 1 : 2;
-    } else if (w0 == "SMARTTW") {
-      appendIfAbsent(Versions, Utf8(word(1)));
+    const auto is = [&](std::string_view upper) { return sameUpper(w0, upper); };
+    if (is("KORVEX") || is("TILLWARDEN")) {
+      Versions = Utf8(upperCased(word(1)));
+      VersioLog = is("KORVEX") ? 1 : 2;
+    } else if (is("SMARTTW")) {
+      appendIfAbsent(Versions, Utf8(upperCased(word(1))));
       VersioLog = 3;
-    } else if (w0 == "CMD") {
-      if (is(1, "RECEIVED:")) {
+    } else if (is("CMD")) {
+      if (wordIs(1, "RECEIVED:")) {
         if (VersioLog == 1)
-          Comandes.Compta(Utf8(word(3)));
+          Comandes.Compta(upperCased(word(3)));
         else
           ComandaRebuda();
-      } else if (is(1, "RESPONSE:")) {
+      } else if (wordIs(1, "RESPONSE:")) {
         RespostaCmd();
       }
-    } else if (w0 == "RAISEEVENT") {
+    } else if (is("RAISEEVENT")) {
       if (VersioLog == 1)
         EsdevenimentV1();
       else
         Esdeveniment();
-    } else if (w0 == "RESPONSE:") {
+    } else if (is("RESPONSE:")) {
       Resposta();
-    } else if (w0 == "TOTAL") {
-      if (is(2, "COINS:")) {
+    } else if (is("TOTAL")) {
+      // Numbers read the same in either case.
+      if (wordIs(2, "COINS:")) {
         if (words_.size() > 3) CiclesMonedes = numberIn(words_[3]);
       } else if (words_.size() >= 7) {
         int64_t total = 0;
@@ -275,20 +369,20 @@ void HLSV::processLine(std::string_view raw) {
       } else {
         CiclesBitllets = numberIn(word(3));
       }
-    } else if (w0 == "SMART") {
-      (is(1, "HOPPER") ? CiclesMonedes : CiclesBitllets) = numberIn(word(4));
-    } else if (w0 == "CASHBOX") {
+    } else if (is("SMART")) {
+      (wordIs(1, "HOPPER") ? CiclesMonedes : CiclesBitllets) = numberIn(word(4));
+    } else if (is("CASHBOX")) {
       const int64_t n = wholeNumberOrIgnore(word(1));
       if (n >= 0 && n <= 4 && ErrorsCaixons[static_cast<size_t>(n)] < 32767) ++ErrorsCaixons[static_cast<size_t>(n)];
-    } else if (w0.substr(0, 3) == "SN:") {
-      NumSerie = Utf8(w0.substr(3));
-    } else if (w0.substr(0, 3) == "MI:") {
-      IdMaquina = Utf8(w0.substr(3));
-    } else if (w0 == "DATE") {
-      appendIfAbsent(Dates, Utf8(word(1)));
-    } else if (w0 == "USB") {
-      if (is(1, "RESET")) Errors.Compta("USB", [] { return "USB Reset"; });
-    } else if (w0 == "FALSE") {
+    } else if (sameUpper(w0.substr(0, 3), "SN:")) {
+      NumSerie = Utf8(upperCased(w0.substr(3)));
+    } else if (sameUpper(w0.substr(0, 3), "MI:")) {
+      IdMaquina = Utf8(upperCased(w0.substr(3)));
+    } else if (is("DATE")) {
+      appendIfAbsent(Dates, Utf8(upperCased(word(1))));
+    } else if (is("USB")) {
+      if (wordIs(1, "RESET")) Errors.Compta("USB", [] { return "USB Reset"; });
+    } else if (is("FALSE")) {
       if (raw_.find("False floated found") != std::string_view::npos)
         Errors.Compta("fff", [] { return "False floated found"; });
     }
@@ -297,13 +391,16 @@ void HLSV::processLine(std::string_view raw) {
 }
 
 void HLSV::ComandaRebuda() {
-  const std::string label = Utf8(word(2));
+  const std::string_view label = upperCased(word(2));
   Comanda& c = Comandes.Compta(label);
   if (label == "C_TOTALIZE") {
     std::string joined;
     for (size_t i = 3; i < words_.size(); ++i) joined += words_[i];
+    const size_t size = joined.size();
+    joined.append(16, '\0');  // room for the searches
+    const std::string_view fields(joined.data(), size);
     int64_t import = 0;
-    if (piece(joined, '|', 2).substr(0, 1) == "1" && wholeNumber(piece(joined, '|', 1), import)) addAmount(c, import);
+    if (piece(fields, '|', 2).substr(0, 1) == "1" && wholeNumber(piece(fields, '|', 1), import)) addAmount(c, import);
   } else if (label == "C_PAY") {
     const std::string_view f = word(3);
     int64_t import = 0;
@@ -323,10 +420,11 @@ void HLSV::ComandaRebuda() {
 }
 
 void HLSV::RespostaCmd() {
-  const bool split = raw_.find('|') != std::string_view::npos;
-  if (split && without(piece(raw_, '|', 1), '#') == "0") {
+  const bool split = find16(raw_, '|') < raw_.size();
+  if (split && sameWithout(piece(raw_, '|', 1), '#', "0")) {
     const std::string_view code = piece(raw_, '|', 2), text = piece(raw_, '|', 3);
-    Errors.Compta(numberText(Val(code)), [&] { return Utf8(text); });
+    NumberKey key;
+    Errors.Compta(key.of(Val(code)), [&] { return text; });
   } else if (piece(raw_, '|', 0).find("C_GETNETWORK") != std::string_view::npos) {
     VersioLog = 3;
     if (pieceCount(raw_, '|') >= 14) appendIfAbsent(Versions, "V" + Utf8(without(piece(raw_, '|', 13), '#')));
@@ -334,22 +432,25 @@ void HLSV::RespostaCmd() {
 }
 
 void HLSV::Resposta() {
-  if (raw_.find('|') == std::string_view::npos || without(piece(word(1), '|', 0), '$') == "69" ||
-      without(piece(raw_, '|', 1), '#') != "0")
+  if (find16(raw_, '|') == raw_.size() || sameWithout(piece(word(1), '|', 0), '$', "69") ||
+      !sameWithout(piece(raw_, '|', 1), '#', "0"))
     return;
   const std::string_view code = piece(raw_, '|', 2), text = piece(raw_, '|', 3);
-  Errors.Compta(numberText(Val(code)), [&] { return Utf8(without(text, '#')); });
+  NumberKey key;
+  Errors.Compta(key.of(Val(code)), [&] { return without(text, '#'); });
 }
 
 void HLSV::EsdevenimentV1() {
   const std::string_view event = word(1);
   // The tick of a format-1 line: between its first "-" and its first "=".
-  const auto tick = [&] { return wholeNumberOrIgnore(before(after(raw_, "-"), "=")); };
-  if (event == "ERROR" || event == "WARNING" || event == "WARNINGASYNC") {
+  const auto tick = [&] { return wholeNumberOrIgnore(before(after(raw_, '-'), '=')); };
+  const auto is = [&](std::string_view upper) { return sameUpper(event, upper); };
+  if (is("ERROR") || is("WARNING") || is("WARNINGASYNC")) {
     const int64_t code = wholeNumberOrIgnore(piece(piece(word(2), '-', 0), '(', 1));
-    const std::string_view text = piece(before(raw_, ")"), '-', 2);
-    (event == "ERROR" ? Errors : Avisos).Compta(std::to_string(code), [&] { return Utf8(text); });
-  } else if (event == "STATECHANGE:") {
+    const std::string_view text = piece(before(raw_, ')'), '-', 2);
+    NumberKey key;
+    (is("ERROR") ? Errors : Avisos).Compta(key.whole(code), [&] { return text; });
+  } else if (is("STATECHANGE:")) {
     const int64_t status = wholeNumberOrIgnore(word(2));
     if (Cronometrant && status == 0) {
       Cronometrant = false;
@@ -357,7 +458,7 @@ void HLSV::EsdevenimentV1() {
       IniciOperacio = static_cast<int32_t>(tick());
       Cronometrant = true;
     }
-  } else if (event == "DISABLED" && Cronometrant) {
+  } else if (is("DISABLED") && Cronometrant) {
     TancaOperacio(tick());
   }
 }
@@ -367,23 +468,25 @@ void HLSV::Esdeveniment() {
   // The tick of a format-2 or 3 line: after the first "-" of its prefix,
   // leading characters dropped until what is left reads as a number.
   const auto tick = [&] {
-    std::string_view t = after(before(raw_, " "), "-");
+    std::string_view t = after(before(raw_, ' '), '-');
     int64_t v = 0;
     while (!t.empty() && !wholeNumber(t, v)) t.remove_prefix(1);
     if (t.empty()) throw IgnoredLine{};
     return v;
   };
-  if (event == "WARNING") {
+  const auto is = [&](std::string_view upper) { return sameUpper(event, upper); };
+  if (is("WARNING")) {
     const std::string_view parts = piece(word(2), '-', 0);
     const int32_t code = pieceCount(parts, '(') > 1 ? numberIn(piece(parts, '(', 1)) : 0;
     std::string_view text;
     try {
-      text = before(after(after(raw_, "("), "-"), ")");
+      text = before(after(after(raw_, '('), '-'), ')');
     } catch (const IgnoredLine&) {
       // no text in the line: the warning counts with an empty one
     }
-    Avisos.Compta(std::to_string(code), [&] { return Utf8(text); });
-  } else if (event == "DISABLED") {
+    NumberKey key;
+    Avisos.Compta(key.whole(code), [&] { return text; });
+  } else if (is("DISABLED")) {
     if (words_.size() == 2) {  // a line of the first format
       VersioLog = 1;
       return;
@@ -391,16 +494,16 @@ void HLSV::Esdeveniment() {
     int64_t code = 0;
     // An error code that is no number counts no error; the operation still ends.
     if (wholeNumber(piece(piece(word(2), ',', 0), '(', 1), code) && code != 0) {
-      const std::string_view rest = after(raw_, "(");
-      Errors.Compta(std::to_string(code),
-                    [&] { return Utf8(pieceCount(rest, ',') > 1 ? piece(rest, ',', 1) : std::string_view()); });
+      const std::string_view rest = after(raw_, '(');
+      NumberKey key;
+      Errors.Compta(key.whole(code),
+                    [&] { return pieceCount(rest, ',') > 1 ? piece(rest, ',', 1) : std::string_view(); });
     }
     if (Cronometrant) TancaOperacio(tick());
-  } else if (event == "STATECHANGE") {
-    const auto is = [&](size_t i, std::string_view text) { return i < words_.size() && words_[i] == text; };
-    if (Cronometrant && is(7, "1")) {
+  } else if (is("STATECHANGE")) {
+    if (Cronometrant && wordIs(7, "1")) {
       Cronometrant = false;
-    } else if (is(4, "7,") && !Cronometrant) {
+    } else if (wordIs(4, "7,") && !Cronometrant) {
       IniciOperacio = static_cast<int32_t>(tick());
       Cronometrant = true;
     }
@@ -418,14 +521,14 @@ void HLSV::TancaOperacio(int64_t tick) {
   const auto ms = static_cast<int32_t>(d);
   TempsTotal = static_cast<int32_t>(total);
   ++NumOperacions;
-  const std::string time = Utf8(before(raw_, "-"));
+  const auto time = [&] { return Utf8(before(raw_, '-')); };
   if (ms > TempsMax) {
     TempsMax = ms;
-    HoraMax = time;
+    HoraMax = time();
   }
   if (ms < TempsMin || TempsMin == 0) {
     TempsMin = ms;
-    HoraMin = time;
+    HoraMin = time();
   }
   operationTimes.push_back(ms);
 }

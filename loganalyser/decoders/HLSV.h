@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "loganalyser/analyser/IAnalizer.h"
@@ -23,33 +22,38 @@ class HLSV : public IAnalizer {
   void PosParsejaLumo(ReportList& ctrl) override;
 
  private:
-  // Statistics lines in the order first seen, under their key.
+  // Statistics lines in the order first seen, under their key. Keys are
+  // looked up as the log's own bytes (Windows-1252) in a table of their
+  // own, so counting a line again builds no text; an item's `Nom` is the
+  // key in UTF-8.
   class Tally {
    public:
     // Counts one more under `key` (stopping at 32767); the text of the first
-    // occurrence stays, so `text()` is asked for only then.
+    // occurrence stays, so `text()` (Windows-1252) is asked for only then.
     template <class Text>
     Comanda& Compta(std::string_view key, Text&& text) {
       if (Comanda* c = countAgain(key)) return *c;
-      return add(key, std::string(text()));
+      return add(key, text());
     }
     Comanda& Compta(std::string_view key) {
-      return Compta(key, [] { return std::string(); });
+      return Compta(key, [] { return std::string_view(); });
     }
     const std::vector<Comanda>& items() const { return items_; }
 
    private:
-    // Lines are counted under keys given as views, without a copy.
-    struct KeyHash {
-      using is_transparent = void;
-      size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    // An item's place under the hash of its key; item 0 marks a free slot.
+    struct Slot {
+      uint64_t hash = 0;
+      uint32_t item = 0;
     };
 
     Comanda* countAgain(std::string_view key);
-    Comanda& add(std::string_view key, std::string text);
+    Comanda& add(std::string_view key, std::string_view text);
+    void place(uint64_t hash, uint32_t item);
 
     std::vector<Comanda> items_;
-    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
+    std::vector<std::string> keys_;
+    std::vector<Slot> slots_;
   };
 
   void Inicialitza();
@@ -61,6 +65,8 @@ class HLSV : public IAnalizer {
   void Esdeveniment();
   void TancaOperacio(int64_t tick);
   std::string_view word(size_t i) const;
+  bool wordIs(size_t i, std::string_view upper) const;
+  std::string_view upperCased(std::string_view t);
   void EscriuInforme(ReportList& ctrl, bool simplified) const;
   void Temps(ReportList& ctrl, bool simplified) const;
 
@@ -75,11 +81,13 @@ class HLSV : public IAnalizer {
   std::string HoraMax = "0", HoraMin = "0";
   std::vector<int32_t> operationTimes;
 
-  // The line being read: as read (Windows-1252) and its message upper-cased
-  // and split at every blank.
+  // The line being read, as read (Windows-1252), and the words of its
+  // message in their own case; the rules compare them without regard to
+  // case and upper-case only what they keep.
   std::string_view raw_;
-  std::string message_;
   std::vector<std::string_view> words_;
+  // A key upper-cased for a count.
+  std::string key_;
 };
 
 }  // namespace logscope

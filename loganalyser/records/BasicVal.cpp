@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <string>
 
 namespace logscope {
@@ -29,29 +28,27 @@ class Scanner {
   size_t i_ = 0;
 };
 
-// A whole number written in one piece ("1500", "-3"), the common case: read
-// where it stands. Nothing when the text needs the general reading (blanks
-// inside, a decimal point, an exponent, more digits than 18).
-std::optional<double> piece(std::string_view t) {
+}  // namespace
+
+bool ValWhole(std::string_view t, int64_t& value) {
   size_t i = 0;
   while (i < t.size() && isBlank(t[i])) ++i;
   const bool negative = i < t.size() && t[i] == '-';
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
   const size_t begin = i;
-  int64_t valor = 0;
-  while (i < t.size() && isDigit(t[i]) && i - begin < 18) valor = valor * 10 + (t[i++] - '0');
-  if (i == begin || i - begin >= 18) return std::nullopt;
+  int64_t v = 0;
+  while (i < t.size() && isDigit(t[i]) && i - begin < 18) v = v * 10 + (t[i++] - '0');
+  if (i == begin || i - begin >= 18) return false;
   if (i < t.size()) {
     const char c = t[i];
-    if (isBlank(c) || isDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return std::nullopt;
+    if (isBlank(c) || isDigit(c) || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
   }
-  return static_cast<double>(negative ? -valor : valor);
+  value = negative ? -v : v;
+  return true;
 }
 
-}  // namespace
-
 double Val(std::string_view text) {
-  if (const std::optional<double> v = piece(text)) return *v;
+  if (int64_t v = 0; ValWhole(text, v)) return static_cast<double>(v);
   Scanner in(text);
   std::string net;
   char c = in.peek();

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "loganalyser/records/ByteSearch.h"
 #include "loganalyser/records/ReadProgress.h"
 
 namespace logscope {
@@ -38,22 +40,32 @@ void releaseFileBuffer(void* p, size_t bytes) {
 
 namespace {
 
-template <class Buffer>
-bool readWhole(const std::string& path, Buffer& bytes, std::string& error) {
-  bytes.clear();
+// The regular file at `path` opened for reading, and its size; -1 with the
+// reason when it cannot be opened or is no regular file.
+int openRegular(const std::string& path, size_t& size, std::string& error) {
   // Non-blocking open, so a named pipe given as a log does not hang the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
+    return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     error = path + " is not a file";
-    return false;
+    return -1;
   }
-  bytes.resize(static_cast<size_t>(st.st_size));
+  size = static_cast<size_t>(st.st_size);
+  return fd;
+}
+
+template <class Buffer>
+bool readWhole(const std::string& path, Buffer& bytes, std::string& error) {
+  bytes.clear();
+  size_t size = 0;
+  const int fd = openRegular(path, size, error);
+  if (fd < 0) return false;
+  bytes.resize(size);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -101,27 +113,107 @@ bool EsBinari(const std::string& path) {
   return EsBinari(b);
 }
 
+namespace {
+
+// The first CR or LF in [p, last), or `last`. Sixteen bytes are read at a
+// time as long as they lie before `readable`.
+const char* lineEnd(const char* p, const char* last, const char* readable) {
+  for (; p < last && readable - p >= 16; p += 16) {
+    const Bytes16 v = load16(p);
+    const unsigned k = ByteHits::of((v == '\r') | (v == '\n')).first();
+    if (k < 16) return std::min(p + k, last);
+  }
+  while (p < last && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+}  // namespace
+
 bool LineReader::read(std::string_view& line) {
   if (atEnd()) return false;
-  // A line end is a CR or an LF: two byte searches instead of one search
-  // for a set, which tests every character against both.
-  const char* from = t_.data() + i_;
-  const size_t rest = t_.size() - i_;
-  const void* lf = std::memchr(from, '\n', rest);
-  const void* cr = std::memchr(from, '\r', lf ? static_cast<size_t>(static_cast<const char*>(lf) - from) : rest);
-  const void* end = cr ? cr : lf;
-  const size_t fi = end ? static_cast<size_t>(static_cast<const char*>(end) - t_.data()) : std::string_view::npos;
-  if (fi == std::string_view::npos) {
-    line = t_.substr(i_);
-    i_ = t_.size();
-    ReadProgress::Reached(t_.data() + i_);
-    return true;
-  }
+  const char* const begin = t_.data();
+  const char* const last = begin + t_.size();
+  const char* const p = lineEnd(begin + i_, last, last);
+  const auto fi = static_cast<size_t>(p - begin);
   line = t_.substr(i_, fi - i_);
-  i_ = fi + 1;
-  if (t_[fi] == '\r' && i_ < t_.size() && t_[i_] == '\n') ++i_;
+  i_ = fi < t_.size() ? fi + 1 : fi;
+  if (fi < t_.size() && t_[fi] == '\r' && i_ < t_.size() && t_[i_] == '\n') ++i_;
   ReadProgress::Reached(t_.data() + i_);
   return true;
+}
+
+namespace {
+
+// The pieces a file is read in: they stay in the cache while their lines are
+// decoded.
+constexpr size_t kPiece = size_t{256} << 10;
+constexpr size_t kRoom = 16;
+
+}  // namespace
+
+LineStream::~LineStream() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineStream::open(const std::string& path, std::string& error) {
+  if (fd_ >= 0) ::close(fd_);
+  begin_ = end_ = 0;
+  offset_ = 0;
+  fd_ = openRegular(path, left_, error);
+  if (fd_ < 0) return false;
+  ReadProgress::Start(left_);
+  if (buffer_.empty()) buffer_.resize(kPiece + kRoom);
+  return true;
+}
+
+void LineStream::fill() {
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    offset_ += begin_;
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  const size_t capacity = buffer_.size() - kRoom;
+  if (end_ == capacity) buffer_.resize(2 * capacity + kRoom);  // a line longer than a piece
+  const size_t want = std::min(buffer_.size() - kRoom - end_, left_);
+  ssize_t n = 0;
+  do {
+    n = want == 0 ? 0 : ::read(fd_, buffer_.data() + end_, want);
+  } while (n < 0 && errno == EINTR);
+  // The end of the file as it was when opened, or a read that fails: the
+  // lines read so far are all there is.
+  if (n <= 0) {
+    left_ = 0;
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  end_ += static_cast<size_t>(n);
+  left_ -= static_cast<size_t>(n);
+}
+
+bool LineStream::read(std::string_view& line) {
+  for (;;) {
+    char* const data = buffer_.data();
+    const size_t e = static_cast<size_t>(lineEnd(data + begin_, data + end_, data + end_ + kRoom) - data);
+    const bool more = fd_ >= 0;
+    // A CR that ends the piece may be the first half of a CR LF.
+    if (e < end_ && !(more && data[e] == '\r' && e + 1 == end_)) {
+      line = {data + begin_, e - begin_};
+      begin_ = e + 1;
+      if (data[e] == '\r' && begin_ < end_ && data[begin_] == '\n') ++begin_;
+      ReadProgress::ReachedOffset(offset_ + begin_);
+      return true;
+    }
+    if (!more) {
+      if (begin_ == end_) return false;
+      line = {data + begin_, end_ - begin_};
+      begin_ = end_;
+      ReadProgress::ReachedOffset(offset_ + end_);
+      return true;
+    }
+    fill();
+  }
 }
 
 void FieldReader::skipSeparator() {

@@ -71,6 +71,35 @@ class LineReader {
   size_t i_ = 0;
 };
 
+// Lines of a text file read piece by piece into one reused buffer, with the
+// line ends of LineReader: a large log is neither held whole nor read into
+// fresh memory, and each piece is decoded while it is still in the cache.
+// The file is read as far as its size when opened.
+class LineStream {
+ public:
+  LineStream() = default;
+  LineStream(const LineStream&) = delete;
+  LineStream& operator=(const LineStream&) = delete;
+  ~LineStream();
+  // False, with the reason in `error`, when the file cannot be opened or is
+  // no regular file.
+  bool open(const std::string& path, std::string& error);
+  // False at the end of the file, or when a read fails (the lines before it
+  // were handed on). The line stays valid until the next read, and at least
+  // 15 readable bytes follow it, so that it can be searched sixteen bytes at
+  // a time.
+  bool read(std::string_view& line);
+
+ private:
+  void fill();
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  size_t begin_ = 0, end_ = 0;  // the bytes not yet handed on
+  size_t offset_ = 0;           // where buffer_ begins in the file
+  size_t left_ = 0;             // bytes of the file not yet read
+};
+
 // Fields of a text file as the forms runtime's sequential input reads them:
 // a field ends at a comma or a line end; blanks in front of it are skipped;
 // a field that starts with a double quote runs to the next double quote, and

@@ -90,6 +90,45 @@ TEST_F(HLSVTest, FirstFormat) {
                            "10:00:08-4200=RAISEEVENT DISABLED\n"));
 }
 
+// Lines are classified and read in their own case and where they stand:
+// words in any case, letters beyond ASCII, lines cut short and numbers that
+// end the line or the file, the "=" of the first format at the edge of the
+// prefix.
+TEST_F(HLSVTest, LinesReadWhereTheyStand) {
+  struct Case {
+    const char* label;
+    std::string log;
+    std::string full;
+  };
+  const std::string head = "HLSV Version 3\n";
+  const Case cases[] = {
+      {"mixed case", "10:00:00-1 Cmd Received: c_Pay $12|1500|0#\r\n",
+       head + " \nComandes\n\tC_PAY               \t       1       15,00 \u20ac\n"},
+      {"a letter beyond ASCII in either case",
+       "10:00:00-1 cmd received: c_pay\xe9 $1|5|1#\n10:00:00-2 CMD RECEIVED: C_PAY\xc9\n",
+       head + " \nComandes\n\tC_PAY\u00c9              \t       2\n"},
+      {"the text keeps its case", "10:00:00-1 raiseevent Warning (12-Low Level)\n",
+       head + " \nAvisos\n     1 (12-Low Level)                            \n"},
+      {"a command cut short", "10:00:00-1 CMD RECEIVED: C_PAY\n10:00:00-2 CMD RECEIVED: C_PAY $12|1500",
+       head + " \nComandes\n\tC_PAY               \t       2\n"},
+      {"an amount that ends the file", "10:00:00-1 CMD RECEIVED: C_PAY $12|1500|0",
+       head + " \nComandes\n\tC_PAY               \t       1       15,00 \u20ac\n"},
+      {"failure replies cut short", "10:00:00-1 CMD RESPONSE: $12|0\n10:00:00-2 RESPONSE: $12|0|17", head + " \n"},
+      {"an error text that ends the file", "10:00:00-1 CMD RESPONSE: $12|0|17|No change",
+       head + " \nErrors\n     1 (17-No change)\n"},
+      {"a count that ends the file", "10:00:00-1 total hopper coins: 12", head + "Total Coin cicles: 12\n \n"},
+      {"a count left out", "10:00:00-1 TOTAL HOPPER COINS:\n", head + " \n"},
+      {"a cash box that ends the file", "10:00:00-1 Cashbox 3",
+       head + " \nErrors caixons\n     1 CashBox 3 is not detected.\n"},
+      {"names kept upper-cased", "10:00:00-1 sn:ab\xe9\n10:00:00-2 Date 1/2",
+       head + "Date 1/2\nTillwarden SN: AB\u00c9\n \n"},
+      {"\"=\" at the 24th character", "12345678901234567890123=USB RESET\n",
+       head + " \nErrors\n     1 (USB-USB Reset)\n"},
+      {"\"=\" past the 24th character", "123456789012345678901234=USB RESET\n", head + " \n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(report(fitxer("hlsv.log", c.log), true), c.full) << c.label;
+}
+
 TEST_F(HLSVTest, CountsAndVersions) {
   std::string many;
   for (int i = 0; i < 32768; ++i) many += "1-1 USB RESET\n";

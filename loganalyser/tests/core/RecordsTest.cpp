@@ -9,6 +9,7 @@
 #include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/NumberFormat.h"
 #include "loganalyser/records/OrdenaShell.h"
+#include "loganalyser/records/ReadProgress.h"
 #include "loganalyser/records/RecordTime.h"
 #include "loganalyser/records/TextToRecord.h"
 #include "testsupport/TestEnvironment.h"
@@ -168,6 +169,40 @@ TEST(LogFile, LinesAndFields) {
   std::string field;
   while (reader.read(field)) fields.push_back(field);
   EXPECT_EQ(fields, (std::vector<std::string>{"CLS", "12:00 0x01, 0x02", "3", "open"}));
+}
+
+// A file read piece by piece gives the lines of the same text read whole:
+// also where a CR LF, a lone CR or a line longer than a piece meets the end
+// of a piece (pieces of 256 KiB), and at the end of the file.
+TEST(LogFile, StreamedLinesAreTheLinesOfTheWholeText) {
+  testsupport::TestEnvironment env;
+  const size_t piece = size_t{256} << 10;
+  const auto fill = [](size_t n) { return std::string(n, 'x'); };
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"CR LF across the piece end", fill(piece - 1) + "\r\nnext\r\n"},
+      {"lone CR at the piece end", fill(piece - 1) + "\rnext"},
+      {"LF first in the next piece", fill(piece) + "\nnext\n"},
+      {"line of three pieces", "a\n" + fill(3 * piece) + "\r\nb"},
+      {"empty lines and a CR at the end", "\n\n\r\n\r"},
+      {"small, no final line end", "a\r\nb\rc\n\nd"},
+      {"empty", ""},
+  };
+  for (const auto& [label, text] : texts) {
+    const std::string path = env.writeFile("lines.log", text).string();
+    std::vector<std::string> whole, streamed;
+    std::string_view line;
+    for (LineReader reader(text); reader.read(line);) whole.emplace_back(line);
+    LineStream stream;
+    std::string error;
+    ASSERT_TRUE(stream.open(path, error)) << error;
+    while (stream.read(line)) streamed.emplace_back(line);
+    EXPECT_EQ(streamed, whole) << label;
+    EXPECT_EQ(ReadProgress::Share(), 1.0) << label;
+  }
+  LineStream stream;
+  std::string error;
+  EXPECT_FALSE(stream.open((env.root() / "missing.log").string(), error));
+  EXPECT_NE(error.find("missing.log"), std::string::npos);
 }
 
 struct Conversion {
