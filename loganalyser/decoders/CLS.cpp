@@ -6,6 +6,7 @@
 
 #include "loganalyser/decoders/ReportFields.h"
 #include "loganalyser/decoders/ReportLines.h"
+#include "loganalyser/records/ByteSearch.h"
 #include "loganalyser/records/CcTalkLog.h"
 #include "loganalyser/records/DeviceLog.h"
 #include "loganalyser/records/LogFile.h"
@@ -208,24 +209,21 @@ void CLS::ParsejaFitxer(const std::string& fitxer) {
 namespace {
 
 // The first position from `from` on that holds the bytes `x` `y`, or past
-// the end. Sixteen positions are tested at a time: most of a log holds
-// neither.
+// the end. The log is searched for `y` sixteen bytes at a time, four
+// searches to a step: most of a log holds no `y`, and a step that holds one
+// is looked at byte by byte.
 size_t findPair(const FileBytes& b, size_t from, uint8_t x, uint8_t y) {
-  using Lanes = uint8_t __attribute__((vector_size(16)));
   const size_t L = b.size();
   const uint8_t* d = b.data();
-  size_t i = from;
-  for (; i + 17 <= L; i += 16) {
-    Lanes here, after;
-    std::memcpy(&here, d + i, 16);
-    std::memcpy(&after, d + i + 1, 16);
-    const auto hit = (here == x) & (after == y);
-    uint64_t half[2];
-    std::memcpy(half, &hit, 16);
-    if ((half[0] | half[1]) != 0) break;
+  size_t j = from + 1;
+  for (; j + 64 <= L; j += 64) {
+    const Bytes16 v0 = load16(d + j), v1 = load16(d + j + 16), v2 = load16(d + j + 32), v3 = load16(d + j + 48);
+    if (!ByteHits::of((v0 == y) | (v1 == y) | (v2 == y) | (v3 == y)).any()) continue;
+    for (size_t k = j; k < j + 64; ++k)
+      if (d[k] == y && d[k - 1] == x) return k - 1;
   }
-  for (; i + 1 < L; ++i)
-    if (d[i] == x && d[i + 1] == y) return i;
+  for (; j < L; ++j)
+    if (d[j] == y && d[j - 1] == x) return j - 1;
   return L;
 }
 

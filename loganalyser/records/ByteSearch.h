@@ -12,7 +12,7 @@ static_assert(std::endian::native == std::endian::little, "a hit's position is c
 
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-inline Bytes16 load16(const char* p) {
+inline Bytes16 load16(const void* p) {
   Bytes16 v;
   std::memcpy(&v, p, sizeof v);
   return v;

@@ -125,6 +125,13 @@ TEST_F(CLSTest, CoinTableReadAheadInBinaryLogs) {
   // The binary log's coin table is read before decoding: the coin is worth 0,50.
   EXPECT_NE(report(fitxer("cls.bin", LogBin(log)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
             std::string::npos);
+  // The table is found wherever it lies against the steps of the search for it.
+  const std::string opening = LogBin({log[0], log[1]}), table = LogBin({log[2], log[3]});
+  for (size_t n = 0; n < 70; ++n)
+    EXPECT_NE(report(fitxer("cls3.bin", opening + std::string(100 + n, 'x') + table + std::string(100, 'x')), true)
+                  .find("Coins added ...\n\t   1   0,50 EUR\n"),
+              std::string::npos)
+        << 100 + n << " bytes before the table";
   // A reply whose bytes look like a request from inside it does not start the table, nor hide the real one.
   std::vector<Pair> lookAlike = log;
   lookAlike.insert(lookAlike.begin() + 1, {1050, {254}, {ACK, 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 255, 15, 1, 1}});
