@@ -1,5 +1,7 @@
 #include "payment/screens/AmountBox.h"
 
+#include <QFontMetrics>
+
 #include "payment/windows/Controls.h"
 #include "payment/windows/LumoWindow.h"
 #include "platform/forms/Twips.h"
@@ -40,6 +42,19 @@ QPushButton* commandButton(QWidget* window, const std::string& name, const std::
   nameControl(button, name);
   platform::forms::moveInTwips(*button, left, top, width, height);
   return button;
+}
+
+void wrapCaption(QPushButton& button) {
+  const QFontMetrics metrics(button.font());
+  const int room = button.width() - 8;
+  QString text = button.text();
+  if (metrics.horizontalAdvance(text) <= room) return;
+  for (qsizetype blank = text.lastIndexOf(' '); blank > 0; blank = text.lastIndexOf(' ', blank - 1))
+    if (metrics.horizontalAdvance(text.left(blank)) <= room) {
+      text[blank] = '\n';
+      button.setText(text);
+      return;
+    }
 }
 
 }  // namespace lumo

@@ -22,5 +22,9 @@ QLabel* amountLabel(QWidget* window, const std::string& name, platform::forms::O
                     int width, int height);
 QPushButton* commandButton(QWidget* window, const std::string& name, const std::string& text, int left, int top,
                            int width = 1455, int height = 495);
+// A caption too wide for its button goes on two lines, broken at the last
+// blank that lets the first line fit, as the designed buttons wrapped it.
+// Run it once the caption is final (after the window's translation).
+void wrapCaption(QPushButton& button);
 
 }  // namespace lumo

@@ -1,6 +1,5 @@
 #include "payment/screens/Maximos.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPixmap>
 
@@ -8,6 +7,7 @@
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/IconsManager.h"
 #include "payment/core/MSendInput.h"
+#include "payment/screens/AmountBox.h"
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/Qlbox.h"
@@ -39,21 +39,6 @@ class LevelField : public QLineEdit {
     selectAll();
   }
 };
-
-// A caption too wide for its button goes on two lines, broken at the last
-// blank that lets the first line fit, as the designed buttons wrapped it.
-void wrapCaption(QPushButton& button) {
-  const QFontMetrics metrics(button.font());
-  const int room = button.width() - 8;
-  QString text = button.text();
-  if (metrics.horizontalAdvance(text) <= room) return;
-  for (qsizetype blank = text.lastIndexOf(' '); blank > 0; blank = text.lastIndexOf(' ', blank - 1))
-    if (metrics.horizontalAdvance(text.left(blank)) <= room) {
-      text[blank] = '\n';
-      button.setText(text);
-      return;
-    }
-}
 
 keybutton::BotonQLGrafico* key(QWidget* parent, const std::string& caption, const char* name, int index, int left,
                                int top, int width, int height, double size = 9.75) {

@@ -8,6 +8,7 @@
 #include "payment/core/CommaList.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/ModIdi.h"
+#include "payment/screens/AmountBox.h"
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/Qlbox.h"
@@ -83,6 +84,7 @@ void OperationWindow::load() {
   CentraForm(*this);
   loadSteps();
   TradueixForm(*this);
+  for (QPushButton* button : findChildren<QPushButton*>()) wrapCaption(*button);
   SetTopmost(*this, true);
   if (rules_.countdown && DG->TiempoAbort() > 0) ReiniciaTemps();
 }

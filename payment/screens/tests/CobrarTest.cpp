@@ -234,6 +234,31 @@ TEST_F(Charge, Roads) {
   dg.setTiempoAbort(0);
 }
 
+// The cashier reads every caption whole: one too wide for its button goes
+// on two lines, each inside the button.
+TEST_F(Charge, CaptionsFitTheirButtons) {
+  Cobrar cobrar;
+  cobrar.DG = &dg;
+  cobrar.Import = 500;
+  testing::runRoad(cobrar, {{[&] { return warden.State() == 2; },
+                             [&] {
+                               for (const QPushButton* button : {cobrar.Command1, cobrar.cmdVaciarMonedas}) {
+                                 SCOPED_TRACE(button->objectName().toStdString());
+                                 const QFontMetrics metrics(button->font());
+                                 const QStringList lines = button->text().split('\n');
+                                 EXPECT_EQ(lines.join(' ').toStdString(),
+                                           button == cobrar.Command1 ? "Cancelar" : "Limpiar monedero");
+                                 for (const QString& line : lines)
+                                   EXPECT_LE(metrics.horizontalAdvance(line), button->width() - 8)
+                                       << line.toStdString();
+                                 EXPECT_LE(lines.size() * metrics.height(), button->height());
+                               }
+                               QTest::mouseClick(cobrar.Command1, Qt::LeftButton);
+                             }}});
+  EXPECT_FALSE(cobrar.Correcte);
+  cobrar.unload();
+}
+
 // A charge the machine refuses to start: the window hides at its first
 // activation; a full coin cash box (21) is told in a box and is no error
 // for the opener.

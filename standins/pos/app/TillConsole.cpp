@@ -28,8 +28,9 @@ bool named(const QWidget& widget, const QString& control) {
         index.toInt() == match.captured(2).toInt())
       return true;
   }
+  // A caption wrapped onto two lines is pressed by its words.
   const auto* button = qobject_cast<const QAbstractButton*>(&widget);
-  return button != nullptr && button->text().remove('&').compare(control, Qt::CaseInsensitive) == 0;
+  return button != nullptr && button->text().remove('&').replace('\n', ' ').compare(control, Qt::CaseInsensitive) == 0;
 }
 
 // A person's click in the middle of the control.
