@@ -13,18 +13,19 @@ class ReadProgress {
   // A new reading of the `size` bytes at `data` (the whole file in memory).
   static void Start(const void* data, size_t size);
   // The reading got as far as `end`, inside or just past those bytes.
-  static void Reached(const void* end) { done_ = static_cast<const char*>(end) - base_; }
+  static void Reached(const void* end) { furthest_ = static_cast<const char*>(end); }
   // A new reading of a file of `size` bytes read piece by piece, and how
   // many of its bytes were handed on.
-  static void Start(size_t size) { Start(nullptr, size); }
-  static void ReachedOffset(size_t done) { done_ = static_cast<ptrdiff_t>(done); }
+  static void Start(size_t size);
+  static void ReachedOffset(size_t done) { done_ = done; }
   // The share of the bytes read so far, from 0 to 1 (1 for an empty file).
   static double Share();
 
  private:
   static inline const char* base_ = nullptr;
   static inline size_t size_ = 0;
-  static inline ptrdiff_t done_ = 0;
+  static inline const char* furthest_ = nullptr;
+  static inline size_t done_ = 0;  // read piece by piece: base_ is null
 };
 
 }  // namespace logscope
