@@ -1,4 +1,5 @@
 #include "cashclient/tests/EngineFixture.h"
+#include "testsupport/RefusingPort.h"
 
 using namespace tw;
 using tw::testing::EngineTest;
@@ -57,8 +58,8 @@ TEST_F(EngineTest, ConnectChecksItsArguments) {
 }
 
 TEST_F(EngineTest, NoServiceProgramGivesError26AndStartsNothing) {
-  const int freePort = peer.port() == 65535 ? 65534 : peer.port() + 1;
-  EXPECT_FALSE(warden.Connect("127.0.0.1", freePort, freePort + 1 > 65535 ? 1 : freePort + 1, HostMachine, 123456));
+  const testsupport::RefusingPort host, office;
+  EXPECT_FALSE(warden.Connect("127.0.0.1", host.port(), office.port(), HostMachine, 123456));
   EXPECT_EQ(warden.ErrorCode(), 26);
   EXPECT_TRUE(pauses.empty()) << "no service was started, so no pause";
 }

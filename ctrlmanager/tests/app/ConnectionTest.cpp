@@ -10,6 +10,7 @@
 #include "ctrlmanager/tests/app/ManagerFixture.h"
 #include "platform/registry/Registry.h"
 #include "standins/controller/ControllerServer.h"
+#include "testsupport/RefusingPort.h"
 #include "wire/Codes.h"
 
 namespace ctrlmanager::testing {
@@ -202,13 +203,8 @@ TEST_F(ManagerTest, TheBoardClosingAnAcceptedConnection) {
 }
 
 TEST_F(ManagerTest, NobodyListeningIsAConnectionFail) {
-  quint16 port;
-  {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    port = probe.serverPort();
-  }
-  aimAt(port, 1234567);
+  const testsupport::RefusingPort nobody;
+  aimAt(nobody.port(), 1234567);
   window->cmdConnect->click();
   ASSERT_TRUE(waitForBox());
   EXPECT_EQ(takeBoxes(), (std::vector<std::string>{"Connection Fail"}));
