@@ -25,8 +25,15 @@ struct Commands : StandIn {
   void SetUp() override {
     StandIn::SetUp();
     ASSERT_TRUE(connect());
+    // Until the start-up's state change has been raised: it comes through
+    // the event queue, after the state itself.
+    bool started = false;
+    const auto seen = QObject::connect(&warden, &TWarden::StateChange,
+                                       [&](std::uint8_t current, std::uint8_t) { started |= current == 1; });
     ASSERT_TRUE(warden.StartUp(0));
-    ASSERT_TRUE(pumpUntil([&] { return warden.State() == 1; }));
+    const bool raised = pumpUntil([&] { return started; });
+    QObject::disconnect(seen);
+    ASSERT_TRUE(raised);
   }
   void reply(int code, const std::string& bytes) { server.script(code, ReplyScript::answer(bytes, 1)); }
   // The late-bound face of the fixture's object.
@@ -215,8 +222,6 @@ TEST_F(Commands, AChargeThroughTheMoneyModel) {
   auto object = lateBound();
   pa::EventRecorder recorder;
   object->events().advise(&recorder);
-  tw::testing::pumpFor(120);  // the start-up's state change
-  recorder.events.clear();
   std::string before;
   ASSERT_TRUE(warden.GetCurrentLevel("2000,500,200,50", before));
   ASSERT_TRUE(warden.Totalize(1250, true));

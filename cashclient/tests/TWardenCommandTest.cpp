@@ -55,8 +55,7 @@ TEST_F(EngineTest, NoReplyTimesOutAndFreesTheSlot) {
 TEST_F(EngineTest, PeerClosingDuringAWait) {
   ASSERT_TRUE(connect());
   peer.write("$106|2#");
-  pumpUntil([&] { return warden.State() == 2; });
-  pumpFor(80);  // the queued StateChange(2,0)
+  ASSERT_TRUE(pumpUntil([&] { return !events.empty() && events.back() == "StateChange(2,0)"; }));  // queued
   events.clear();
   peer.onFrame = [&](const std::string&) { peer.drop(); };
   QElapsedTimer clock;
