@@ -35,6 +35,7 @@ struct Machine : ::testing::Test {
   tw::TWarden warden;
   DadesGlobals dg;
   platform::forms::SleepHandler previousSleep;
+  bool stateChangeRaised = false;
 
   void SetUp() override {
     previousSleep = platform::forms::setSleepHandler([](std::uint32_t) {});
@@ -48,11 +49,16 @@ struct Machine : ::testing::Test {
     platform::forms::setSleepHandler(previousSleep);
   }
 
-  // Connected and started, without the data model.
+  // Connected and started, without the data model, once the start-up's
+  // state change has been raised: it comes through the client's event
+  // queue, and coming late it would reach a window the test has opened.
   void start() {
     ASSERT_TRUE(warden.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, kSeed))
         << warden.ErrorDescription();
+    QObject::connect(&warden, &tw::TWarden::StateChange,
+                     [this](std::uint8_t, std::uint8_t) { stateChangeRaised = true; });
     ASSERT_TRUE(warden.StartUp(0)) << warden.ErrorDescription();
+    ASSERT_TRUE(server.waitUntil([this] { return stateChangeRaised; })) << "no state change after the start-up";
   }
   void startAndLoad() {
     start();
