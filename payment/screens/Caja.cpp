@@ -297,8 +297,6 @@ bool Caja::queryUnload(UnloadMode mode) {
 void Caja::unloadEvent() {
   releaseEvents();
   tmrOut->stop();
-  TW = nullptr;
-  DG = nullptr;
   LumoWindow::unloadEvent();
 }
 

@@ -99,8 +99,6 @@ void CierreCaja::releaseEvents() {
 
 void CierreCaja::unloadEvent() {
   releaseEvents();
-  TW = nullptr;
-  DG = nullptr;
   LumoWindow::unloadEvent();
 }
 

@@ -169,12 +169,6 @@ void Inhibiciones::Form_Activate() {
   hide();
 }
 
-void Inhibiciones::unloadEvent() {
-  TW = nullptr;
-  DG = nullptr;
-  LumoWindow::unloadEvent();
-}
-
 bool Inhibiciones::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     for (std::size_t k = 0; k < LblCoin.size(); ++k)

@@ -53,7 +53,6 @@ class Inhibiciones : public LumoWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void Form_Activate() override;
-  void unloadEvent() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

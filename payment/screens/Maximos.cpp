@@ -194,11 +194,6 @@ void Maximos::fitRows() {
   }
 }
 
-void Maximos::unloadEvent() {
-  DG = nullptr;
-  LumoWindow::unloadEvent();
-}
-
 bool Maximos::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

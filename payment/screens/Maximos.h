@@ -54,7 +54,6 @@ class Maximos : public LumoWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void unloadEvent() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -94,8 +94,6 @@ void OperationWindow::unloadEvent() {
   Timer->stop();
   releaseEvents();
   forgetPendingSubWindows();
-  TW = nullptr;
-  DG = nullptr;
 }
 
 void OperationWindow::bindEvents() {

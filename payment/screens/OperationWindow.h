@@ -11,7 +11,9 @@
 // or, while a sub-window (bezel notice, refund window, message box) is
 // open over it, once the last one has gone. The opener reads Correcte,
 // Errno, ErrDes and the amounts, then unloads the window, which releases
-// TW's events.
+// TW's events. TW and DG stay set after the unload: a Disconnect of the host
+// unloads the window while one of its handlers may still wait for the
+// machine, and that handler goes on once the wait ends.
 //
 // Shared handling, the window choosing through `Rules`:
 // - the countdown (`tmr`, one tick a second) asks COMMON Lit29 after

@@ -111,8 +111,6 @@ void Vaciados::releaseEvents() {
 
 void Vaciados::unloadEvent() {
   releaseEvents();
-  TW = nullptr;
-  DG = nullptr;
   LumoWindow::unloadEvent();
 }
 

@@ -648,5 +648,24 @@ TEST_F(LargeStock, AmountsPastThirtyTwoBitsOverflow) {
   EXPECT_EQ(levels, "0,32767,32767,32767");
 }
 
+// The host disconnects while the charge window's Cancelar waits for the
+// machine's answer: the window is unloaded under its own handler, which
+// then goes on with a refused command and ends the charge.
+TEST_F(Operations, DisconnectWhileTheChargeWindowWaitsForTheMachine) {
+  connect();
+  const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
+  Play host({{charge,
+              [&] {
+                server.script(wire::C_TOTALIZE, ReplyScript::delayed(5000));
+                testing::clickLater(charge()->Command1);
+              }},
+             {[&] { return sent({wire::C_TOTALIZE}).size() == 2; }, [&] { till->Disconnect(); }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1000, in, out));
+  EXPECT_TRUE(host.done());
+  EXPECT_EQ(traces(), (Traces{"Charge Inici", "Disconnect Inici", "Disconnect Fi", "Charge Fi"}));
+  EXPECT_TRUE(platform::forms::loadedWindows().empty());
+}
+
 }  // namespace
 }  // namespace lumo

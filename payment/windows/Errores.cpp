@@ -170,11 +170,6 @@ void Errores::Form_Activate() {
   if (cmdCerrar->isHidden()) unload();
 }
 
-void Errores::unloadEvent() {
-  TW = nullptr;
-  DG = nullptr;
-}
-
 void Errores::RecuperacioGuiada() {
   if (!isGuided(IntCode)) {
     Correcte = true;

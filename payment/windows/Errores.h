@@ -51,7 +51,6 @@ class Errores : public LumoWindow {
 
  protected:
   void Form_Activate() override;
-  void unloadEvent() override;
 
  private:
   void RecuperacioGuiada();

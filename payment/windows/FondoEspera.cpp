@@ -91,8 +91,6 @@ void FondoEspera::unloadEvent() {
   Timer1->stop();
   timeout_->stop();
   if (TW) disconnect(TW, nullptr, this, nullptr);
-  TW = nullptr;
-  DG = nullptr;
 }
 
 void FondoEspera::Form_Activate() {

@@ -133,6 +133,8 @@ std::optional<int> WinsockControl::option(int level, int name) const {
 }
 
 bool WinsockControl::readAvailable() {
+  // A handler that waits may find the link closed by then.
+  if (!socket_->tcp.isOpen()) return false;
   const QByteArray bytes = socket_->tcp.readAll();
   received_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return !bytes.isEmpty();

@@ -132,3 +132,21 @@ TEST_F(Link, AHandlerThatWaitsStillReceives) {
   ASSERT_TRUE(pumpUntil([&] { return waited; }));
   EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
 }
+
+// A handler that waits can see the link closed under it (the host ended
+// it meanwhile); its next read finds nothing and reads no closed socket.
+TEST_F(Link, AHandlerThatWaitsAcrossACloseReadsNothing) {
+  connectControl();
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& m) { warnings.push_back(m.toStdString()); });
+  peer->write("A");
+  ASSERT_TRUE(pumpUntil([&] { return !arrivals.empty(); }));
+  control.close();
+  control.deliverPendingData();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(arrivals.size(), 1u);
+  EXPECT_EQ(control.peekData(), "");
+  EXPECT_EQ(warnings, std::vector<std::string>{});
+}
