@@ -151,7 +151,7 @@ class Copier {
  private:
   std::istream& in_;
   uint64_t total_;
-  const CopyProgress& progress_;
+  CopyProgress progress_;  // a copy: callers may pass a temporary
   uint64_t done_ = 0;
   std::string buffer_;
 };
