@@ -152,6 +152,9 @@ TEST_F(Recovery, CodesThatOnlyReset) {
 TEST_F(Recovery, ACodeWithoutGuidanceWaitsForCerrar) {
   QTimer::singleShot(200, &window, [&] {
     EXPECT_TRUE(window.cmdCerrar->isVisible());
+    // The whole button inside the window, below the description.
+    EXPECT_TRUE(window.rect().contains(window.cmdCerrar->geometry()));
+    EXPECT_GE(window.cmdCerrar->y(), window.Lbl[3]->geometry().bottom());
     EXPECT_EQ(window.Lbl[2]->text().toStdString(), "11");
     testing::writeWindowPicture(window, "Errores_11");
     window.cmdCerrar->click();

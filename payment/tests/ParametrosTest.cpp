@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "keybutton/BotonQLGrafico.h"
+#include "payment/core/IconsManager.h"
 #include "payment/core/MultiLanPar.h"
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
@@ -147,6 +148,15 @@ TEST_F(Params, TheKeypadTypesIntoTheFocusedFieldAndEnterMovesOn) {
     emit window.cmdAnt->Click();
     EXPECT_TRUE(window.txt[0]->hasFocus());
     QApplication::processEvents();
+    // The logo and the coin and note symbols beside their groups.
+    for (const auto& [label, picture] : {std::pair{window.ImgLogo, dg.im->iLogo},
+                                         {window.ImgNotes, dg.im->iBilletes},
+                                         {window.ImgNotes2, dg.im->iBilletes},
+                                         {window.ImgCoins, dg.im->iMonedas}}) {
+      SCOPED_TRACE(label->objectName().toStdString());
+      EXPECT_TRUE(label->isVisible());
+      EXPECT_EQ(label->pixmap().toImage(), picture->image().convertToFormat(label->pixmap().toImage().format()));
+    }
     testing::writeWindowPicture(window, "Parametros");
     window.cmdCancelar->click();
   });

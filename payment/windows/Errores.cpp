@@ -130,7 +130,9 @@ bool Errores::DispositiuDisponible(std::int32_t code) {
 
 Errores::Errores() : LumoWindow("Errores", true) {
   setBackColor(*this, 0x303030);
-  setSizeTwips(4545, 3495);
+  // 3495 twips is the designed inside: "Cerrar" ends at 3390, which a
+  // window of that height with its caption bar would cut off.
+  setSizeTwips(4545, 3495 + kFrameHeightTwips);
   QFont font("Arial");
   font.setPointSize(12);
   const char* captions[] = {"Código:", "Descripción:", "0", ""};

@@ -1,6 +1,7 @@
 #include "payment/windows/Parametros.h"
 
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QTimer>
 
 #include <functional>
@@ -140,6 +141,24 @@ Parametros::Parametros() : LumoWindow("Parametros", true) {
     l->setFixedWidth(forms::pixelsFromTwips(7815));
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }
+  // The logo above the keypad; the coin and note symbols at the right end
+  // of their groups' titles.
+  const struct {
+    QLabel*& label;
+    const char* name;
+    int left, top, width;
+  } pictures[] = {
+      {ImgLogo, "ImgLogo", 5370, 240, 2865},
+      {ImgNotes, "ImgNotes", 4500, kFields[2].top - 330, 480},
+      {ImgCoins, "ImgCoins", 4500, kFields[7].top - 330, 480},
+      {ImgNotes2, "ImgNotes2", 4500, kFields[10].top - 330, 480},
+  };
+  for (const auto& picture : pictures) {
+    picture.label = new QLabel(this);
+    nameControl(picture.label, picture.name);
+    picture.label->setAlignment(Qt::AlignCenter);
+    forms::moveInTwips(*picture.label, picture.left, picture.top, picture.width, 480);
+  }
   nameControl(lblHeader, "lblHeader");
   nameControl(lblInfo, "lblInfo");
   lblHeader->setFixedHeight(forms::pixelsFromTwips(600));
@@ -161,6 +180,15 @@ void Parametros::Form_Load() {
   for (int n = 0; n < 11; ++n) {
     shown_[std::size_t(n)] = values[n];
     txt[std::size_t(n)]->setText(QString::fromStdString(values[n]));
+  }
+  if (DG->im) {
+    const auto show = [](QLabel& label, const Picture& picture) {
+      if (picture) label.setPixmap(QPixmap::fromImage(picture->image()));
+    };
+    show(*ImgLogo, DG->im->iLogo);
+    show(*ImgNotes, DG->im->iBilletes);
+    show(*ImgNotes2, DG->im->iBilletes);
+    show(*ImgCoins, DG->im->iMonedas);
   }
   for (QLabel* l : findChildren<QLabel*>())
     if (l->objectName() == "Label1") l->setText(QString::fromStdString(DG->MainCC));

@@ -49,6 +49,7 @@ class Parametros : public LumoWindow {
   keybutton::BotonQLGrafico *cmdAnt, *cmdPos, *cmdSupr;
   QPushButton *cmdAceptar, *cmdCancelar;
   QLabel *lblHeader, *lblInfo;
+  QLabel *ImgLogo, *ImgNotes, *ImgNotes2, *ImgCoins;
 
  protected:
   void Form_Activate() override;
