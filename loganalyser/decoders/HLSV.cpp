@@ -137,9 +137,26 @@ std::string without(std::string_view t, char drop) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// `t` whole as 1 to 16 plain digits, read eight at a time: the ticks and
+// amounts of nearly every line. False for any other text. The text must be
+// followed by 15 readable bytes.
+bool plainDigits(std::string_view t, int64_t& value) {
+  const size_t n = t.size();
+  if (n == 0 || n > 16 || digitRun(t.data()) < n) return false;
+  const auto k = static_cast<unsigned>(n);
+  value = static_cast<int64_t>(k <= 8 ? digitsValue(t.data(), k)
+                                      : digitsValue(t.data(), k - 8) * 100000000 + digitsValue(t.data() + k - 8, 8));
+  return true;
+}
+
 // The whole text as a number (blanks around it allowed), rounded to a whole
 // number that fits 32 bits.
 bool wholeNumber(std::string_view t, int64_t& out) {
+  if (int64_t v = 0; plainDigits(t, v)) {
+    if (v > std::numeric_limits<int32_t>::max()) return false;
+    out = v;
+    return true;
+  }
   size_t i = 0, fi = t.size();
   while (i < fi && isBlank(t[i])) ++i;
   while (fi > i && isBlank(t[fi - 1])) --fi;
@@ -177,6 +194,10 @@ int64_t wholeNumberOrIgnore(std::string_view t) {
 // "The number in" a text: the number at its start, 0 when there is none.
 int32_t numberIn(std::string_view t) {
   int64_t whole = 0;
+  if (plainDigits(t, whole)) {
+    if (whole > std::numeric_limits<int32_t>::max()) throw IgnoredLine{};
+    return static_cast<int32_t>(whole);
+  }
   const double v = ValWhole(t, whole) ? static_cast<double>(whole) : roundHalfEven(Val(t));
   if (!(v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())) throw IgnoredLine{};
   return static_cast<int32_t>(v);
@@ -321,16 +342,31 @@ std::string_view HLSV::upperCased(std::string_view t) {
 
 void HLSV::processLine(std::string_view raw) {
   // The message follows the time prefix: after an "=" among the first 24
-  // characters (format 1), else after the first blank.
-  std::string_view message = raw;
+  // characters (format 1), else after the first blank. One search for
+  // blanks finds that blank and the words after it.
+  const size_t n = raw.size();
   const std::string_view head = raw.substr(0, 24);
-  if (const size_t equals = find16(head, '='); equals < head.size())
-    message = raw.substr(equals + 1);
-  else if (const size_t blank = find16(raw, ' '); blank < raw.size())
-    message = raw.substr(blank + 1);
-  if (message.empty()) return;
+  const size_t equals = find16(head, '=');
+  bool begun = equals < head.size();
+  size_t from = begun ? equals + 1 : 0, start = from;
+  words_.clear();
+  for (size_t i = 0; i < n; i += 16) {
+    ByteHits::of(load16(raw.data() + i) == static_cast<uint8_t>(' ')).each([&](unsigned k) {
+      const size_t end = i + k;
+      if (end >= n) return false;
+      if (!begun) {
+        begun = true;
+        from = start = end + 1;
+      } else if (end >= start) {
+        words_.emplace_back(raw.data() + start, end - start);
+        start = end + 1;
+      }
+      return true;
+    });
+  }
+  if (from == n) return;
+  words_.emplace_back(raw.data() + start, n - start);
   raw_ = raw;
-  splitAt(message, ' ', words_);
   try {
     const std::string_view w0 = words_[0];
     const auto is = [&](std::string_view upper) { return sameUpper(w0, upper); };
@@ -398,17 +434,17 @@ void HLSV::ComandaRebuda() {
     for (size_t i = 3; i < words_.size(); ++i) joined += words_[i];
     const size_t size = joined.size();
     joined.append(16, '\0');  // room for the searches
-    const std::string_view fields(joined.data(), size);
+    splitAt(std::string_view(joined.data(), size), '|', fields_);
     int64_t import = 0;
-    if (piece(fields, '|', 2).substr(0, 1) == "1" && wholeNumber(piece(fields, '|', 1), import)) addAmount(c, import);
+    if (at(fields_, 2).substr(0, 1) == "1" && wholeNumber(fields_[1], import)) addAmount(c, import);
   } else if (label == "C_PAY") {
-    const std::string_view f = word(3);
+    splitAt(word(3), '|', fields_);
     int64_t import = 0;
-    if (piece(f, '|', 2).substr(0, 1) == "0" && wholeNumber(piece(f, '|', 1), import)) addAmount(c, import);
+    if (at(fields_, 2).substr(0, 1) == "0" && wholeNumber(fields_[1], import)) addAmount(c, import);
   } else if (label == "C_PAYSPECIFIC") {
-    const std::string_view f = word(3);
-    if (piece(f, '|', 3).substr(0, 1) != "0") return;
-    const std::string_view values = piece(f, '|', 1), quantities = piece(f, '|', 2);
+    splitAt(word(3), '|', fields_);
+    if (at(fields_, 3).substr(0, 1) != "0") return;
+    const std::string_view values = fields_[1], quantities = fields_[2];
     const size_t nValors = pieceCount(values, ','), nQuantitats = pieceCount(quantities, ',');
     for (size_t i = 0; i < nQuantitats; ++i) {
       int64_t q = 0, v = 0;
@@ -420,22 +456,21 @@ void HLSV::ComandaRebuda() {
 }
 
 void HLSV::RespostaCmd() {
-  const bool split = find16(raw_, '|') < raw_.size();
-  if (split && sameWithout(piece(raw_, '|', 1), '#', "0")) {
-    const std::string_view code = piece(raw_, '|', 2), text = piece(raw_, '|', 3);
+  splitAt(raw_, '|', fields_);
+  if (fields_.size() > 1 && sameWithout(fields_[1], '#', "0")) {
+    const std::string_view code = at(fields_, 2), text = at(fields_, 3);
     NumberKey key;
     Errors.Compta(key.of(Val(code)), [&] { return text; });
-  } else if (piece(raw_, '|', 0).find("C_GETNETWORK") != std::string_view::npos) {
+  } else if (fields_[0].find("C_GETNETWORK") != std::string_view::npos) {
     VersioLog = 3;
-    if (pieceCount(raw_, '|') >= 14) appendIfAbsent(Versions, "V" + Utf8(without(piece(raw_, '|', 13), '#')));
+    if (fields_.size() >= 14) appendIfAbsent(Versions, "V" + Utf8(without(fields_[13], '#')));
   }
 }
 
 void HLSV::Resposta() {
-  if (find16(raw_, '|') == raw_.size() || sameWithout(piece(word(1), '|', 0), '$', "69") ||
-      !sameWithout(piece(raw_, '|', 1), '#', "0"))
-    return;
-  const std::string_view code = piece(raw_, '|', 2), text = piece(raw_, '|', 3);
+  splitAt(raw_, '|', fields_);
+  if (fields_.size() == 1 || sameWithout(before(word(1), '|'), '$', "69") || !sameWithout(fields_[1], '#', "0")) return;
+  const std::string_view code = at(fields_, 2), text = at(fields_, 3);
   NumberKey key;
   Errors.Compta(key.of(Val(code)), [&] { return without(text, '#'); });
 }

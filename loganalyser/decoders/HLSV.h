@@ -86,6 +86,8 @@ class HLSV : public IAnalizer {
   // case and upper-case only what they keep.
   std::string_view raw_;
   std::vector<std::string_view> words_;
+  // The pieces of a frame or of a word at its "|" separators.
+  std::vector<std::string_view> fields_;
   // A key upper-cased for a count.
   std::string key_;
 };

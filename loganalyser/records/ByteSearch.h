@@ -48,4 +48,24 @@ struct ByteHits {
   }
 };
 
+// The number of digits that `p` starts with, up to 16. Sixteen bytes must be
+// readable at `p`.
+inline unsigned digitRun(const char* p) {
+  const Bytes16 d = load16(p) - static_cast<uint8_t>('0');
+  return ByteHits::of(d > 9).first();
+}
+
+// The value of the `n` digits at `p` (n from 1 to 8), eight at a time: each
+// step adds neighbouring groups into one of twice the width. Eight bytes must
+// be readable at `p`.
+inline uint64_t digitsValue(const char* p, unsigned n) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  // The digits move to the top, zeros in front: the bytes past them drop out.
+  v = (v - 0x3030303030303030ull) << (8 * (8 - n));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+}
+
 }  // namespace logscope

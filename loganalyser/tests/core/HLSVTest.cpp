@@ -125,6 +125,21 @@ TEST_F(HLSVTest, LinesReadWhereTheyStand) {
       {"\"=\" at the 24th character", "12345678901234567890123=USB RESET\n",
        head + " \nErrors\n     1 (USB-USB Reset)\n"},
       {"\"=\" past the 24th character", "123456789012345678901234=USB RESET\n", head + " \n"},
+      // Digits are read eight at a time; every length and what follows them must read as before.
+      {"a count of eight digits", "1-1 TOTAL HOPPER COINS: 12345678\n", head + "Total Coin cicles: 12345678\n \n"},
+      {"a count of nine digits", "1-1 TOTAL HOPPER COINS: 123456789\n", head + "Total Coin cicles: 123456789\n \n"},
+      {"sixteen digits", "1-1 TOTAL HOPPER COINS: 0000000000001234\n", head + "Total Coin cicles: 1234\n \n"},
+      {"seventeen digits", "1-1 TOTAL HOPPER COINS: 00000000000000012\n", head + "Total Coin cicles: 12\n \n"},
+      {"a count past 32 bits", "1-1 TOTAL HOPPER COINS: 2147483648\n", head + " \n"},
+      {"digits and a letter", "1-1 TOTAL HOPPER COINS: 1234567x9\n", head + "Total Coin cicles: 1234567\n \n"},
+      {"an amount of nine digits", "1-1 CMD RECEIVED: C_PAY $12|123456789|0#\n",
+       head + " \nComandes\n\tC_PAY               \t       11.234.567,89 \u20ac\n"},
+      {"an amount with a sign", "1-1 CMD RECEIVED: C_PAY $12|+15|0#\n",
+       head + " \nComandes\n\tC_PAY               \t       1        0,15 \u20ac\n"},
+      {"ticks of nine digits",
+       "1-100000000 RAISEEVENT STATECHANGE OLD: 1 7, NEW: 7 2\n1-100001500 RAISEEVENT DISABLED (0,OK)\n",
+       head + " \n\tAverage time operacion = 1,50s (1)\n\tmaximum time operacion = 1,50s (1)\n"
+              "\tMinimum time operacion = 1,50s (1)\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(report(fitxer("hlsv.log", c.log), true), c.full) << c.label;
 }
