@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <list>
 #include <stdexcept>
 #include <string>
 
@@ -29,5 +30,13 @@ RefusingPort::RefusingPort() {
 }
 
 RefusingPort::~RefusingPort() { ::close(socket_); }
+
+std::vector<std::uint16_t> freeLoopbackPorts(std::size_t count) {
+  // All held at once, so that they differ.
+  std::list<RefusingPort> held(count);
+  std::vector<std::uint16_t> ports;
+  for (const auto& port : held) ports.push_back(port.port());
+  return ports;
+}
 
 }  // namespace testsupport

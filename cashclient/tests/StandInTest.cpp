@@ -4,8 +4,6 @@
 
 #include <signal.h>
 
-#include <QTcpServer>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +14,7 @@
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
 #include "standins/controller/ControllerServer.h"
+#include "testsupport/RefusingPort.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace tw;
@@ -105,12 +104,8 @@ TEST(ServiceStart, ProgramFoundThroughConfigPath) {
   ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden", "ConfigPath", path), platform::registry::kSuccess);
 
   // Two ports nobody listens on.
-  QTcpServer probe1, probe2;
-  ASSERT_TRUE(probe1.listen(QHostAddress::LocalHost, 0));
-  ASSERT_TRUE(probe2.listen(QHostAddress::LocalHost, 0));
-  const int hostPort = probe1.serverPort(), officePort = probe2.serverPort();
-  probe1.close();
-  probe2.close();
+  const auto ports = testsupport::freeLoopbackPorts(2);
+  const int hostPort = ports[0], officePort = ports[1];
 
   std::vector<long long> started;
   auto previousObserver =

@@ -42,4 +42,14 @@ TEST(RefusingPort, ConnectionsAreRefusedAndNobodyElseCanListen) {
   EXPECT_NE(other.port(), held.port());
 }
 
+TEST(FreeLoopbackPorts, DistinctAndFreeToListenOn) {
+  const auto ports = testsupport::freeLoopbackPorts(3);
+  ASSERT_EQ(ports.size(), 3u);
+  EXPECT_NE(ports[0], ports[1]);
+  EXPECT_NE(ports[0], ports[2]);
+  EXPECT_NE(ports[1], ports[2]);
+  const auto bind = [](int s, sockaddr* a) { return ::bind(s, a, sizeof(sockaddr_in)); };
+  for (const auto port : ports) EXPECT_EQ(errorOf(port, bind), 0) << port;
+}
+
 }  // namespace

@@ -5,23 +5,18 @@
 #include <filesystem>
 
 #include "ctrlmanager/tests/app/ManagerFixture.h"
+#include "testsupport/RefusingPort.h"
 
 namespace ctrlmanager::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::uint16_t freePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost);
-  return probe.serverPort();
-}
-
 TEST_F(ManagerTest, TheBoardProgramServesItsFolderOfPackedLogs) {
   env.writeFile("board/LOG1.log", std::string(3000, 'a'));
   env.writeFile("board/LOG2.log", "two");
-  const std::uint16_t host = freePort(), office = freePort();
-  ASSERT_NE(host, office);
+  const auto ports = testsupport::freeLoopbackPorts(2);
+  const std::uint16_t host = ports[0], office = ports[1];
   QProcess program;
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   program.start(qEnvironmentVariable("TW_BIN_DIR") + "/TWarden",

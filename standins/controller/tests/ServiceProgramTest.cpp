@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QTcpServer>
 
 #include "standins/controller/ControllerServer.h"
 #include "standins/controller/CustomerConsole.h"
 #include "standins/controller/ServiceArguments.h"
 #include "standins/controller/tests/RawClient.h"
+#include "testsupport/RefusingPort.h"
 
 using namespace standins::controller;
 using standins::controller::testing::RawClient;
@@ -136,18 +136,11 @@ TEST(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
   EXPECT_EQ(server.machine().find(200, true)->level, 6);
 }
 
-std::uint16_t freePort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  return probe.serverPort();
-}
-
 QString program() { return qEnvironmentVariable("TW_BIN_DIR") + "/TWarden"; }
 
 TEST(ServiceProgramTest, ServesOnItsPortsAndReadsTheCustomerFromStandardInput) {
-  const auto host = freePort();
-  auto office = freePort();
-  while (office == host) office = freePort();
+  const auto ports = testsupport::freeLoopbackPorts(2);
+  const auto host = ports[0], office = ports[1];
   const auto argument = QString("%1,%2,%3").arg(host).arg(office).arg(kSeed);
   QProcess service;
   service.start(program(), {argument});
