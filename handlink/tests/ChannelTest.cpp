@@ -12,16 +12,16 @@
 #include "handlink/core/Com.h"
 #include "handlink/core/PortName.h"
 #include "handlink/core/StdSerial.h"
-#include "handlink/tests/Eventually.h"
 #include "handlink/tests/SimAccessPoint.h"
 #include "platform/debugout/DebugOut.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace handlink {
 namespace {
 
-using testing::eventually;
 using testing::SimAccessPoint;
+using testsupport::eventually;
 
 std::vector<uint8_t> pattern(size_t size) {
   std::vector<uint8_t> bytes(size);

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "handlink/HandLink.h"
-#include "handlink/tests/Eventually.h"
 #include "handlink/tests/SimAccessPoint.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace handlink {
 namespace {
 
-using testing::eventually;
 using testing::SimAccessPoint;
 using testing::SimFrame;
 using testing::SimReply;
+using testsupport::eventually;
 
 // The exports, bound by name.
 struct HandLinkLibrary {

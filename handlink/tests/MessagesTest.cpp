@@ -9,17 +9,17 @@
 #include "handlink/core/Frame.h"
 #include "handlink/core/Messages.h"
 #include "handlink/core/StdSerial.h"
-#include "handlink/tests/Eventually.h"
 #include "handlink/tests/SimAccessPoint.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace handlink {
 namespace {
 
-using testing::eventually;
 using testing::SimAccessPoint;
 using testing::SimFrame;
 using testing::SimReply;
+using testsupport::eventually;
 
 const std::vector<uint8_t> kTerminal = {0x00, 0x1B, 0xC5, 0x80, 0x0A, 0xFF};
 

@@ -5,14 +5,13 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/desktop/DroppedFiles.h"
 #include "platform/desktop/TextEditor.h"
+#include "testsupport/Eventually.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace platform::desktop {
@@ -83,8 +82,7 @@ TEST(TextEditor, StartsTheEditorDetachedWithThePathAsItsArgument) {
   std::string error;
   ASSERT_TRUE(openInTextEditor(path, error)) << error;
   const auto got = env.root() / "got";
-  for (int i = 0; i < 200 && !std::filesystem::exists(got); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(testsupport::eventually([&] { return std::filesystem::exists(got); }));
   EXPECT_EQ(testsupport::TestEnvironment::readFile(got), "1|" + path + "|");
 }
 

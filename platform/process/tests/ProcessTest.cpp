@@ -3,15 +3,14 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <QTemporaryDir>
 
 #include "platform/process/Process.h"
+#include "testsupport/Eventually.h"
 
 namespace fs = std::filesystem;
 using platform::process::startProgram;
@@ -32,8 +31,7 @@ TEST(Process, ArgumentsReachTheProgramUntouched) {
   platform::process::setStartObserver(previous);
   ASSERT_TRUE(started) << started.error;
   EXPECT_EQ(seenPid, started.pid);
-  for (int i = 0; i < 200 && !fs::exists(folder / "args"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(testsupport::eventually([&] { return fs::exists(folder / "args"); }));
   std::ifstream in(folder / "args");
   std::stringstream text;
   text << in.rdbuf();
@@ -78,8 +76,7 @@ TEST(Process, TheProgramStartedTakesNoneOfTheCallersStreams) {
   close(savedErr);
   ASSERT_TRUE(started) << started.error;
 
-  for (int i = 0; i < 300 && !fs::exists(folder / "sid"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(testsupport::eventually([&] { return fs::exists(folder / "sid"); }));
   // The caller's end of the pipe is closed: the reader sees its end at once,
   // not when the service ends.
   std::string piped;

@@ -1,12 +1,14 @@
 #pragma once
-// Waits, bounded, for something another thread or process makes true.
+// Waits, bounded, for something another thread or process makes true. The
+// bound only ends a wait that would never end: a busy machine may take its
+// time.
 #include <chrono>
 #include <functional>
 #include <thread>
 
-namespace handlink::testing {
+namespace testsupport {
 
-inline bool eventually(const std::function<bool()>& condition, int milliseconds = 5000) {
+inline bool eventually(const std::function<bool()>& condition, int milliseconds = 20000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -15,4 +17,4 @@ inline bool eventually(const std::function<bool()>& condition, int milliseconds 
   return true;
 }
 
-}  // namespace handlink::testing
+}  // namespace testsupport
