@@ -15,7 +15,6 @@
 #include "loganalyser/records/CurrencyFormat.h"
 #include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/NumberFormat.h"
-#include "loganalyser/records/OrdenaShell.h"
 #include "platform/codepage/Cp1252.h"
 
 namespace logscope {
@@ -57,12 +56,43 @@ constexpr auto kUpperCase = [] {
   return table;
 }();
 
-// `t` upper-cased is `upper`, compared without building the upper case.
-bool sameUpper(std::string_view t, std::string_view upper) {
-  if (t.size() != upper.size()) return false;
-  for (size_t i = 0; i < t.size(); ++i)
-    if (kUpperCase[static_cast<unsigned char>(t[i])] != upper[i]) return false;
-  return true;
+// A word of the log's vocabulary (ASCII upper case, at most 16 characters),
+// compared with a text sixteen bytes at a time and without regard to case.
+// Only the two ASCII cases of a letter upper-case to that letter, and every
+// other character only to itself: so a text matches when it equals the
+// word at each place, with bit 0x20 set on both sides where the word has a
+// letter.
+class Keyword {
+ public:
+  consteval Keyword(const char* upper) {
+    while (upper[size_] != '\0') ++size_;
+    if (size_ > 16) throw "a keyword has at most 16 characters";
+    for (size_t i = 0; i < size_; ++i) {
+      const auto c = static_cast<unsigned char>(upper[i]);
+      const uint64_t letter = c >= 'A' && c <= 'Z' ? 0x20 : 0;
+      const unsigned shift = 8 * (i % 8);
+      text_[i / 8] |= (c | letter) << shift;
+      fold_[i / 8] |= letter << shift;
+      care_[i / 8] |= uint64_t{0xFF} << shift;
+    }
+  }
+  // `t` upper-cased is this word. Sixteen bytes must be readable at `t`
+  // when it is not empty.
+  bool matches(std::string_view t) const {
+    if (t.size() != size_) return false;
+    uint64_t w[2];
+    std::memcpy(w, t.data(), sizeof w);
+    return (((w[0] | fold_[0]) ^ text_[0]) & care_[0]) == 0 && (((w[1] | fold_[1]) ^ text_[1]) & care_[1]) == 0;
+  }
+
+ private:
+  size_t size_ = 0;
+  uint64_t text_[2] = {}, fold_[2] = {}, care_[2] = {};
+};
+
+// Word `i` is `k`, without regard to case.
+bool wordIs(const std::vector<std::string_view>& words, size_t i, const Keyword& k) {
+  return i < words.size() && k.matches(words[i]);
 }
 
 // The first position of `c` in `t`, or t.size(). The text must be followed
@@ -210,13 +240,20 @@ class NumberKey {
     const auto end = std::to_chars(text_, text_ + sizeof text_, v).ptr;
     return {text_, static_cast<size_t>(end - text_)};
   }
+  // The key of a code as `Val` reads it.
+  std::string_view ofCode(std::string_view t) {
+    if (int64_t v = 0; plainDigits(t, v) && v < kWholeKeys) return whole(v);
+    return of(Val(t));
+  }
   std::string_view of(double v) {
-    if (std::floor(v) == v && std::fabs(v) < 1e15) return whole(static_cast<int64_t>(v));
+    if (std::floor(v) == v && std::fabs(v) < kWholeKeys) return whole(static_cast<int64_t>(v));
     const int n = std::snprintf(text_, sizeof text_, "%g", v);
     return {text_, static_cast<size_t>(n)};
   }
 
  private:
+  // Numbers below this are written in plain digits, the others as "%g" does.
+  static constexpr int64_t kWholeKeys = 1'000'000'000'000'000;
   char text_[32];
 };
 
@@ -332,12 +369,19 @@ void HLSV::ParsejaFitxer(const std::string& fitxer) {
 
 std::string_view HLSV::word(size_t i) const { return at(words_, i); }
 
-bool HLSV::wordIs(size_t i, std::string_view upper) const { return i < words_.size() && sameUpper(words_[i], upper); }
-
 std::string_view HLSV::upperCased(std::string_view t) {
-  key_.resize(t.size());
-  std::transform(t.begin(), t.end(), key_.begin(), [](char c) { return kUpperCase[static_cast<unsigned char>(c)]; });
-  return key_;
+  // Sixteen bytes at a time: ASCII by arithmetic, other letters by the table.
+  key_.resize((t.size() + 15) / 16 * 16);
+  for (size_t i = 0; i < t.size(); i += 16) {
+    Bytes16 v = load16(t.data() + i);
+    if (ByteHits::of(v).any()) {
+      for (size_t k = 0; k < 16; ++k) v[k] = static_cast<uint8_t>(kUpperCase[v[k]]);
+    } else {
+      v -= ((v >= 'a') & (v <= 'z')) & 0x20;
+    }
+    std::memcpy(key_.data() + i, &v, sizeof v);
+  }
+  return {key_.data(), t.size()};
 }
 
 void HLSV::processLine(std::string_view raw) {
@@ -350,10 +394,12 @@ void HLSV::processLine(std::string_view raw) {
   bool begun = equals < head.size();
   size_t from = begun ? equals + 1 : 0, start = from;
   words_.clear();
+  firstBlank_ = n;
   for (size_t i = 0; i < n; i += 16) {
     ByteHits::of(load16(raw.data() + i) == static_cast<uint8_t>(' ')).each([&](unsigned k) {
       const size_t end = i + k;
       if (end >= n) return false;
+      firstBlank_ = std::min(firstBlank_, end);
       if (!begun) {
         begun = true;
         from = start = end + 1;
@@ -369,7 +415,7 @@ void HLSV::processLine(std::string_view raw) {
   raw_ = raw;
   try {
     const std::string_view w0 = words_[0];
-    const auto is = [&](std::string_view upper) { return sameUpper(w0, upper); };
+    const auto is = [&](const Keyword& k) { return k.matches(w0); };
     if (is("KORVEX") || is("TILLWARDEN")) {
       Versions = Utf8(upperCased(word(1)));
       VersioLog = is("KORVEX") ? 1 : 2;
@@ -377,12 +423,12 @@ void HLSV::processLine(std::string_view raw) {
       appendIfAbsent(Versions, Utf8(upperCased(word(1))));
       VersioLog = 3;
     } else if (is("CMD")) {
-      if (wordIs(1, "RECEIVED:")) {
+      if (wordIs(words_, 1, "RECEIVED:")) {
         if (VersioLog == 1)
           Comandes.Compta(upperCased(word(3)));
         else
           ComandaRebuda();
-      } else if (wordIs(1, "RESPONSE:")) {
+      } else if (wordIs(words_, 1, "RESPONSE:")) {
         RespostaCmd();
       }
     } else if (is("RAISEEVENT")) {
@@ -394,7 +440,7 @@ void HLSV::processLine(std::string_view raw) {
       Resposta();
     } else if (is("TOTAL")) {
       // Numbers read the same in either case.
-      if (wordIs(2, "COINS:")) {
+      if (wordIs(words_, 2, "COINS:")) {
         if (words_.size() > 3) CiclesMonedes = numberIn(words_[3]);
       } else if (words_.size() >= 7) {
         int64_t total = 0;
@@ -406,18 +452,18 @@ void HLSV::processLine(std::string_view raw) {
         CiclesBitllets = numberIn(word(3));
       }
     } else if (is("SMART")) {
-      (wordIs(1, "HOPPER") ? CiclesMonedes : CiclesBitllets) = numberIn(word(4));
+      (wordIs(words_, 1, "HOPPER") ? CiclesMonedes : CiclesBitllets) = numberIn(word(4));
     } else if (is("CASHBOX")) {
       const int64_t n = wholeNumberOrIgnore(word(1));
       if (n >= 0 && n <= 4 && ErrorsCaixons[static_cast<size_t>(n)] < 32767) ++ErrorsCaixons[static_cast<size_t>(n)];
-    } else if (sameUpper(w0.substr(0, 3), "SN:")) {
+    } else if (Keyword("SN:").matches(w0.substr(0, 3))) {
       NumSerie = Utf8(upperCased(w0.substr(3)));
-    } else if (sameUpper(w0.substr(0, 3), "MI:")) {
+    } else if (Keyword("MI:").matches(w0.substr(0, 3))) {
       IdMaquina = Utf8(upperCased(w0.substr(3)));
     } else if (is("DATE")) {
       appendIfAbsent(Dates, Utf8(upperCased(word(1))));
     } else if (is("USB")) {
-      if (wordIs(1, "RESET")) Errors.Compta("USB", [] { return "USB Reset"; });
+      if (wordIs(words_, 1, "RESET")) Errors.Compta("USB", [] { return "USB Reset"; });
     } else if (is("FALSE")) {
       if (raw_.find("False floated found") != std::string_view::npos)
         Errors.Compta("fff", [] { return "False floated found"; });
@@ -460,7 +506,7 @@ void HLSV::RespostaCmd() {
   if (fields_.size() > 1 && sameWithout(fields_[1], '#', "0")) {
     const std::string_view code = at(fields_, 2), text = at(fields_, 3);
     NumberKey key;
-    Errors.Compta(key.of(Val(code)), [&] { return text; });
+    Errors.Compta(key.ofCode(code), [&] { return text; });
   } else if (fields_[0].find("C_GETNETWORK") != std::string_view::npos) {
     VersioLog = 3;
     if (fields_.size() >= 14) appendIfAbsent(Versions, "V" + Utf8(without(fields_[13], '#')));
@@ -472,14 +518,14 @@ void HLSV::Resposta() {
   if (fields_.size() == 1 || sameWithout(before(word(1), '|'), '$', "69") || !sameWithout(fields_[1], '#', "0")) return;
   const std::string_view code = at(fields_, 2), text = at(fields_, 3);
   NumberKey key;
-  Errors.Compta(key.of(Val(code)), [&] { return without(text, '#'); });
+  Errors.Compta(key.ofCode(code), [&] { return without(text, '#'); });
 }
 
 void HLSV::EsdevenimentV1() {
   const std::string_view event = word(1);
   // The tick of a format-1 line: between its first "-" and its first "=".
   const auto tick = [&] { return wholeNumberOrIgnore(before(after(raw_, '-'), '=')); };
-  const auto is = [&](std::string_view upper) { return sameUpper(event, upper); };
+  const auto is = [&](const Keyword& k) { return k.matches(event); };
   if (is("ERROR") || is("WARNING") || is("WARNINGASYNC")) {
     const int64_t code = wholeNumberOrIgnore(piece(piece(word(2), '-', 0), '(', 1));
     const std::string_view text = piece(before(raw_, ')'), '-', 2);
@@ -503,13 +549,13 @@ void HLSV::Esdeveniment() {
   // The tick of a format-2 or 3 line: after the first "-" of its prefix,
   // leading characters dropped until what is left reads as a number.
   const auto tick = [&] {
-    std::string_view t = after(before(raw_, ' '), '-');
+    std::string_view t = after(raw_.substr(0, firstBlank_), '-');
     int64_t v = 0;
     while (!t.empty() && !wholeNumber(t, v)) t.remove_prefix(1);
     if (t.empty()) throw IgnoredLine{};
     return v;
   };
-  const auto is = [&](std::string_view upper) { return sameUpper(event, upper); };
+  const auto is = [&](const Keyword& k) { return k.matches(event); };
   if (is("WARNING")) {
     const std::string_view parts = piece(word(2), '-', 0);
     const int32_t code = pieceCount(parts, '(') > 1 ? numberIn(piece(parts, '(', 1)) : 0;
@@ -536,9 +582,9 @@ void HLSV::Esdeveniment() {
     }
     if (Cronometrant) TancaOperacio(tick());
   } else if (is("STATECHANGE")) {
-    if (Cronometrant && wordIs(7, "1")) {
+    if (Cronometrant && wordIs(words_, 7, "1")) {
       Cronometrant = false;
-    } else if (wordIs(4, "7,") && !Cronometrant) {
+    } else if (wordIs(words_, 4, "7,") && !Cronometrant) {
       IniciOperacio = static_cast<int32_t>(tick());
       Cronometrant = true;
     }
@@ -607,10 +653,13 @@ void HLSV::EscriuInforme(ReportList& ctrl, bool simplified) const {
 void HLSV::Temps(ReportList& ctrl, bool simplified) const {
   if (NumOperacions == 0) return;
   std::vector<int32_t> times = operationTimes;
-  OrdenaShell(times, 0, static_cast<int>(times.size()) - 1);
   constexpr size_t k = 10;
   const bool trimmed = 2 * k < times.size();
   if (trimmed) {
+    // Only which times are among the k shortest and k longest matters, not
+    // the order of the others.
+    std::nth_element(times.begin(), times.begin() + k, times.end());
+    std::nth_element(times.begin() + k, times.end() - k, times.end());
     int64_t total = 0;
     for (size_t i = k; i < times.size() - k; ++i) total += times[i];
     const size_t n = times.size() - 2 * k;

@@ -65,7 +65,6 @@ class HLSV : public IAnalizer {
   void Esdeveniment();
   void TancaOperacio(int64_t tick);
   std::string_view word(size_t i) const;
-  bool wordIs(size_t i, std::string_view upper) const;
   std::string_view upperCased(std::string_view t);
   void EscriuInforme(ReportList& ctrl, bool simplified) const;
   void Temps(ReportList& ctrl, bool simplified) const;
@@ -85,6 +84,8 @@ class HLSV : public IAnalizer {
   // message in their own case; the rules compare them without regard to
   // case and upper-case only what they keep.
   std::string_view raw_;
+  // Where the line's first blank stands (its size when it has none).
+  size_t firstBlank_ = 0;
   std::vector<std::string_view> words_;
   // The pieces of a frame or of a word at its "|" separators.
   std::vector<std::string_view> fields_;

@@ -125,6 +125,10 @@ TEST_F(HLSVTest, LinesReadWhereTheyStand) {
       {"\"=\" at the 24th character", "12345678901234567890123=USB RESET\n",
        head + " \nErrors\n     1 (USB-USB Reset)\n"},
       {"\"=\" past the 24th character", "123456789012345678901234=USB RESET\n", head + " \n"},
+      // Words are compared and upper-cased sixteen bytes at a time; only letters have two cases.
+      {"a blank that only looks like a colon", "1-1 total hopper coins\x1a 12\n", head + "Total Note cicles: 12\n \n"},
+      {"a name past sixteen bytes", "1-1 cmd received: c_`az{@[_longer\xe9x\n",
+       head + " \nComandes\n\tC_`AZ{@[_LONGER\u00c9X   \t       1\n"},
       // Digits are read eight at a time; every length and what follows them must read as before.
       {"a count of eight digits", "1-1 TOTAL HOPPER COINS: 12345678\n", head + "Total Coin cicles: 12345678\n \n"},
       {"a count of nine digits", "1-1 TOTAL HOPPER COINS: 123456789\n", head + "Total Coin cicles: 123456789\n \n"},
