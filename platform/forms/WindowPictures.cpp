@@ -69,10 +69,17 @@ bool WindowPictures::eventFilter(QObject* object, QEvent* event) {
     ++shown.shows;
     // Once its first activation has run and it has been laid out; one
     // picture however often it is shown again before it is hidden for good.
+    // This filter sees the show before the window does, so what the window's
+    // own show handler leaves for the event loop (a message box places its
+    // buttons and takes its height as it is first activated) would come
+    // after a picture posted now: the picture is posted again from there,
+    // behind it.
     if (shown.pictured) return false;
     shown.pictured = true;
     QTimer::singleShot(0, this, [this, widget, window = QPointer<QWidget>(widget)] {
-      if (window && window->isVisible()) savePicture(window->grab(), shown_[widget].name, "shown");
+      QTimer::singleShot(0, this, [this, widget, window] {
+        if (window && window->isVisible()) savePicture(window->grab(), shown_[widget].name, "shown");
+      });
     });
     return false;
   }

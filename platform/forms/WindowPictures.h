@@ -3,7 +3,8 @@
 // a script host), so that a person can see afterwards what was on the
 // screen. While a WindowPictures object lives, every top-level window (not
 // a menu, a popup or a tool tip) leaves two PNG files in its folder: one
-// once it has been shown and the event loop has run
+// once it has been shown and laid out (what its show left for the event
+// loop, such as a first activation, has run)
 // (`<n>-<name>-shown.png`), and one with what it showed last, as it is
 // hidden (`<n>-<name>-hidden.png`); a window hidden and shown again at
 // once (its flags changed) counts as shown all along. <n> numbers the pictures of the folder

@@ -89,6 +89,48 @@ TEST(WindowPictures, AWindowDestroyedWhileShownAndTheNamesOfPlainWidgets) {
                                                      "003-till-hidden.png", "004-QWidget-hidden.png"}));
 }
 
+// A box that places its buttons and takes its height as it is first
+// activated, from the event loop after its show, as the payment library's
+// message box does.
+class LateBox : public Window {
+ public:
+  LateBox() : Window("Qlbox"), button_(new QWidget(this)) {
+    resize(120, 40);
+    fill(*this, Qt::white);
+    fill(*button_, Qt::blue);
+    button_->setGeometry(20, 60, 80, 20);
+    button_->hide();
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    Window::showEvent(event);
+    QTimer::singleShot(0, this, [this] {
+      button_->show();
+      setFixedSize(120, 100);
+    });
+  }
+
+ private:
+  QWidget* button_;
+};
+
+TEST(WindowPictures, AWindowLaidOutAsItIsFirstActivatedIsPicturedLaidOut) {
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  {
+    WindowPictures pictures(path);
+    LateBox box;
+    QTimer::singleShot(50, &box, [&] { box.hide(); });
+    box.showModal();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(picturesIn(path), (std::set<std::string>{"001-Qlbox-shown.png", "002-Qlbox-hidden.png"}));
+  const QImage shown(QString::fromStdString(path / "001-Qlbox-shown.png"));
+  EXPECT_EQ(shown.size(), QSize(120, 100));
+  EXPECT_EQ(shown.pixelColor(60, 70), QColor(Qt::blue));
+}
+
 TEST(WindowPictures, OnlyWhenTheVariableNamesAFolder) {
   unsetenv(platform::forms::kWindowPicturesVariable);
   EXPECT_EQ(WindowPictures::fromEnvironment(), nullptr);
