@@ -166,9 +166,13 @@ void LumoTillwarden::Disconnect() {
   // own windows stay.
   for (platform::forms::Window* window : platform::forms::loadedWindows())
     if (dynamic_cast<LumoWindow*>(window) || dynamic_cast<DevolverWindow*>(window)) window->unload();
-  Mu_.reset();
-  DG_.MultiLan.reset();
-  DG_.im.reset();
+  // A connection or operation of this object that is still running (the
+  // host disconnected from inside it) goes on with the texts and pictures.
+  if (!Busy) {
+    Mu_.reset();
+    DG_.MultiLan.reset();
+    DG_.im.reset();
+  }
   trace("Disconnect Fi");
 }
 

@@ -13,6 +13,7 @@
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
 #include "payment/windows/Errores.h"
+#include "payment/windows/FondoEspera.h"
 #include "payment/windows/Parametros.h"
 #include "platform/automation/AutomationError.h"
 
@@ -664,6 +665,18 @@ TEST_F(Operations, DisconnectWhileTheChargeWindowWaitsForTheMachine) {
   EXPECT_FALSE(till->Charge(1000, in, out));
   EXPECT_TRUE(host.done());
   EXPECT_EQ(traces(), (Traces{"Charge Inici", "Disconnect Inici", "Disconnect Fi", "Charge Fi"}));
+  EXPECT_TRUE(platform::forms::loadedWindows().empty());
+}
+
+// The host disconnects while the connection window waits for the start-up:
+// the connection goes on with the model's pictures and texts.
+TEST_F(Operations, DisconnectWhileTheConnectionWindowWaitsForTheMachine) {
+  server.script(wire::C_STARTUP, ReplyScript::delayed(300));
+  Play host({{[&] { return shownWindow<FondoEspera>("FondoEspera") && sent({wire::C_STARTUP}).size() == 1; },
+              [&] { till->Disconnect(); }}});
+  till->Connect();
+  EXPECT_TRUE(host.done());
+  EXPECT_EQ(traces(), (Traces{"Connect Inici", "Disconnect Inici", "Disconnect Fi", "Connect Fi"}));
   EXPECT_TRUE(platform::forms::loadedWindows().empty());
 }
 
