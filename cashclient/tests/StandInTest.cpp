@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "cashclient/HostUtils.h"
 #include "cashclient/TWarden.h"
@@ -72,6 +73,30 @@ TEST_F(StandIn, MachineAnswersCommandsAndProperties) {
   EXPECT_EQ(warden.ErrorCode(), 0) << warden.ErrorDescription();
   EXPECT_EQ(server.machine().property(wire::P_MaxPayout), 12345);
   EXPECT_EQ(warden.MaxPayout(), 12345);
+}
+
+// Error 39 refuses a negative charge at the machine and a negative pay-out
+// in the client itself; the till shows both the same way, in the language
+// in use from the start and after each change of it.
+TEST_F(StandIn, AnErrorReadsTheSameWhetherTheMachineOrTheClientWordsIt) {
+  ASSERT_TRUE(connect());
+  ASSERT_TRUE(warden.StartUp(0));
+  struct Case {
+    std::optional<Idiomas> language;
+    const char* text;
+  };
+  const Case cases[] = {{std::nullopt, "Valor no soportado"}, {Eng, "Invalid Value"}, {Esp, "Valor no soportado"}};
+  for (const auto& c : cases) {
+    if (c.language) {
+      ASSERT_TRUE(warden.SetLanguage(*c.language));
+    }
+    EXPECT_FALSE(warden.Totalize(-500, true));
+    EXPECT_EQ(warden.ErrorCode(), 39);
+    EXPECT_EQ(warden.ErrorDescription(), c.text) << "refused by the machine";
+    EXPECT_FALSE(warden.Pay(-500, false));
+    EXPECT_EQ(warden.ErrorCode(), 39);
+    EXPECT_EQ(warden.ErrorDescription(), c.text) << "refused by the client";
+  }
 }
 
 TEST_F(StandIn, WithheldReplyAndDroppedLink) {

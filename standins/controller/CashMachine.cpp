@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "standins/controller/MachineErrors.h"
 #include "standins/controller/PayoutPlan.h"
 #include "wire/Codes.h"
 #include "wire/FieldValues.h"
@@ -12,8 +11,6 @@
 namespace standins::controller {
 
 using tw::wire::number;
-
-Outcome Outcome::refused(int error) { return {error, machineErrorText(error)}; }
 
 CashMachine::CashMachine(const MachineConfig& config) : config_(config), properties_(config.properties) {
   for (const auto& d : config_.denominations)
@@ -65,7 +62,7 @@ std::int32_t CashMachine::brokenCents(bool reset) {
 
 Outcome CashMachine::setProperty(int id, std::int32_t value) {
   if (id < 0 || id >= tw::wire::kPropertyCount || id == tw::wire::P_ConfigID || id == tw::wire::P_DeviceType)
-    return Outcome::refused(kErrInvalidValue);
+    return refused(kErrInvalidValue);
   properties_[static_cast<std::size_t>(id)] = value;
   return {};
 }
@@ -99,10 +96,10 @@ void CashMachine::pushWarning(int code, const std::string& text) { send(tw::wire
 // --- the customer ------------------------------------------------------------
 
 Outcome CashMachine::insert(std::int32_t value, bool coin) {
-  if (state_ != kStateAccepting || !operationOpen_) return Outcome::refused(kErrNotEnabled);
+  if (state_ != kStateAccepting || !operationOpen_) return refused(kErrNotEnabled);
   if (pending_ != Pending::None) return {kErrNotIdle, "a decision is pending"};
   Denomination* d = find(value, coin);
-  if (!d || d->acceptState == kInhibited) return Outcome::refused(kErrInvalidValue);
+  if (!d || d->acceptState == kInhibited) return refused(kErrInvalidValue);
   if (!coin && protectedNotes_.count(value)) {
     pending_ = Pending::ProtectedNote;
     pendingNote_ = value;
@@ -170,17 +167,17 @@ void CashMachine::startUp() {
 }
 
 Outcome CashMachine::charge(std::int32_t total, bool autoClose) {
-  if (total < 0) return Outcome::refused(kErrInvalidValue);
+  if (total < 0) return refused(kErrInvalidValue);
   if (state_ == kStateAtRest && !operationOpen_) {
-    if (total == 0) return Outcome::refused(kErrNotEnabled);
-    if (cashBoxState(true) == 2) return Outcome::refused(kErrCoinCashBoxFull);
-    if (cashBoxState(false) == 2) return Outcome::refused(kErrNoteCashBoxFull);
+    if (total == 0) return refused(kErrNotEnabled);
+    if (cashBoxState(true) == 2) return refused(kErrCoinCashBoxFull);
+    if (cashBoxState(false) == 2) return refused(kErrNoteCashBoxFull);
     openOperation(total, autoClose);
     changeState(kStateAccepting);
     return {};
   }
   if (state_ != kStateAccepting || !operationOpen_)
-    return Outcome::refused(state_ == kStateStopped ? kErrNotEnabled : kErrNotIdle);
+    return refused(state_ == kStateStopped ? kErrNotEnabled : kErrNotIdle);
   autoClose_ = autoClose;
   if (total == 0) {
     afterReply_ = [this] { giveBack(); };
@@ -193,7 +190,7 @@ Outcome CashMachine::charge(std::int32_t total, bool autoClose) {
 
 Outcome CashMachine::enable() {
   if (state_ == kStateAccepting) return {};
-  if (state_ != kStateAtRest) return Outcome::refused(kErrNotIdle);
+  if (state_ != kStateAtRest) return refused(kErrNotIdle);
   openOperation(0, false);
   changeState(kStateAccepting);
   return {};
@@ -263,12 +260,12 @@ std::vector<int> CashMachine::bestPlan(std::int32_t amount) {
 }
 
 Outcome CashMachine::pay(std::int32_t amount, bool testOnly) {
-  if (state_ != kStateAtRest || operationOpen_) return Outcome::refused(kErrNotIdle);
-  if (amount < 0) return Outcome::refused(kErrInvalidValue);
+  if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
+  if (amount < 0) return refused(kErrInvalidValue);
   const int maxPayout = property(tw::wire::P_MaxPayout);
-  if (maxPayout > 0 && amount > maxPayout) return Outcome::refused(kErrMaxPayout);
+  if (maxPayout > 0 && amount > maxPayout) return refused(kErrMaxPayout);
   auto plan = planPayout(payableStock(), amount);
-  if (!plan) return Outcome::refused(stockValue() < amount ? kErrNotEnough : kErrNotExact);
+  if (!plan) return refused(stockValue() < amount ? kErrNotEnough : kErrNotExact);
   if (testOnly) return {};
   afterReply_ = [this, amount, plan = *plan] { payOut(plan, amount); };
   return {};
@@ -276,15 +273,15 @@ Outcome CashMachine::pay(std::int32_t amount, bool testOnly) {
 
 Outcome CashMachine::paySpecific(const std::vector<std::int32_t>& values, const std::vector<int>& counts,
                                  bool testOnly) {
-  if (state_ != kStateAtRest || operationOpen_) return Outcome::refused(kErrNotIdle);
-  if (values.size() != counts.size()) return Outcome::refused(kErrListLengths);
+  if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
+  if (values.size() != counts.size()) return refused(kErrListLengths);
   std::vector<int> plan(denominations_.size(), 0);
   std::int32_t amount = 0;
   for (std::size_t k = 0; k < values.size(); ++k) {
     const Denomination* d = find(values[k]);
-    if (!d || counts[k] < 0) return Outcome::refused(kErrInvalidValue);
+    if (!d || counts[k] < 0) return refused(kErrInvalidValue);
     const auto i = static_cast<std::size_t>(d - denominations_.data());
-    if (d->acceptState != kAcceptAndPay || counts[k] > d->level - plan[i]) return Outcome::refused(kErrNotEnough);
+    if (d->acceptState != kAcceptAndPay || counts[k] > d->level - plan[i]) return refused(kErrNotEnough);
     plan[i] += counts[k];
     amount += counts[k] * d->value;
   }
@@ -330,7 +327,7 @@ void CashMachine::continuePayout() {
       // A stopped payout reports its own progress, also the change of a
       // charge: what is left is what a retry pays.
       report_ = Report::PaidOut;
-      endOperation(error, machineErrorText(error));
+      endOperation(error, errorText(error));
       return;
     }
     Denomination& d = denominations_[next];
@@ -382,7 +379,7 @@ Outcome CashMachine::acceptPending() {
     case Pending::None:
       break;
   }
-  return Outcome::refused(kErrUnexpected);
+  return refused(kErrUnexpected);
 }
 
 Outcome CashMachine::rejectPending() {
@@ -410,7 +407,7 @@ Outcome CashMachine::rejectPending() {
     case Pending::None:
       break;
   }
-  return Outcome::refused(kErrUnexpected);
+  return refused(kErrUnexpected);
 }
 
 void CashMachine::discardOperation() {
@@ -434,7 +431,7 @@ void CashMachine::moveToCashBox(const std::vector<int>& pieces) {
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     Denomination& d = denominations_[i];
     for (int n = 0; n < pieces[i]; ++n, ++moved) {
-      if (moved == stopAfter) return endOperation(error, machineErrorText(error));
+      if (moved == stopAfter) return endOperation(error, errorText(error));
       --d.level;
       ++d.cashBox;
       operation_.toCashBox += d.value;
@@ -445,8 +442,8 @@ void CashMachine::moveToCashBox(const std::vector<int>& pieces) {
 }
 
 Outcome CashMachine::emptyDevice(int kind) {
-  if (state_ != kStateAtRest || operationOpen_) return Outcome::refused(kErrNotIdle);
-  if (kind != 1 && kind != 2 && kind != 5) return Outcome::refused(kErrDeviceId);
+  if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
+  if (kind != 1 && kind != 2 && kind != 5) return refused(kErrDeviceId);
   std::vector<int> pieces;
   for (const auto& d : denominations_) pieces.push_back(kind == 5 || d.coin == (kind == 1) ? d.level : 0);
   afterReply_ = [this, pieces] { moveToCashBox(pieces); };
@@ -454,12 +451,12 @@ Outcome CashMachine::emptyDevice(int kind) {
 }
 
 Outcome CashMachine::emptyDeviceSpecific(const std::vector<std::int32_t>& values, const std::vector<int>& keep) {
-  if (state_ != kStateAtRest || operationOpen_) return Outcome::refused(kErrNotIdle);
-  if (values.size() != keep.size()) return Outcome::refused(kErrListLengths);
+  if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
+  if (values.size() != keep.size()) return refused(kErrListLengths);
   std::vector<int> pieces(denominations_.size(), 0);
   for (std::size_t k = 0; k < values.size(); ++k) {
     const Denomination* d = find(values[k]);
-    if (!d || keep[k] < 0) return Outcome::refused(kErrInvalidValue);
+    if (!d || keep[k] < 0) return refused(kErrInvalidValue);
     pieces[static_cast<std::size_t>(d - denominations_.data())] = std::max(0, d->level - keep[k]);
   }
   afterReply_ = [this, pieces] { moveToCashBox(pieces); };
@@ -467,7 +464,7 @@ Outcome CashMachine::emptyDeviceSpecific(const std::vector<std::int32_t>& values
 }
 
 Outcome CashMachine::emptyCashBox(int kind) {
-  if (kind != 1 && kind != 2 && kind != 5) return Outcome::refused(kErrDeviceId);
+  if (kind != 1 && kind != 2 && kind != 5) return refused(kErrDeviceId);
   for (auto& d : denominations_)
     if (kind == 5 || d.coin == (kind == 1)) d.cashBox = 0;
   return {};
@@ -475,12 +472,12 @@ Outcome CashMachine::emptyCashBox(int kind) {
 
 Outcome CashMachine::emptyNoteCashBox(int number) {
   // The machine has one note cash box.
-  if (number != 1) return Outcome::refused(kErrDeviceId);
+  if (number != 1) return refused(kErrDeviceId);
   return emptyCashBox(2);
 }
 
 Outcome CashMachine::resetCounter(int kind) {
-  if (kind != 1 && kind != 2 && kind != 5) return Outcome::refused(kErrDeviceId);
+  if (kind != 1 && kind != 2 && kind != 5) return refused(kErrDeviceId);
   if (kind != 2) coinCounter_ = 0;
   if (kind != 1) noteCounter_ = 0;
   return {};
@@ -488,9 +485,9 @@ Outcome CashMachine::resetCounter(int kind) {
 
 Outcome CashMachine::forceCoinLevel(std::int32_t value, int level, bool add) {
   Denomination* d = find(value, true);
-  if (!d) return Outcome::refused(kErrInvalidValue);
+  if (!d) return refused(kErrInvalidValue);
   const auto next = add ? std::int64_t{d->level} + level : std::int64_t{level};
-  if (next < 0 || next > kMaxPieces) return Outcome::refused(kErrInvalidValue);
+  if (next < 0 || next > kMaxPieces) return refused(kErrInvalidValue);
   d->level = static_cast<int>(next);
   return {};
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "standins/controller/MachineConfig.h"
+#include "standins/controller/MachineErrors.h"
 #include "standins/controller/PayoutPlan.h"
 
 namespace standins::controller {
@@ -50,7 +51,6 @@ struct Outcome {
   int error = 0;
   std::string text;
   bool ok() const { return error == 0; }
-  static Outcome refused(int error);
 };
 
 class CashMachine {
@@ -149,6 +149,10 @@ class CashMachine {
   // The 22 values joined by "|", in id order.
   std::vector<std::string> propertyFields() const;
 
+  // The language of the machine's wording (SetLanguage), Spanish at first.
+  void setLanguage(int language) { language_ = language; }
+  std::string errorText(int error) const { return machineErrorText(error, language_); }
+
  private:
   enum class Pending { None, ProtectedNote, MaxCoins };
 
@@ -167,9 +171,11 @@ class CashMachine {
   void startPayout(const std::vector<int>& plan, std::int32_t target, int movingState);
   void continuePayout();
   void moveToCashBox(const std::vector<int>& pieces);
+  Outcome refused(int error) const { return {error, errorText(error)}; }
   void endOperation(int error, const std::string& text);
 
   MachineConfig config_;
+  int language_ = 0;
   EventSink sink_;
   Scheduler scheduler_;
   int pieceIntervalMs_ = 0;

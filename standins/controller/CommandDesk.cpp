@@ -50,8 +50,6 @@ std::string joined(const std::vector<T>& items) {
 
 std::optional<std::string> ok(int code, const Fields& results = {}) { return successReply(code, results); }
 
-std::optional<std::string> refuse(int code, int error) { return failureReply(code, error, machineErrorText(error)); }
-
 std::optional<std::string> outcome(int code, const Outcome& o) {
   return o.ok() ? ok(code) : failureReply(code, o.error, o.text);
 }
@@ -283,8 +281,12 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       return m.state() == kStateAtRest ? ok(code) : refuse(code, kErrNotIdle);
     case C_SETLOGPATH:
       return ok(code);
-    case C_SETLANGUAGE:
-      return strictInt32(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
+    case C_SETLANGUAGE: {
+      const auto language = strictInt32(at(f, 1));
+      if (!language) return refuse(code, kErrInvalidValue);
+      m.setLanguage(*language);
+      return ok(code);
+    }
     case C_SETDISPLAYTEXT:
       return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
     case C_GETDEVICES:
@@ -376,6 +378,10 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       // Not a command of the controller: no reply.
       return std::nullopt;
   }
+}
+
+std::optional<std::string> CommandDesk::refuse(int code, int error) const {
+  return failureReply(code, error, machine_.errorText(error));
 }
 
 std::optional<std::string> CommandDesk::afterPull(int code, const Fields& fields,

@@ -50,6 +50,8 @@ class CommandDesk {
 
  private:
   std::optional<std::string> replyTo(int code, const std::vector<std::string>& fields, const LinkFacts& facts);
+  // A failure reply worded in the machine's language.
+  std::optional<std::string> refuse(int code, int error) const;
 
   CashMachine& machine_;
   BoardNetwork network_;

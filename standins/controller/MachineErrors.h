@@ -1,6 +1,8 @@
 #pragma once
 // The controller's own numbers and wording for the refusals and faults the
-// simulated machine reports. The client passes the wording on unchanged.
+// simulated machine reports. The client passes the wording on unchanged, so
+// it is in the language the client set, Spanish until it sets another: a
+// refusal the machine words reads as one the client words itself.
 #include <string>
 
 namespace standins::controller {
@@ -21,7 +23,10 @@ inline constexpr int kErrNotExact = 46;
 inline constexpr int kErrCountryCode = 57;
 inline constexpr int kErrPayoutTimeout = 70;
 
-// The wording of a number above; "Error <n>" for any other.
-std::string machineErrorText(int error);
+// The languages of SetLanguage: 2 English, any other value Spanish.
+inline constexpr int kLanguageEnglish = 2;
+
+// The wording of a number above in `language`; "Error <n>" for any other.
+std::string machineErrorText(int error, int language);
 
 }  // namespace standins::controller

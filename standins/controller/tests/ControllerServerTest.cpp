@@ -164,7 +164,7 @@ TEST_F(ControllerServerTest, EveryCodeInItsShape) {
   const std::pair<std::string, std::string> rows[] = {
       {"$0#", "$0|1#"},
       {"$1#", ""},
-      {"$3#", "$3|0|42|Unexpected error#"},
+      {"$3#", "$3|0|42|Se produjo un error inesperado al ejecutar el comando#"},
       {"$4|3#", "$4|1#"},
       {"$5#", "$5|1|0|0|0|0#"},
       {"$6|1#", "$6|1#"},
@@ -173,33 +173,33 @@ TEST_F(ControllerServerTest, EveryCodeInItsShape) {
       {"$10|||0#", "$10|1#"},
       {"$11|5#", "$11|1#"},
       {"$11|2|1#", "$11|1#"},
-      {"$11|2|3#", "$11|0|34|Invalid value [Device_ID]#"},
+      {"$11|2|3#", "$11|0|34|Valor de Device_ID no soportado#"},
       {"$15|200|50|0#", "$15|1#"},
-      {"$15|7|50|0#", "$15|0|39|Invalid Value#"},
+      {"$15|7|50|0#", "$15|0|39|Valor no soportado#"},
       {"$16|0#", "$16|1|0#"},
       {"$17#", "$17|1|" + euros + "|" + values + "|" + zeros + "#"},
       {"$18#", "$18|1|0#"},
       {"$19|1,200,500#", "$19|1|40,50,10#"},
-      {"$19|3#", "$19|0|39|Invalid Value#"},
+      {"$19|3#", "$19|0|39|Valor no soportado#"},
       {"$20#", ""},
       {"$21|EUR|200,10000#", "$21|1|0,1#"},
-      {"$21|USD|200#", "$21|0|57|Country Code not supported#"},
+      {"$21|USD|200#", "$21|0|57|Código de pais no soportado#"},
       {"$23|200,500#", "$23|1|100,30#"},
       {"$24#", "$24|1|0|0#"},
       {"$26|5#", "$26|1#"},
       {"$27|500|4#", "$27|1#"},
       {"$8|500#", "$8|1|4#"},
-      {"$32#", "$32|0|42|Unexpected error#"},
+      {"$32#", "$32|0|42|Se produjo un error inesperado al ejecutar el comando#"},
       {"$33#", "$33|1#"},
-      {"$35|1,2|50#", "$35|0|40|Invalid Values. Distinct number of denominations and values#"},
+      {"$35|1,2|50#", "$35|0|40|Valores no soportados: número de denominaciones y valores distintos#"},
       {"$35|1|50#", "$35|1#"},
       {"$23|1#", "$23|1|50#"},
       {"$36|EUR|1|2#", "$36|1#"},
-      {"$36|EUR|1|3#", "$36|0|39|Invalid Value#"},
+      {"$36|EUR|1|3#", "$36|0|39|Valor no soportado#"},
       {"$38#", "$38|1|EUR|#"},
       {"$40#", "$40|1|1#"},
       {"$43|255#", "$43|1|0#"},
-      {"$43|9#", "$43|0|39|Invalid Value#"},
+      {"$43|9#", "$43|0|39|Valor no soportado#"},
       {"$44#", "$44|1|0#"},
       {"$45#", "$45|1|0#"},
       {"$48#", "$48|1#"},
@@ -207,15 +207,17 @@ TEST_F(ControllerServerTest, EveryCodeInItsShape) {
       {"$52|255#", "$52|1#"},
       {"$53#", "$53|1|1,2,3#"},
       {"$54|1#", "$54|1|2.10|EUR01#"},
-      {"$54|9#", "$54|0|34|Invalid value [Device_ID]#"},
+      {"$54|9#", "$54|0|34|Valor de Device_ID no soportado#"},
       {"$60|18|15#", "$60|1#"},
-      {"$60|4|2#", "$60|0|39|Invalid Value#"},
-      {"$60|22|2#", "$60|0|39|Invalid Value#"},
+      {"$60|4|2#", "$60|0|39|Valor no soportado#"},
+      {"$60|22|2#", "$60|0|39|Valor no soportado#"},
       {"$61#", ""},
       {"$62#", "$62|1|5#"},
       {"$67#", "$67|1#"},
       {"$68#", "$68|1#"},
       {"$69|C:\\LOG#", "$69|1#"},
+      // From here the machine words its refusals in English, as the client
+      // reads its own texts once it has set the language.
       {"$70|2#", "$70|1#"},
       {"$71|5|HOLA#", "$71|1#"},
       {"$72#", "$72|1|1,2,3#"},
@@ -238,6 +240,8 @@ TEST_F(ControllerServerTest, EveryCodeInItsShape) {
       {"$86|EUR#", "$86|1|2|100#"},
       {"$86|GBP#", "$86|0|57|Country Code not supported#"},
       {"$55|#", "$55|0|39|Invalid Value#"},
+      {"$70|1#", "$70|1#"},
+      {"$86|GBP#", "$86|0|57|Código de pais no soportado#"},
   };
   for (const auto& [request, reply] : rows) {
     SCOPED_TRACE(request);
@@ -247,7 +251,7 @@ TEST_F(ControllerServerTest, EveryCodeInItsShape) {
       client->send("$0#");
       EXPECT_EQ(client->frame(), "$0|1#");
     } else {
-      EXPECT_EQ(client->frame(), reply);
+      EXPECT_EQ(client->text(), reply);
     }
   }
   client->settle();
@@ -341,7 +345,7 @@ TEST_F(ControllerServerTest, FirmwarePullGivesUpWhenTheClientSendsNothing) {
   client->settle();
   EXPECT_EQ(client->buffered(), "");
   server.timeline().advance(1);
-  EXPECT_EQ(client->frame(), "$56|0|39|Invalid Value#");
+  EXPECT_EQ(client->frame(), "$56|0|39|Valor no soportado#");
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class MoneyTest : public ::testing::Test {
 
   // The next frames are exactly these, and nothing follows them.
   void expectFrames(const std::vector<std::string>& frames) {
-    for (const auto& f : frames) EXPECT_EQ(client->frame(), f);
+    for (const auto& f : frames) EXPECT_EQ(client->text(), f);
     client->settle();
     EXPECT_EQ(client->buffered(), "");
   }
@@ -89,16 +89,17 @@ TEST_F(MoneyTest, PayoutByFewestPieces) {
   expectFrames({"$29|1#", "$106|7#", "$108|200|380|1#", "$108|300|380|1#", "$108|350|380|1#", "$108|370|380|1#",
                 "$108|380|380|1#", "$106|1#", "$100|0||380|380|1|1#"});
   client->send("$44#$29|100001|0#$30|500,2|1,3|0#$30|500|1,2|0#");
-  expectFrames({"$44|1|380#", "$29|0|4|Security blocking, MaxPayout exceeded#", "$30|1#", "$106|7#", "$108|500|506|2#",
-                "$108|502|506|2#", "$108|504|506|2#", "$108|506|506|2#", "$106|1#", "$100|0||506|506|1|2#",
-                "$30|0|40|Invalid Values. Distinct number of denominations and values#"});
+  expectFrames({"$44|1|380#", "$29|0|4|Bloqueo de seguridad. MaxPayout excedido#", "$30|1#", "$106|7#",
+                "$108|500|506|2#", "$108|502|506|2#", "$108|504|506|2#", "$108|506|506|2#", "$106|1#",
+                "$100|0||506|506|1|2#",
+                "$30|0|40|Valores no soportados: número de denominaciones y valores distintos#"});
 }
 
 TEST_F(MoneyTest, PayoutThatTheStockCannotMake) {
   client->send("$36|EUR|1,2,5,10,20,50,100,200|2,2,2,2,2,2,2,2#");
   expectFrames({"$36|1#"});
   client->send("$29|30|0#$29|1000|0#");
-  expectFrames({"$29|0|46|Cannot pay the exact amount#", "$29|1#", "$106|7#", "$108|1000|1000|1#", "$106|1#",
+  expectFrames({"$29|0|46|No se puede pagar la cantidad exacta.#", "$29|1#", "$106|7#", "$108|1000|1000|1#", "$106|1#",
                 "$100|0||1000|1000|1|1#"});
 }
 
@@ -111,7 +112,7 @@ TEST_F(MoneyTest, CancelledChargeGivesTheMoneyBack) {
   client->send("$42|0|1#");
   expectFrames({"$42|1#", "$106|3#", "$108|200|250|1#", "$108|250|250|1#", "$106|1#", "$100|0||250|250|1|1#"});
   client->send("$42|0|1#");
-  expectFrames({"$42|0|36|Device not enabled. Command cannot be processed#"});
+  expectFrames({"$42|0|36|El dispositivo no está habilitado. No se puede procesar el comando#"});
 }
 
 TEST_F(MoneyTest, PacedGiveBackOfARefillCanBeFollowed) {
@@ -177,8 +178,9 @@ TEST_F(MoneyTest, PaidNoteWaitsInTheBezel) {
 TEST_F(MoneyTest, PayoutFaultEndsTheOperationEarly) {
   server.machine().failNextPayout(27, 1);
   client->send("$29|300|0#");
-  expectFrames(
-      {"$29|1#", "$106|7#", "$108|200|300|1#", "$106|1#", "$100|27|Coins not found during pay out|200|300|1|1#"});
+  expectFrames({"$29|1#", "$106|7#", "$108|200|300|1#", "$106|1#",
+                "$100|27|Tiempo excedido para encontrar las monedas necesarias para efectuar el pago. Reintente el "
+                "pago|200|300|1|1#"});
   // Paying what was left works again.
   client->send("$29|100|0#");
   expectFrames({"$29|1#", "$106|7#", "$108|100|100|2#", "$106|1#", "$100|0||100|100|1|2#"});
@@ -191,7 +193,7 @@ TEST_F(MoneyTest, EmptyingMovesTheStockToTheCashBox) {
   client->send("$19|500,1000#$18#$11|2#$18#");
   expectFrames({"$19|1|8,9#", "$18|1|2000#", "$11|1#", "$18|1|0#"});
   client->send("$12|9#$12|1#");
-  EXPECT_EQ(client->frame(), "$12|0|34|Invalid value [Device_ID]#");
+  EXPECT_EQ(client->frame(), "$12|0|34|Valor de Device_ID no soportado#");
   EXPECT_EQ(client->frame(), "$12|1#");
   EXPECT_TRUE(server.waitUntil([&] { return server.machine().state() == 1 && level(1, true) == 0; }));
   EXPECT_EQ(level(200, true), 0);
@@ -201,8 +203,9 @@ TEST_F(MoneyTest, EmptyingMovesTheStockToTheCashBox) {
 TEST_F(MoneyTest, EmptyingFaultStopsTheMoveWithWhatReachedTheCashBox) {
   server.machine().failNextEmptying(27, 1);
   client->send("$13|500,1000|8,9#");
-  expectFrames(
-      {"$13|1#", "$106|7#", "$109|500|2000|1#", "$106|1#", "$100|27|Coins not found during pay out|500|2000|1|1#"});
+  expectFrames({"$13|1#", "$106|7#", "$109|500|2000|1#", "$106|1#",
+                "$100|27|Tiempo excedido para encontrar las monedas necesarias para efectuar el pago. Reintente el "
+                "pago|500|2000|1|1#"});
   EXPECT_EQ(level(500, false), 9);
   EXPECT_EQ(server.machine().find(500, false)->cashBox, 1);
   // The fault is used up: the next move goes through.
@@ -215,7 +218,7 @@ TEST_F(MoneyTest, StateWarningsAndTheBrokenCents) {
   server.machine().pushWarning(12, "Coin recycler full");
   expectFrames({"$106|6#", "$110|12|Coin recycler full#"});
   client->send("$29|100|0#$33#");
-  expectFrames({"$29|0|37|Device not idle. Command cannot be processed#", "$106|1#", "$33|1#"});
+  expectFrames({"$29|0|37|Dispositivo no disponible. No se puede procesar el comando#", "$106|1#", "$33|1#"});
   // 3 cents of change that a machine without 1- and 2-cent coins owes.
   client->send("$36|EUR|1,2|2,2#$42|97|1#");
   expectFrames({"$36|1#", "$106|2#", "$42|1#"});

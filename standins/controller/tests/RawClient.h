@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage/Cp1252.h"
+
 namespace standins::controller::testing {
 
 class RawClient {
@@ -38,6 +40,9 @@ class RawClient {
     buffer_.erase(0, end + 1);
     return text;
   }
+
+  // The next frame as the client reads it: the wire's Windows-1252 in UTF-8.
+  std::string text(int timeoutMs = 3000) { return platform::cp1252::toUtf8(frame(timeoutMs)); }
 
   // Exactly `count` raw bytes; fewer after the time-out.
   std::string bytes(std::size_t count, int timeoutMs = 3000) {

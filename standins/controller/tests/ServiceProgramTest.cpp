@@ -87,7 +87,8 @@ TEST(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
   console.feed("coin 200");
   console.feed("wait 1000");
   console.feed("state 6");
-  EXPECT_EQ(out, (std::vector<std::string>{"refused: Device not enabled. Command cannot be processed"}));
+  EXPECT_EQ(out,
+            (std::vector<std::string>{"refused: El dispositivo no está habilitado. No se puede procesar el comando"}));
   server.timeline().advance(1000);
   EXPECT_EQ(out.back(), "<- $106|6#");
 
@@ -132,7 +133,9 @@ TEST(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
   ASSERT_EQ(client.handshake(kSeed), "$58|5#");
   client.send("$39|0#$13|200|0#");
   ASSERT_TRUE(server.waitUntil([&] { return !out.empty() && out.back().find("$100|") != std::string::npos; }));
-  EXPECT_EQ(out.back(), "<- $100|27|Coins not found during pay out|200|1400|1|1#");
+  EXPECT_EQ(out.back(),
+            "<- $100|27|Tiempo excedido para encontrar las monedas necesarias para efectuar el pago. Reintente el "
+            "pago|200|1400|1|1#");
   EXPECT_EQ(server.machine().find(200, true)->level, 6);
 }
 
