@@ -13,7 +13,6 @@
 #include "kitchenprint/core/WorkRows.h"
 #include "platform/codepage/Cp1252.h"
 #include "platform/forms/BlockingSleep.h"
-#include "platform/forms/MessageBox.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetErrors.h"
 #include "platform/winpath/WinPath.h"
