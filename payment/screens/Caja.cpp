@@ -245,16 +245,6 @@ Caja::Caja() : LumoWindow("Caja", true) {
   setSizeTwips(kWidth, kHeight);
 }
 
-Caja::~Caja() { releaseEvents(); }
-
-void Caja::showEvent(QShowEvent* event) {
-  if (!loaded_) {
-    loaded_ = true;
-    Form_Load();
-  }
-  LumoWindow::showEvent(event);
-}
-
 void Caja::Form_Load() {
   TW = DG->TW;
   connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
@@ -284,18 +274,13 @@ void Caja::Form_Load() {
   SetTopmost(*this, true);
 }
 
-void Caja::releaseEvents() {
-  for (const auto& connection : connections_) disconnect(connection);
-  connections_.clear();
-}
-
 bool Caja::queryUnload(UnloadMode mode) {
   // No close box: the window ends through Cerrar or a machine error.
   return mode != UnloadMode::ControlMenu;
 }
 
 void Caja::unloadEvent() {
-  releaseEvents();
+  connections_.release();
   tmrOut->stop();
   LumoWindow::unloadEvent();
 }

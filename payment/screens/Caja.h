@@ -34,7 +34,6 @@
 // a library box (message box, bezel notice, refund window) is open it
 // waits, checking every 100 ms (`tmrOut`).
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
 
@@ -43,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
 #include "payment/windows/SemaforLists.h"
 
@@ -57,7 +57,6 @@ class DadesGlobals;
 class Caja : public LumoWindow {
  public:
   Caja();
-  ~Caja() override;
 
   bool Correcte = false;
   std::int16_t Errno = 0;
@@ -100,7 +99,7 @@ class Caja : public LumoWindow {
   platform::forms::Window* subWindow() const { return subWindow_; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void loadAtFirstShow() override { Form_Load(); }
   bool queryUnload(UnloadMode mode) override;
   void unloadEvent() override;
 
@@ -122,15 +121,13 @@ class Caja : public LumoWindow {
   void cmdCerrar_Click();
   void TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription);
   void tmrOut_Timer();
-  void releaseEvents();
 
   tw::_TWarden* TW = nullptr;
   platform::forms::Window* subWindow_ = nullptr;
   std::int64_t closedCoins_ = 0;
   std::int64_t closedNotes_ = 0;
   std::int64_t changeStock_ = 0;
-  bool loaded_ = false;
-  std::vector<QMetaObject::Connection> connections_;
+  EventBindings connections_;
 };
 
 }  // namespace lumo

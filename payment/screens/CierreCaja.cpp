@@ -70,16 +70,6 @@ CierreCaja::CierreCaja() : LumoWindow("CierreCaja", true) {
   setSizeTwips(5280, 2655);
 }
 
-CierreCaja::~CierreCaja() { releaseEvents(); }
-
-void CierreCaja::showEvent(QShowEvent* event) {
-  if (!loaded_) {
-    loaded_ = true;
-    Form_Load();
-  }
-  LumoWindow::showEvent(event);
-}
-
 void CierreCaja::Form_Load() {
   TW = DG->TW;
   connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
@@ -92,13 +82,8 @@ void CierreCaja::Form_Load() {
   txtImport->setText(currencyText(DG->LastZValue()));
 }
 
-void CierreCaja::releaseEvents() {
-  for (const auto& connection : connections_) disconnect(connection);
-  connections_.clear();
-}
-
 void CierreCaja::unloadEvent() {
-  releaseEvents();
+  connections_.release();
   LumoWindow::unloadEvent();
 }
 

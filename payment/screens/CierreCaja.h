@@ -14,7 +14,6 @@
 // text that is no amount does nothing; a negative amount is refused with a
 // message.
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "payment/windows/EventBindings.h"
 #include "payment/windows/Controls.h"
 #include "payment/windows/LumoWindow.h"
 
@@ -37,7 +37,6 @@ class FondoEspera;
 class CierreCaja : public LumoWindow {
  public:
   CierreCaja();
-  ~CierreCaja() override;
 
   DadesGlobals* DG = nullptr;
   bool Correcte = false;
@@ -58,7 +57,7 @@ class CierreCaja : public LumoWindow {
   std::optional<std::int32_t> amountOf(const QString& text) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void loadAtFirstShow() override { Form_Load(); }
   void unloadEvent() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,12 +69,10 @@ class CierreCaja : public LumoWindow {
   // Shows the wait window in `mode` and takes its cash-box values.
   void close(std::int32_t mode, std::int32_t keep);
   void TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription);
-  void releaseEvents();
 
   tw::_TWarden* TW = nullptr;
   FondoEspera* espera_ = nullptr;
-  bool loaded_ = false;
-  std::vector<QMetaObject::Connection> connections_;
+  EventBindings connections_;
 };
 
 }  // namespace lumo

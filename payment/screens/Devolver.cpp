@@ -26,8 +26,6 @@ Devolver::Devolver(DadesGlobals& model)
   connect(TmrOut, &QTimer::timeout, this, [this] { closeTick(); });
 }
 
-Devolver::~Devolver() { releaseEvents(); }
-
 void Devolver::setTotalCaption(const std::string& caption) { LTotal->setText(QString::fromStdString(caption)); }
 
 void Devolver::showEvent(QShowEvent* event) {
@@ -81,12 +79,7 @@ void Devolver::operationOver() {
 void Devolver::unloadEvent() {
   tmr->stop();
   TmrOut->stop();
-  releaseEvents();
-}
-
-void Devolver::releaseEvents() {
-  for (const auto& connection : connections_) disconnect(connection);
-  connections_.clear();
+  connections_.release();
 }
 
 void Devolver::ReiniciaTemps() {

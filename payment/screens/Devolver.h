@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "payment/windows/EventBindings.h"
 #include "payment/windows/ModIntegra.h"
 
 namespace tw {
@@ -24,7 +25,6 @@ namespace lumo {
 class Devolver : public DevolverWindow {
  public:
   explicit Devolver(DadesGlobals& model);
-  ~Devolver() override;
 
   DadesGlobals* DG;
   bool Correcte() const override { return correcte_; }
@@ -48,13 +48,12 @@ class Devolver : public DevolverWindow {
   void ReiniciaTemps();
   void countdownTick();
   void closeTick();
-  void releaseEvents();
 
   tw::_TWarden* TW = nullptr;
   bool correcte_ = false;
   std::int16_t SegonsRestants = 0;
   bool loadRun_ = false;
-  std::vector<QMetaObject::Connection> connections_;
+  EventBindings connections_;
 };
 
 std::unique_ptr<DevolverWindow> makeDevolver(DadesGlobals& DG);

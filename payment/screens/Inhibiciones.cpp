@@ -92,14 +92,6 @@ int Inhibiciones::stateShown(std::size_t k) const {
   return 1;
 }
 
-void Inhibiciones::showEvent(QShowEvent* event) {
-  if (!loaded_) {
-    loaded_ = true;
-    Form_Load();
-  }
-  LumoWindow::showEvent(event);
-}
-
 void Inhibiciones::Form_Load() {
   TW = DG->TW;
   if (DG->im) {

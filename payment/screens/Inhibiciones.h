@@ -51,7 +51,7 @@ class Inhibiciones : public LumoWindow {
   int stateShown(std::size_t k) const;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void loadAtFirstShow() override { Form_Load(); }
   void Form_Activate() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -62,7 +62,6 @@ class Inhibiciones : public LumoWindow {
   void cmdAceptar_Click();
 
   tw::_TWarden* TW = nullptr;
-  bool loaded_ = false;
   std::string readFailure_;  // why the states could not be shown
 };
 

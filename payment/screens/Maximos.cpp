@@ -107,14 +107,6 @@ Maximos::Maximos() : LumoWindow("Maximos", true) {
   setSizeTwips(kWidth, kDesignHeight);
 }
 
-void Maximos::showEvent(QShowEvent* event) {
-  if (!loaded_) {
-    loaded_ = true;
-    Form_Load();
-  }
-  LumoWindow::showEvent(event);
-}
-
 void Maximos::Form_Load() {
   if (DG->im) {
     ImgCoins->setPixmap(QPixmap::fromImage(DG->im->iMonedas->image()));

@@ -53,7 +53,7 @@ class Maximos : public LumoWindow {
   QPushButton* cmdCancelar;
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void loadAtFirstShow() override { Form_Load(); }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -74,7 +74,6 @@ class Maximos : public LumoWindow {
   // it holds anything else.
   std::optional<int> level(QLineEdit* field, int highest);
 
-  bool loaded_ = false;
   int bottom_ = 0;
   int designHeight_ = 0;
   QLineEdit* lastField_ = nullptr;

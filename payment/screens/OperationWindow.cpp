@@ -59,19 +59,11 @@ OperationWindow::OperationWindow(std::string name, Rules rules)
 }
 
 OperationWindow::~OperationWindow() {
-  releaseEvents();
+  connections_.release();
   forgetPendingSubWindows();
 }
 
-void OperationWindow::showEvent(QShowEvent* event) {
-  if (!loadRun_) {
-    loadRun_ = true;
-    load();
-  }
-  LumoWindow::showEvent(event);
-}
-
-void OperationWindow::load() {
+void OperationWindow::loadAtFirstShow() {
   TW = DG->TW;
   bindEvents();
   if (lstFaltes) {
@@ -92,7 +84,7 @@ void OperationWindow::load() {
 void OperationWindow::unloadEvent() {
   tmr->stop();
   Timer->stop();
-  releaseEvents();
+  connections_.release();
   forgetPendingSubWindows();
 }
 
@@ -111,11 +103,6 @@ void OperationWindow::bindEvents() {
       connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, &OperationWindow::TW_ValueIN),
       connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, &OperationWindow::TW_ValueOUT),
   };
-}
-
-void OperationWindow::releaseEvents() {
-  for (const auto& connection : connections_) disconnect(connection);
-  connections_.clear();
 }
 
 void OperationWindow::ReiniciaTemps() {

@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
 #include "payment/windows/SemaforLists.h"
 
@@ -163,7 +164,6 @@ class OperationWindow : public LumoWindow {
   void openRefund(std::int32_t amount, std::function<void(bool)> done);
   void unloadBezelNotice();
 
-  void showEvent(QShowEvent* event) override;
   void unloadEvent() override;
 
   tw::_TWarden* TW = nullptr;
@@ -176,9 +176,8 @@ class OperationWindow : public LumoWindow {
   std::int32_t PagatAbans = 0;
 
  private:
-  void load();
+  void loadAtFirstShow() override;
   void bindEvents();
-  void releaseEvents();
   void countdownTick();
   void stateChanged(std::uint8_t CurrentState, std::uint8_t OldState);
   // Asks to pay what is left again; true when that payment started.
@@ -188,11 +187,10 @@ class OperationWindow : public LumoWindow {
   void forgetPendingSubWindows();
 
   Rules rules_;
-  bool loadRun_ = false;
   bool refundOpen_ = false;
   bool bezelPending_ = false;  // the bezel notice asked for, not yet shown
   bool closeRequested_ = false;
-  std::vector<QMetaObject::Connection> connections_;
+  EventBindings connections_;
 };
 
 }  // namespace lumo

@@ -77,16 +77,6 @@ Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
   setSizeTwips(5280, 4260);
 }
 
-Vaciados::~Vaciados() { releaseEvents(); }
-
-void Vaciados::showEvent(QShowEvent* event) {
-  if (!loaded_) {
-    loaded_ = true;
-    Form_Load();
-  }
-  LumoWindow::showEvent(event);
-}
-
 void Vaciados::Form_Load() {
   TW = DG->TW;
   connections_ = {
@@ -104,13 +94,8 @@ void Vaciados::Form_Load() {
   SetTopmost(*this, true);
 }
 
-void Vaciados::releaseEvents() {
-  for (const auto& connection : connections_) disconnect(connection);
-  connections_.clear();
-}
-
 void Vaciados::unloadEvent() {
-  releaseEvents();
+  connections_.release();
   LumoWindow::unloadEvent();
 }
 

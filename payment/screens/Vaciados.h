@@ -14,7 +14,6 @@
 // bezel notice, the refund window) is open the wait window's close is
 // retried every 500 ms.
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
 
 namespace tw {
@@ -36,7 +36,6 @@ class FondoEspera;
 class Vaciados : public LumoWindow {
  public:
   Vaciados();
-  ~Vaciados() override;
 
   DadesGlobals* DG = nullptr;
 
@@ -55,7 +54,7 @@ class Vaciados : public LumoWindow {
   bool waiting() const { return espera_ != nullptr; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void loadAtFirstShow() override { Form_Load(); }
   void unloadEvent() override;
 
  private:
@@ -64,14 +63,12 @@ class Vaciados : public LumoWindow {
   void emptyChange(int device, const char* status);
   void TancaEspera();
   void endWaitWith(std::int32_t code);
-  void releaseEvents();
 
   tw::_TWarden* TW = nullptr;
   FondoEspera* espera_ = nullptr;
   QTimer* timeout_;
   std::string failure_;  // why the wait ended without the machine's end
-  bool loaded_ = false;
-  std::vector<QMetaObject::Connection> connections_;
+  EventBindings connections_;
 };
 
 }  // namespace lumo

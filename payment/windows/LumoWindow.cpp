@@ -26,6 +26,10 @@ void LumoWindow::setSizeTwips(int width, int height) {
 }
 
 void LumoWindow::showEvent(QShowEvent* event) {
+  if (!loaded_) {
+    loaded_ = true;
+    loadAtFirstShow();
+  }
   Window::showEvent(event);
   postActivate();
 }

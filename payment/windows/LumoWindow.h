@@ -33,6 +33,9 @@ class LumoWindow : public platform::forms::Window {
   void setSizeTwips(int width, int height);
 
  protected:
+  // Runs once, at the first show: the opener sets the public members after
+  // construction, so the window's load step waits for them.
+  virtual void loadAtFirstShow() {}
   // Runs inside the modal show, after the window is on the screen.
   virtual void Form_Activate() {}
 
@@ -46,6 +49,7 @@ class LumoWindow : public platform::forms::Window {
   int width_ = 0;
   int height_ = 0;
   bool activatePending_ = false;
+  bool loaded_ = false;
 };
 
 void nameControl(QWidget* control, const std::string& name, int index = -1);
