@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "payment/windows/EventBindings.h"
 #include "payment/windows/Controls.h"
+#include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
 
 namespace tw {

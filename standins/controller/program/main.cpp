@@ -3,11 +3,11 @@
 // customer's commands from standard input (see CustomerConsole.h).
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/process/InputLines.h"
 #include "standins/controller/BoardOptions.h"
 #include "standins/controller/ControllerServer.h"
 #include "standins/controller/CustomerConsole.h"
@@ -49,24 +49,6 @@ int main(int argc, char** argv) {
   QObject::connect(&console, &CustomerConsole::quitRequested, &app, &QCoreApplication::quit);
 
   // Standard input line by line; at its end the service goes on serving.
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  std::string partial;
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[4096];
-    const auto count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) {
-      input.setEnabled(false);
-      if (!partial.empty()) console.feed(partial);
-      partial.clear();
-      return;
-    }
-    partial.append(buffer, static_cast<std::size_t>(count));
-    for (auto end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
-      auto line = partial.substr(0, end);
-      partial.erase(0, end + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      console.feed(line);
-    }
-  });
+  platform::process::InputLines input(STDIN_FILENO, [&](const std::string& line) { console.feed(line); });
   return app.exec();
 }

@@ -14,15 +14,14 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include "platform/fonts/FontAliases.h"
 #include "platform/forms/WindowPictures.h"
+#include "platform/process/InputLines.h"
 #include "standins/pos/app/PosWindow.h"
 #include "standins/pos/app/TillConsole.h"
 
@@ -58,22 +57,6 @@ int main(int argc, char* argv[]) {
   window.show();
 
   TillConsole console(window, [](const std::string& why) { std::fprintf(stderr, "PosStandin: %s\n", why.c_str()); });
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  std::string partial;
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    char buffer[4096];
-    const auto count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) {
-      input.setEnabled(false);
-      if (!partial.empty()) console.feed(std::exchange(partial, {}));
-      return;
-    }
-    partial.append(buffer, static_cast<std::size_t>(count));
-    for (auto end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
-      std::string line = partial.substr(0, end);
-      partial.erase(0, end + 1);
-      console.feed(line);
-    }
-  });
+  platform::process::InputLines input(STDIN_FILENO, [&](const std::string& line) { console.feed(line); });
   return app.exec();
 }
