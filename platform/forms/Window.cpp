@@ -46,11 +46,14 @@ void Window::showModal() {
     throw errors::RunTimeException(
         {kAlreadyShown, "El formulario ya se está mostrando; no se puede mostrar de forma modal"});
   setWindowModality(Qt::ApplicationModal);
+  QPointer<Window> alive(this);
+  showing_ = true;
   show();
+  if (!alive) return;
+  showing_ = false;
   if (!isHidden()) {
     QEventLoop loop;
     loop_ = &loop;
-    QPointer<Window> alive(this);
     loop.exec(QEventLoop::DialogExec);
     if (!alive) return;
     loop_ = nullptr;

@@ -58,6 +58,10 @@ class Window : public QWidget {
   const std::string& Name() const { return name_; }
   bool loaded() const { return loaded_; }
   bool shownModal() const { return loop_ != nullptr; }
+  // Between the start of showModal() and the start of its loop: the show
+  // handlers run (a load step among them, which may wait for a machine and
+  // run events meanwhile).
+  bool showingModal() const { return showing_; }
 
   void showModal();
   // False when queryUnload refused.
@@ -80,6 +84,7 @@ class Window : public QWidget {
   std::string name_;
   bool loaded_ = false;
   QEventLoop* loop_ = nullptr;
+  bool showing_ = false;
 };
 
 // The loaded windows in loading order (the Forms collection).

@@ -17,6 +17,9 @@ namespace platform::forms {
 
 namespace {
 
+// How often a window still inside its show handlers is looked at again.
+constexpr int kSettleRetryMs = 10;
+
 std::string windowName(const QWidget& window) {
   if (const auto* form = dynamic_cast<const Window*>(&window)) return form->Name();
   if (!window.objectName().isEmpty()) return window.objectName().toStdString();
@@ -76,11 +79,7 @@ bool WindowPictures::eventFilter(QObject* object, QEvent* event) {
     // behind it.
     if (shown.pictured) return false;
     shown.pictured = true;
-    QTimer::singleShot(0, this, [this, widget, window = QPointer<QWidget>(widget)] {
-      QTimer::singleShot(0, this, [this, widget, window] {
-        if (window && window->isVisible()) savePicture(window->grab(), shown_[widget].name, "shown");
-      });
-    });
+    pictureOnceSettled(widget, widget);
     return false;
   }
   // Taken now, while it still holds what it showed last (its opener may
@@ -94,6 +93,21 @@ bool WindowPictures::eventFilter(QObject* object, QEvent* event) {
     savePicture(picture, name, "hidden");
   });
   return false;
+}
+
+void WindowPictures::pictureOnceSettled(const QWidget* key, QPointer<QWidget> window) {
+  QTimer::singleShot(0, this, [this, key, window] {
+    QTimer::singleShot(0, this, [this, key, window] {
+      if (!window || !window->isVisible()) return;
+      // A modal show whose load step waits for a machine runs events inside
+      // its show handlers: the window is on the screen but not filled in.
+      if (const auto* form = dynamic_cast<const Window*>(window.data()); form && form->showingModal()) {
+        QTimer::singleShot(kSettleRetryMs, this, [this, key, window] { pictureOnceSettled(key, window); });
+        return;
+      }
+      savePicture(window->grab(), shown_[key].name, "shown");
+    });
+  });
 }
 
 void WindowPictures::savePicture(const QPixmap& picture, const std::string& name, std::string_view moment) {

@@ -3,8 +3,9 @@
 // a script host), so that a person can see afterwards what was on the
 // screen. While a WindowPictures object lives, every top-level window (not
 // a menu, a popup or a tool tip) leaves two PNG files in its folder: one
-// once it has been shown and laid out (what its show left for the event
-// loop, such as a first activation, has run)
+// once it has been shown and laid out (a modal show's handlers, such as a
+// load step that waits for a machine, have returned, and what the show left
+// for the event loop, such as a first activation, has run)
 // (`<n>-<name>-shown.png`), and one with what it showed last, as it is
 // hidden (`<n>-<name>-hidden.png`); a window hidden and shown again at
 // once (its flags changed) counts as shown all along. <n> numbers the pictures of the folder
@@ -17,6 +18,7 @@
 //   QApplication app(argc, argv);
 //   const auto pictures = platform::forms::WindowPictures::fromEnvironment();
 #include <QObject>
+#include <QPointer>
 
 #include <filesystem>
 #include <map>
@@ -44,6 +46,8 @@ class WindowPictures : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
+  // The "shown" picture of `window`, once its show has settled.
+  void pictureOnceSettled(const QWidget* key, QPointer<QWidget> window);
   void savePicture(const QPixmap& picture, const std::string& name, std::string_view moment);
 
   std::filesystem::path folder_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -129,6 +130,40 @@ TEST(WindowPictures, AWindowLaidOutAsItIsFirstActivatedIsPicturedLaidOut) {
   const QImage shown(QString::fromStdString(path / "001-Qlbox-shown.png"));
   EXPECT_EQ(shown.size(), QSize(120, 100));
   EXPECT_EQ(shown.pixelColor(60, 70), QColor(Qt::blue));
+}
+
+// A window whose load step, in its show handler, waits for a machine and
+// runs events meanwhile, then fills the window in, as the payment
+// library's cash-box and charge windows do.
+class SlowLoad : public Window {
+ public:
+  SlowLoad() : Window("Caja") {
+    resize(120, 80);
+    fill(*this, Qt::white);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QEventLoop wait;
+    QTimer::singleShot(60, &wait, &QEventLoop::quit);
+    wait.exec();
+    fill(*this, Qt::blue);
+    Window::showEvent(event);
+  }
+};
+
+TEST(WindowPictures, AWindowThatWaitsInItsLoadStepIsPicturedFilledIn) {
+  QTemporaryDir folder;
+  const std::filesystem::path path = folder.path().toStdString();
+  {
+    WindowPictures pictures(path);
+    SlowLoad window;
+    QTimer::singleShot(150, &window, [&] { window.hide(); });
+    window.showModal();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(picturesIn(path), (std::set<std::string>{"001-Caja-shown.png", "002-Caja-hidden.png"}));
+  EXPECT_EQ(QImage(QString::fromStdString(path / "001-Caja-shown.png")).pixelColor(60, 40), QColor(Qt::blue));
 }
 
 TEST(WindowPictures, OnlyWhenTheVariableNamesAFolder) {
