@@ -13,6 +13,7 @@
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
 #include "payment/windows/FrmBezel.h"
+#include "wire/Codes.h"
 
 namespace lumo {
 namespace {
@@ -348,6 +349,30 @@ TEST_F(Change, AceptarFollowsTheInsertedAmount) {
   EXPECT_EQ(live, (std::vector<bool>{false, true, false, true}));
   EXPECT_TRUE(window.Correcte);
   EXPECT_TRUE(sent("30|50,2000|1,1|0"));
+  window.unload();
+}
+
+// For a credit "Aceptar" is dead from the load on until the picks make the
+// whole credit, and a press that reaches it while the picks fall short (the
+// button enabled behind the rule's back) pays nothing out.
+TEST_F(Change, AceptarOnlyForTheWholeCredit) {
+  Cambio window;
+  window.DG = &dg;
+  window.credit = 700;
+  testing::runRoad(window, {{{}, [&] {
+                               EXPECT_FALSE(window.cmdOK->isEnabled()) << "at load";
+                               pick(window, kNote500);
+                               EXPECT_FALSE(window.cmdOK->isEnabled());
+                               window.cmdOK->setEnabled(true);
+                               QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+                               EXPECT_TRUE(window.isVisible());
+                               EXPECT_FALSE(window.cmdOK->isEnabled());
+                               pick(window, kCoin200);
+                               EXPECT_TRUE(window.cmdOK->isEnabled());
+                               QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+                             }}});
+  EXPECT_TRUE(window.Correcte);
+  EXPECT_TRUE(sent(tw::wire::C_PAYSPECIFICEX).empty());
   window.unload();
 }
 
