@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "bench/common/Arguments.h"
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/ArchiveWriter.h"
@@ -23,8 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Database pages: rows of text and numbers that compress about as real
-// tables do; pictures: bitmaps of flat colours with some noise.
-void writeSet(const fs::path& folder, size_t megabytes) {
+// tables do; pictures: bitmaps of flat colours with some noise. False when a
+// file could not be written whole (a full disk), which would time a smaller set.
+bool writeSet(const fs::path& folder, size_t megabytes) {
   std::mt19937 random(42);
   fs::create_directories(folder / "IMGGRU");
   fs::create_directories(folder / "IMGPLA");
@@ -37,6 +40,7 @@ void writeSet(const fs::path& folder, size_t megabytes) {
             std::to_string(random() % 10000) + " mesa " + std::to_string(random() % 40) + "\n";
       out << row;
     }
+    if (!out.flush()) return false;
   }
   const size_t pictureBytes = megabytes * 1024 * 1024 / 4;
   const size_t pictureSize = 66 * 66 * 3 + 54;
@@ -45,8 +49,9 @@ void writeSet(const fs::path& folder, size_t megabytes) {
     for (size_t i = 54; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(random());
     char name[32];
     std::snprintf(name, sizeof name, "%s/%05zu.BMP", p % 2 ? "IMGGRU" : "IMGPLA", p);
-    std::ofstream(folder / name, std::ios::binary) << bytes;
+    if (!(std::ofstream(folder / name, std::ios::binary) << bytes).flush()) return false;
   }
+  return true;
 }
 
 double seconds(const std::function<void()>& work) {
@@ -58,14 +63,35 @@ double seconds(const std::function<void()>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
+  const std::optional<long> megabytes = argc < 2 ? 200 : bench::wholeNumber(argv[1], 1, 100000);
+  if (!megabytes || argc > 2) {
+    std::fprintf(stderr,
+                 "usage: archive_bench [MB]\n(MB: the size of the backup set, a whole number from 1, "
+                 "200 when left out)\n");
+    return 2;
+  }
   char pattern[] = "/tmp/tw-archive-bench-XXXXXX";
-  const fs::path root = mkdtemp(pattern);
+  if (!mkdtemp(pattern)) {
+    std::perror("archive_bench: the temporary folder");
+    return 1;
+  }
+  const fs::path root = pattern;
+  // Whatever the road out, the generated set and both archives go.
+  struct Removal {
+    fs::path folder;
+    ~Removal() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removal{root};
   const fs::path drive = root / "drive_c";
   fs::create_directories(root / "dosdevices");
   fs::create_symlink(drive, root / "dosdevices" / "c:");
   setenv(platform::winpath::kDosDevicesVariable, (root / "dosdevices").c_str(), 1);
-  writeSet(drive / "TPV", megabytes);
+  if (!writeSet(drive / "TPV", size_t(*megabytes))) {
+    std::fprintf(stderr, "archive_bench: the backup set could not be written whole (is the disk full?)\n");
+    return 1;
+  }
 
   platform::zipctl::ArchiveWriter writer;
   writer.ArchivePath("C:\\ours.zip");
@@ -75,19 +101,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zip control: %s\n", platform::zipctl::describeResult(writer.Result()).c_str());
     return 1;
   }
+  int status = 0;
   const double infoZip = seconds([&] {
     if (fork() == 0) {
       if (chdir((drive / "TPV").c_str()) == 0)
         execlp("zip", "zip", "-q", "-r", "-6", (drive / "infozip.zip").c_str(), ".", static_cast<char*>(nullptr));
       _exit(127);
     }
-    int status = 0;
     wait(&status);
   });
-  std::printf("backup set: %zu MB\n", megabytes);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "archive_bench: Info-ZIP's zip failed (status %d)\n", status);
+    return 1;
+  }
+  std::printf("backup set: %ld MB\n", *megabytes);
   std::printf("zip control: %.2f s, %.1f MB\n", ours, fs::file_size(drive / "ours.zip") / 1048576.0);
   std::printf("Info-ZIP:    %.2f s, %.1f MB\n", infoZip, fs::file_size(drive / "infozip.zip") / 1048576.0);
   std::printf("ratio:       %.2f (goal: at most 1.10)\n", ours / infoZip);
-  fs::remove_all(root);
   return 0;
 }

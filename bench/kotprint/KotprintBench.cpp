@@ -10,13 +10,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/common/Arguments.h"
 #include "kitchenprint/core/Host.h"
 #include "kitchenprint/core/Kotprint.h"
 #include "standins/posdb/PosSchema.h"
@@ -147,21 +148,19 @@ double timed(int lines, const std::function<void(const testsupport::TestEnvironm
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool positive(const char* text, int& out) {
-  const char* end = text + std::char_traits<char>::length(text);
-  const auto [ptr, ec] = std::from_chars(text, end, out);
-  return ec == std::errc() && ptr == end && out > 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int lines = 1000, rounds = 5;
-  if (argc > 3 || (argc > 1 && !positive(argv[1], lines)) || (argc > 2 && !positive(argv[2], rounds))) {
-    std::fprintf(stderr, "usage: kotprint_bench [lines > 0] [rounds > 0]\n");
+  const std::optional<long> lineArgument = argc < 2 ? 1000 : bench::wholeNumber(argv[1], 1, 1000000);
+  const std::optional<long> roundArgument = argc < 3 ? 5 : bench::wholeNumber(argv[2], 1, 1000);
+  if (!lineArgument || !roundArgument || argc > 3) {
+    std::fprintf(stderr,
+                 "usage: kotprint_bench [lines] [rounds]\n(lines: pending lines, 1 to 1000000, 1000 when left "
+                 "out; rounds: 1 to 1000, 5 when left out)\n");
     return 2;
   }
+  const int lines = int(*lineArgument), rounds = int(*roundArgument);
   // The two run in turn and the ratio is taken round by round: the disk's
   // flush times drift a great deal, and a pair sees the same drift.
   std::vector<double> kotprint, floor, ratios;
