@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 namespace platform::printing {
 
@@ -23,8 +25,12 @@ std::shared_ptr<PrintPicture> PrintPicture::load(const std::filesystem::path& fi
     error = platform::errors::openError(errno);
     return nullptr;
   }
+  // Read here, not by Qt: a folder name that is not UTF-8 (a program folder
+  // named in Windows-1252) would not survive the trip through a QString.
+  const std::string bytes{std::istreambuf_iterator<char>(probe), std::istreambuf_iterator<char>()};
   auto image = std::make_unique<QImage>();
-  if (!image->load(QString::fromStdString(file.string()))) {
+  if (probe.bad() || bytes.size() > std::size_t(std::numeric_limits<int>::max()) ||
+      !image->loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
     error = {kInvalidPicture, "Imagen no válida"};
     return nullptr;
   }

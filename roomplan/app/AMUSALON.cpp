@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/StdPicture.h"
 #include "platform/forms/Twips.h"
 #include "roomplan/app/MoverMesa.h"
 #include "roomplan/app/ProgramEnd.h"
@@ -151,9 +152,12 @@ bool AMUSALON::load() {
 }
 
 bool AMUSALON::reloadPicture() {
-  QImage picture;
-  if (!picture.load(QString::fromStdString(pictureFile(NUMSALON->text().toStdString()).string()))) return false;
-  SALON->setPicture(picture);
+  // Read by the picture object, since a program folder whose name is not
+  // UTF-8 would not survive a QString; the designer saved the picture the same way.
+  std::string reason;
+  const auto picture = platform::forms::StdPicture::loadPicture(pictureFile(NUMSALON->text().toStdString()), reason);
+  if (!picture) return false;
+  SALON->setPicture(picture->image());
   return true;
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <future>
 
+#include <QBuffer>
 #include <QImage>
 
 #include "platform/printing/PrintPicture.h"
@@ -167,6 +169,19 @@ TEST_F(FilePrinterTest, ScalePicturesAndPositions) {
   EXPECT_EQ(recorded("Barra"),
             "document Barra\npicture 240 0 600 300|logo.bmp\nfont Arial|10|0\ntext 600 720|A\nend\n"
             "document Barra\nfont Arial|10|0\ntext 0 0|B\nend\n");
+
+  // A logo in a folder whose name is not UTF-8 (Windows-1252 bytes), as a
+  // program folder can be.
+  const fs::path folder = env_.root() / std::string("Caf\xe9");
+  fs::create_directories(folder);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && QImage(40, 20, QImage::Format_RGB32).save(&buffer, "BMP"));
+  std::ofstream(folder / "LogoT.BMP", std::ios::binary).write(bytes.constData(), bytes.size());
+  picture = PrintPicture::load(folder / "LogoT.BMP", error_);
+  ASSERT_TRUE(picture) << error_.description;
+  EXPECT_EQ(picture->widthTwips(), 600);
+  EXPECT_EQ(picture->name(), "LogoT.BMP");
 
   EXPECT_FALSE(PrintPicture::load(env_.root() / "none.bmp", error_));
   EXPECT_EQ(error_.number, 53);

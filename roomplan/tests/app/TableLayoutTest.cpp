@@ -4,6 +4,9 @@
 // surface's pixels and in the rows left in Mesas.
 #include <QImage>
 
+#include <cstdlib>
+
+#include "platform/winpath/WinPath.h"
 #include "roomplan/app/AMUSALON.h"
 #include "roomplan/app/MoverMesa.h"
 #include "roomplan/core/TableStore.h"
@@ -92,6 +95,18 @@ TEST_F(TableLayoutTest, ARoomWithoutAPictureGetsOneWithItsName) {
   QTest::mouseClick(layout->Command3, Qt::LeftButton);  // the redraw paints the table, without its label
   EXPECT_TRUE(tableDrawnAt(1000, 2000));
   EXPECT_FALSE(layout->label(1)->isVisible());
+}
+
+TEST_F(TableLayoutTest, TheRoomPictureShowsInAFolderWhoseNameIsNotUtf8) {
+  pos.addTable(5, 1, 1000, 2000);
+  // The same point-of-sale folder under a Windows-1252 name; the test world
+  // puts its own program folder back at the end.
+  const auto folder = world.root() / std::string("Sal\xf3n");
+  std::filesystem::copy(world.programFolder(), folder, std::filesystem::copy_options::recursive);
+  setenv(platform::winpath::kProgramFolderVariable, folder.c_str(), 1);
+  open();
+  EXPECT_EQ(layout->SALON->image().pixel(500, 3), kBlack);  // the wall of the room picture
+  EXPECT_TRUE(tableDrawnAt(1000, 2000));
 }
 
 TEST_F(TableLayoutTest, AutomaticLayoutPlacesTheTablesInRowsOfFifteen) {
