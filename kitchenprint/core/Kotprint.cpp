@@ -12,7 +12,6 @@
 #include "kitchenprint/core/PendingLines.h"
 #include "kitchenprint/core/WorkRows.h"
 #include "platform/codepage/Cp1252.h"
-#include "platform/forms/BlockingSleep.h"
 #include "platform/jet/Database.h"
 #include "platform/jet/JetErrors.h"
 #include "platform/winpath/WinPath.h"

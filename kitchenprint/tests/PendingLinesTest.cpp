@@ -25,8 +25,8 @@ std::vector<int64_t> centresAfterMove(const std::function<void(PointOfSale&)>& p
   EXPECT_TRUE(trasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
   EXPECT_TRUE(pv.rows(pv.datos(), "Comancenpre").empty());
   std::vector<int64_t> centres;
-  for (auto& fila : pv.rows(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]"))
-    centres.push_back(std::get<int64_t>(fila["Centro"].data()));
+  for (auto& row : pv.rows(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]"))
+    centres.push_back(std::get<int64_t>(row["Centro"].data()));
   return centres;
 }
 

@@ -21,9 +21,9 @@ namespace {
 // A window with a member the opener reads, and a record of its unload steps.
 class Dialog : public Window {
  public:
-  explicit Dialog(std::string name = "FrmDialogo") : Window(std::move(name)) {}
+  explicit Dialog(std::string name = "FrmDialog") : Window(std::move(name)) {}
 
-  int Resultado = 0;
+  int Result = 0;
   bool refuseUnload = false;
   std::vector<std::string> log;
 
@@ -42,16 +42,16 @@ void later(std::function<void()> step, int ms = 0) { QTimer::singleShot(ms, qApp
 
 TEST(Window, ModalShowEndsWhenTheWindowHidesItselfAndItsMembersStayReadable) {
   Dialog dialog;
-  dialog.Resultado = 1;
+  dialog.Result = 1;
   later([&] {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(dialog.shownModal());
     EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
-    dialog.Resultado = 42;
+    dialog.Result = 42;
     dialog.hide();
   });
   dialog.showModal();
-  EXPECT_EQ(dialog.Resultado, 42);
+  EXPECT_EQ(dialog.Result, 42);
   EXPECT_FALSE(dialog.shownModal());
   EXPECT_TRUE(dialog.loaded());
   EXPECT_EQ(dialog.windowModality(), Qt::NonModal);
@@ -76,7 +76,7 @@ TEST(Window, UnloadFromOutsideEndsTheShowUnlessTheWindowRefuses) {
   EXPECT_TRUE(refused);
   EXPECT_EQ(dialog.log, (std::vector<std::string>{"query:code", "query:code", "unload"}));
   EXPECT_FALSE(dialog.loaded());
-  EXPECT_EQ(findWindow("FrmDialogo"), nullptr);
+  EXPECT_EQ(findWindow("FrmDialog"), nullptr);
 }
 
 TEST(Window, DestroyingTheWindowDuringItsShowEndsTheShow) {
@@ -84,7 +84,7 @@ TEST(Window, DestroyingTheWindowDuringItsShowEndsTheShow) {
   later([&] { dialog.reset(); });
   dialog->showModal();
   EXPECT_EQ(dialog, nullptr);
-  EXPECT_EQ(findWindow("FrmDialogo"), nullptr);
+  EXPECT_EQ(findWindow("FrmDialog"), nullptr);
 }
 
 TEST(Window, NestedShowsReturnInnermostFirst) {
