@@ -426,20 +426,22 @@ TEST_F(Operations, AmountsAndLevelsFromTheModel) {
 
 // The value of one cash box is handed back and the box recorded as
 // emptied; when its contents cannot be read nothing is emptied, so the
-// takings are still there to be counted.
+// takings are still there to be counted. Every entry the machine lists
+// counts, whatever its currency.
 TEST_F(Operations, EmptyingACashBox) {
   struct Case {
     const char* name;
     std::int32_t device;
-    bool readFails;
+    std::string cashBoxReply;  // empty: the stand-in's own
     bool result;
     std::int32_t value;
     std::vector<std::string> emptied;
   } cases[] = {
-      {"coins", TWD_Coins, false, true, 5 * 9 + 2 * 3, {"11|1"}},
-      {"notes", TWD_Notes, false, true, 500 * 2, {"11|2"}},
-      {"a device that does not exist", 2, false, false, -7, {}},
-      {"coins, the read failing", TWD_Coins, true, false, -7, {}},
+      {"coins", TWD_Coins, "", true, 5 * 9 + 2 * 3, {"11|1"}},
+      {"notes", TWD_Notes, "", true, 500 * 2, {"11|2"}},
+      {"a device that does not exist", 2, "", false, -7, {}},
+      {"coins, the read failing", TWD_Coins, "$17|0|2|Maquina ocupada#", false, -7, {}},
+      {"coins, one entry of another currency", TWD_Coins, "$17|1|EUR,USD|5,1|9,4#", true, 5 * 9 + 1 * 4, {"11|1"}},
   };
   connect();
   for (const auto& c : cases) {
@@ -448,7 +450,7 @@ TEST_F(Operations, EmptyingACashBox) {
     server.machine().find(2)->cashBox = 3;
     server.machine().find(500)->cashBox = 2;
     server.clearReceived();
-    if (c.readFails) reply(wire::C_GETCASHBOXLEVEL, "$17|0|2|Maquina ocupada#");
+    if (!c.cashBoxReply.empty()) reply(wire::C_GETCASHBOXLEVEL, c.cashBoxReply);
     std::int32_t value = -7;
     EXPECT_EQ(till->EmptyCashBox(TWD_Devices(c.device), value), c.result);
     EXPECT_EQ(value, c.value);

@@ -34,6 +34,8 @@ TEST_F(PayOut, Roads) {
       // the amount paid counts both operations.
       {"retried after 28", 800, 28, 0, 0, {6}, true, 0, 800, {"29|800|0", "29|300|0"}, true, false},
       {"retry refused after 27", 800, 27, 0, 0, {7}, false, 27, 500, {"29|800|0"}, false, false},
+      // A payment timeout is no retry here: it ends the pay-out at once.
+      {"a payment timeout ends it", 800, 70, 0, 0, {}, false, 70, 500, {"29|800|0"}, false, false},
       {"refused at the start", -5, 0, 0, 0, {}, false, 39, 0, {}, false, false},
       // The operator gives up waiting: no command stops the machine.
       {"abandoned at the countdown", 800, 0, 3000, 1, {7}, false, 23, 500, {"29|800|0"}, false, false},
