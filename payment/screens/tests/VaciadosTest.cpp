@@ -128,8 +128,8 @@ TEST_F(Emptying, ADroppedLinkOrNoEndEndsTheWaitWithAnError) {
       QTest::mouseClick(w.cmdMonedas2, Qt::LeftButton);
     });
     w.unload();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_FALSE(boxes[0].empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{drop ? "Error de comunicación con Tillwarden (HLSV)"
+                                                   : "Timeout esperando respuesta de Tillwarden (HLSV)"});
     if (drop) start();  // a new link for the next case
   }
   Vaciados::emptyingTimeoutMs = saved;
