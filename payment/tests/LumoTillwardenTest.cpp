@@ -478,6 +478,24 @@ TEST_F(Operations, ALostLinkIsConnectedAgain) {
   EXPECT_EQ(sent({wire::C_STARTUP}).size(), 1u);
 }
 
+// An object released while connected ends its link in order; one that
+// never connected sends nothing; neither writes a trace line.
+TEST_F(Operations, ReleasingTheObject) {
+  for (const bool connected : {true, false}) {
+    SCOPED_TRACE(connected ? "connected" : "never connected");
+    till = std::make_unique<LumoTillwarden>();
+    if (connected) connect();
+    server.clearReceived();
+    lines.clear();
+    till.reset();
+    if (connected) {
+      EXPECT_TRUE(server.waitUntil([&] { return !sent({wire::C_TERMINATE}).empty(); }));
+    }
+    EXPECT_EQ(sent({wire::C_TERMINATE}), connected ? std::vector<std::string>{"48"} : std::vector<std::string>{});
+    EXPECT_TRUE(lines.empty());
+  }
+}
+
 // A fresh object answers the currency's defaults without connecting, drops
 // colours, and keeps the library's one address.
 TEST_F(Operations, AFreshObject) {
