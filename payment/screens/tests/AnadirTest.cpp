@@ -59,6 +59,7 @@ TEST_F(AddChange, Roads) {
     Press press;
     int pieceIntervalMs;
     bool giveUpAtRefund;  // the refund window's countdown, answered No
+    int failPayout;       // the pay-back stops with this error after one piece, 0 none
     std::int32_t protectedNote;
     std::deque<int> answers;
     bool correcte;
@@ -71,6 +72,7 @@ TEST_F(AddChange, Roads) {
        Keep,
        0,
        false,
+       0,
        0,
        {},
        true,
@@ -87,6 +89,7 @@ TEST_F(AddChange, Roads) {
        700,
        false,
        0,
+       0,
        {},
        false,
        0,
@@ -94,11 +97,28 @@ TEST_F(AddChange, Roads) {
        503,
        {"67", "14", "42|0|1"},
        {}},
+      // The pay-back stops after the 5,00 note and the retry pays the
+      // coins: what was paid back counts both.
+      {"given back, retried after 27",
+       {{500, false}, {2, true}, {1, true}},
+       GiveBack,
+       700,
+       false,
+       27,
+       0,
+       {6},
+       false,
+       0,
+       503,
+       503,
+       {"42|0|1", "29|3|0"},
+       {"Se ha excedido el tiempo para encontrar una moneda.\r\n¿Desea volver a intentarlo?"}},
       {"given up at the refund window",
        {{500, false}, {2, true}, {1, true}},
        GiveBack,
        2000,
        true,
+       0,
        0,
        {7},
        false,
@@ -113,6 +133,7 @@ TEST_F(AddChange, Roads) {
        Keep,
        0,
        false,
+       0,
        1000,
        {6},
        true,
@@ -128,6 +149,7 @@ TEST_F(AddChange, Roads) {
     server.clearReceived();
     BoxAnswers boxes(c.answers);
     server.machine().setPieceInterval(c.pieceIntervalMs);
+    if (c.failPayout) server.machine().failNextPayout(c.failPayout, 1);
     server.machine().setProtectedNotes(c.protectedNote ? std::set<std::int32_t>{c.protectedNote}
                                                        : std::set<std::int32_t>{});
     dg.setTiempoAbort(0);
@@ -155,12 +177,14 @@ TEST_F(AddChange, Roads) {
       road.push_back({[&] {
                         auto* refund = dynamic_cast<Devolver*>(platform::forms::findWindow("Devolver"));
                         // Given up, it asks before the second piece.
-                        return refund && refund->isVisible() && (c.giveUpAtRefund || refund->LPagado->text() == "5,02");
+                        return refund && refund->isVisible() &&
+                               (c.giveUpAtRefund || c.failPayout || refund->LPagado->text() == "5,02");
                       },
                       [&] {
                         auto* refund = dynamic_cast<Devolver*>(platform::forms::findWindow("Devolver"));
                         refundTotal = refund->LTotal->text().toStdString();
-                        if (!c.giveUpAtRefund) testing::writeWindowPicture(*refund, "Devolver-over-Añadir");
+                        if (!c.giveUpAtRefund && !c.failPayout)
+                          testing::writeWindowPicture(*refund, "Devolver-over-Añadir");
                       }});
     testing::runRoad(window, road);
     EXPECT_EQ(window.Correcte, c.correcte);
