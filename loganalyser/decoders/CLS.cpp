@@ -300,6 +300,7 @@ void CLS::LlegeixBinari(const FileBytes& b) {
     command_.load(b.data() + p, q - p);
     response_.load(b.data() + q, e - q);
     ReadProgress::Reached(b.data() + e);
+    readAhead(b, e);
     ProcessaParella(command_, response_);
     p = e;
   }

@@ -113,6 +113,7 @@ void Pelicano::LlegeixBinari(const FileBytes& b) {
     r.load(b.data() + p, length);
     p += length;
     ReadProgress::Reached(b.data() + p);
+    readAhead(b, p);
     return true;
   };
   size_t p = 0;

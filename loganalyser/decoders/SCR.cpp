@@ -126,6 +126,7 @@ void SCR::LlegeixLogBinari(const FileBytes& b) {
     Copia(b, p, q - p, command_);
     Copia(b, q, e - q, response_);
     ReadProgress::Reached(b.data() + e);
+    readAhead(b, e);
     ProcessaParella(command_, response_);
     p = e;
   }

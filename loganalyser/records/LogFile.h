@@ -44,6 +44,16 @@ struct UninitialisedAllocator : std::allocator<T> {
 // The bytes of a log file.
 using FileBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
+// Asks the processor for the bytes a stretch past `position` (at most the
+// size) of a log read whole. A binary log is walked one record after
+// another, each found from the length byte of the one before, and a large
+// log is no longer in the cache once read: without it every step would wait
+// for memory.
+inline void readAhead(const FileBytes& bytes, size_t position) {
+  constexpr size_t kAhead = 2048;
+  if (bytes.size() - position > kAhead) __builtin_prefetch(bytes.data() + position + kAhead);
+}
+
 // Reads the whole regular file at `path` with one read. False, with the
 // reason in `error`, when it cannot be opened or read (a vanished file, a
 // folder, a device).

@@ -45,6 +45,7 @@ inline bool copyRecord(const FileBytes& b, size_t& p, RegistreCR& r) {
   r.load(b.data() + p, size);
   p += size;
   ReadProgress::Reached(b.data() + p);
+  readAhead(b, p);
   return true;
 }
 
