@@ -1,6 +1,7 @@
 #include "platform/forms/WindowPictures.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/forms/Window.h"
+#include "platform/winpath/WholeFile.h"
 
 namespace platform::forms {
 
@@ -43,7 +45,14 @@ std::filesystem::path savePictureAs(const QPixmap& picture, const std::filesyste
   char number[16];
   std::snprintf(number, sizeof number, "%03d", taken + 1);
   const auto path = folder / (std::string(number) + "-" + name + "-" + std::string(moment) + ".png");
-  if (!picture.save(QString::fromStdString(path.string()), "PNG")) return {};
+  // Encoded here and written by the path's own bytes: a folder name that is
+  // not UTF-8 would not survive the trip through a QString.
+  QByteArray png;
+  QBuffer buffer(&png);
+  std::string reason;
+  if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG") ||
+      !platform::winpath::replaceFile(path, std::string_view(png.constData(), std::size_t(png.size())), reason))
+    return {};
   return path;
 }
 

@@ -166,6 +166,20 @@ TEST(WindowPictures, AWindowThatWaitsInItsLoadStepIsPicturedFilledIn) {
   EXPECT_EQ(QImage(QString::fromStdString(path / "001-Caja-shown.png")).pixelColor(60, 40), QColor(Qt::blue));
 }
 
+TEST(WindowPictures, AFolderWhoseNameIsNotUtf8GetsThem) {
+  QTemporaryDir root;
+  const std::filesystem::path path = root.path().toStdString() / std::filesystem::path(std::string("Cobro \xe9"));
+  {
+    WindowPictures pictures(path);
+    QWidget window;
+    window.setObjectName("Caja");
+    window.show();
+    window.hide();  // hidden before its show was pictured: one picture
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(picturesIn(path), (std::set<std::string>{"001-Caja-hidden.png"}));
+}
+
 TEST(WindowPictures, OnlyWhenTheVariableNamesAFolder) {
   unsetenv(platform::forms::kWindowPicturesVariable);
   EXPECT_EQ(WindowPictures::fromEnvironment(), nullptr);
