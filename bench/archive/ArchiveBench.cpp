@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
   }
 
   platform::zipctl::ArchiveWriter writer;
-  writer.ArchivePath("C:\\ours.zip");
-  writer.ItemList("\"C:\\TPV\\PX*.MDB\" \"C:\\TPV\\IMGGRU\\*.*\" \"C:\\TPV\\IMGPLA\\*.*\"");
-  const double ours = seconds([&] { writer.Action(platform::zipctl::ArchiveWriter::kActionAdd); });
+  writer.setArchivePath("C:\\ours.zip");
+  writer.setItemList("\"C:\\TPV\\PX*.MDB\" \"C:\\TPV\\IMGGRU\\*.*\" \"C:\\TPV\\IMGPLA\\*.*\"");
+  const double ours = seconds([&] { writer.setAction(platform::zipctl::ArchiveWriter::kActionAdd); });
   if (writer.Result() != 0) {
     std::fprintf(stderr, "zip control: %s\n", platform::zipctl::describeResult(writer.Result()).c_str());
     return 1;

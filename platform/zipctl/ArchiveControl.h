@@ -12,9 +12,9 @@ namespace platform::zipctl {
 class ArchiveControl {
  public:
   bool MajorStatusFlag() const { return majorStatus_; }
-  void MajorStatusFlag(bool on) { majorStatus_ = on; }
+  void setMajorStatusFlag(bool on) { majorStatus_ = on; }
   bool MinorStatusFlag() const { return minorStatus_; }
-  void MinorStatusFlag(bool on) { minorStatus_ = on; }
+  void setMinorStatusFlag(bool on) { minorStatus_ = on; }
   int16_t Action() const { return action_; }
   int16_t Result() const { return result_; }
 

@@ -18,11 +18,11 @@ template <class Control>
 void bindShared(pa::ClassBinding<Control>& b) {
   b.template get<int16_t>("Result", Control::kIdResult, &Control::Result)
       .template get<int16_t>("Action", Control::kIdAction, &Control::Action)
-      .put("Action", Control::kIdAction, &Control::Action)
+      .put("Action", Control::kIdAction, &Control::setAction)
       .template get<bool>("MajorStatusFlag", Control::kIdMajorStatusFlag, &Control::MajorStatusFlag)
-      .template put<bool>("MajorStatusFlag", Control::kIdMajorStatusFlag, &Control::MajorStatusFlag)
+      .template put<bool>("MajorStatusFlag", Control::kIdMajorStatusFlag, &Control::setMajorStatusFlag)
       .template get<bool>("MinorStatusFlag", Control::kIdMinorStatusFlag, &Control::MinorStatusFlag)
-      .template put<bool>("MinorStatusFlag", Control::kIdMinorStatusFlag, &Control::MinorStatusFlag)
+      .template put<bool>("MinorStatusFlag", Control::kIdMinorStatusFlag, &Control::setMinorStatusFlag)
       .event("OverallStatus", kOverallStatusEvent, &ArchiveEvents::OverallStatus, {"Text", "Percent", "Reply"})
       .event("FileStatus", kFileStatusEvent, &ArchiveEvents::FileStatus, {"Text", "Percent", "Reply"})
       .event("DiskPrompt", kDiskPromptEvent, &ArchiveEvents::DiskPrompt,
@@ -34,11 +34,11 @@ const pa::ClassBinding<ArchiveWriter>& writerBinding() {
     using W = ArchiveWriter;
     pa::ClassBinding<W> b("ArchiveWriter");
     b.get("ArchivePath", W::kIdArchivePath, &W::ArchivePath)
-        .put("ArchivePath", W::kIdArchivePath, &W::ArchivePath)
+        .put("ArchivePath", W::kIdArchivePath, &W::setArchivePath)
         .get("ItemList", W::kIdItemList, &W::ItemList)
-        .put("ItemList", W::kIdItemList, &W::ItemList)
+        .put("ItemList", W::kIdItemList, &W::setItemList)
         .get("Options", W::kIdOptions, &W::Options)
-        .put("Options", W::kIdOptions, &W::Options);
+        .put("Options", W::kIdOptions, &W::setOptions);
     bindShared(b);
     return b;
   }();
@@ -50,15 +50,15 @@ const pa::ClassBinding<ArchiveReader>& readerBinding() {
     using R = ArchiveReader;
     pa::ClassBinding<R> b("ArchiveReader");
     b.get("ArchivePath", R::kIdArchivePath, &R::ArchivePath)
-        .put("ArchivePath", R::kIdArchivePath, &R::ArchivePath)
+        .put("ArchivePath", R::kIdArchivePath, &R::setArchivePath)
         .get("FileSpec", R::kIdFileSpec, &R::FileSpec)
-        .put("FileSpec", R::kIdFileSpec, &R::FileSpec)
+        .put("FileSpec", R::kIdFileSpec, &R::setFileSpec)
         .get("Destination", R::kIdDestination, &R::Destination)
-        .put("Destination", R::kIdDestination, &R::Destination)
+        .put("Destination", R::kIdDestination, &R::setDestination)
         .get("OverwriteFlag", R::kIdOverwriteFlag, &R::OverwriteFlag)
-        .put("OverwriteFlag", R::kIdOverwriteFlag, &R::OverwriteFlag)
+        .put("OverwriteFlag", R::kIdOverwriteFlag, &R::setOverwriteFlag)
         .get("QuietFlag", R::kIdQuietFlag, &R::QuietFlag)
-        .put("QuietFlag", R::kIdQuietFlag, &R::QuietFlag);
+        .put("QuietFlag", R::kIdQuietFlag, &R::setQuietFlag);
     bindShared(b);
     return b;
   }();

@@ -126,7 +126,7 @@ bool ArchiveReader::askForDisk(int32_t kind, int32_t disk, int32_t disks) {
   return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
 }
 
-void ArchiveReader::Action(int16_t action) {
+void ArchiveReader::setAction(int16_t action) {
   action_ = action;
   result_ = static_cast<int16_t>(action == kActionExtract ? run() : kBadArguments);
 }

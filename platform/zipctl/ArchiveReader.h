@@ -39,19 +39,19 @@ class ArchiveReader : public ArchiveControl {
   };
 
   const std::string& ArchivePath() const { return archivePath_; }
-  void ArchivePath(const std::string& path) { archivePath_ = path; }
+  void setArchivePath(const std::string& path) { archivePath_ = path; }
   const std::string& FileSpec() const { return fileSpec_; }
-  void FileSpec(const std::string& spec) { fileSpec_ = spec; }
+  void setFileSpec(const std::string& spec) { fileSpec_ = spec; }
   const std::string& Destination() const { return destination_; }
-  void Destination(const std::string& folder) { destination_ = folder; }
+  void setDestination(const std::string& folder) { destination_ = folder; }
   // True: existing files are replaced; False: they are kept and their entries skipped.
   bool OverwriteFlag() const { return overwrite_; }
-  void OverwriteFlag(bool on) { overwrite_ = on; }
+  void setOverwriteFlag(bool on) { overwrite_ = on; }
   // True: the control asks nothing; an archive on several disks then fails.
   bool QuietFlag() const { return quiet_; }
-  void QuietFlag(bool on) { quiet_ = on; }
+  void setQuietFlag(bool on) { quiet_ = on; }
   using ArchiveControl::Action;
-  void Action(int16_t action);
+  void setAction(int16_t action);
 
  private:
   int run();

@@ -95,7 +95,7 @@ bool readable(const fs::path& file) { return std::ifstream(file, std::ios::binar
 
 }  // namespace
 
-void ArchiveWriter::Action(int16_t action) {
+void ArchiveWriter::setAction(int16_t action) {
   action_ = action;
   result_ = static_cast<int16_t>(action == kActionAdd ? run() : kBadArguments);
 }

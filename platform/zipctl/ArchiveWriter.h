@@ -35,13 +35,13 @@ class ArchiveWriter : public ArchiveControl {
 
   // A path in Windows form; double quotes around it are dropped.
   const std::string& ArchivePath() const { return archivePath_; }
-  void ArchivePath(const std::string& path) { archivePath_ = path; }
+  void setArchivePath(const std::string& path) { archivePath_ = path; }
   int32_t Options() const { return options_; }
-  void Options(int32_t options) { options_ = options; }
+  void setOptions(int32_t options) { options_ = options; }
   const std::string& ItemList() const { return itemList_; }
-  void ItemList(const std::string& list) { itemList_ = list; }
+  void setItemList(const std::string& list) { itemList_ = list; }
   using ArchiveControl::Action;
-  void Action(int16_t action);
+  void setAction(int16_t action);
 
  private:
   int run();

@@ -42,23 +42,23 @@ class Archives : public testing::Test {
   }
 
   int backup(int32_t options = zc::ArchiveWriter::kSpanDisks, const std::string& path = "A:\\COPIA.ZIP") {
-    writer.ArchivePath(path);
-    writer.Options(options);
-    writer.ItemList(kBackupSet);
-    writer.MajorStatusFlag(true);
-    writer.MinorStatusFlag(true);
-    writer.Action(zc::ArchiveWriter::kActionAdd);
+    writer.setArchivePath(path);
+    writer.setOptions(options);
+    writer.setItemList(kBackupSet);
+    writer.setMajorStatusFlag(true);
+    writer.setMinorStatusFlag(true);
+    writer.setAction(zc::ArchiveWriter::kActionAdd);
     return writer.Result();
   }
 
   int restore(const std::string& destination, const std::string& spec = kRestoreSpec) {
-    reader.ArchivePath("A:\\COPIA.ZIP");
-    reader.Destination(destination);
-    reader.FileSpec(spec);
-    reader.OverwriteFlag(true);
-    reader.MajorStatusFlag(true);
-    reader.MinorStatusFlag(true);
-    reader.Action(zc::ArchiveReader::kActionExtract);
+    reader.setArchivePath("A:\\COPIA.ZIP");
+    reader.setDestination(destination);
+    reader.setFileSpec(spec);
+    reader.setOverwriteFlag(true);
+    reader.setMajorStatusFlag(true);
+    reader.setMinorStatusFlag(true);
+    reader.setAction(zc::ArchiveReader::kActionExtract);
     return reader.Result();
   }
 
@@ -149,10 +149,10 @@ TEST_F(Archives, SpannedArchiveIsReadBackAndByTheStandardTools) {
         fs::create_directories(media.back());
         return media.back();
       });
-      zip.ArchivePath("A:\\COPIA.ZIP");
-      zip.Options(zc::ArchiveWriter::kSpanDisks);
-      zip.ItemList(kBackupSet);
-      zip.Action(4);
+      zip.setArchivePath("A:\\COPIA.ZIP");
+      zip.setOptions(zc::ArchiveWriter::kSpanDisks);
+      zip.setItemList(kBackupSet);
+      zip.setAction(4);
       ASSERT_EQ(zip.Result(), zc::kSuccess);
       ASSERT_GE(media.size(), 3u);
       for (size_t i = 0; i < events.prompts.size(); ++i) {
@@ -185,11 +185,11 @@ TEST_F(Archives, SpannedArchiveIsReadBackAndByTheStandardTools) {
     unzip.Events().advise(&readEvents);
     MediumSwapper swapper(world,
                           [&](int call) { return call == 1 ? media.back() : media[static_cast<size_t>(call - 2)]; });
-    unzip.ArchivePath("A:\\COPIA.ZIP");
-    unzip.Destination("D:\\");
-    unzip.FileSpec(kRestoreSpec);
-    unzip.OverwriteFlag(true);
-    unzip.Action(8);
+    unzip.setArchivePath("A:\\COPIA.ZIP");
+    unzip.setDestination("D:\\");
+    unzip.setFileSpec(kRestoreSpec);
+    unzip.setOverwriteFlag(true);
+    unzip.setAction(8);
     ASSERT_EQ(unzip.Result(), zc::kSuccess);
     EXPECT_EQ(restored(world.root() / "restored"), files);
     const int disks = static_cast<int>(media.size());
@@ -255,11 +255,11 @@ TEST_F(Archives, AFailedBackupLeavesNoArchiveBehindAndKeepsTheOldOne) {
     RecordingSink events;
     events.overallReply = c.reply;
     zip.Events().advise(&events);
-    zip.MajorStatusFlag(true);
-    zip.ArchivePath("A:\\COPIA.ZIP");
-    zip.Options(zc::ArchiveWriter::kSpanDisks);
-    zip.ItemList(kBackupSet);
-    zip.Action(4);
+    zip.setMajorStatusFlag(true);
+    zip.setArchivePath("A:\\COPIA.ZIP");
+    zip.setOptions(zc::ArchiveWriter::kSpanDisks);
+    zip.setItemList(kBackupSet);
+    zip.setAction(4);
     EXPECT_EQ(zip.Result(), c.result);
     for (int m : {1, 2}) {
       const fs::path archive = medium(m) / "COPIA.ZIP";
@@ -274,7 +274,7 @@ TEST_F(Archives, AFailedBackupLeavesNoArchiveBehindAndKeepsTheOldOne) {
 
 TEST_F(Archives, NothingToArchiveAndUnknownActionsAreResults) {
   EXPECT_EQ(backup(0, "C:\\PX\\COPIA001.ZIP"), zc::kNothingToDo);
-  writer.Action(3);
+  writer.setAction(3);
   EXPECT_EQ(writer.Result(), zc::kBadArguments);
 }
 
@@ -325,10 +325,10 @@ TEST_F(Archives, ExistingFilesStayWithoutTheOverwriteFlag) {
   writeArchive(medium(1) / "COPIA.ZIP", {{"PX/PXDatos.MDB", "new"}, {"PX/PXTransi.MDB", "new"}});
   env.writeFile("restored/px/pxdatos.mdb", "current");
   env.mapDevice("d:", env.root() / "restored");
-  reader.ArchivePath("A:\\COPIA.ZIP");
-  reader.Destination("D:\\");
-  reader.FileSpec("*.*");
-  reader.Action(8);
+  reader.setArchivePath("A:\\COPIA.ZIP");
+  reader.setDestination("D:\\");
+  reader.setFileSpec("*.*");
+  reader.setAction(8);
   EXPECT_EQ(reader.Result(), zc::kSuccess);
   EXPECT_EQ(restored(env.root() / "restored"),
             (std::map<std::string, std::string>{{"px/PXTransi.MDB", "new"}, {"px/pxdatos.mdb", "current"}}));
