@@ -14,6 +14,7 @@
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
 #include "platform/debugout/DebugOut.h"
+#include "wire/Codes.h"
 
 namespace lumo {
 namespace {
@@ -307,6 +308,35 @@ TEST_F(Charge, AnEndUnderABoxClosesOnceTheBoxHasGone) {
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"Ha pasado el tiempo definido desde el último movimiento. "
                                                   "¿Desea continuar la operación?"});
   EXPECT_NE(std::find(traces.begin(), traces.end(), "Disabled Activa Timer"), traces.end());
+  cobrar.unload();
+}
+
+// A cancel while the machine reads at rest ends the charge at once with the
+// machine's last error, here that of a refused "Limpiar monedero", and
+// sends nothing to stop it.
+TEST_F(Charge, ACancelAtRestEndsWithTheMachinesLastError) {
+  std::vector<std::string> traces;
+  platform::debugout::setSink([&](std::string_view line) { traces.emplace_back(line); });
+  Cobrar cobrar;
+  cobrar.DG = &dg;
+  cobrar.Import = 1000;
+  testing::runRoad(cobrar, {{[&] { return warden.State() == 2; },
+                             [&] {
+                               reply(tw::wire::C_CLEANBULK, "$6|0|2|Maquina ocupada#");
+                               QTest::mouseClick(cobrar.cmdVaciarMonedas, Qt::LeftButton);
+                               server.machine().setState(1);
+                             }},
+                            {[&] { return warden.State() == 1; },
+                             [&] {
+                               server.clearReceived();
+                               QTest::keyClick(&cobrar, Qt::Key_Escape);
+                             }}});
+  platform::debugout::setSink({});
+  EXPECT_FALSE(cobrar.Correcte);
+  EXPECT_EQ(cobrar.Errno, 2);
+  EXPECT_EQ(cobrar.ErrDes, "Maquina ocupada");
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_NE(std::find(traces.begin(), traces.end(), "Cancelar amb stat = 1"), traces.end());
   cobrar.unload();
 }
 

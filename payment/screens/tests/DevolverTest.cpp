@@ -1,6 +1,8 @@
 // The refund window through MostraDevolver, against the machine stand-in.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "cashclient/TWarden.h"
 #include "payment/screens/Devolver.h"
 #include "payment/screens/tests/ScreenFixture.h"
@@ -54,6 +56,31 @@ TEST_F(Refund, Roads) {
   }
   server.machine().setPieceInterval(0);
   dg.setTiempoAbort(0);
+}
+
+// The machine asks about coins right after the pay-out's last frame: its
+// question is raised at once, and the queued end of the pay-out is raised
+// while the question is up. The refund window stays under the box and
+// unloads itself at its first 500 ms tick once the question is answered.
+TEST_F(Refund, AnEndUnderItsQuestionWaitsForTheAnswer) {
+  ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }, 10000));
+  dg.setTiempoAbort(0);
+  bool machineEnded = false;
+  const auto watch = QObject::connect(&warden, &tw::TWarden::Disabled, [&] { machineEnded = true; });
+  BoxAnswers boxes({6});
+  bool openWhenEnded = false;
+  boxes.beforeAnswer = [&](const std::string&) {
+    EXPECT_TRUE(server.waitUntil([&] { return machineEnded; }, 10000));
+    const auto* refund = platform::forms::findWindow("Devolver");
+    openWhenEnded = refund && refund->isVisible();
+  };
+  ASSERT_TRUE(warden.Pay(800, false));
+  QTimer::singleShot(0, &server, [&] { server.push("$103|100|3#"); });
+  EXPECT_TRUE(MostraDevolver(800, dg));
+  QObject::disconnect(watch);
+  EXPECT_TRUE(openWhenEnded) << "the refund window closed under its box";
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"Se van a devolver 3 monedas.\r\n¿Desea proceder?"});
+  EXPECT_FALSE(DevolverObert);
 }
 
 }  // namespace
