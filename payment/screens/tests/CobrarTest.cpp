@@ -281,34 +281,44 @@ TEST_F(Charge, CaptionsFitTheirButtons) {
 
 // The charge is paid while the inactivity question is up: the machine's
 // end cannot hide the window under the box, so its close waits (traced
-// "Disabled Activa Timer") and comes once the question is answered.
-TEST_F(Charge, AnEndUnderABoxClosesOnceTheBoxHasGone) {
-  std::vector<std::string> traces;
-  platform::debugout::setSink([&](std::string_view line) { traces.emplace_back(line); });
-  bool machineEnded = false;
-  const auto watch = QObject::connect(&warden, &tw::TWarden::Disabled, [&] { machineEnded = true; });
-  dg.setTiempoAbort(1);
-  Cobrar cobrar;
-  cobrar.DG = &dg;
-  cobrar.Import = 1000;
-  BoxAnswers boxes({6});
-  bool openWhenEnded = false;
-  boxes.beforeAnswer = [&](const std::string&) {
-    dg.setTiempoAbort(0);  // no second question
-    ASSERT_TRUE(server.machine().insert(1000, false).ok());
-    EXPECT_TRUE(server.waitUntil([&] { return machineEnded; }, 10000));
-    openWhenEnded = cobrar.isVisible();
-  };
-  testing::runRoad(cobrar, {{[&] { return warden.State() == 2; }, {}}});
-  platform::debugout::setSink({});
-  QObject::disconnect(watch);
-  EXPECT_TRUE(openWhenEnded) << "the window closed under its box";
-  EXPECT_TRUE(cobrar.Correcte);
-  EXPECT_EQ(cobrar.Introduit, 1000);
-  EXPECT_EQ(boxes.shown, std::vector<std::string>{"Ha pasado el tiempo definido desde el último movimiento. "
-                                                  "¿Desea continuar la operación?"});
-  EXPECT_NE(std::find(traces.begin(), traces.end(), "Disabled Activa Timer"), traces.end());
-  cobrar.unload();
+// "Disabled Activa Timer") and comes once the question is answered, or,
+// with the box left open, after 200 ticks of the close timer, when the
+// window gives up waiting and closes the library's sub-windows itself.
+TEST_F(Charge, AnEndUnderABoxWaitsForTheBoxAtMostTwoHundredTicks) {
+  for (const bool boxLeftOpen : {false, true}) {
+    SCOPED_TRACE(boxLeftOpen ? "the box left open" : "the box answered");
+    ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }));
+    std::vector<std::string> traces;
+    platform::debugout::setSink([&](std::string_view line) { traces.emplace_back(line); });
+    bool machineEnded = false;
+    const auto watch = QObject::connect(&warden, &tw::TWarden::Disabled, [&] { machineEnded = true; });
+    dg.setTiempoAbort(1);
+    Cobrar cobrar;
+    cobrar.DG = &dg;
+    cobrar.Import = 1000;
+    // Ticks of 1 ms instead of 100: the 200 ticks pass in a moment.
+    if (boxLeftOpen) cobrar.Timer->setInterval(1);
+    BoxAnswers boxes({6});
+    bool openWhenEnded = false, hiddenUnderTheBox = false;
+    boxes.beforeAnswer = [&](const std::string&) {
+      dg.setTiempoAbort(0);  // no second question
+      ASSERT_TRUE(server.machine().insert(1000, false).ok());
+      EXPECT_TRUE(server.waitUntil([&] { return machineEnded; }, 10000));
+      openWhenEnded = cobrar.isVisible();
+      if (boxLeftOpen) hiddenUnderTheBox = server.waitUntil([&] { return !cobrar.isVisible(); }, 10000);
+    };
+    testing::runRoad(cobrar, {{[&] { return warden.State() == 2; }, {}}});
+    platform::debugout::setSink({});
+    QObject::disconnect(watch);
+    EXPECT_TRUE(openWhenEnded) << "the window closed under its box at once";
+    EXPECT_EQ(hiddenUnderTheBox, boxLeftOpen);
+    EXPECT_TRUE(cobrar.Correcte);
+    EXPECT_EQ(cobrar.Introduit, 1000);
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"Ha pasado el tiempo definido desde el último movimiento. "
+                                                    "¿Desea continuar la operación?"});
+    EXPECT_NE(std::find(traces.begin(), traces.end(), "Disabled Activa Timer"), traces.end());
+    cobrar.unload();
+  }
 }
 
 // A cancel while the machine reads at rest ends the charge at once with the
