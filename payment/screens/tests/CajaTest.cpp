@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
 
 #include "payment/screens/Caja.h"
@@ -215,6 +216,23 @@ TEST_F(CashBoxWindow, ModesAreExactValuesNotBits) {
     });
     w.unload();
   }
+}
+
+// The window has no close box: the window system's close (Alt+F4) is
+// refused, and only Cerrar ends it, without an error when none came.
+TEST_F(CashBoxWindow, OnlyCerrarClosesIt) {
+  Caja w;
+  w.DG = &dg;
+  whileShown(w, [&] {
+    QCloseEvent close;
+    QApplication::sendEvent(w.windowHandle(), &close);
+    EXPECT_TRUE(w.isVisible());
+    QTest::mouseClick(w.cmdCerrar, Qt::LeftButton);
+  });
+  EXPECT_TRUE(w.Correcte);
+  EXPECT_EQ(w.Errno, 0);
+  EXPECT_EQ(w.ErrDes, "");
+  w.unload();
 }
 
 TEST_F(CashBoxWindow, EachButtonOpensItsWindowAndTheListsFollow) {

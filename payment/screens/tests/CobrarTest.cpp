@@ -3,6 +3,7 @@
 // the opener reads.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -27,7 +28,9 @@ struct Charge : testing::MoneyMachine {
 };
 
 TEST_F(Charge, Roads) {
-  enum Cancel { None, Button, Escape };
+  // WindowClose: the window system's close (its close box, Alt+F4), which
+  // reaches the window's QWindow as a close event of its own.
+  enum Cancel { None, Button, Escape, WindowClose };
   struct Case {
     const char* name;
     std::int32_t import;
@@ -65,6 +68,23 @@ TEST_F(Charge, Roads) {
        1000,
        {{200, true}},
        Button,
+       0,
+       0,
+       0,
+       0,
+       {},
+       false,
+       0,
+       "",
+       200,
+       200,
+       "0,00",
+       {"42|1000|1", "42|0|1"},
+       {}},
+      {"cancelled by the window system's close",
+       1000,
+       {{200, true}},
+       WindowClose,
        0,
        0,
        0,
@@ -230,8 +250,12 @@ TEST_F(Charge, Roads) {
                           EXPECT_EQ(shown(cobrar.LTotal), "10,00");
                           EXPECT_EQ(shown(cobrar.LIntroducido), "2,00");
                           QTest::mouseClick(cobrar.Command1, Qt::LeftButton);
-                        } else {
+                        } else if (c.cancel == Escape) {
                           QTest::keyClick(&cobrar, Qt::Key_Escape);
+                        } else {
+                          QCloseEvent close;
+                          QApplication::sendEvent(cobrar.windowHandle(), &close);
+                          EXPECT_TRUE(cobrar.isVisible()) << "closed instead of cancelled";
                         }
                         EXPECT_FALSE(cobrar.Command1->isEnabled());
                         EXPECT_FALSE(cobrar.cmdVaciarMonedas->isEnabled());
