@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "loganalyser/decoders/ReportFields.h"
 #include "loganalyser/decoders/ReportLines.h"
@@ -91,7 +92,7 @@ class Keyword {
 };
 
 // Word `i` is `k`, without regard to case.
-bool wordIs(const std::vector<std::string_view>& words, size_t i, const Keyword& k) {
+bool wordIs(std::span<const std::string_view> words, size_t i, const Keyword& k) {
   return i < words.size() && k.matches(words[i]);
 }
 
@@ -123,7 +124,8 @@ void splitAt(std::string_view t, char sep, std::vector<std::string_view>& pieces
 }
 
 // Piece `i` of a split; a line without it is ignored.
-std::string_view at(const std::vector<std::string_view>& pieces, size_t i) {
+template <class Pieces>
+std::string_view at(const Pieces& pieces, size_t i) {
   if (i >= pieces.size()) throw IgnoredLine{};
   return pieces[i];
 }
@@ -287,34 +289,47 @@ std::string secondsText(double ms) {
 
 }  // namespace
 
-namespace {
-
-// A key's hash: eight bytes at a time, mixed after each.
-uint64_t hashOf(std::string_view key) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
-  size_t i = 0;
-  for (; i + 8 <= key.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, key.data() + i, 8);
-    h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
+// The first sixteen bytes of `key` as two words (zeros past its end), read
+// without reading past it: a key may be a literal. Loads that overlap in
+// the middle of the key read its bytes from both ends.
+HLSV::Tally::KeyHead HLSV::Tally::headOf(std::string_view key) {
+  const char* const p = key.data();
+  const size_t n = std::min<size_t>(key.size(), 16);
+  KeyHead head;
+  head.size = key.size();
+  if (n >= 8) {
+    std::memcpy(&head.word[0], p, 8);
+    std::memcpy(&head.word[1], p + n - 8, 8);
+    head.word[1] = n == 8 ? 0 : head.word[1] >> (8 * (16 - n));  // bytes 8 to n - 1
+  } else if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    head.word[0] = first | uint64_t{last} << (8 * (n - 4));
+  } else if (n > 0) {
+    const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+    head.word[0] = byte(0) | byte(n / 2) | byte(n - 1);
   }
-  uint64_t tail = 0;
-  for (; i < key.size(); ++i) tail = tail << 8 | static_cast<unsigned char>(key[i]);
-  h = (h ^ tail) * 0x94D049BB133111EBull;
+  return head;
+}
+
+// A key's hash: its head, then the bytes past it.
+uint64_t HLSV::Tally::hashOf(const KeyHead& head, std::string_view key) {
+  uint64_t h = (0x9E3779B97F4A7C15ull ^ head.size ^ head.word[0]) * 0xBF58476D1CE4E5B9ull;
+  h = (h ^ (h >> 31) ^ head.word[1]) * 0x94D049BB133111EBull;
+  for (size_t i = 16; i < key.size(); ++i) h = (h ^ static_cast<unsigned char>(key[i])) * 0xBF58476D1CE4E5B9ull;
   return h ^ (h >> 29);
 }
 
-}  // namespace
-
 Comanda* HLSV::Tally::countAgain(std::string_view key) {
   if (slots_.empty()) return nullptr;
-  const uint64_t h = hashOf(key);
+  const KeyHead head = headOf(key);
   const size_t mask = slots_.size() - 1;
-  for (size_t s = h & mask;; s = (s + 1) & mask) {
-    const Slot slot = slots_[s];
+  for (size_t s = hashOf(head, key) & mask;; s = (s + 1) & mask) {
+    const Slot& slot = slots_[s];
     if (slot.item == 0) return nullptr;
-    if (slot.hash == h && keys_[slot.item - 1] == key) {
+    // A key whole in its head is compared there.
+    if (slot.head == head && (head.size <= 16 || keys_[slot.item - 1] == key)) {
       Comanda& c = items_[slot.item - 1];
       if (c.Quantitat < 32767) ++c.Quantitat;
       return &c;
@@ -322,21 +337,22 @@ Comanda* HLSV::Tally::countAgain(std::string_view key) {
   }
 }
 
-void HLSV::Tally::place(uint64_t hash, uint32_t item) {
+void HLSV::Tally::place(std::string_view key, uint32_t item) {
+  const KeyHead head = headOf(key);
   const size_t mask = slots_.size() - 1;
-  size_t s = hash & mask;
+  size_t s = hashOf(head, key) & mask;
   while (slots_[s].item != 0) s = (s + 1) & mask;
-  slots_[s] = {hash, item};
+  slots_[s] = {head, item};
 }
 
 Comanda& HLSV::Tally::add(std::string_view key, std::string_view text) {
   // At most half the slots are taken, so a look-up meets a free one soon.
   if (2 * (keys_.size() + 1) > slots_.size()) {
     slots_.assign(std::max<size_t>(16, 2 * slots_.size()), Slot{});
-    for (size_t i = 0; i < keys_.size(); ++i) place(hashOf(keys_[i]), static_cast<uint32_t>(i + 1));
+    for (size_t i = 0; i < keys_.size(); ++i) place(keys_[i], static_cast<uint32_t>(i + 1));
   }
   keys_.emplace_back(key);
-  place(hashOf(key), static_cast<uint32_t>(keys_.size()));
+  place(key, static_cast<uint32_t>(keys_.size()));
   items_.push_back({Utf8(key), 1, Utf8(text), 0});
   return items_.back();
 }
@@ -386,32 +402,33 @@ std::string_view HLSV::upperCased(std::string_view t) {
 
 void HLSV::processLine(std::string_view raw) {
   // The message follows the time prefix: after an "=" among the first 24
-  // characters (format 1), else after the first blank. One search for
-  // blanks finds that blank and the words after it.
+  // characters (format 1), else after the first blank.
   const size_t n = raw.size();
   const std::string_view head = raw.substr(0, 24);
   const size_t equals = find16(head, '=');
-  bool begun = equals < head.size();
-  size_t from = begun ? equals + 1 : 0, start = from;
-  words_.clear();
-  firstBlank_ = n;
-  for (size_t i = 0; i < n; i += 16) {
+  firstBlank_ = find16(raw, ' ');
+  size_t start = equals < head.size() ? equals + 1 : firstBlank_ < n ? firstBlank_ + 1 : 0;
+  if (start == n) return;
+  // Every blank after that ends a word. The words are written where the
+  // store has room for those of another sixteen bytes, not appended one by
+  // one: the store is grown only for a line of more words than any before.
+  std::string_view* words = wordStore_.data();
+  size_t count = 0;
+  for (size_t i = start; i < n; i += 16) {
+    if (wordStore_.size() < count + 17) {
+      wordStore_.resize(2 * (count + 17));
+      words = wordStore_.data();
+    }
     ByteHits::of(load16(raw.data() + i) == static_cast<uint8_t>(' ')).each([&](unsigned k) {
       const size_t end = i + k;
       if (end >= n) return false;
-      firstBlank_ = std::min(firstBlank_, end);
-      if (!begun) {
-        begun = true;
-        from = start = end + 1;
-      } else if (end >= start) {
-        words_.emplace_back(raw.data() + start, end - start);
-        start = end + 1;
-      }
+      words[count++] = {raw.data() + start, end - start};
+      start = end + 1;
       return true;
     });
   }
-  if (from == n) return;
-  words_.emplace_back(raw.data() + start, n - start);
+  words[count++] = {raw.data() + start, n - start};
+  words_ = {words, count};
   raw_ = raw;
   try {
     const std::string_view w0 = words_[0];

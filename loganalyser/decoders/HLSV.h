@@ -6,6 +6,7 @@
 // moved, and the time the machine's operations took.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,15 +42,26 @@ class HLSV : public IAnalizer {
     const std::vector<Comanda>& items() const { return items_; }
 
    private:
-    // An item's place under the hash of its key; item 0 marks a free slot.
+    // A key's size and its first sixteen bytes (zeros past its end): most
+    // keys, codes and command names, are whole in it.
+    struct KeyHead {
+      uint64_t word[2] = {};
+      size_t size = 0;
+      bool operator==(const KeyHead&) const = default;
+    };
+    static KeyHead headOf(std::string_view key);
+    static uint64_t hashOf(const KeyHead& head, std::string_view key);
+
+    // An item's place under the hash of its key, with the head of the key;
+    // item 0 marks a free slot.
     struct Slot {
-      uint64_t hash = 0;
+      KeyHead head;
       uint32_t item = 0;
     };
 
     Comanda* countAgain(std::string_view key);
     Comanda& add(std::string_view key, std::string_view text);
-    void place(uint64_t hash, uint32_t item);
+    void place(std::string_view key, uint32_t item);
 
     std::vector<Comanda> items_;
     std::vector<std::string> keys_;
@@ -86,7 +98,8 @@ class HLSV : public IAnalizer {
   std::string_view raw_;
   // Where the line's first blank stands (its size when it has none).
   size_t firstBlank_ = 0;
-  std::vector<std::string_view> words_;
+  std::span<const std::string_view> words_;
+  std::vector<std::string_view> wordStore_;
   // The pieces of a frame or of a word at its "|" separators.
   std::vector<std::string_view> fields_;
   // A key upper-cased for a count.

@@ -148,6 +148,25 @@ TEST_F(HLSVTest, LinesReadWhereTheyStand) {
   for (const Case& c : cases) EXPECT_EQ(report(fitxer("hlsv.log", c.log), true), c.full) << c.label;
 }
 
+// Names are counted under all their bytes however long they are: names of
+// every length from 1 to 20, and beside each the names that differ from it in
+// one byte, each counted apart.
+TEST_F(HLSVTest, NamesCountedApartByEveryByte) {
+  std::vector<std::string> names;
+  for (size_t n = 1; n <= 20; ++n) {
+    names.emplace_back(n, 'A');
+    for (size_t i = 0; i < n; ++i) {
+      names.emplace_back(n, 'A');
+      names.back()[i] = 'B';
+    }
+  }
+  std::string log, expected = "HLSV Version 3\n \nComandes\n";
+  for (int round = 0; round < 2; ++round)
+    for (const std::string& name : names) log += "1-1 CMD RECEIVED: " + name + " $1#\n";
+  for (const std::string& name : names) expected += "\t" + name + std::string(20 - name.size(), ' ') + "\t       2\n";
+  EXPECT_EQ(report(fitxer("names.log", log), true), expected);
+}
+
 TEST_F(HLSVTest, CountsAndVersions) {
   std::string many;
   for (int i = 0; i < 32768; ++i) many += "1-1 USB RESET\n";
