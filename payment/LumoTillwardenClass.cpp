@@ -14,7 +14,7 @@ namespace {
 
 const bool registered = [] {
   lumo::setDevolverFactory(lumo::makeDevolver);
-  lumo::setBezelNotice({&lumo::FrmBezel::Mostra, &lumo::FrmBezel::Descarrega});
+  lumo::setBezelNotice({&lumo::FrmBezel::showShared, &lumo::FrmBezel::unloadShared});
   return platform::automation::registerClass(lumo::kLumoTillwardenProgId, [] {
     return lumo::makeLumoTillwardenDispatch(std::make_shared<lumo::LumoTillwarden>());
   });

@@ -44,36 +44,36 @@ std::string utf8(std::u32string_view text) {
 
 std::filesystem::path LangIniPath() { return LibraryFolder() / "Lang.ini"; }
 
-std::string LlegeixIni(const std::string& Seccio, const std::string& Clau, const std::string& Defecte) {
-  return platform::profile::getString(LangIniPath(), Seccio, Clau, Defecte, kBufferSize);
+std::string LlegeixIni(const std::string& section, const std::string& key, const std::string& defaultText) {
+  return platform::profile::getString(LangIniPath(), section, key, defaultText, kBufferSize);
 }
 
-std::string LlegeixText(const std::string& Seccio, const std::string& Clau, const std::string& Defecte) {
-  return trimBlanks(replaceAll(LlegeixIni(Seccio, Clau, Defecte), "/CRLF/", "\r\n"));
+std::string LlegeixText(const std::string& section, const std::string& key, const std::string& defaultText) {
+  return trimBlanks(replaceAll(LlegeixIni(section, key, defaultText), "/CRLF/", "\r\n"));
 }
 
-std::string TextError(std::int32_t Codi, const std::string& Defecte) {
-  return LlegeixText("ERR", std::to_string(Codi), Defecte);
+std::string TextError(std::int32_t code, const std::string& defaultText) {
+  return LlegeixText("ERR", std::to_string(code), defaultText);
 }
 
-std::string TextWarning(std::int32_t Codi, const std::string& Defecte) {
-  return LlegeixText("WRN", std::to_string(Codi), Defecte);
+std::string TextWarning(std::int32_t code, const std::string& defaultText) {
+  return LlegeixText("WRN", std::to_string(code), defaultText);
 }
 
-std::string TextComu(const std::string& Clau, const std::string& Defecte) {
-  return LlegeixText("COMMON", Clau, Defecte);
+std::string TextComu(const std::string& key, const std::string& defaultText) {
+  return LlegeixText("COMMON", key, defaultText);
 }
 
-std::string TextSeccio(const std::string& Seccio, const std::string& Clau, const std::string& Defecte) {
-  return LlegeixText(Seccio, Clau, Defecte);
+std::string TextSeccio(const std::string& section, const std::string& key, const std::string& defaultText) {
+  return LlegeixText(section, key, defaultText);
 }
 
-std::string TextForm(const std::string& NomForm, const std::string& Clau, const std::string& Defecte) {
-  return LlegeixText(NomForm, Clau, Defecte);
+std::string TextForm(const std::string& formName, const std::string& key, const std::string& defaultText) {
+  return LlegeixText(formName, key, defaultText);
 }
 
-std::string LiniaDisplay(std::int16_t Codi, const std::string& Defecte) {
-  std::u32string value = codePoints(LlegeixIni("DSP", std::to_string(Codi), Defecte));
+std::string LiniaDisplay(std::int16_t code, const std::string& defaultText) {
+  std::u32string value = codePoints(LlegeixIni("DSP", std::to_string(code), defaultText));
   if (value.find(U',') == std::u32string::npos) value = U"C," + value;
   const std::size_t comma = value.find(U',');
   const std::u32string alignment = value.substr(0, comma);

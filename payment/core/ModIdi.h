@@ -26,22 +26,22 @@ namespace lumo {
 std::filesystem::path LangIniPath();
 
 // The raw read: at most 511 characters, the default when the entry is missing.
-std::string LlegeixIni(const std::string& Seccio, const std::string& Clau, const std::string& Defecte);
+std::string LlegeixIni(const std::string& section, const std::string& key, const std::string& defaultText);
 // LlegeixIni, then "/CRLF/" becomes CR LF, then blanks trimmed.
-std::string LlegeixText(const std::string& Seccio, const std::string& Clau, const std::string& Defecte);
+std::string LlegeixText(const std::string& section, const std::string& key, const std::string& defaultText);
 
-std::string TextError(std::int32_t Codi, const std::string& Defecte);
-std::string TextWarning(std::int32_t Codi, const std::string& Defecte);
-std::string TextComu(const std::string& Clau, const std::string& Defecte);
-std::string TextSeccio(const std::string& Seccio, const std::string& Clau, const std::string& Defecte);
+std::string TextError(std::int32_t code, const std::string& defaultText);
+std::string TextWarning(std::int32_t code, const std::string& defaultText);
+std::string TextComu(const std::string& key, const std::string& defaultText);
+std::string TextSeccio(const std::string& section, const std::string& key, const std::string& defaultText);
 // Section = the window's Name.
-std::string TextForm(const std::string& NomForm, const std::string& Clau, const std::string& Defecte);
+std::string TextForm(const std::string& formName, const std::string& key, const std::string& defaultText);
 
 // One line of the machine's display, exactly 20 characters. The value is an
 // alignment letter, a comma and the text ("C,...Espere..."; no comma means
 // centred): "C" centres (the odd blank after), "R" right-aligns, anything
 // else (a lower-case letter too) left-aligns; text past a second comma is
 // dropped and text longer than 20 characters is cut.
-std::string LiniaDisplay(std::int16_t Codi, const std::string& Defecte);
+std::string LiniaDisplay(std::int16_t code, const std::string& defaultText);
 
 }  // namespace lumo

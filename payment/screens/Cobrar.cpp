@@ -18,7 +18,7 @@ namespace forms = platform::forms;
 
 namespace {
 
-constexpr int kTicsGivingUp = 200;
+constexpr int kTicksGivingUp = 200;
 
 }  // namespace
 
@@ -95,7 +95,7 @@ void Cobrar::closeDeferred() { platform::debugout::write("Disabled Activa Timer"
 void Cobrar::closeTick() {
   ++TicsTancar;
   Timer->stop();
-  if (TicsTancar >= kTicsGivingUp) {
+  if (TicsTancar >= kTicksGivingUp) {
     TancaFinestres();
     hide();
   } else if (FinestresObertes() != 0) {

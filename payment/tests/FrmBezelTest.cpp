@@ -25,31 +25,31 @@ TEST_F(Bezel, TheNoteTakenEventClosesTheNoticeFromANestedHandler) {
     if (present) {
       BezelObert = true;
       shown = true;
-      FrmBezel::Mostra(dg);  // returns when the next event closes it
+      FrmBezel::showShared(dg);  // returns when the next event closes it
       BezelObert = false;
     } else {
       EXPECT_TRUE(FrmBezel::Shared().isVisible());
       testing::writeWindowPicture(FrmBezel::Shared(), "FrmBezel");
-      FrmBezel::Descarrega();
+      FrmBezel::unloadShared();
     }
   });
   server.push("$113|1#");
   QTimer::singleShot(300, &server, [&] { server.push("$113|0#"); });
   ASSERT_TRUE(server.waitUntil([&] { return shown && !BezelObert; }, 5000));
   EXPECT_FALSE(FrmBezel::Shared().loaded());
-  FrmBezel::Descarrega();  // not loaded: nothing happens
+  FrmBezel::unloadShared();  // not loaded: nothing happens
 }
 
 TEST_F(Bezel, TheNoticeClosesByItselfAndByTancaFinestres) {
   FrmBezel::timeoutMs = 200;
   QElapsedTimer clock;
   clock.start();
-  FrmBezel::Mostra(dg);
+  FrmBezel::showShared(dg);
   EXPECT_GE(clock.elapsed(), 150);
   FrmBezel::timeoutMs = 40000;
   BezelObert = true;
   QTimer::singleShot(100, &server, [] { TancaFinestres(); });
-  FrmBezel::Mostra(dg);
+  FrmBezel::showShared(dg);
   EXPECT_TRUE(BezelObert);  // the opener clears its own flag
   BezelObert = false;
   EXPECT_EQ(FrmBezel::Shared().lblNiveles0->text().toStdString(), "¡BILLETE PENDIENTE DE SER RETIRADO!");

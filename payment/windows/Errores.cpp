@@ -217,7 +217,7 @@ void Errores::ResultatMaquina() {
   ErrDes = TextError(Errno, TW->ErrorDescription());
 }
 
-void Errores::Tecnic() {
+void Errores::callTechnician() {
   box(0, TextForm("Errores", "Lit13", "Llame al Servicio Técnico"), 4000);
   Errno = std::int16_t(IntCode);
   ErrDes = TextError(IntCode, TW->ErrorDescription());
@@ -253,7 +253,7 @@ void Errores::code7() {
   const int next = steps(2, kCode7Manual);
   if (!question(next, {false, "Lit12",
                        "¿Ha podido extraer la causa del atasco y hacer girar el disco en sentido anti-horario?"}))
-    return Tecnic();
+    return callTechnician();
   for (std::size_t i = 0; i < kCode7Refit.size(); ++i)
     if (i + 1 < kCode7Refit.size())
       info(next + 1 + int(i), kCode7Refit[i].lines);
@@ -273,7 +273,7 @@ void Errores::codes8to10() {
     info(next++, {{false, "Lit20",
                    "Con las llaves adecuadas, retire el cajón de recaudación de billetes y, si es necesario, "
                    "ábralo."}});
-    if (!question(next++, kCanSee)) return Tecnic();
+    if (!question(next++, kCanSee)) return callTechnician();
     info(next++, {kRefit});
     box(next, joined({kSwitchOnAgain, kRestore}), 7000);
     return ResultatMaquina();
@@ -290,7 +290,7 @@ void Errores::codes8to10() {
     }
     const bool retry = box(next++, TextForm("Errores", "Lit28", "¿Desea reintentar un ciclo de extracción automático?"),
                            2022, "", "", read({true, "Lit17", "Reintentar"})) == kAccept;
-    if (!retry) return Tecnic();
+    if (!retry) return callTechnician();
   }
 }
 

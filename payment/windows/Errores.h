@@ -56,7 +56,7 @@ class Errores : public LumoWindow {
   void RecuperacioGuiada();
   void ReiniciaMaquina();
   void ResultatMaquina();
-  void Tecnic();
+  void callTechnician();
   void code5();
   void code7();
   void codes8to10();

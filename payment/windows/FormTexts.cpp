@@ -23,8 +23,8 @@ QString translated(const platform::forms::Window& window, const QWidget* control
 
 }  // namespace
 
-std::string TextForm(const platform::forms::Window& window, const std::string& Clau, const std::string& Defecte) {
-  return lumo::TextForm(window.Name(), Clau, Defecte);
+std::string TextForm(const platform::forms::Window& window, const std::string& key, const std::string& defaultText) {
+  return lumo::TextForm(window.Name(), key, defaultText);
 }
 
 void TradueixForm(platform::forms::Window& window) {

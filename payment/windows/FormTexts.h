@@ -13,7 +13,7 @@
 
 namespace lumo {
 
-std::string TextForm(const platform::forms::Window& window, const std::string& Clau, const std::string& Defecte);
+std::string TextForm(const platform::forms::Window& window, const std::string& key, const std::string& defaultText);
 void TradueixForm(platform::forms::Window& window);
 
 }  // namespace lumo

@@ -28,7 +28,7 @@ std::unique_ptr<FrmBezel>& shared() {
 FrmBezel& FrmBezel::Shared() {
   if (!shared()) {
     shared() = std::make_unique<FrmBezel>();
-    setBezelCloser([] { Descarrega(); });
+    setBezelCloser([] { unloadShared(); });
     // A window must go before the application does.
     qAddPostRoutine([] { shared().reset(); });
   }
@@ -57,14 +57,14 @@ FrmBezel::FrmBezel() : LumoWindow("FrmBezel", false) {
   connect(timeout, &QTimer::timeout, this, [this] { unload(); });
 }
 
-void FrmBezel::Mostra(DadesGlobals& DG) {
+void FrmBezel::showShared(DadesGlobals& DG) {
   FrmBezel& window = Shared();
   window.DG = &DG;
   window.Form_Load();
   window.showModal();
 }
 
-void FrmBezel::Descarrega() {
+void FrmBezel::unloadShared() {
   if (shared() && shared()->loaded()) shared()->unload();
 }
 

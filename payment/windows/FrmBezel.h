@@ -3,7 +3,7 @@
 // the bezel, one shared window. A payment screen sets BezelObert, shows it
 // modally from its NoteHeldInBezel handler and clears the flag when the show
 // returns; the show ends when the notice is unloaded: by the note-taken
-// event (Descarrega, which may be called from a handler nested in the
+// event (unloadShared, which may be called from a handler nested in the
 // notice's own show), by TancaFinestres, or by itself 40 s after it was
 // loaded. Each showing loads it again and restarts the 40 s.
 #include <QLabel>
@@ -20,9 +20,9 @@ class FrmBezel : public LumoWindow {
  public:
   static FrmBezel& Shared();
   // Loads the notice for the model and shows it modally until it is unloaded.
-  static void Mostra(DadesGlobals& DG);
+  static void showShared(DadesGlobals& DG);
   // Unloads the shared notice; nothing when it is not loaded.
-  static void Descarrega();
+  static void unloadShared();
 
   FrmBezel();
 

@@ -72,7 +72,7 @@ TEST_F(Change, Roads) {
     std::deque<int> answers;
     bool correcte;
     std::int16_t errno_;
-    std::int32_t entrado, pagado;
+    std::int32_t valorEntrado, valorPagado;
     std::vector<std::string> frames, boxes;
   } cases[] = {
       {"change in chosen pieces",
@@ -226,8 +226,8 @@ TEST_F(Change, Roads) {
     server.machine().setHoldNotesInBezel(false);
     EXPECT_EQ(window.Correcte, c.correcte);
     EXPECT_EQ(window.Errno, c.errno_);
-    EXPECT_EQ(window.ValorEntrado, c.entrado);
-    EXPECT_EQ(window.ValorPagado, c.pagado);
+    EXPECT_EQ(window.ValorEntrado, c.valorEntrado);
+    EXPECT_EQ(window.ValorPagado, c.valorPagado);
     EXPECT_FALSE(DevolverObert);
     if (c.during == WarningUp) {
       EXPECT_TRUE(openWhenEnded) << "the window closed under its box";

@@ -43,7 +43,7 @@ TEST_F(Charge, Roads) {
     std::int16_t errno_;
     std::string errDes;
     std::int32_t introduit, canvi;
-    std::string aDevolver;
+    std::string toReturn;
     std::vector<std::string> frames, boxes;
   } cases[] = {
       {"paid exactly",
@@ -268,7 +268,7 @@ TEST_F(Charge, Roads) {
     }
     EXPECT_EQ(cobrar.Introduit, c.introduit);
     EXPECT_EQ(cobrar.Canvi, c.canvi);
-    EXPECT_EQ(shown(cobrar.LADevolver), c.aDevolver);
+    EXPECT_EQ(shown(cobrar.LADevolver), c.toReturn);
     EXPECT_EQ(shown(cobrar.LDevuelto), dg.Formateja(c.canvi));
     for (const auto& frame : c.frames) EXPECT_TRUE(sent(frame)) << frame;
     EXPECT_EQ(boxes.shown, c.boxes);

@@ -102,7 +102,7 @@ struct MoneyMachine : ScreenMachine {
     beforeLoad();
     startAndLoad();
     setDevolverFactory(makeDevolver);
-    setBezelNotice({FrmBezel::Mostra, FrmBezel::Descarrega});
+    setBezelNotice({FrmBezel::showShared, FrmBezel::unloadShared});
   }
   void TearDown() override {
     setDevolverFactory({});
