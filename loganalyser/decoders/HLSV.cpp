@@ -376,11 +376,11 @@ void HLSV::Inicialitza() {
 
 void HLSV::ParsejaFitxer(const std::string& fitxer) {
   Inicialitza();
-  LineStream lines;
+  LineStream lines(' ');
   std::string error;
   if (!lines.open(fitxer, error)) return;
   std::string_view line;
-  while (lines.read(line)) processLine(line);
+  while (lines.read(line, pieces_)) processLine(line);
 }
 
 std::string_view HLSV::word(size_t i) const { return at(words_, i); }
@@ -402,33 +402,27 @@ std::string_view HLSV::upperCased(std::string_view t) {
 
 void HLSV::processLine(std::string_view raw) {
   // The message follows the time prefix: after an "=" among the first 24
-  // characters (format 1), else after the first blank.
+  // characters (format 1), else after the first blank. The line comes split
+  // at its blanks: the message's words are the pieces from there on.
   const size_t n = raw.size();
   const std::string_view head = raw.substr(0, 24);
   const size_t equals = find16(head, '=');
-  firstBlank_ = find16(raw, ' ');
-  size_t start = equals < head.size() ? equals + 1 : firstBlank_ < n ? firstBlank_ + 1 : 0;
-  if (start == n) return;
-  // Every blank after that ends a word. The words are written where the
-  // store has room for those of another sixteen bytes, not appended one by
-  // one: the store is grown only for a line of more words than any before.
-  std::string_view* words = wordStore_.data();
-  size_t count = 0;
-  for (size_t i = start; i < n; i += 16) {
-    if (wordStore_.size() < count + 17) {
-      wordStore_.resize(2 * (count + 17));
-      words = wordStore_.data();
-    }
-    ByteHits::of(load16(raw.data() + i) == static_cast<uint8_t>(' ')).each([&](unsigned k) {
-      const size_t end = i + k;
-      if (end >= n) return false;
-      words[count++] = {raw.data() + start, end - start};
-      start = end + 1;
-      return true;
-    });
+  firstBlank_ = pieces_.size() > 1 ? pieces_[0].size() : n;
+  words_ = pieces_;
+  if (equals < head.size()) {
+    if (equals + 1 == n) return;
+    // The piece that holds the "=" loses what stands up to it.
+    const char* const from = raw.data() + equals + 1;
+    size_t k = 0;
+    while (pieces_[k].data() + pieces_[k].size() < from) ++k;
+    pieces_[k] = {from, static_cast<size_t>(pieces_[k].data() + pieces_[k].size() - from)};
+    words_ = pieces_.subspan(k);
+  } else if (pieces_.size() > 1) {
+    if (firstBlank_ + 1 == n) return;
+    words_ = pieces_.subspan(1);
+  } else if (n == 0) {
+    return;
   }
-  words[count++] = {raw.data() + start, n - start};
-  words_ = {words, count};
   raw_ = raw;
   try {
     const std::string_view w0 = words_[0];

@@ -98,8 +98,9 @@ class HLSV : public IAnalizer {
   std::string_view raw_;
   // Where the line's first blank stands (its size when it has none).
   size_t firstBlank_ = 0;
+  // The line split at its blanks, and the words of its message among them.
+  std::span<std::string_view> pieces_;
   std::span<const std::string_view> words_;
-  std::vector<std::string_view> wordStore_;
   // The pieces of a frame or of a word at its "|" separators.
   std::vector<std::string_view> fields_;
   // A key upper-cased for a count.

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace logscope {
 
 static_assert(std::endian::native == std::endian::little, "a hit's position is counted from the low byte up");
@@ -38,6 +42,24 @@ struct ByteHits {
     if (word[0] != 0) return static_cast<unsigned>(std::countr_zero(word[0])) / 8;
     if (word[1] != 0) return 8 + static_cast<unsigned>(std::countr_zero(word[1])) / 8;
     return 16;
+  }
+  // The hits as the low sixteen bits, bit k for byte k. Where the processor
+  // gathers them in one instruction (every x86-64 does) that is taken: a
+  // reading that gathers every byte's bit spends most of its time here.
+  unsigned bits() const {
+#if defined(__SSE2__)
+    __m128i v;
+    std::memcpy(&v, word, sizeof v);
+    return static_cast<unsigned>(_mm_movemask_epi8(v));
+#else
+    return gathered();
+#endif
+  }
+  // The same by multiplication: one per eight bytes moves bit 8k to bit
+  // 56 + k, and no two of the bits it adds meet.
+  unsigned gathered() const {
+    constexpr uint64_t gather = 0x0102040810204080ull;
+    return static_cast<unsigned>(((word[0] >> 7) * gather) >> 56 | ((word[1] >> 7) * gather) >> 56 << 8);
   }
   // Calls `f(position)` for every hit in order, until it returns false.
   template <class F>

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -145,9 +146,14 @@ bool LineReader::read(std::string_view& line) {
 namespace {
 
 // The pieces a file is read in: they stay in the cache while their lines are
-// decoded.
+// decoded. Blocks of 64 bytes are looked at from anywhere before the end of
+// the bytes read.
 constexpr size_t kPiece = size_t{256} << 10;
-constexpr size_t kRoom = 16;
+constexpr size_t kBlock = 64;
+constexpr size_t kRoom = kBlock;
+
+// Bits 0 to n - 1 (all of them from 64 up).
+uint64_t lowBits(size_t n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
 
 }  // namespace
 
@@ -157,13 +163,36 @@ LineStream::~LineStream() {
 
 bool LineStream::open(const std::string& path, std::string& error) {
   if (fd_ >= 0) ::close(fd_);
-  begin_ = end_ = 0;
+  begin_ = end_ = block_ = 0;
+  ends_ = separators_ = 0;
   offset_ = 0;
   fd_ = openRegular(path, left_, error);
   if (fd_ < 0) return false;
   ReadProgress::Start(left_);
   if (buffer_.empty()) buffer_.resize(kPiece + kRoom);
   return true;
+}
+
+void LineStream::loadBlock() {
+  const char* const p = buffer_.data() + block_;
+  uint64_t ends = 0, separators = 0;
+  for (unsigned i = 0; i < kBlock / 16; ++i) {
+    const Bytes16 v = load16(p + 16 * i);
+    ends |= uint64_t{ByteHits::of((v == '\r') | (v == '\n')).bits()} << 16 * i;
+    separators |= uint64_t{ByteHits::of(v == static_cast<uint8_t>(separator_)).bits()} << 16 * i;
+  }
+  // Bytes past end_ are left from an earlier piece.
+  const uint64_t read = lowBits(end_ - block_);
+  ends_ = ends & read;
+  separators_ = separators & read;
+  dropBefore(begin_);
+}
+
+void LineStream::dropBefore(size_t position) {
+  if (position <= block_) return;
+  const uint64_t kept = ~lowBits(position - block_);
+  ends_ &= kept;
+  separators_ &= kept;
 }
 
 void LineStream::fill() {
@@ -186,29 +215,66 @@ void LineStream::fill() {
     left_ = 0;
     ::close(fd_);
     fd_ = -1;
-    return;
+  } else {
+    end_ += static_cast<size_t>(n);
+    left_ -= static_cast<size_t>(n);
   }
-  end_ += static_cast<size_t>(n);
-  left_ -= static_cast<size_t>(n);
+  // The line read so far moved: it is looked at again from its start.
+  block_ = begin_;
+  loadBlock();
 }
 
-bool LineStream::read(std::string_view& line) {
+bool LineStream::read(std::string_view& line, std::span<std::string_view>& pieces) {
   for (;;) {
-    char* const data = buffer_.data();
-    const size_t e = static_cast<size_t>(lineEnd(data + begin_, data + end_, data + end_ + kRoom) - data);
+    const char* const data = buffer_.data();
+    size_t count = 0;
+    size_t start = begin_;  // of the piece being read
+    // Room for the pieces of a block and the last one.
+    const auto roomForBlock = [&] {
+      if (pieces_.size() < count + kBlock + 1) pieces_.resize(2 * (count + kBlock + 1));
+    };
+    const auto takeSeparators = [&](uint64_t bits) {
+      std::string_view* const out = pieces_.data();
+      for (; bits != 0; bits &= bits - 1) {
+        const size_t at = block_ + static_cast<size_t>(std::countr_zero(bits));
+        out[count++] = {data + start, at - start};
+        start = at + 1;
+      }
+    };
+    size_t e = end_;  // the line end, end_ when none was read
+    for (;;) {
+      roomForBlock();
+      if (ends_ != 0) {
+        const auto k = static_cast<size_t>(std::countr_zero(ends_));
+        takeSeparators(separators_ & lowBits(k));
+        e = block_ + k;
+        break;
+      }
+      takeSeparators(separators_);
+      separators_ = 0;
+      if (block_ + kBlock >= end_) break;
+      block_ += kBlock;
+      loadBlock();
+    }
     const bool more = fd_ >= 0;
     // A CR that ends the piece may be the first half of a CR LF.
     if (e < end_ && !(more && data[e] == '\r' && e + 1 == end_)) {
       line = {data + begin_, e - begin_};
+      pieces_[count++] = {data + start, e - start};
+      pieces = {pieces_.data(), count};
       begin_ = e + 1;
       if (data[e] == '\r' && begin_ < end_ && data[begin_] == '\n') ++begin_;
+      dropBefore(begin_);
       ReadProgress::ReachedOffset(offset_ + begin_);
       return true;
     }
     if (!more) {
       if (begin_ == end_) return false;
       line = {data + begin_, end_ - begin_};
+      pieces_[count++] = {data + start, end_ - start};
+      pieces = {pieces_.data(), count};
       begin_ = end_;
+      ends_ = 0;
       ReadProgress::ReachedOffset(offset_ + end_);
       return true;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,12 +83,14 @@ class LineReader {
 };
 
 // Lines of a text file read piece by piece into one reused buffer, with the
-// line ends of LineReader: a large log is neither held whole nor read into
-// fresh memory, and each piece is decoded while it is still in the cache.
-// The file is read as far as its size when opened.
+// line ends of LineReader, each line split at a separator: a large log is
+// neither held whole nor read into fresh memory, and each piece is decoded
+// while it is still in the cache. The file is read as far as its size when
+// opened.
 class LineStream {
  public:
-  LineStream() = default;
+  // `separator` is neither a CR nor a LF.
+  explicit LineStream(char separator) : separator_(separator) {}
   LineStream(const LineStream&) = delete;
   LineStream& operator=(const LineStream&) = delete;
   ~LineStream();
@@ -95,19 +98,33 @@ class LineStream {
   // no regular file.
   bool open(const std::string& path, std::string& error);
   // False at the end of the file, or when a read fails (the lines before it
-  // were handed on). The line stays valid until the next read, and at least
-  // 15 readable bytes follow it, so that it can be searched sixteen bytes at
-  // a time.
-  bool read(std::string_view& line);
+  // were handed on). `pieces` has the line split at every separator (the
+  // texts between them, one more than there are separators), found in the
+  // same look at the bytes as the line's end. The line and its pieces stay
+  // valid until the next read, and at least 15 readable bytes follow the
+  // line, so that it can be searched sixteen bytes at a time.
+  bool read(std::string_view& line, std::span<std::string_view>& pieces);
 
  private:
   void fill();
+  void loadBlock();
+  void dropBefore(size_t position);
 
+  const char separator_;
   int fd_ = -1;
   std::vector<char> buffer_;
   size_t begin_ = 0, end_ = 0;  // the bytes not yet handed on
   size_t offset_ = 0;           // where buffer_ begins in the file
   size_t left_ = 0;             // bytes of the file not yet read
+  // The line ends (CR or LF) and the separators among the 64 bytes from
+  // `block_` as bits, bit k for byte block_ + k, those from begin_ to end_
+  // only: a line and its pieces are found from them, 64 bytes at a time.
+  size_t block_ = 0;
+  uint64_t ends_ = 0, separators_ = 0;
+  // The pieces of the line, written where the store has room for those of
+  // another block rather than appended one by one; it grows only for a
+  // line of more pieces than any before.
+  std::vector<std::string_view> pieces_;
 };
 
 // Fields of a text file as the forms runtime's sequential input reads them:

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "loganalyser/records/BasicVal.h"
+#include "loganalyser/records/ByteSearch.h"
 #include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/NumberFormat.h"
 #include "loganalyser/records/OrdenaShell.h"
@@ -157,6 +158,19 @@ TEST(LogFile, ReadsSmallAndLargeFilesWhole) {
   }
 }
 
+// The hits of a sixteen-byte search as bits, bit k for byte k: every pattern
+// of hits, by the processor's own gathering where there is one and by the
+// multiplication that stands in for it.
+TEST(ByteSearch, HitsAsBits) {
+  for (unsigned pattern = 0; pattern < 0x10000; ++pattern) {
+    char bytes[16];
+    for (unsigned k = 0; k < 16; ++k) bytes[k] = (pattern >> k & 1) ? ' ' : 'x';
+    const ByteHits hits = ByteHits::of(load16(bytes) == ' ');
+    ASSERT_EQ(hits.bits(), pattern);
+    ASSERT_EQ(hits.gathered(), pattern);
+  }
+}
+
 TEST(LogFile, LinesAndFields) {
   LineReader lines("a\r\nb\rc\n\nd");
   std::vector<std::string> got;
@@ -171,35 +185,69 @@ TEST(LogFile, LinesAndFields) {
   EXPECT_EQ(fields, (std::vector<std::string>{"CLS", "12:00 0x01, 0x02", "3", "open"}));
 }
 
-// A file read piece by piece gives the lines of the same text read whole:
-// also where a CR LF, a lone CR or a line longer than a piece meets the end
-// of a piece (pieces of 256 KiB), and at the end of the file.
+// A file read piece by piece gives the lines of the same text read whole,
+// each split at its blanks: also where a CR LF, a lone CR, a blank or a line
+// longer than a piece meets the end of a piece (pieces of 256 KiB) or of a
+// block of 64 bytes, and at the end of the file.
 TEST(LogFile, StreamedLinesAreTheLinesOfTheWholeText) {
   testsupport::TestEnvironment env;
   const size_t piece = size_t{256} << 10;
-  const auto fill = [](size_t n) { return std::string(n, 'x'); };
+  const auto fill = [](size_t n) {
+    std::string text(n, 'x');
+    for (size_t i = 7; i < n; i += 11) text[i] = ' ';
+    return text;
+  };
+  const auto x = [](size_t n) { return std::string(n, 'x'); };
+  // Lines of every length up to two blocks and a half with each line end,
+  // so that ends and blanks stand at every place of a block.
+  std::string lengths;
+  for (const char* end : {"\r\n", "\n", "\r"})
+    for (size_t n = 0; n < 160; ++n) lengths += fill(n) + end;
   const std::vector<std::pair<const char*, std::string>> texts = {
       {"CR LF across the piece end", fill(piece - 1) + "\r\nnext\r\n"},
       {"lone CR at the piece end", fill(piece - 1) + "\rnext"},
       {"LF first in the next piece", fill(piece) + "\nnext\n"},
+      {"blank last in the piece", x(piece - 1) + " a\n"},
+      {"blank first in the next piece", x(piece) + " a\n"},
+      {"blank before a CR LF across the piece end", x(piece - 2) + " \r\n b"},
       {"line of three pieces", "a\n" + fill(3 * piece) + "\r\nb"},
+      {"lines of every length", lengths},
       {"empty lines and a CR at the end", "\n\n\r\n\r"},
-      {"small, no final line end", "a\r\nb\rc\n\nd"},
+      {"blanks only, doubled and at both ends", " \n  a  b \r\n \r"},
+      {"small, no final line end", "a\r\nb c\rc\n\nd  e f"},
       {"empty", ""},
+  };
+  const auto split = [](std::string_view line) {
+    std::vector<std::string> pieces{""};
+    for (const char c : line) {
+      if (c == ' ')
+        pieces.emplace_back();
+      else
+        pieces.back() += c;
+    }
+    return pieces;
   };
   for (const auto& [label, text] : texts) {
     const std::string path = env.writeFile("lines.log", text).string();
     std::vector<std::string> whole, streamed;
+    std::vector<std::vector<std::string>> wholePieces, streamedPieces;
     std::string_view line;
-    for (LineReader reader(text); reader.read(line);) whole.emplace_back(line);
-    LineStream stream;
+    for (LineReader reader(text); reader.read(line);) {
+      whole.emplace_back(line);
+      wholePieces.push_back(split(line));
+    }
+    LineStream stream(' ');
     std::string error;
     ASSERT_TRUE(stream.open(path, error)) << error;
-    while (stream.read(line)) streamed.emplace_back(line);
+    for (std::span<std::string_view> pieces; stream.read(line, pieces);) {
+      streamed.emplace_back(line);
+      streamedPieces.emplace_back(pieces.begin(), pieces.end());
+    }
     EXPECT_EQ(streamed, whole) << label;
+    EXPECT_EQ(streamedPieces, wholePieces) << label;
     EXPECT_EQ(ReadProgress::Share(), 1.0) << label;
   }
-  LineStream stream;
+  LineStream stream(' ');
   std::string error;
   EXPECT_FALSE(stream.open((env.root() / "missing.log").string(), error));
   EXPECT_NE(error.find("missing.log"), std::string::npos);
