@@ -20,16 +20,16 @@ PrintPicture::PrintPicture(std::unique_ptr<QImage> image, std::string name)
 PrintPicture::~PrintPicture() = default;
 
 std::shared_ptr<PrintPicture> PrintPicture::load(const std::filesystem::path& file, RunTimeError& error) {
-  std::ifstream probe(file, std::ios::binary);
-  if (!probe) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
     error = platform::errors::openError(errno);
     return nullptr;
   }
   // Read here, not by Qt: a folder name that is not UTF-8 (a program folder
   // named in Windows-1252) would not survive the trip through a QString.
-  const std::string bytes{std::istreambuf_iterator<char>(probe), std::istreambuf_iterator<char>()};
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto image = std::make_unique<QImage>();
-  if (probe.bad() || bytes.size() > std::size_t(std::numeric_limits<int>::max()) ||
+  if (in.bad() || bytes.size() > std::size_t(std::numeric_limits<int>::max()) ||
       !image->loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
     error = {kInvalidPicture, "Imagen no válida"};
     return nullptr;
