@@ -36,7 +36,7 @@ size_t Entry(int k) {
 }
 
 const char* NomError(int x) {
-  static const char* const kCritics[] = {
+  static const char* const kCriticalFaults[] = {
       "",
       "Hopper count mismatch",
       "Hopper denominations mismatch",
@@ -87,7 +87,7 @@ const char* NomError(int x) {
   static const char* const kHoppers[] = {"Missing Hopper 1", "Missing Hopper 2", "Missing Hopper 3",
                                          "Missing Hopper 4", "Missing Hopper 5", "Missing Hopper 6",
                                          "Missing Hopper 7", "Missing Hopper 8"};
-  if (x >= 1 && x <= 20) return kCritics[x];
+  if (x >= 1 && x <= 20) return kCriticalFaults[x];
   if (x >= 191 && x <= 198) return kHoppers[x - 191];
   if (x >= 200 && x <= 222) return kAcceptor[x - 200];
   switch (x) {

@@ -502,11 +502,11 @@ void HLSV::ComandaRebuda() {
     splitAt(word(3), '|', fields_);
     if (at(fields_, 3).substr(0, 1) != "0") return;
     const std::string_view values = fields_[1], quantities = fields_[2];
-    const size_t nValors = pieceCount(values, ','), nQuantitats = pieceCount(quantities, ',');
-    for (size_t i = 0; i < nQuantitats; ++i) {
+    const size_t valueCount = pieceCount(values, ','), quantityCount = pieceCount(quantities, ',');
+    for (size_t i = 0; i < quantityCount; ++i) {
       int64_t q = 0, v = 0;
       // A position without a value of its own, or one that is no number, adds nothing.
-      if (i < nValors && wholeNumber(piece(quantities, ',', i), q) && wholeNumber(piece(values, ',', i), v))
+      if (i < valueCount && wholeNumber(piece(quantities, ',', i), q) && wholeNumber(piece(values, ',', i), v))
         addAmount(c, q * v);
     }
   }

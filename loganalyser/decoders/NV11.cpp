@@ -89,7 +89,7 @@ int eventBytes(int code) {
 int64_t littleEndian(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kHeader + k); }
 
 // +n notes of value v in a stock keyed by the value in decimal.
-void Suma(Denominations& stock, int32_t v, int n) { add16(stock.add(std::to_string(v), {"", v, 0}).Quantitat, n); }
+void addNotes(Denominations& stock, int32_t v, int n) { add16(stock.add(std::to_string(v), {"", v, 0}).Quantitat, n); }
 
 }  // namespace
 
@@ -147,9 +147,9 @@ void NV11::ProcessaParella(const RegistreCR& c, const RegistreCR& r) {
         const int n = r.data(1);
         for (int i = 1; i <= n; ++i) {
           const int32_t v = BuscaCanal(r.data(1 + i)).valor;
-          Suma(NotesInicials, v, 1);
+          addNotes(NotesInicials, v, 1);
           add32(ImportInicial, v);
-          Suma(NotesActuals, v, 1);
+          addNotes(NotesActuals, v, 1);
         }
       }
       break;
@@ -221,8 +221,8 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
       case 0xC9:
         if (last == 0xE8) {
           const int32_t v = valor(2);
-          Suma(NotesActuals, v, -1);
-          Suma(NotesCaixa, v, 1);
+          addNotes(NotesActuals, v, -1);
+          addNotes(NotesCaixa, v, 1);
           if (v >= 1) Compta(code, v);
           if (Dispensant) {
             Dispensant = false;
@@ -234,8 +234,8 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xCA: {
         const int32_t v = valor(2);
-        Suma(NotesActuals, v, -1);
-        Suma(NotesCaixa, v, 1);
+        addNotes(NotesActuals, v, -1);
+        addNotes(NotesCaixa, v, 1);
         if (v >= 1) Compta(code, v);
         break;
       }
@@ -245,8 +245,8 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
       case 0xD2:
         if (last == 0xE8) {
           const int32_t v = valor(2);
-          Suma(NotesDispensades, v, 1);
-          Suma(NotesActuals, v, -1);
+          addNotes(NotesDispensades, v, 1);
+          addNotes(NotesActuals, v, -1);
           if (v >= 1) Compta(code, v);
         } else {
           add32(DobleDispensat, 1);
@@ -265,8 +265,8 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xDB:
         Compta(code, UltimValor);
-        Suma(NotesInserides, UltimValor, 1);
-        Suma(NotesActuals, UltimValor, 1);
+        addNotes(NotesInserides, UltimValor, 1);
+        addNotes(NotesActuals, UltimValor, 1);
         break;
       case 0xDD:
       case 0xE2:
@@ -299,8 +299,8 @@ void NV11::ProcessaPoll(const RegistreCR& r) {
         break;
       case 0xEB:
         Compta(code, UltimValor);
-        Suma(NotesCaixa, UltimValor, 1);
-        Suma(NotesInserides, UltimValor, 1);
+        addNotes(NotesCaixa, UltimValor, 1);
+        addNotes(NotesInserides, UltimValor, 1);
         break;
       case 0xEC:
         Compta(code, 0);

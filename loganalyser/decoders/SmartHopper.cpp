@@ -44,9 +44,9 @@ const char* NomEvent(int code) {
 int64_t read16(const RegistreCR& r, int k) { return r.data(k) | r.data(k + 1) << 8; }
 int64_t littleEndian(const RegistreCR& r, int k) { return Llegeix32(r, RegistreCR::kHeader + k); }
 
-std::string Clau(int32_t valor) { return std::to_string(valor); }
+std::string denominationKey(int32_t valor) { return std::to_string(valor); }
 
-int32_t Suma(const Denominations& m) {
+int32_t totalValue(const Denominations& m) {
   int32_t total = 0;
   for (const Moneda& x : m.items()) add32(total, static_cast<int64_t>(x.Quantitat) * x.valor);
   return total;
@@ -218,11 +218,11 @@ void SmartHopper::ProcessaPoll(const RegistreCR& r) {
       case 0xDF: {
         payload = 7;
         const int64_t valor = littleEndian(r, k + 1);
-        const std::string mapKey = Clau(static_cast<int32_t>(valor));
+        const std::string mapKey = denominationKey(static_cast<int32_t>(valor));
         const Moneda fresh{"", static_cast<int32_t>(valor), 0};
         add16(MonedesAfegides.add(mapKey, fresh).Quantitat, 1);
         add16(MonedesActuals.add(mapKey, fresh).Quantitat, 1);
-        ImportAfegit = Suma(MonedesAfegides);
+        ImportAfegit = totalValue(MonedesAfegides);
         Compta(code, valor);
         break;
       }
@@ -262,7 +262,7 @@ void SmartHopper::payout(const RegistreCR& r) {
 }
 
 void SmartHopper::updateLevel(int32_t valor, int64_t level) {
-  const std::string mapKey = Clau(valor);
+  const std::string mapKey = denominationKey(valor);
   if (!MonedesInicials.find(mapKey)) {
     Moneda m{"", valor, 0};
     set16(m.Quantitat, level);
@@ -275,15 +275,15 @@ void SmartHopper::updateLevel(int32_t valor, int64_t level) {
 void SmartHopper::coinsSet(const RegistreCR& c) {
   const int64_t level = read16(c, 1);
   const int32_t valor = Llegeix32(c, RegistreCR::kHeader + 3);
-  const std::string mapKey = Clau(valor);
+  const std::string mapKey = denominationKey(valor);
   if (level > 0) add16(MonedesAfegides.add(mapKey, {"", valor, 0}).Quantitat, level);
   Moneda& actual = MonedesActuals.add(mapKey, {"", valor, 0});
   if (level == 0)
     actual.Quantitat = 0;
   else
     add16(actual.Quantitat, level);
-  ImportAfegit = Suma(MonedesAfegides);
-  ImportReciclador = Suma(MonedesActuals);
+  ImportAfegit = totalValue(MonedesAfegides);
+  ImportReciclador = totalValue(MonedesActuals);
 }
 
 void SmartHopper::coinsToCashBox(const RegistreCR& r) {
@@ -293,7 +293,7 @@ void SmartHopper::coinsToCashBox(const RegistreCR& r) {
     const int64_t count = read16(r, k);
     if (count <= 0) continue;
     const int32_t valor = Llegeix32(r, RegistreCR::kHeader + k + 2);
-    const std::string mapKey = Clau(valor);
+    const std::string mapKey = denominationKey(valor);
     add16(MonedesCaixa.add(mapKey, {"", valor, 0}).Quantitat, count);
     add32(ImportEvents[0x53], multiply32(count, valor));
     add16(MonedesActuals.add(mapKey, {"", valor, 0}).Quantitat, -count);
@@ -386,7 +386,7 @@ void SmartHopper::PosParseja(ReportList& ctrl) {
   LlistaMonedes(ctrl, "Added Coins...", MonedesAfegides, false);
   EscriuLinia(ctrl, "Dispensed Coins...");
   for (const Moneda& m : MonedesActuals.items()) {
-    const std::string mapKey = Clau(m.valor);
+    const std::string mapKey = denominationKey(m.valor);
     const int dispensed = Quantitat(MonedesInicials, mapKey) + Quantitat(MonedesAfegides, mapKey) - m.Quantitat -
                           Quantitat(MonedesCaixa, mapKey);
     if (dispensed > 0)

@@ -32,7 +32,7 @@ int descriptor() {
   return fd;
 }
 
-const std::string& fitxer() {
+const std::string& memoryLog() {
   static const std::string path = "/proc/self/fd/" + std::to_string(descriptor());
   return path;
 }
@@ -54,7 +54,8 @@ void records(const uint8_t* data, size_t size) {
   for (std::string field; fields.read(field);) logscope::ConverteixRespostaCLS(field, r, error);
   write(data, size);
   logscope::RegistreCR c;
-  logscope::readSspLog(fitxer(), c, r, [](const logscope::RegistreCR&, const logscope::RegistreCR&) { return true; });
+  logscope::readSspLog(memoryLog(), c, r,
+                       [](const logscope::RegistreCR&, const logscope::RegistreCR&) { return true; });
 }
 
 void decoder(logscope::DecoderKind kind, const uint8_t* data, size_t size) {
@@ -63,7 +64,7 @@ void decoder(logscope::DecoderKind kind, const uint8_t* data, size_t size) {
     FuzzHost host(pro);
     auto d = logscope::createDecoder(kind, host);
     if (!d) return;
-    d->ParsejaFitxer(fitxer());
+    d->ParsejaFitxer(memoryLog());
     logscope::MemoryReport list;
     if (pro)
       d->PosParseja(list);

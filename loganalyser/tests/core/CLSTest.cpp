@@ -61,37 +61,37 @@ TEST_F(CLSTest, SerialNumberChoice) {
       {"sub-command 52", {{0, {255, 52}, Bytes{ACK} + Text("ABCDEFGHIJK")}}, "Serial Number ABCDEFGHIJK"},
   };
   for (const auto& k : cases) {
-    const std::string full = report(fitxer("cls.log", LogText(k.log)), true);
+    const std::string full = report(logFile("cls.log", LogText(k.log)), true);
     EXPECT_EQ(full.substr(0, full.find('\n')), k.first) << k.name;
   }
-  EXPECT_NE(report(fitxer("cls.log", LogText({text, firmware})), true)
+  EXPECT_NE(report(logFile("cls.log", LogText({text, firmware})), true)
                 .find("\nFirmWare V1.4.2" + std::string(29, ' ') + "\n"),
             std::string::npos);
 }
 
 TEST_F(CLSTest, CoinsHoppersAndDispensing) {
   golden("cls_coins",
-         fitxer("cls.log", LogText({
-                               Entry(1000, 0, 10),
-                               Entry(1000, 1, 50),
-                               Entry(1000, 2, 100),
-                               {1100, {255, 16, 1, 1}, {ACK, 0, 50}},   // hopper 1 holds entry 1
-                               {1100, {255, 16, 1, 2}, {ACK, 0, 100}},  // hopper 2 holds entry 2
-                               {1200, {255, 21, 1, 1}, {ACK, 0, 20}},   // levels: initial and final
-                               {1200, {255, 21, 1, 2}, {ACK, 0, 7}},
-                               {1300, {255, 21, 1, 1}, {ACK, 0, 25}},   // final only
-                               Buffer(1400, 8, 2, {0x41, 0, 0x40, 0}),  // a coin of entry 0, then one of entry 1
-                               Buffer(1500, 9, 1, {0x20, 5}),           // five coins paid by hopper 2
-                               Buffer(1600, 9, 2, {0x21, 5, 0x20, 5}),  // only the newest pair is new: listed
-                               {9000, {255, 26}, {ACK}},
-                               {10000, {255, 14, 2, 1}, {ACK}},
-                               Estat(14500, 3),  // dispensing took 4,5 s
-                               Estat(15000, 3),
-                               Estat(15100, 14),
-                               Estat(15200, 14),
-                               Estat(15300, 3),
-                               Estat(15400, 22),
-                           })));
+         logFile("cls.log", LogText({
+                                Entry(1000, 0, 10),
+                                Entry(1000, 1, 50),
+                                Entry(1000, 2, 100),
+                                {1100, {255, 16, 1, 1}, {ACK, 0, 50}},   // hopper 1 holds entry 1
+                                {1100, {255, 16, 1, 2}, {ACK, 0, 100}},  // hopper 2 holds entry 2
+                                {1200, {255, 21, 1, 1}, {ACK, 0, 20}},   // levels: initial and final
+                                {1200, {255, 21, 1, 2}, {ACK, 0, 7}},
+                                {1300, {255, 21, 1, 1}, {ACK, 0, 25}},   // final only
+                                Buffer(1400, 8, 2, {0x41, 0, 0x40, 0}),  // a coin of entry 0, then one of entry 1
+                                Buffer(1500, 9, 1, {0x20, 5}),           // five coins paid by hopper 2
+                                Buffer(1600, 9, 2, {0x21, 5, 0x20, 5}),  // only the newest pair is new: listed
+                                {9000, {255, 26}, {ACK}},
+                                {10000, {255, 14, 2, 1}, {ACK}},
+                                Estat(14500, 3),  // dispensing took 4,5 s
+                                Estat(15000, 3),
+                                Estat(15100, 14),
+                                Estat(15200, 14),
+                                Estat(15300, 3),
+                                Estat(15400, 22),
+                            })));
 }
 
 TEST_F(CLSTest, EventBuffersAndErrors) {
@@ -100,48 +100,48 @@ TEST_F(CLSTest, EventBuffersAndErrors) {
   Bytes rejects;
   for (int i = 0; i < 20; ++i) rejects = rejects + Bytes{0xC2, 0};
   golden("cls_events",
-         fitxer("cls.log",
-                LogText({
-                    Buffer(1000, 8, 57, twenty),                          // first reply: 20 pairs
-                    Buffer(1100, 8, 60, {0xC2, 0x05, 0x70, 5, 0x91, 3}),  // 3 pairs, oldest first: 2 coins unexpected
-                    Buffer(1200, 8, 250, rejects),                        // at most 20
-                    Buffer(1300, 8, 3,
-                           Bytes{0x55, 1, 0x20, 0x15, 0x20, 0x40, 0x81, 0x81, 0x10, 0, 0x75, 9, 0x72, 1, 0x91,
-                                 4}),                  // 8 pairs
-                    {1400, {229}, {ACK, 4, 0x43, 0}},  // the acceptor buffer by its ccTalk header
-                    Buffer(1500, 25, 5, {0x0C, 0x65, 0x0C, 0x66, 0x8C, 0x66, 0x89, 1, 0x00, 0x13}),  // newest first
-                    Refused({255, 16, 1, 3}),                                                        // hopper 3 missing
-                    Refused({255, 7}),
-                    Refused({1, 33}),  // refusals that are no NACK
-                    Refused({254, 0, 0}),
-                    Refused({255, 40}),  // two NACKs
-                    {1600, {255, 7}, {}, 0},
-                })));
+         logFile("cls.log",
+                 LogText({
+                     Buffer(1000, 8, 57, twenty),                          // first reply: 20 pairs
+                     Buffer(1100, 8, 60, {0xC2, 0x05, 0x70, 5, 0x91, 3}),  // 3 pairs, oldest first: 2 coins unexpected
+                     Buffer(1200, 8, 250, rejects),                        // at most 20
+                     Buffer(1300, 8, 3,
+                            Bytes{0x55, 1, 0x20, 0x15, 0x20, 0x40, 0x81, 0x81, 0x10, 0, 0x75, 9, 0x72, 1, 0x91,
+                                  4}),                  // 8 pairs
+                     {1400, {229}, {ACK, 4, 0x43, 0}},  // the acceptor buffer by its ccTalk header
+                     Buffer(1500, 25, 5, {0x0C, 0x65, 0x0C, 0x66, 0x8C, 0x66, 0x89, 1, 0x00, 0x13}),  // newest first
+                     Refused({255, 16, 1, 3}),  // hopper 3 missing
+                     Refused({255, 7}),
+                     Refused({1, 33}),  // refusals that are no NACK
+                     Refused({254, 0, 0}),
+                     Refused({255, 40}),  // two NACKs
+                     {1600, {255, 7}, {}, 0},
+                 })));
 }
 
 TEST_F(CLSTest, CoinTableReadAheadInBinaryLogs) {
   const std::vector<Pair> log = {
       Buffer(1000, 8, 1, {0x41, 0}), {1100, {254}, {ACK}}, Entry(1200, 0, 10), Entry(1300, 1, 50)};
   // The binary log's coin table is read before decoding: the coin is worth 0,50.
-  EXPECT_NE(report(fitxer("cls.bin", LogBin(log)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
+  EXPECT_NE(report(logFile("cls.bin", LogBin(log)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
             std::string::npos);
   // The table is found wherever it lies against the steps of the search for it.
   const std::string opening = LogBin({log[0], log[1]}), table = LogBin({log[2], log[3]});
   for (size_t n = 0; n < 70; ++n)
-    EXPECT_NE(report(fitxer("cls3.bin", opening + std::string(100 + n, 'x') + table + std::string(100, 'x')), true)
+    EXPECT_NE(report(logFile("cls3.bin", opening + std::string(100 + n, 'x') + table + std::string(100, 'x')), true)
                   .find("Coins added ...\n\t   1   0,50 EUR\n"),
               std::string::npos)
         << 100 + n << " bytes before the table";
   // A reply whose bytes look like a request from inside it does not start the table, nor hide the real one.
   std::vector<Pair> lookAlike = log;
   lookAlike.insert(lookAlike.begin() + 1, {1050, {254}, {ACK, 'C', 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 255, 15, 1, 1}});
-  EXPECT_NE(report(fitxer("cls2.bin", LogBin(lookAlike)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
+  EXPECT_NE(report(logFile("cls2.bin", LogBin(lookAlike)), true).find("Coins added ...\n\t   1   0,50 EUR\n"),
             std::string::npos);
   // The text form learns the table only when it comes: the coin keeps its entry number as value, listed nowhere.
-  EXPECT_NE(report(fitxer("cls.log", LogText(log)), true).find("Coins added ...\nDispensed Coins...\n"),
+  EXPECT_NE(report(logFile("cls.log", LogText(log)), true).find("Coins added ...\nDispensed Coins...\n"),
             std::string::npos);
   // Without entry 1 named, the euro table is used; a coin of entry 2 booked as 2 CHANNEL sits under the 0,02 entry.
-  golden("cls_default_table", fitxer("cls.log", LogText({Buffer(1000, 8, 3, {0x42, 0, 0x43, 0, 0x45, 0})})));
+  golden("cls_default_table", logFile("cls.log", LogText({Buffer(1000, 8, 3, {0x42, 0, 0x43, 0, 0x45, 0})})));
 }
 
 TEST_F(CLSTest, BinaryReadingLoop) {
@@ -164,7 +164,7 @@ TEST_F(CLSTest, BinaryReadingLoop) {
       {"response cut off", c + r.substr(0, r.size() - 1), false, 0},
   };
   for (const auto& k : cases) {
-    const std::string full = report(fitxer("cls.bin", k.log), true);
+    const std::string full = report(logFile("cls.bin", k.log), true);
     EXPECT_EQ(full.rfind("Serial Number SERIAL12345\n", 0) == 0, k.serie) << k.name << "\n" << full;
     const std::string garbage = "Garbage Bytes " + std::to_string(k.garbage) + "\n";
     EXPECT_EQ(full.size() > garbage.size() && full.substr(full.size() - garbage.size()) == garbage, k.garbage > 0)
@@ -184,7 +184,7 @@ TEST_F(CLSTest, RejectionAdvice) {
     Bytes rejects;
     for (int j = 0; j < rejected; ++j) rejects = rejects + Bytes{0xC0, 0};
     log.push_back(Buffer(5000, 8, 200 + rejected, rejects));
-    const std::string lumo = report(fitxer("cls.log", LogText(log)), false);
+    const std::string lumo = report(logFile("cls.log", LogText(log)), false);
     EXPECT_EQ(lumo.find("\t  11 Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, rejected == 11) << lumo;
   }
 }
@@ -193,7 +193,7 @@ TEST_F(CLSTest, UnreadableFile) {
   const std::string emptyReport =
       "Comandes...\n\nErrors...\nInitial Coins...\nCoins added ...\nDispensed Coins...\nFinal Coins...\n";
   EXPECT_EQ(report((env.root() / "missing.log").string(), true), emptyReport);
-  EXPECT_EQ(report(fitxer("cut.log", "CLS,12:00:00-1 0xFE"), true), emptyReport);  // the end inside a group
+  EXPECT_EQ(report(logFile("cut.log", "CLS,12:00:00-1 0xFE"), true), emptyReport);  // the end inside a group
 }
 
 }  // namespace

@@ -18,40 +18,40 @@ class HLSVTest : public DecoderTest<HLSV> {
 
 TEST_F(HLSVTest, IdentityCommandsAndErrors) {
   golden("hlsv_v3",
-         fitxer("hlsv.log",
-                "10:00:00-1000 SMARTTW 3.2.1\r\n"
-                "10:00:00-1001 SMARTTW 3.2.1\r\n"  // already listed
-                "10:00:00-1002 DATE 15/12/2026\r\n"
-                "10:00:00-1003 DATE 12/2026\r\n"  // contained in the list
-                "10:00:00-1004 SN:tw00123\r\n"
-                "10:00:00-1005 MI:M7\r\n"
-                "10:00:00-1006 SMART HOPPER CYCLES = 55\r\n"
-                "10:00:00-1007 TOTAL HOPPER COINS: 12345\r\n"  // replaces the SMART HOPPER line
-                "10:00:00-1008 SMART PAYOUT CYCLES = 777\r\n"
-                "10:00:00-1008 TOTAL NOTE CYCLES: 10 20 30 40\r\n"  // seven words: the sum of four
-                "10:00:00-1009 CASHBOX 2\r\n"
-                "10:00:00-1010 CASHBOX 2\r\n"
-                "10:00:00-1011 CASHBOX 0\r\n"  // counted, never shown
-                "10:00:00-1012 CASHBOX X\r\n"  // no number: ignored
-                "10:00:00-1013 USB RESET\r\n"
-                "10:00:00-1014 False floated found in hopper\r\n"
-                "10:00:01-1100 CMD RECEIVED: C_PAY $12|1500|0#\r\n"
-                "10:00:01-1101 CMD RECEIVED: C_PAY $12|700|1#\r\n"  // a test pay-out: no amount
-                "10:00:01-1102 CMD RECEIVED: C_TOTALIZE $5|2500| 1|x#\r\n"
-                "10:00:01-1103 CMD RECEIVED: C_TOTALIZE $5|900|0#\r\n"
-                "10:00:01-1104 CMD RECEIVED: C_PAYSPECIFIC $13|500,200,100|2,0,3|0#\r\n"
-                "10:00:01-1105 CMD RECEIVED: C_GETSTATUS $1#\r\n"
-                "10:00:01-1106 CMD RESPONSE: $12|0|17|Not enough change#\r\n"
-                "10:00:01-1107 CMD RESPONSE: C_GETNETWORK|1|a|b|c|d|e|f|g|h|i|j|k|4.1.7#\r\n"
-                "10:00:01-1108 RESPONSE: $69|0|5|log path#\r\n"  // replies to the log path are no error
-                "10:00:01-1109 RESPONSE: $20|0|50|System error#\r\n"
-                "10:00:01-1110 RESPONSE: $20|0|50|System error#\r\n"
-                "10:00:01-1111 RESPONSE: $21|1|ok#\r\n"
-                "10:00:02-1200 RAISEEVENT WARNING (12-Low level coins)\r\n"
-                "10:00:02-1201 RAISEEVENT WARNING (120-A warning whose text runs past the width of the column)\r\n"
-                "10:00:02-1202 RAISEEVENT DISABLED (33,Note jam)\r\n"
-                "\r\n"
-                "10:00:02-1203 SOMETHING ELSE\r\n"));
+         logFile("hlsv.log",
+                 "10:00:00-1000 SMARTTW 3.2.1\r\n"
+                 "10:00:00-1001 SMARTTW 3.2.1\r\n"  // already listed
+                 "10:00:00-1002 DATE 15/12/2026\r\n"
+                 "10:00:00-1003 DATE 12/2026\r\n"  // contained in the list
+                 "10:00:00-1004 SN:tw00123\r\n"
+                 "10:00:00-1005 MI:M7\r\n"
+                 "10:00:00-1006 SMART HOPPER CYCLES = 55\r\n"
+                 "10:00:00-1007 TOTAL HOPPER COINS: 12345\r\n"  // replaces the SMART HOPPER line
+                 "10:00:00-1008 SMART PAYOUT CYCLES = 777\r\n"
+                 "10:00:00-1008 TOTAL NOTE CYCLES: 10 20 30 40\r\n"  // seven words: the sum of four
+                 "10:00:00-1009 CASHBOX 2\r\n"
+                 "10:00:00-1010 CASHBOX 2\r\n"
+                 "10:00:00-1011 CASHBOX 0\r\n"  // counted, never shown
+                 "10:00:00-1012 CASHBOX X\r\n"  // no number: ignored
+                 "10:00:00-1013 USB RESET\r\n"
+                 "10:00:00-1014 False floated found in hopper\r\n"
+                 "10:00:01-1100 CMD RECEIVED: C_PAY $12|1500|0#\r\n"
+                 "10:00:01-1101 CMD RECEIVED: C_PAY $12|700|1#\r\n"  // a test pay-out: no amount
+                 "10:00:01-1102 CMD RECEIVED: C_TOTALIZE $5|2500| 1|x#\r\n"
+                 "10:00:01-1103 CMD RECEIVED: C_TOTALIZE $5|900|0#\r\n"
+                 "10:00:01-1104 CMD RECEIVED: C_PAYSPECIFIC $13|500,200,100|2,0,3|0#\r\n"
+                 "10:00:01-1105 CMD RECEIVED: C_GETSTATUS $1#\r\n"
+                 "10:00:01-1106 CMD RESPONSE: $12|0|17|Not enough change#\r\n"
+                 "10:00:01-1107 CMD RESPONSE: C_GETNETWORK|1|a|b|c|d|e|f|g|h|i|j|k|4.1.7#\r\n"
+                 "10:00:01-1108 RESPONSE: $69|0|5|log path#\r\n"  // replies to the log path are no error
+                 "10:00:01-1109 RESPONSE: $20|0|50|System error#\r\n"
+                 "10:00:01-1110 RESPONSE: $20|0|50|System error#\r\n"
+                 "10:00:01-1111 RESPONSE: $21|1|ok#\r\n"
+                 "10:00:02-1200 RAISEEVENT WARNING (12-Low level coins)\r\n"
+                 "10:00:02-1201 RAISEEVENT WARNING (120-A warning whose text runs past the width of the column)\r\n"
+                 "10:00:02-1202 RAISEEVENT DISABLED (33,Note jam)\r\n"
+                 "\r\n"
+                 "10:00:02-1203 SOMETHING ELSE\r\n"));
 }
 
 TEST_F(HLSVTest, OperationTimes) {
@@ -66,28 +66,28 @@ TEST_F(HLSVTest, OperationTimes) {
   log += "13:00:00-900000 RAISEEVENT STATECHANGE OLD: 1 7, NEW: 7 2\n";
   log += "13:00:01-901000 RAISEEVENT STATECHANGE OLD: 7 0, NEW: 0 1\n";  // cancelled: no time
   log += "13:00:02-902000 RAISEEVENT DISABLED (0,OK)\n";
-  golden("hlsv_times", fitxer("hlsv.log", log));
+  golden("hlsv_times", logFile("hlsv.log", log));
   // With 20 operations there is no trimmed mean.
-  std::string veinte = "12:00:00-1 TILLWARDEN 2.0\n";
+  std::string twenty = "12:00:00-1 TILLWARDEN 2.0\n";
   for (int i = 0; i < 20; ++i)
-    veinte += "12:00:01-" + std::to_string(1000 * i) + " RAISEEVENT STATECHANGE OLD: 1 7, NEW: 7 2\n12:00:01-" +
+    twenty += "12:00:01-" + std::to_string(1000 * i) + " RAISEEVENT STATECHANGE OLD: 1 7, NEW: 7 2\n12:00:01-" +
               std::to_string(1000 * i + 250) + " RAISEEVENT DISABLED (0,OK)\n";
-  const std::string full = report(fitxer("hlsv20.log", veinte), true);
+  const std::string full = report(logFile("hlsv20.log", twenty), true);
   EXPECT_EQ(full.find("percentile"), std::string::npos) << full;
   EXPECT_NE(full.find("\tAverage time operacion = 0,25s (20)\n"), std::string::npos) << full;
 }
 
 TEST_F(HLSVTest, FirstFormat) {
-  golden("hlsv_v1", fitxer("hlsv.log",
-                           "10:00:00-1000=KORVEX 1.0\n"
-                           "10:00:01-1100=CMD RECEIVED: X C_PAY\n"
-                           "10:00:02-1200=RAISEEVENT ERROR (5-Coin jam-Hopper 2) more\n"
-                           "10:00:02-1201=RAISEEVENT WARNINGASYNC (7-x-Low coins)\n"
-                           "10:00:03-1300=RAISEEVENT STATECHANGE: 7\n"
-                           "10:00:05-3750=RAISEEVENT DISABLED\n"
-                           "10:00:06-4000=RAISEEVENT STATECHANGE: 7\n"
-                           "10:00:07-4100=RAISEEVENT STATECHANGE: 0\n"  // cancelled
-                           "10:00:08-4200=RAISEEVENT DISABLED\n"));
+  golden("hlsv_v1", logFile("hlsv.log",
+                            "10:00:00-1000=KORVEX 1.0\n"
+                            "10:00:01-1100=CMD RECEIVED: X C_PAY\n"
+                            "10:00:02-1200=RAISEEVENT ERROR (5-Coin jam-Hopper 2) more\n"
+                            "10:00:02-1201=RAISEEVENT WARNINGASYNC (7-x-Low coins)\n"
+                            "10:00:03-1300=RAISEEVENT STATECHANGE: 7\n"
+                            "10:00:05-3750=RAISEEVENT DISABLED\n"
+                            "10:00:06-4000=RAISEEVENT STATECHANGE: 7\n"
+                            "10:00:07-4100=RAISEEVENT STATECHANGE: 0\n"  // cancelled
+                            "10:00:08-4200=RAISEEVENT DISABLED\n"));
 }
 
 // Lines are classified and read in their own case and where they stand:
@@ -145,7 +145,7 @@ TEST_F(HLSVTest, LinesReadWhereTheyStand) {
        head + " \n\tAverage time operacion = 1,50s (1)\n\tmaximum time operacion = 1,50s (1)\n"
               "\tMinimum time operacion = 1,50s (1)\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(report(fitxer("hlsv.log", c.log), true), c.full) << c.label;
+  for (const Case& c : cases) EXPECT_EQ(report(logFile("hlsv.log", c.log), true), c.full) << c.label;
 }
 
 // Names are counted under all their bytes however long they are: names of
@@ -164,17 +164,17 @@ TEST_F(HLSVTest, NamesCountedApartByEveryByte) {
   for (int round = 0; round < 2; ++round)
     for (const std::string& name : names) log += "1-1 CMD RECEIVED: " + name + " $1#\n";
   for (const std::string& name : names) expected += "\t" + name + std::string(20 - name.size(), ' ') + "\t       2\n";
-  EXPECT_EQ(report(fitxer("names.log", log), true), expected);
+  EXPECT_EQ(report(logFile("names.log", log), true), expected);
 }
 
 TEST_F(HLSVTest, CountsAndVersions) {
   std::string many;
   for (int i = 0; i < 32768; ++i) many += "1-1 USB RESET\n";
-  EXPECT_NE(report(fitxer("usb.log", many), true).find("\n 32767 (USB-USB Reset)\n"), std::string::npos);
+  EXPECT_NE(report(logFile("usb.log", many), true).find("\n 32767 (USB-USB Reset)\n"), std::string::npos);
   // A log without header is of the third format; a two-word DISABLED event turns it to the first.
-  EXPECT_EQ(report(fitxer("empty.log", ""), true), "HLSV Version 3\n \n");
+  EXPECT_EQ(report(logFile("empty.log", ""), true), "HLSV Version 3\n \n");
   EXPECT_EQ(report((env.root() / "missing.log").string(), true), "HLSV Version 3\n \n");
-  EXPECT_EQ(report(fitxer("v.log", "1-1 RAISEEVENT DISABLED\n"), true), "HLSV Version 1\n \n");
+  EXPECT_EQ(report(logFile("v.log", "1-1 RAISEEVENT DISABLED\n"), true), "HLSV Version 1\n \n");
 }
 
 }  // namespace

@@ -58,8 +58,8 @@ std::string RecordingHost::LlegirRegistre(std::string_view, std::string_view nam
   return it == registry.end() ? std::string(def) : it->second;
 }
 
-std::string reportOf(IAnalizer& decoder, const std::string& fitxer, bool full) {
-  decoder.ParsejaFitxer(fitxer);
+std::string reportOf(IAnalizer& decoder, const std::string& path, bool full) {
+  decoder.ParsejaFitxer(path);
   MemoryReport list;
   if (full)
     decoder.PosParseja(list);

@@ -63,7 +63,7 @@ class RecordingHost : public AnalysisHost {
 };
 
 // Both reports of one file, joined by line feeds.
-std::string reportOf(IAnalizer& decoder, const std::string& fitxer, bool full);
+std::string reportOf(IAnalizer& decoder, const std::string& path, bool full);
 
 // Compares `text` with the golden file `name`; TW_UPDATE_GOLDEN=1 writes it
 // instead.

@@ -42,29 +42,30 @@ std::string LogText(const std::vector<Pair>& pairs) {
 class NV11Test : public DecoderTest<NV11> {};
 
 TEST_F(NV11Test, IdentityAndErrors) {
-  golden("nv11_identity", fitxer("nf.log", LogText({
-                                               NoResponse(),
-                                               NoResponse(),
-                                               NoResponse(),
-                                               Poll({}),
-                                               NoResponse(),
-                                               NoResponse(),                  // two runs
-                                               {{0x5C, 0x01}, {0xF5, 0x04}},  // must be emptied
-                                               {{0x5C, 0x01}, {0xF5, 0x03}},  // any other refusal counts at 0xF5
-                                               {{0x07}, {0xF2}},
-                                               {{0x17}, {OK, 0x06}},
-                                               {{0x0C}, {OK, 0x00, 0x00, 0x0C, 0x35}},        // 3125
-                                               {{0x0C}, {OK, 0x00, 0x00, 0x00, 0x0C}},        // 12 occurs inside 3125
-                                               {{0x0C, 0x01}, {OK, 0x00, 0x00, 0x00, 0x63}},  // the payout's
-                                               SetupRequest("0100", 4, {}),
-                                               SetupRequest("0200", 4, {}),
-                                               SetupRequest("0200", 4, {}),
-                                               SetupRequest("0100", 4, {}),
-                                               {{0x21}, Bytes{OK} + Text("DS000123")},
-                                               {{0x4F}, {OK, 0, 0, 0, 7, 9}},
-                                               {{0x58}, Bytes{OK, 0} + LE32(1) + LE32(2) + LE32(3) + LE32(4) + LE32(5)},
-                                               Poll({0xEE, 0x03}),  // no channel table: the channel number is the value
-                                           })));
+  golden("nv11_identity",
+         logFile("nf.log", LogText({
+                               NoResponse(),
+                               NoResponse(),
+                               NoResponse(),
+                               Poll({}),
+                               NoResponse(),
+                               NoResponse(),                  // two runs
+                               {{0x5C, 0x01}, {0xF5, 0x04}},  // must be emptied
+                               {{0x5C, 0x01}, {0xF5, 0x03}},  // any other refusal counts at 0xF5
+                               {{0x07}, {0xF2}},
+                               {{0x17}, {OK, 0x06}},
+                               {{0x0C}, {OK, 0x00, 0x00, 0x0C, 0x35}},        // 3125
+                               {{0x0C}, {OK, 0x00, 0x00, 0x00, 0x0C}},        // 12 occurs inside 3125
+                               {{0x0C, 0x01}, {OK, 0x00, 0x00, 0x00, 0x63}},  // the payout's
+                               SetupRequest("0100", 4, {}),
+                               SetupRequest("0200", 4, {}),
+                               SetupRequest("0200", 4, {}),
+                               SetupRequest("0100", 4, {}),
+                               {{0x21}, Bytes{OK} + Text("DS000123")},
+                               {{0x4F}, {OK, 0, 0, 0, 7, 9}},
+                               {{0x58}, Bytes{OK, 0} + LE32(1) + LE32(2) + LE32(3) + LE32(4) + LE32(5)},
+                               Poll({0xEE, 0x03}),  // no channel table: the channel number is the value
+                           })));
 }
 
 TEST_F(NV11Test, EventsNotesAndDeviation) {
@@ -81,12 +82,12 @@ TEST_F(NV11Test, EventsNotesAndDeviation) {
       Poll({0xD2, 0, 1, 0, 0, 0}),                             // not followed by Disabled: double dispensed
       Poll({0xE9, 0xE9, 0xF1, 0xE9}),                          // the latch counts again after a reset
   };
-  golden("nv11_events", fitxer("nf.log", LogText(log)));
+  golden("nv11_events", logFile("nf.log", LogText(log)));
   // The binary form decodes the same; bytes between exchanges are garbage.
   BinaryLog binary;
   for (const Pair& p : log) binary.CR(1000, p.request, p.reply, p.status).Raw("xx");
-  EXPECT_EQ(report(fitxer("nf.bin", binary.bytes()), true),
-            report(fitxer("nf.log", LogText(log)), true) + "Garbage Bytes " + std::to_string(2 * log.size()) + "\n");
+  EXPECT_EQ(report(logFile("nf.bin", binary.bytes()), true),
+            report(logFile("nf.log", LogText(log)), true) + "Garbage Bytes " + std::to_string(2 * log.size()) + "\n");
 }
 
 TEST_F(NV11Test, SimplifiedAdvice) {
@@ -101,7 +102,7 @@ TEST_F(NV11Test, SimplifiedAdvice) {
       log.push_back(Poll({0xEE, 0x01}));
     }
     log.push_back(Poll({0xD5, 0, 0, 0, 0, 0, 0xE9, 0xCF}));
-    golden("nv11_advice_" + std::to_string(k.rejects), fitxer("nf.log", LogText(log)));
+    golden("nv11_advice_" + std::to_string(k.rejects), logFile("nf.log", LogText(log)));
   }
 }
 

@@ -57,7 +57,7 @@ TEST_F(PelicanoTest, IdentityCoinTableAndEvents) {
   for (const Pair& p :
        Buffers({{0, 6}, {3, 1}, {3, 2}, {1, 1}, {0, 1}, {0, 1}, {0, 1}, {4, 1}, {5, 1}, {2, 1}, {0, 200}}, counter))
     log.push_back(p);
-  golden("bulk_identity", fitxer("bulk.log", LogText(log)));
+  golden("bulk_identity", logFile("bulk.log", LogText(log)));
 }
 
 TEST_F(PelicanoTest, DefaultCoinTableAndBufferCounters) {
@@ -68,7 +68,7 @@ TEST_F(PelicanoTest, DefaultCoinTableAndBufferCounters) {
       {{229}, {0, 1, 8, 1, 8, 1, 9, 1, 9, 1, 9, 1}},              // from 254 to 1: 2 new
       {{229}, {0, 1, 16, 1}},                                     // unchanged counter: nothing
   };
-  golden("bulk_default", fitxer("bulk.log", LogText(log)));
+  golden("bulk_default", logFile("bulk.log", LogText(log)));
 }
 
 TEST_F(PelicanoTest, BinaryReadingLoop) {
@@ -86,7 +86,7 @@ TEST_F(PelicanoTest, BinaryReadingLoop) {
       {"record past the end", BinaryLog(true).CR(1, c, r, 6).C(2, c).bytes().substr(0, 30), true, 0, 0},
   };
   for (const auto& k : cases) {
-    const std::string full = report(fitxer("bulk.bin", k.log), true);
+    const std::string full = report(logFile("bulk.bin", k.log), true);
     EXPECT_EQ(full.rfind("Serial Number 00101123/0045/0067\n", 0) == 0, k.serie) << k.name << "\n" << full;
     EXPECT_EQ(full.find("Comunication TimeOut") != std::string::npos, k.timeOuts > 0) << k.name << "\n" << full;
     EXPECT_EQ(full.find("Garbage Bytes " + std::to_string(k.garbage) + "\n") != std::string::npos, k.garbage > 0)
@@ -112,7 +112,7 @@ TEST_F(PelicanoTest, SimplifiedThresholds) {
     for (int i = 0; i < k.rejects; ++i) pairs.push_back({0, 1});
     for (int i = 0; i < k.sensor; ++i) pairs.push_back({0, 6});
     int counter = 0;
-    const std::string lumo = report(fitxer("bulk.log", LogText(Buffers(pairs, counter))), false);
+    const std::string lumo = report(logFile("bulk.log", LogText(Buffers(pairs, counter))), false);
     EXPECT_EQ(lumo.find(" Diskmotor Overcurrent.\n") != std::string::npos, k.withDisc) << lumo;
     EXPECT_EQ(lumo.find(" Coins Rejected.\n\t\tTry cleaning.\n") != std::string::npos, k.withReject) << lumo;
     EXPECT_EQ(lumo.find(" Credit sensor timeout.\n") != std::string::npos, k.withSensor) << lumo;
@@ -120,10 +120,10 @@ TEST_F(PelicanoTest, SimplifiedThresholds) {
   }
   int counter = 0;
   golden("bulk_advice",
-         fitxer("bulk.log",
-                LogText(Buffers(
-                    {{1, 1}, {0, 117}, {0, 29}, {0, 30}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 1}},
-                    counter))));
+         logFile("bulk.log",
+                 LogText(Buffers(
+                     {{1, 1}, {0, 117}, {0, 29}, {0, 30}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 14}, {0, 1}},
+                     counter))));
 }
 
 TEST_F(PelicanoTest, UnreadableFile) {

@@ -74,9 +74,9 @@ TEST_F(SCRTest, IdentityFirmwareAndCycles) {
   cycles.reply[63] = 2;  // 2 x 16
   cycles.reply[71] = 3;  // 3 x 16
   cycles.reply[73] = 1;  // 16^7: 268435537 in all
-  golden("scr_identity", fitxer("scr.log", Text({identity(4, "SCR-100"), identity(5, "A12"), identity(5, "B7"),
-                                                 identity(5, "A1"),  // occurs inside "A12"
-                                                 identity(7, "FW1.02.03"), identity(9, "DB12"), cycles})));
+  golden("scr_identity", logFile("scr.log", Text({identity(4, "SCR-100"), identity(5, "A12"), identity(5, "B7"),
+                                                  identity(5, "A1"),  // occurs inside "A12"
+                                                  identity(7, "FW1.02.03"), identity(9, "DB12"), cycles})));
 }
 
 TEST_F(SCRTest, NoteStocksInBothForms) {
@@ -93,9 +93,9 @@ TEST_F(SCRTest, NoteStocksInBothForms) {
       State72(0, 0, 0x08, e50),      // missing note report
       State72(0x10, 0, 0, zero),     // exponent -01: a note of value 0 stacked
   };
-  const std::string text = fitxer("scr.log", Text(log));
+  const std::string text = logFile("scr.log", Text(log));
   golden("scr_notes", text);
-  EXPECT_EQ(report(fitxer("scr.bin", Binary(log)), true), report(text, true));
+  EXPECT_EQ(report(logFile("scr.bin", Binary(log)), true), report(text, true));
 }
 
 TEST_F(SCRTest, RejectionsJamsFailuresAndTimeOuts) {
@@ -107,8 +107,8 @@ TEST_F(SCRTest, RejectionsJamsFailuresAndTimeOuts) {
   log.push_back(NoResponse());
   log.push_back(NoResponse());
   log.push_back({{0x72, 0x1A}, {0x72, 0, 0, 0, 0, 0, 0, 0, 2, 0, 5, 0, 0, 0, 0}});  // missing: type 1 two, type 3 five
-  golden("scr_errors", fitxer("scr.log", Text(log)));
-  EXPECT_NE(report(fitxer("scr1.log", Text({State22(0x02, 0)})), true).find("\n\t   1 Notes rejected.\n"),
+  golden("scr_errors", logFile("scr.log", Text(log)));
+  EXPECT_NE(report(logFile("scr1.log", Text({State22(0x02, 0)})), true).find("\n\t   1 Notes rejected.\n"),
             std::string::npos);
 }
 
@@ -135,7 +135,7 @@ TEST_F(SCRTest, BinaryReadingLoop) {
     std::string final = "Credited Notes...\n";
     if (k.credit) final += "\t   1  50,00 EUR\n";
     if (k.garbage > 0) final += "Garbage Bytes " + std::to_string(k.garbage) + "\n";
-    const std::string full = report(fitxer("scr.bin", k.log), true);
+    const std::string full = report(logFile("scr.bin", k.log), true);
     ASSERT_GE(full.size(), final.size()) << k.name;
     EXPECT_EQ(full.substr(full.size() - final.size()), final) << k.name << "\n" << full;
   }
@@ -147,11 +147,11 @@ TEST_F(SCRTest, NothingToDecode) {
       "Notes...\nCredited Notes...\n";
   const std::string lowerCase =
       "scr: lower case is not an exchange\n" + sspLine(1, {0x22}) + "\n" + sspLine(2, {0x23, 0, 2}) + " =5\n";
-  EXPECT_EQ(report(fitxer("scr.log", lowerCase), true), emptyReport);
-  EXPECT_EQ(report(fitxer("empty.log", ""), true), emptyReport);
+  EXPECT_EQ(report(logFile("scr.log", lowerCase), true), emptyReport);
+  EXPECT_EQ(report(logFile("empty.log", ""), true), emptyReport);
   EXPECT_EQ(report((env.root() / "missing.log").string(), true), emptyReport);
   // the end of the file inside an exchange ends the reading quietly
-  EXPECT_EQ(report(fitxer("cut.log", "SCR:\n" + sspLine(1, {0x22})), true), emptyReport);
+  EXPECT_EQ(report(logFile("cut.log", "SCR:\n" + sspLine(1, {0x22})), true), emptyReport);
 }
 
 }  // namespace

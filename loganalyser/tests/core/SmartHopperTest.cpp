@@ -1,7 +1,7 @@
 // Golden reports of the coin recycler decoder, one small log per behaviour.
 #include <gtest/gtest.h>
 
-#include "LogFixtures.h"
+#include "DecoderTest.h"
 #include "loganalyser/decoders/SmartHopper.h"
 #include "loganalyser/records/NumberFormat.h"
 #include "testsupport/TestEnvironment.h"
@@ -16,19 +16,7 @@ Bytes Poll() { return {0x07}; }
 Bytes Valor(int cents) { return Bytes{1} + LE32(cents) + Text("EUR"); }
 Bytes Level(int level, int cents) { return LE16(level) + LE32(cents) + Text("EUR"); }
 
-class SmartHopperTest : public ::testing::Test {
- protected:
-  void SetUp() override { setNumberFormat({",", ".", 3}); }
-  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
-  void golden(const std::string& name, const std::string& path) {
-    SmartHopper full(host);
-    compareWithGolden(name + ".full.txt", reportOf(full, path, true));
-    SmartHopper lumo(host);
-    compareWithGolden(name + ".lumo.txt", reportOf(lumo, path, false));
-  }
-  testsupport::TestEnvironment env;
-  RecordingHost host;
-};
+using SmartHopperTest = fixtures::DecoderTest<SmartHopper>;
 
 TEST_F(SmartHopperTest, IdentityErrorsAndTimeOutsTextForm) {
   const struct {
@@ -52,7 +40,7 @@ TEST_F(SmartHopperTest, IdentityErrorsAndTimeOutsTextForm) {
   std::string text;
   for (const auto& p : pairs)
     text += "exchange\n" + sspLine(p.tick, p.c) + "\n" + sspLine(p.tick, p.r, p.status) + "\n";
-  golden("hopper_identity", fitxer("hopper.log", text));
+  golden("hopper_identity", logFile("hopper.log", text));
 }
 
 TEST_F(SmartHopperTest, CoinsPayoutsAndDeviation) {
@@ -73,7 +61,7 @@ TEST_F(SmartHopperTest, CoinsPayoutsAndDeviation) {
       .R(3000, {OK})
       .CR(3250, Poll(), Bytes{OK, 0xD2} + Valor(0))  // timed, not counted
       .CR(4000, Bytes{0x35} + LE32(200), {OK, 11, 0});
-  golden("hopper_coins", fitxer("hopper.bin", log.bytes()));
+  golden("hopper_coins", logFile("hopper.bin", log.bytes()));
 }
 
 TEST_F(SmartHopperTest, EventLatchesAndAdvice) {
@@ -87,7 +75,7 @@ TEST_F(SmartHopperTest, EventLatchesAndAdvice) {
       .CR(1600, Poll(),
           Bytes{OK, 0xDE} + Valor(40000) + Bytes{0xDE} + Valor(300) + Bytes{0xB4} + Valor(700) + Bytes{0xD8} +
               Valor(0));
-  golden("hopper_events", fitxer("hopper.bin", log.bytes()));
+  golden("hopper_events", logFile("hopper.bin", log.bytes()));
 }
 
 // A payment whose time does not fit 32 bits ends the reading after it was
@@ -95,7 +83,7 @@ TEST_F(SmartHopperTest, EventLatchesAndAdvice) {
 TEST_F(SmartHopperTest, PaymentWithoutTimedPayoutAveragesZero) {
   BinaryLog log;
   log.CR(2000000000, Poll(), Bytes{OK, 0xD2} + Valor(100));
-  const std::string path = fitxer("hopper.bin", log.bytes());
+  const std::string path = logFile("hopper.bin", log.bytes());
   SmartHopper full(host);
   EXPECT_NE(reportOf(full, path, true).find("Payment Times...\n\tAvg\t    0,00s (0)\n"), std::string::npos);
   SmartHopper lumo(host);
@@ -112,7 +100,7 @@ TEST_F(SmartHopperTest, DiscrepancyMessagesInFullModeOnly) {
       .CR(3100, Bytes{0x35} + LE32(100), {OK, 3, 0})   // other values never show anything
       .CR(4000, {0x22}, Bytes{OK, 2} + Level(9, 200) + Level(3, 100))
       .CR(5000, {0x22}, Bytes{OK, 2} + Level(10, 200) + Level(3, 100));
-  const std::string path = fitxer("hp.bin", log.bytes());
+  const std::string path = logFile("hp.bin", log.bytes());
   SmartHopper decoder(host);
   reportOf(decoder, path, true);
   EXPECT_EQ(host.messages, (std::vector<std::string>{
@@ -135,7 +123,7 @@ TEST_F(SmartHopperTest, OverflowEndsTheReadingKeepingTheCounts) {
       .CR(2000, {0x22}, Bytes{OK, 1} + Level(32768, 100))
       .CR(3000, Poll(), {OK, 0xF1});
   SmartHopper decoder(host);
-  const std::string report = reportOf(decoder, fitxer("hopper.bin", log.bytes()), true);
+  const std::string report = reportOf(decoder, logFile("hopper.bin", log.bytes()), true);
   EXPECT_NE(report.find("Initial Coins...\n\t   7  2,00€\n"), std::string::npos) << report;
   EXPECT_EQ(report.find("Reset"), std::string::npos) << report;
 }

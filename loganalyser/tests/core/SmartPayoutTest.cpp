@@ -1,7 +1,7 @@
 // Golden reports of the note payout decoder, one small log per behaviour.
 #include <gtest/gtest.h>
 
-#include "LogFixtures.h"
+#include "DecoderTest.h"
 #include "loganalyser/decoders/SmartPayout.h"
 #include "loganalyser/records/NumberFormat.h"
 #include "testsupport/TestEnvironment.h"
@@ -26,19 +26,7 @@ Bytes SetupResponse(const std::string& firmware, std::initializer_list<int> euro
 
 Bytes Poll() { return {0x07}; }
 
-class SmartPayoutTest : public ::testing::Test {
- protected:
-  void SetUp() override { setNumberFormat({",", ".", 3}); }
-  std::string fitxer(const std::string& name, const std::string& bytes) { return env.writeFile(name, bytes).string(); }
-  void golden(const std::string& name, const std::string& path) {
-    SmartPayout full(host);
-    compareWithGolden(name + ".full.txt", reportOf(full, path, true));
-    SmartPayout lumo(host);
-    compareWithGolden(name + ".lumo.txt", reportOf(lumo, path, false));
-  }
-  testsupport::TestEnvironment env;
-  RecordingHost host;
-};
+using SmartPayoutTest = fixtures::DecoderTest<SmartPayout>;
 
 TEST_F(SmartPayoutTest, Identity) {
   BinaryLog log;
@@ -52,7 +40,7 @@ TEST_F(SmartPayoutTest, Identity) {
       .CR(1700, {0x58}, Bytes{OK, 0} + LE32(10) + LE32(20) + LE32(30) + LE32(40) + LE32(50))
       .CR(1800, {0x58}, Bytes{OK, 0} + LE32(1) + LE32(1) + LE32(1) + LE32(1) + LE32(1))
       .CR(1900, {0x5C}, {OK});
-  golden("payout_identity", fitxer("payout.bin", log.bytes()));
+  golden("payout_identity", logFile("payout.bin", log.bytes()));
 }
 
 TEST_F(SmartPayoutTest, ErrorsTimeOutsAndGarbage) {
@@ -69,7 +57,7 @@ TEST_F(SmartPayoutTest, ErrorsTimeOutsAndGarbage) {
       .C(4400, {0x17})             // replaced by the next command, never decoded
       .CR(4500, Poll(), {OK})
       .Raw(std::string("C\0\0\0\0\0\0\0\0\0\x05\x07", 12));  // cut short by the end of the file
-  golden("payout_errors", fitxer("po.bin", log.bytes()));
+  golden("payout_errors", logFile("po.bin", log.bytes()));
 }
 
 TEST_F(SmartPayoutTest, NotesBeforeTheChannelTableTextForm) {
@@ -99,7 +87,7 @@ TEST_F(SmartPayoutTest, NotesBeforeTheChannelTableTextForm) {
   text += "SSP exchange\n" + sspLine(9000, Poll()) + "\nnoise\n" + sspLine(9000, Poll()) + "\n" +
           sspLine(9000, {OK, 0xE7}, 3) + "\n";
   text += "SSP exchange\n" + sspLine(9500, Poll()) + "\n";  // the end of the file inside a group
-  golden("payout_notes", fitxer("payout.log", text));
+  golden("payout_notes", logFile("payout.log", text));
 }
 
 TEST_F(SmartPayoutTest, JamsPayoutTimesAndAdvice) {
@@ -119,7 +107,7 @@ TEST_F(SmartPayoutTest, JamsPayoutTimesAndAdvice) {
       .CR(16000, Poll(), Bytes{OK, 0xD2, 1} + note500)
       .CR(17000, Poll(), {OK, 0xEC, 0xEC, 0xEE, 1, 0xEC, 0xEE, 1, 0xEE, 1})
       .CR(17500, {0x17}, {OK, 0x02});
-  golden("payout_jams", fitxer("payout.bin", log.bytes()));
+  golden("payout_jams", logFile("payout.bin", log.bytes()));
 }
 
 TEST_F(SmartPayoutTest, DeviationMessagesInFullModeAndTimingFiles) {
@@ -140,7 +128,7 @@ TEST_F(SmartPayoutTest, DeviationMessagesInFullModeAndTimingFiles) {
       .CR(7000, gdl50000, level50000(1))  // back to 0 silently
       .CR(8000, Bytes{0x35} + LE32(1000) + Text("EUR"), level50000(0))
       .CR(9000, gdl50000, level50000(0));  // shown again
-  const std::string path = fitxer("payout.bin", log.bytes());
+  const std::string path = logFile("payout.bin", log.bytes());
   SmartPayout decoder(host);
   compareWithGolden("payout_deviation.full.txt", reportOf(decoder, path, true));
   EXPECT_EQ(host.messages, (std::vector<std::string>{
@@ -168,7 +156,7 @@ TEST_F(SmartPayoutTest, AChannelTheDeviceDoesNotFillKeepsItsProvisionalNotes) {
   BinaryLog log;
   log.CR(1000, Poll(), {OK, 0xEE, 5, 0xDB}).CR(2000, {0x05}, SetupResponse("0420", {5, 10, 20}));
   SmartPayout decoder(host);
-  const std::string report = reportOf(decoder, fitxer("payout.bin", log.bytes()), true);
+  const std::string report = reportOf(decoder, logFile("payout.bin", log.bytes()), true);
   EXPECT_NE(report.find("Final Notes...\n\t   1      0,05 CANAL\nInserted Notes...\n\t   1      0,05 CANAL\n"),
             std::string::npos)
       << report;
@@ -182,7 +170,7 @@ TEST_F(SmartPayoutTest, AChannelByteAboveTwentyFourAbandonsTheRestOfThePoll) {
     BinaryLog log;
     log.CR(1000, Poll(), {OK, code, 30, 0xEE, 1}).CR(2000, Poll(), {OK, 0xEE, 2});
     SmartPayout decoder(host);
-    const std::string report = reportOf(decoder, fitxer("payout.bin", log.bytes()), true);
+    const std::string report = reportOf(decoder, logFile("payout.bin", log.bytes()), true);
     EXPECT_NE(report.find("\t   1 Credit        (0xEE)      0,02\n"), std::string::npos) << report;
   }
 }
@@ -190,8 +178,8 @@ TEST_F(SmartPayoutTest, AChannelByteAboveTwentyFourAbandonsTheRestOfThePoll) {
 TEST_F(SmartPayoutTest, NothingToRead) {
   // A missing file, an empty one, and one that is garbage all give the
   // headings and a deviation of 0.
-  const std::string empty = fitxer("empty_po.bin", "");
-  const std::string garbage = fitxer("garbage_po.bin", "R\x01\x02\xff\xfe");
+  const std::string empty = logFile("empty_po.bin", "");
+  const std::string garbage = logFile("garbage_po.bin", "R\x01\x02\xff\xfe");
   for (const std::string& path : {(env.root() / "gone_po.bin").string(), empty}) {
     SmartPayout full(host);
     compareWithGolden("payout_empty.full.txt", reportOf(full, path, true));
