@@ -4,6 +4,7 @@
 #include <QResource>
 
 #include "payment/core/LibraryFolder.h"
+#include "platform/winpath/WholeFile.h"
 
 namespace lumo {
 
@@ -25,6 +26,8 @@ std::string dataFileName(const std::string& res) {
   return (dot == std::string::npos ? res : res.substr(0, dot)) + ".rcc";
 }
 
+const uchar* rccData(const std::string& bytes) { return reinterpret_cast<const uchar*>(bytes.data()); }
+
 }  // namespace
 
 ResourceManager& ResourceManager::Shared() {
@@ -35,15 +38,17 @@ ResourceManager& ResourceManager::Shared() {
 void ResourceManager::Release() { shared().reset(); }
 
 ResourceManager::~ResourceManager() {
-  if (!registered_.empty()) QResource::unregisterResource(QString::fromStdString(registered_), kOutsideRoot);
+  if (!registered_.empty()) QResource::unregisterResource(rccData(registered_), kOutsideRoot);
 }
 
 void ResourceManager::Inicialitza() {
   if (res_.empty() || !registered_.empty()) return;
   const std::string name = dataFileName(res_);
   if (name.empty()) return;
-  const std::string path = (LibraryFolder() / name).string();
-  if (QResource::registerResource(QString::fromStdString(path), kOutsideRoot)) registered_ = path;
+  std::string error;
+  if (!platform::winpath::readWholeFile(LibraryFolder() / name, registered_, error) ||
+      !QResource::registerResource(rccData(registered_), kOutsideRoot))
+    registered_.clear();
 }
 
 std::vector<std::uint8_t> ResourceManager::CargaRecurso(const std::string& Nom, const std::string& Nombre) const {

@@ -23,7 +23,7 @@ class ResourceManager {
   ~ResourceManager();
 
   const std::string& Res() const { return res_; }
-  void setRes(const std::string& Fitxer) { res_ = Fitxer; }
+  void setRes(const std::string& file) { res_ = file; }
   // Registers the outside file named by `Res`, when there is one and it is
   // not registered yet; a missing or unreadable file leaves none loaded.
   void Inicialitza();
@@ -33,7 +33,9 @@ class ResourceManager {
 
  private:
   std::string res_;
-  std::string registered_;  // absolute path of the registered outside file
+  // The outside file's bytes, registered from memory: its folder's name is
+  // the file system's bytes, which Qt would take as UTF-8.
+  std::string registered_;
 };
 
 }  // namespace lumo

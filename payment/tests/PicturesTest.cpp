@@ -100,6 +100,15 @@ TEST_F(Dollars, OtherCurrenciesComeFromTheFileInTheLibraryFolder) {
   EXPECT_EQ(dg.im->iDenom(2)->widthPixels(), 126);
 }
 
+TEST_F(Dollars, TheCurrencyFileIsReadInALibraryFolderWhoseNameIsNotUtf8) {
+  const std::filesystem::path folder = env.root() / "Caf\xe9";
+  installCurrencyFile(folder);
+  setLibraryFolder(folder);
+  startAndLoad();
+  EXPECT_EQ(dg.im->iDenom(0)->widthPixels(), 65);
+  EXPECT_EQ(dg.im->iDenom(2)->widthPixels(), 126);
+}
+
 TEST_F(Dollars, ACurrencyFileOutsideTheLibraryFolderIsNotRead) {
   installCurrencyFile(env.root() / "elsewhere");
   const auto previous = std::filesystem::current_path();
