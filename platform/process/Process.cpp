@@ -1,9 +1,13 @@
 #include "platform/process/Process.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QStringList>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace platform::process {
@@ -15,27 +19,118 @@ StartObserver& observer() {
   return current;
 }
 
+// A bare name is looked for on PATH, as a shell would; a name with a folder
+// is taken as it is. Done before the fork, where allocating is still safe.
+std::filesystem::path resolve(const std::filesystem::path& program) {
+  if (program.has_parent_path()) return program;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::filesystem::path candidate =
+        std::filesystem::path(end == start ? "." : folders.substr(start, end - start)) / program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return program;
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
+void writeAll(int fd, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= std::size_t(n);
+  }
+}
+
+// The grandchild, in a session of its own, reparented to init when the
+// intermediate child ends, so nobody has to wait for it. Between the fork and
+// the exec only calls that are safe in a child of a threaded process: the
+// caller may have threads.
+[[noreturn]] void runGrandchild(const char* program, char* const* argv, const char* folder, int failure) {
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    if (null > STDERR_FILENO) ::close(null);
+  }
+  if (*folder == '\0' || ::chdir(folder) == 0) ::execv(program, argv);
+  const int error = errno;
+  writeAll(failure, &error, sizeof error);
+  ::_exit(127);
+}
+
 }  // namespace
 
 StartObserver setStartObserver(StartObserver next) { return std::exchange(observer(), std::move(next)); }
 
+// Forked and executed by hand rather than through Qt: the program's folder and
+// the arguments (file names among them) are the file system's bytes, which
+// need not be UTF-8 and would not survive a round trip through QString.
 Started startProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments) {
   Started started;
-  QStringList args;
-  for (const auto& a : arguments) args << QString::fromStdString(a);
-  QProcess process;
-  process.setProgram(QFile::decodeName(program.c_str()));
-  process.setArguments(args);
-  process.setWorkingDirectory(QFile::decodeName(program.parent_path().c_str()));
-  // A program that runs on after its caller takes none of the caller's
-  // streams: it would eat the lines waiting on the caller's input and keep
-  // the pipe of whoever reads the caller's output open until it ends.
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.setStandardOutputFile(QProcess::nullDevice());
-  process.setStandardErrorFile(QProcess::nullDevice());
-  qint64 pid = 0;
-  if (!process.startDetached(&pid) || pid <= 0) {
-    started.error = "cannot start " + program.string() + ": " + process.errorString().toStdString();
+  const std::string executable = resolve(program).string();
+  const std::string folder = program.parent_path().string();
+  std::vector<std::string> words{executable};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  // `pidPipe` carries the grandchild's pid from the intermediate child;
+  // `failurePipe` the errno of a failed exec, or nothing: it closes on exec.
+  int pidPipe[2], failurePipe[2];
+  if (::pipe2(pidPipe, O_CLOEXEC) != 0) {
+    started.error = "cannot start " + program.string() + ": " + std::strerror(errno);
+    return started;
+  }
+  if (::pipe2(failurePipe, O_CLOEXEC) != 0) {
+    started.error = "cannot start " + program.string() + ": " + std::strerror(errno);
+    ::close(pidPipe[0]);
+    ::close(pidPipe[1]);
+    return started;
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    pid_t grandchild = ::fork();
+    if (grandchild == 0) runGrandchild(executable.c_str(), argv.data(), folder.c_str(), failurePipe[1]);
+    if (grandchild < 0) grandchild = -errno;
+    writeAll(pidPipe[1], &grandchild, sizeof grandchild);
+    ::_exit(0);
+  }
+  // Negative: the errno of the fork that failed.
+  pid_t pid = child < 0 ? -errno : 0;
+  ::close(pidPipe[1]);
+  ::close(failurePipe[1]);
+  if (child > 0) {
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (!readAll(pidPipe[0], &pid, sizeof pid)) pid = -ECHILD;
+  }
+  int execError = 0;
+  if (pid > 0 && !readAll(failurePipe[0], &execError, sizeof execError)) execError = 0;
+  ::close(pidPipe[0]);
+  ::close(failurePipe[0]);
+  if (pid <= 0 || execError != 0) {
+    started.error = "cannot start " + program.string() + ": " + std::strerror(pid <= 0 ? -pid : execError);
     return started;
   }
   started.pid = pid;

@@ -15,28 +15,42 @@
 namespace fs = std::filesystem;
 using platform::process::startProgram;
 
+// The program gets its arguments byte for byte, runs in its own folder, and
+// is found there whatever bytes the folder's name holds.
 TEST(Process, ArgumentsReachTheProgramUntouched) {
-  QTemporaryDir dir;
-  const fs::path folder = dir.path().toStdString();
-  const fs::path script = folder / "Record";
-  {
-    std::ofstream out(script);
-    out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/args.tmp\"\n"
-           "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n";
+  struct Case {
+    const char* name;
+    std::string folder, argument;
+  } cases[] = {
+      {"a shell's words are no command", "Service", "8001,8002,123456; touch pwned"},
+      {"a folder and an argument that are not UTF-8", "Caf\xe9", "Caf\xe9/Ventas.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const fs::path folder = fs::path(dir.path().toStdString()) / c.folder;
+    fs::create_directory(folder);
+    const fs::path script = folder / "Record";
+    {
+      std::ofstream out(script);
+      out << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" \"$(pwd)\" > \"$(dirname \"$0\")/args.tmp\"\n"
+             "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n";
+    }
+    fs::permissions(script, fs::perms::owner_all);
+    long long seenPid = 0;
+    auto previous = platform::process::setStartObserver([&](const fs::path&, long long pid) { seenPid = pid; });
+    const auto started = startProgram(script, {c.argument});
+    platform::process::setStartObserver(previous);
+    ASSERT_TRUE(started) << started.error;
+    EXPECT_EQ(seenPid, started.pid);
+    EXPECT_TRUE(testsupport::eventually([&] { return fs::exists(folder / "args"); }));
+    std::ifstream in(folder / "args");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "1\n" + c.argument + "\n" + folder.string() + "\n");
+    EXPECT_FALSE(fs::exists(folder / "pwned"));
+    fs::remove_all(folder);  // QTemporaryDir takes its names through QString
   }
-  fs::permissions(script, fs::perms::owner_all);
-  long long seenPid = 0;
-  auto previous = platform::process::setStartObserver([&](const fs::path&, long long pid) { seenPid = pid; });
-  const auto started = startProgram(script, {"8001,8002,123456; touch pwned"});
-  platform::process::setStartObserver(previous);
-  ASSERT_TRUE(started) << started.error;
-  EXPECT_EQ(seenPid, started.pid);
-  EXPECT_TRUE(testsupport::eventually([&] { return fs::exists(folder / "args"); }));
-  std::ifstream in(folder / "args");
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "1\n8001,8002,123456; touch pwned\n");
-  EXPECT_FALSE(fs::exists(folder / "pwned"));
 }
 
 // The program started (a service that runs on after its caller) takes none of
@@ -107,8 +121,21 @@ TEST(Process, TheProgramStartedTakesNoneOfTheCallersStreams) {
   kill(static_cast<pid_t>(started.pid), SIGTERM);
 }
 
-TEST(Process, MissingProgramIsAClearError) {
-  const auto started = startProgram("/nonexistent/TWarden", {"1,2,3"});
-  EXPECT_FALSE(started);
-  EXPECT_NE(started.error.find("/nonexistent/TWarden"), std::string::npos);
+TEST(Process, AProgramThatCannotStartIsAClearError) {
+  QTemporaryDir dir;
+  const fs::path notExecutable = fs::path(dir.path().toStdString()) / "TWarden";
+  std::ofstream(notExecutable) << "#!/bin/sh\n";
+  for (const fs::path& program : {fs::path("/nonexistent/TWarden"), notExecutable, fs::path("no-such-program-here")}) {
+    const auto started = startProgram(program, {"1,2,3"});
+    EXPECT_FALSE(started) << program;
+    EXPECT_NE(started.error.find(program.string()), std::string::npos) << started.error;
+  }
+}
+
+TEST(Process, ABareNameIsFoundOnThePath) {
+  QTemporaryDir dir;
+  const fs::path marker = fs::path(dir.path().toStdString()) / "touched";
+  const auto started = startProgram("touch", {marker.string()});
+  ASSERT_TRUE(started) << started.error;
+  EXPECT_TRUE(testsupport::eventually([&] { return fs::exists(marker); }));
 }
