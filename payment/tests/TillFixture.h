@@ -27,44 +27,14 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Window.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/Play.h"
 
 namespace lumo::testing {
 
-// The customer's and the operator's part in a call: each step waits for
-// its condition (polled every 5 ms while the call's windows are open), then
-// acts. `done()` tells whether the call ended after every step was taken.
-// A play stuck for 20 s fails the test and hides every window, so the call
-// returns instead of hanging.
-class Play {
- public:
-  struct Step {
-    std::function<bool()> when;  // empty: at once
-    std::function<void()> act;
-  };
-
-  explicit Play(std::vector<Step> steps) : steps_(std::move(steps)) {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      while (next_ < steps_.size() && (!steps_[next_].when || steps_[next_].when())) {
-        const auto act = steps_[next_++].act;
-        if (act) act();
-      }
-    });
-    poll_.start(5);
-    guard_.setSingleShot(true);
-    QObject::connect(&guard_, &QTimer::timeout, [this] {
-      ADD_FAILURE() << "the play was still waiting at step " << next_;
-      for (platform::forms::Window* window : platform::forms::loadedWindows()) window->hide();
-    });
-    guard_.start(20000);
-  }
-  bool done() const { return next_ == steps_.size(); }
-
- private:
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  QTimer poll_;
-  QTimer guard_;
-};
+// The customer's and the operator's part in a call: a play stuck for 20 s
+// fails the test and hides every window, so the call returns.
+using testsupport::Play;
+using testsupport::Step;
 
 // The library window of that name once its modal show runs (its load,
 // whose machine calls serve events, is over), or nullptr.
@@ -88,7 +58,7 @@ inline void pick(Cambio& window, std::uint8_t i) {
 
 // The operator's part in the cash-box window: one closing to the initial
 // levels ("Arquear", then "Por Niveles"), then "Cerrar".
-inline std::vector<Play::Step> closingInTheCashBoxWindow() {
+inline std::vector<Step> closingInTheCashBoxWindow() {
   const auto cashBox = [] { return shownWindow<Caja>("Caja"); };
   return {
       {[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { clickLater(cashBox()->cmdArquear); }},

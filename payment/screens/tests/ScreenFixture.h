@@ -10,12 +10,11 @@
 //   notice registered) on the euro machine; their boxes are answered in
 //   turn by BoxAnswers.
 // - runRoad: a road through a window, the steps a person and the machine
-//   take while its modal show runs. Each step waits for its condition, then
-//   acts; the show must end with every step taken.
+//   take while its modal show runs (testsupport::Play); the show must end
+//   with every step taken.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -29,8 +28,21 @@
 #include "payment/windows/ModIntegra.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Window.h"
+#include "testsupport/Play.h"
 
 namespace lumo::testing {
+
+using testsupport::Step;
+
+inline void runRoad(platform::forms::Window& window, std::vector<Step> steps) {
+  const testsupport::Play play(std::move(steps), [&window] {
+    // A sub-window over it would keep its show going.
+    TancaFinestres();
+    window.hide();
+  });
+  window.showModal();
+  EXPECT_TRUE(play.done()) << "the window closed before the road's end, at step " << play.taken();
+}
 
 struct ScreenMachine : Machine {
   explicit ScreenMachine(const standins::controller::MachineConfig& config = smallMachine()) : Machine(config) {}
@@ -56,22 +68,19 @@ struct ScreenMachine : Machine {
   // machine activates it late); returns once the window has hidden itself
   // (the test hides it when `drive` leaves it open, failing).
   void whileShown(platform::forms::Window& window, const std::function<void()>& drive) {
-    QTimer poll;
-    poll.setInterval(5);
     QElapsedTimer shown;
-    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-      if (!window.shownModal()) return;
-      if (!shown.isValid()) shown.start();
-      if (!window.isActiveWindow() && shown.elapsed() < 5000) return;
-      poll.stop();
-      drive();
-      if (window.isVisible()) {
-        ADD_FAILURE() << "the window stayed open";
-        window.hide();
-      }
-    });
-    poll.start();
-    window.showModal();
+    runRoad(window, {{[&] {
+                        if (!window.shownModal()) return false;
+                        if (!shown.isValid()) shown.start();
+                        return window.isActiveWindow() || shown.elapsed() >= 5000;
+                      },
+                      [&] {
+                        drive();
+                        if (window.isVisible()) {
+                          ADD_FAILURE() << "the window stayed open";
+                          window.hide();
+                        }
+                      }}});
   }
 
   // The frames of `code` that reached the stand-in, as their fields after
@@ -115,35 +124,6 @@ struct MoneyMachine : ScreenMachine {
   // The machine's own set-up before the data model reads it.
   virtual void beforeLoad() {}
 };
-
-struct Step {
-  std::function<bool()> when;  // empty: at once
-  std::function<void()> act;
-};
-
-inline void runRoad(platform::forms::Window& window, std::vector<Step> steps, int timeoutMs = 15000) {
-  std::size_t next = 0;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    while (next < steps.size() && (!steps[next].when || steps[next].when())) {
-      const auto act = steps[next++].act;
-      if (act) act();
-    }
-  });
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    ADD_FAILURE() << "the window was still open after " << timeoutMs << " ms, at step " << next;
-    // A sub-window over it would keep its show going.
-    TancaFinestres();
-    window.hide();
-  });
-  poll.start();
-  guard.start(timeoutMs);
-  window.showModal();
-  EXPECT_EQ(next, steps.size()) << "the window closed before the road's end";
-}
 
 // Answers the message boxes in turn and keeps their texts. `beforeAnswer`,
 // when set, runs while the box is up (it may pump events, as a person
