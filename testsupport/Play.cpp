@@ -16,7 +16,10 @@ Play::Play(std::vector<Step> steps, std::function<void()> stuck, int timeoutMs)
   poll_.start(5);
   guard_.setSingleShot(true);
   QObject::connect(&guard_, &QTimer::timeout, [this] {
-    ADD_FAILURE() << "the play was still waiting at step " << next_ << " after " << timeoutMs_ << " ms";
+    if (done())
+      ADD_FAILURE() << "the wait was still going on " << timeoutMs_ << " ms after the play began, every step taken";
+    else
+      ADD_FAILURE() << "the play was still waiting at step " << next_ << " after " << timeoutMs_ << " ms";
     poll_.stop();
     if (stuck_) stuck_();
   });

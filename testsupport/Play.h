@@ -5,8 +5,9 @@
 // While an act waits (opens a modal window) no later step is played, so an
 // act that opens one does it from the event loop (QTimer::singleShot).
 //
-// A play still waiting when its time is up fails the test and runs `stuck`,
-// which must end the wait it plays into, so that the test goes on instead of
+// A play still alive when its time is up (a step still waiting, or the wait
+// it plays into still going on after the last one) fails the test and runs
+// `stuck`, which must end that wait, so that the test goes on instead of
 // hanging; by default it hides every loaded window, which ends their modal
 // shows.
 #include <QTimer>

@@ -72,8 +72,10 @@ class CashMachine {
   void setState(int state);
   // Notes of these values stop for the operator's decision ("$105").
   void setProtectedNotes(std::set<std::int32_t> values) { protectedNotes_ = std::move(values); }
+  const std::set<std::int32_t>& protectedNotes() const { return protectedNotes_; }
   // Paid-out notes wait in the bezel until taken ("$113|1#").
   void setHoldNotesInBezel(bool hold) { holdNotesInBezel_ = hold; }
+  bool holdsNotesInBezel() const { return holdNotesInBezel_; }
   // The next payout stops with `error` (27 no coin found, 28 note not
   // verified, 70 payout timeout) after `piecesBefore` pieces.
   void failNextPayout(int error, int piecesBefore);
@@ -86,6 +88,7 @@ class CashMachine {
   using Scheduler = std::function<void(int ms, std::function<void()>)>;
   void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
   void setPieceInterval(int ms) { pieceIntervalMs_ = ms; }
+  int pieceInterval() const { return pieceIntervalMs_; }
 
   // --- host requests (the command desk calls these) ---------------------
   void startUp();

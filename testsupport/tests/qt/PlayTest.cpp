@@ -40,25 +40,35 @@ TEST(PlayTest, StepsPlayInOrderOnceTheirConditionHolds) {
   EXPECT_EQ(seen, (std::vector<std::string>{"at once", "ready", "once ready", "right after"}));
 }
 
-// A play whose step never comes fails the test once its time is up and ends
-// the wait it plays into through `stuck`, taking no later step.
+// A play still alive when its time is up fails the test and ends the wait
+// it plays into through `stuck`, taking no later step: a step that never
+// comes, or a wait that goes on after the last step.
 TEST(PlayTest, AStuckPlayFailsAndEndsTheWait) {
-  QEventLoop wait;
-  bool later = false;
-  std::size_t taken = 0;
-  bool done = true;
-  EXPECT_NONFATAL_FAILURE(
-      {
-        const Play play(
-            {{{}, {}}, {[] { return false; }, {}}, {{}, [&] { later = true; }}}, [&] { wait.quit(); }, 50);
-        wait.exec();
-        taken = play.taken();
-        done = play.done();
-      },
-      "the play was still waiting at step 1 after 50 ms");
-  EXPECT_EQ(taken, 1u);
-  EXPECT_FALSE(done);
-  EXPECT_FALSE(later);
+  struct Case {
+    const char* name;
+    bool stepNeverComes;
+    const char* failure;
+    std::size_t taken;
+  } cases[] = {
+      {"a step never comes", true, "the play was still waiting at step 1 after 50 ms", 1},
+      {"the wait goes on", false, "the wait was still going on 50 ms after the play began, every step taken", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QEventLoop wait;
+    int later = 0;
+    std::size_t taken = 0;
+    EXPECT_NONFATAL_FAILURE(
+        {
+          const Play play(
+              {{{}, {}}, {[&] { return !c.stepNeverComes; }, {}}, {{}, [&] { ++later; }}}, [&] { wait.quit(); }, 50);
+          wait.exec();
+          taken = play.taken();
+        },
+        c.failure);
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(later, c.stepNeverComes ? 0 : 1);
+  }
 }
 
 }  // namespace
