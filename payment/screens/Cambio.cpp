@@ -4,11 +4,14 @@
 #include <QPixmap>
 
 #include "cashclient/TWardenInterface.h"
+#include "payment/core/CommaList.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/IconsManager.h"
 #include "payment/screens/AmountBox.h"
 #include "payment/windows/Controls.h"
 #include "payment/windows/ModIntegra.h"
+#include "payment/windows/Qlbox.h"
+#include "platform/errors/RunTimeError.h"
 #include "platform/forms/Twips.h"
 
 namespace lumo {
@@ -203,10 +206,20 @@ void Cambio::pick(std::uint8_t denomination) {
     label->setText("0");
     n = 0;
   }
-  if (Oper[0]->isChecked() && n < DG->Actuals(denomination))
+  if (Oper[0]->isChecked() && n < DG->Actuals(denomination)) {
+    // The picked total is a 32-bit amount: a piece that would carry it past
+    // that is refused and the overflow told, as the cash-box window tells
+    // one, instead of wrapping.
+    if (pickedTotal() + DG->Denoms(denomination) > INT32_MAX) {
+      MostraMissatge(
+          std::to_string(platform::errors::kOverflow) + "-" + platform::errors::describe(platform::errors::kOverflow),
+          4000);
+      return;
+    }
     label->setText(QString::number(n + 1));
-  else if (Oper[1]->isChecked() && n > 0)
+  } else if (Oper[1]->isChecked() && n > 0) {
     label->setText(QString::number(n - 1));
+  }
   RefrescaFaltes();
   CalculaSeleccio();
 }
@@ -229,9 +242,14 @@ void Cambio::clearPicks() {
   CalculaSeleccio();
 }
 
+std::int64_t Cambio::pickedTotal() const {
+  std::int64_t total = 0;
+  for (std::uint8_t i = 0; i < DG->NumeroDenominacions(); ++i) total += std::int64_t(picked(i)) * DG->Denoms(i);
+  return total;
+}
+
 bool Cambio::CalculaSeleccio() {
-  std::int32_t total = 0;
-  for (std::uint8_t i = 0; i < DG->NumeroDenominacions(); ++i) total += picked(i) * DG->Denoms(i);
+  const std::int32_t total = checkedInt32(pickedTotal());
   LCambiado->setText(QString::fromStdString(DG->Formateja(total)));
   // Once "Aceptar" was pressed the picks are closed: it is never live again.
   const bool live = !SeleccioTancada && (credit > 0 || TW->State() == 2) && total == ValorEntrado;

@@ -11,7 +11,9 @@
 // the window growing with the rows. A touch on a picture adds a piece ("+")
 // or takes one off ("-"), up to the pieces in the change stock; "C" clears
 // the picks. "Aceptar" can be pressed only while the picked total equals
-// the amount inserted (or the credit), checked again when it is pressed.
+// the amount inserted (or the credit), checked again when it is pressed. A
+// piece that would carry the picked total past 32 bits is refused, and the
+// overflow (6) told.
 // While the pieces go out the refund window follows them.
 //
 // The opener sets DG (and credit), calls showModal() and, once it returns,
@@ -98,6 +100,7 @@ class Cambio : public OperationWindow {
   bool CalculaSeleccio();
   QLabel* countLabel(std::uint8_t denomination) const;
   int picked(std::uint8_t denomination) const;
+  std::int64_t pickedTotal() const;
 
   std::string DenomsTriats;
   std::string QuantitatsTriades;

@@ -376,5 +376,38 @@ TEST_F(Change, AceptarOnlyForTheWholeCredit) {
   window.unload();
 }
 
+// A currency of large notes: 100.000,00 is 10.000.000 cents, and 215 of
+// them are past what a 32-bit amount holds.
+standins::controller::MachineConfig largeNotes() {
+  standins::controller::MachineConfig config = standins::controller::MachineConfig::euro();
+  config.denominations = {{1, true, 100, 500, 0, standins::controller::kAcceptAndPay},
+                          {10000000, false, 300, 500, 0, standins::controller::kAcceptAndPay}};
+  return config;
+}
+
+struct LargeNotes : testing::MoneyMachine {
+  LargeNotes() : MoneyMachine(largeNotes()) {}
+};
+
+// The picked total never wraps: the piece that would carry it past 32 bits
+// is refused and the overflow (6) told; a piece that still fits is picked.
+TEST_F(LargeNotes, APickPastThirtyTwoBitsIsRefused) {
+  Cambio window;
+  window.DG = &dg;
+  window.credit = 100;
+  BoxAnswers boxes({1});
+  testing::runRoad(window, {{{}, [&] {
+                               for (int n = 0; n < 215; ++n) QTest::mouseClick(window.Valor[0], Qt::LeftButton);
+                               EXPECT_EQ(window.LNdad[0]->text().toStdString(), "214");
+                               QTest::mouseClick(window.ImgCoin[0], Qt::LeftButton);
+                               EXPECT_EQ(window.LCdad[0]->text().toStdString(), "1");
+                               EXPECT_EQ(window.LCambiado->text().toStdString(), dg.Formateja(2140000001));
+                               QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
+                             }}});
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"6-Desbordamiento"});
+  EXPECT_TRUE(window.Correcte);
+  window.unload();
+}
+
 }  // namespace
 }  // namespace lumo
