@@ -376,6 +376,48 @@ TEST_F(Change, AceptarOnlyForTheWholeCredit) {
   window.unload();
 }
 
+// In change mode the refund window is asked for from the handler of the
+// acceptance's end, once the chosen pay-out has started, and shown from the
+// event loop once that handler returns. Paid out all at once, the pay-out's
+// events wait in the client's queue behind that end and reach the window
+// right after the handler, before the queued show: the refund window is
+// then not shown at all, as if it had closed on that end, and the window
+// closes with the change paid. Paced, the refund window is shown.
+TEST_F(Change, AnEndBeforeTheRefundWindowsShowSkipsIt) {
+  struct Case {
+    int pieceIntervalMs;
+    int refundWindows;
+  } cases[] = {{0, 0}, {400, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pieceIntervalMs);
+    ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }, 10000));
+    server.clearReceived();
+    server.machine().setPieceInterval(c.pieceIntervalMs);
+    int refundWindows = 0;
+    setDevolverFactory([&](DadesGlobals& model) {
+      ++refundWindows;
+      return makeDevolver(model);
+    });
+    Cambio window;
+    window.DG = &dg;
+    testing::runRoad(
+        window, {{[&] { return warden.State() == 2; }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }},
+                 {[&] { return window.ValorEntrado == 2000; },
+                  [&] {
+                    for (std::uint8_t d : {kNote1000, kNote500, kCoin200, kCoin200, kCoin100}) pick(window, d);
+                    QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+                  }}});
+    EXPECT_EQ(refundWindows, c.refundWindows);
+    EXPECT_TRUE(window.Correcte);
+    EXPECT_EQ(window.Errno, 0);
+    EXPECT_EQ(window.ValorPagado, 2000);
+    EXPECT_FALSE(DevolverObert);
+    EXPECT_TRUE(sent("30|100,200,500,1000|1,2,1,1|0"));
+    window.unload();
+  }
+  server.machine().setPieceInterval(0);
+}
+
 // A currency of large notes: 100.000,00 is 10.000.000 cents, and 215 of
 // them are past what a 32-bit amount holds.
 standins::controller::MachineConfig largeNotes() {
