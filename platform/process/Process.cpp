@@ -4,9 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <QFile>
+#include <QStandardPaths>
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -23,17 +24,8 @@ StartObserver& observer() {
 // is taken as it is. Done before the fork, where allocating is still safe.
 std::filesystem::path resolve(const std::filesystem::path& program) {
   if (program.has_parent_path()) return program;
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    const std::filesystem::path candidate =
-        std::filesystem::path(end == start ? "." : folders.substr(start, end - start)) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return program;
+  const QString found = QStandardPaths::findExecutable(QFile::decodeName(program.c_str()));
+  return found.isEmpty() ? program : std::filesystem::path(QFile::encodeName(found).toStdString());
 }
 
 bool readAll(int fd, void* data, std::size_t size) {
@@ -94,18 +86,19 @@ Started startProgram(const std::filesystem::path& program, const std::vector<std
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  const auto cannotStart = [&](int number) {
+    started.error = "cannot start " + program.string() + ": " + std::strerror(number);
+    return started;
+  };
   // `pidPipe` carries the grandchild's pid from the intermediate child;
   // `failurePipe` the errno of a failed exec, or nothing: it closes on exec.
   int pidPipe[2], failurePipe[2];
-  if (::pipe2(pidPipe, O_CLOEXEC) != 0) {
-    started.error = "cannot start " + program.string() + ": " + std::strerror(errno);
-    return started;
-  }
+  if (::pipe2(pidPipe, O_CLOEXEC) != 0) return cannotStart(errno);
   if (::pipe2(failurePipe, O_CLOEXEC) != 0) {
-    started.error = "cannot start " + program.string() + ": " + std::strerror(errno);
+    const int number = errno;
     ::close(pidPipe[0]);
     ::close(pidPipe[1]);
-    return started;
+    return cannotStart(number);
   }
   const pid_t child = ::fork();
   if (child == 0) {
@@ -129,10 +122,8 @@ Started startProgram(const std::filesystem::path& program, const std::vector<std
   if (pid > 0 && !readAll(failurePipe[0], &execError, sizeof execError)) execError = 0;
   ::close(pidPipe[0]);
   ::close(failurePipe[0]);
-  if (pid <= 0 || execError != 0) {
-    started.error = "cannot start " + program.string() + ": " + std::strerror(pid <= 0 ? -pid : execError);
-    return started;
-  }
+  if (pid <= 0) return cannotStart(-pid);
+  if (execError != 0) return cannotStart(execError);
   started.pid = pid;
   if (observer()) observer()(program, pid);
   return started;
