@@ -116,13 +116,13 @@ bool EsBinari(const std::string& path) {
 
 namespace {
 
-// The first CR or LF in [p, last), or `last`. Sixteen bytes are read at a
-// time as long as they lie before `readable`.
-const char* lineEnd(const char* p, const char* last, const char* readable) {
-  for (; p < last && readable - p >= 16; p += 16) {
+// The first CR or LF in [p, last), or `last`, read sixteen bytes at a time
+// while as many lie before `last`.
+const char* lineEnd(const char* p, const char* last) {
+  for (; last - p >= 16; p += 16) {
     const Bytes16 v = load16(p);
     const unsigned k = ByteHits::of((v == '\r') | (v == '\n')).first();
-    if (k < 16) return std::min(p + k, last);
+    if (k < 16) return p + k;
   }
   while (p < last && *p != '\r' && *p != '\n') ++p;
   return p;
@@ -134,7 +134,7 @@ bool LineReader::read(std::string_view& line) {
   if (atEnd()) return false;
   const char* const begin = t_.data();
   const char* const last = begin + t_.size();
-  const char* const p = lineEnd(begin + i_, last, last);
+  const char* const p = lineEnd(begin + i_, last);
   const auto fi = static_cast<size_t>(p - begin);
   line = t_.substr(i_, fi - i_);
   i_ = fi < t_.size() ? fi + 1 : fi;
