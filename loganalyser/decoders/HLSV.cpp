@@ -78,8 +78,11 @@ class Keyword {
     }
   }
   // `t` upper-cased is this word. Sixteen bytes must be readable at `t`
-  // when it is not empty.
-  bool matches(std::string_view t) const {
+  // when it is not empty. Always inlined, like the `is` of each rule that
+  // calls it: a word compared out of line is built on the stack at every
+  // call, and a line that is none of the log's words is compared with a
+  // dozen of them.
+  [[gnu::always_inline]] bool matches(std::string_view t) const {
     if (t.size() != size_) return false;
     uint64_t w[2];
     std::memcpy(w, t.data(), sizeof w);
@@ -242,9 +245,10 @@ class NumberKey {
     const auto end = std::to_chars(text_, text_ + sizeof text_, v).ptr;
     return {text_, static_cast<size_t>(end - text_)};
   }
-  // The key of a code as `Val` reads it.
+  // The key of a code as `Val` reads it: the code itself when it is written
+  // in plain digits without a leading zero, as nearly every code is.
   std::string_view ofCode(std::string_view t) {
-    if (int64_t v = 0; plainDigits(t, v) && v < kWholeKeys) return whole(v);
+    if (int64_t v = 0; plainDigits(t, v) && v < kWholeKeys) return t.size() == 1 || t[0] != '0' ? t : whole(v);
     return of(Val(t));
   }
   std::string_view of(double v) {
@@ -426,7 +430,7 @@ void HLSV::processLine(std::string_view raw) {
   raw_ = raw;
   try {
     const std::string_view w0 = words_[0];
-    const auto is = [&](const Keyword& k) { return k.matches(w0); };
+    const auto is = [&](const Keyword& k) __attribute__((always_inline)) { return k.matches(w0); };
     if (is("KORVEX") || is("TILLWARDEN")) {
       Versions = Utf8(upperCased(word(1)));
       VersioLog = is("KORVEX") ? 1 : 2;
@@ -536,7 +540,7 @@ void HLSV::EsdevenimentV1() {
   const std::string_view event = word(1);
   // The tick of a format-1 line: between its first "-" and its first "=".
   const auto tick = [&] { return wholeNumberOrIgnore(before(after(raw_, '-'), '=')); };
-  const auto is = [&](const Keyword& k) { return k.matches(event); };
+  const auto is = [&](const Keyword& k) __attribute__((always_inline)) { return k.matches(event); };
   if (is("ERROR") || is("WARNING") || is("WARNINGASYNC")) {
     const int64_t code = wholeNumberOrIgnore(piece(piece(word(2), '-', 0), '(', 1));
     const std::string_view text = piece(before(raw_, ')'), '-', 2);
@@ -566,7 +570,7 @@ void HLSV::Esdeveniment() {
     if (t.empty()) throw IgnoredLine{};
     return v;
   };
-  const auto is = [&](const Keyword& k) { return k.matches(event); };
+  const auto is = [&](const Keyword& k) __attribute__((always_inline)) { return k.matches(event); };
   if (is("WARNING")) {
     const std::string_view parts = piece(word(2), '-', 0);
     const int32_t code = pieceCount(parts, '(') > 1 ? numberIn(piece(parts, '(', 1)) : 0;

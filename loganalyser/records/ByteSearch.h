@@ -22,52 +22,48 @@ inline Bytes16 load16(const void* p) {
   return v;
 }
 
-// The bytes of sixteen that a comparison picked: bit 8k + 7 of `word[k / 8]`
-// marks byte k.
-struct ByteHits {
-  uint64_t word[2];
-
+// The bytes of sixteen that a comparison picked, as the low sixteen bits,
+// bit k for byte k. They are gathered once, where the processor does it in
+// one instruction (every x86-64 does): a search then finds its first hit,
+// or walks them all, by counting bits.
+class ByteHits {
+ public:
   template <class Mask>
   static ByteHits of(const Mask& mask) {
     static_assert(sizeof(Mask) == 16);
-    ByteHits h;
-    std::memcpy(h.word, &mask, sizeof h.word);
-    h.word[0] &= 0x8080808080808080ull;
-    h.word[1] &= 0x8080808080808080ull;
-    return h;
-  }
-  bool any() const { return (word[0] | word[1]) != 0; }
-  // The position of the first hit; 16 when there is none.
-  unsigned first() const {
-    if (word[0] != 0) return static_cast<unsigned>(std::countr_zero(word[0])) / 8;
-    if (word[1] != 0) return 8 + static_cast<unsigned>(std::countr_zero(word[1])) / 8;
-    return 16;
-  }
-  // The hits as the low sixteen bits, bit k for byte k. Where the processor
-  // gathers them in one instruction (every x86-64 does) that is taken: a
-  // reading that gathers every byte's bit spends most of its time here.
-  unsigned bits() const {
 #if defined(__SSE2__)
     __m128i v;
-    std::memcpy(&v, word, sizeof v);
-    return static_cast<unsigned>(_mm_movemask_epi8(v));
+    std::memcpy(&v, &mask, sizeof v);
+    return ByteHits(static_cast<unsigned>(_mm_movemask_epi8(v)));
 #else
-    return gathered();
+    return ByteHits(gathered(mask));
 #endif
   }
-  // The same by multiplication: one per eight bytes moves bit 8k to bit
+  // The same by multiplication: one per eight bytes moves bit 8k + 7 to bit
   // 56 + k, and no two of the bits it adds meet.
-  unsigned gathered() const {
-    constexpr uint64_t gather = 0x0102040810204080ull;
-    return static_cast<unsigned>(((word[0] >> 7) * gather) >> 56 | ((word[1] >> 7) * gather) >> 56 << 8);
+  template <class Mask>
+  static unsigned gathered(const Mask& mask) {
+    uint64_t word[2];
+    std::memcpy(word, &mask, sizeof word);
+    constexpr uint64_t high = 0x8080808080808080ull, gather = 0x0102040810204080ull;
+    return static_cast<unsigned>((((word[0] & high) >> 7) * gather) >> 56 |
+                                 (((word[1] & high) >> 7) * gather) >> 56 << 8);
   }
+
+  bool any() const { return bits_ != 0; }
+  // The position of the first hit; 16 when there is none.
+  unsigned first() const { return static_cast<unsigned>(std::countr_zero(bits_ | 0x10000u)); }
+  unsigned bits() const { return bits_; }
   // Calls `f(position)` for every hit in order, until it returns false.
   template <class F>
   void each(F&& f) const {
-    for (unsigned half = 0; half < 2; ++half)
-      for (uint64_t w = word[half]; w != 0; w &= w - 1)
-        if (!f(half * 8 + static_cast<unsigned>(std::countr_zero(w)) / 8)) return;
+    for (unsigned b = bits_; b != 0; b &= b - 1)
+      if (!f(static_cast<unsigned>(std::countr_zero(b)))) return;
   }
+
+ private:
+  explicit ByteHits(unsigned bits) : bits_(bits) {}
+  unsigned bits_;
 };
 
 // The number of digits that `p` starts with, up to 16. Sixteen bytes must be

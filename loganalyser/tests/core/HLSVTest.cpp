@@ -116,6 +116,10 @@ TEST_F(HLSVTest, LinesReadWhereTheyStand) {
       {"failure replies cut short", "10:00:00-1 CMD RESPONSE: $12|0\n10:00:00-2 RESPONSE: $12|0|17", head + " \n"},
       {"an error text that ends the file", "10:00:00-1 CMD RESPONSE: $12|0|17|No change",
        head + " \nErrors\n     1 (17-No change)\n"},
+      {"an error code with leading zeros is the same error",
+       "1-1 CMD RESPONSE: $12|0|017|No change\n"
+       "1-2 CMD RESPONSE: $12|0|17|Other\n1-3 CMD RESPONSE: $12|0|00|Zero\n1-4 CMD RESPONSE: $12|0|0|Again\n",
+       head + " \nErrors\n     2 (17-No change)\n     2 (0-Zero)\n"},
       {"a count that ends the file", "10:00:00-1 total hopper coins: 12", head + "Total Coin cicles: 12\n \n"},
       {"a count left out", "10:00:00-1 TOTAL HOPPER COINS:\n", head + " \n"},
       {"a cash box that ends the file", "10:00:00-1 Cashbox 3",

@@ -165,9 +165,9 @@ TEST(ByteSearch, HitsAsBits) {
   for (unsigned pattern = 0; pattern < 0x10000; ++pattern) {
     char bytes[16];
     for (unsigned k = 0; k < 16; ++k) bytes[k] = (pattern >> k & 1) ? ' ' : 'x';
-    const ByteHits hits = ByteHits::of(load16(bytes) == ' ');
-    ASSERT_EQ(hits.bits(), pattern);
-    ASSERT_EQ(hits.gathered(), pattern);
+    const auto mask = load16(bytes) == ' ';
+    ASSERT_EQ(ByteHits::of(mask).bits(), pattern);
+    ASSERT_EQ(ByteHits::gathered(mask), pattern);
   }
 }
 
