@@ -145,10 +145,11 @@ bool LineReader::read(std::string_view& line) {
 
 namespace {
 
-// The pieces a file is read in: they stay in the cache while their lines are
-// decoded. Blocks of 64 bytes are looked at from anywhere before the end of
-// the bytes read.
-constexpr size_t kPiece = size_t{256} << 10;
+// Room in front of a piece for the line the piece before did not finish:
+// lines of a service log are far shorter.
+constexpr size_t kCarry = size_t{4} << 10;
+// Blocks of 64 bytes are looked at from anywhere before the end of the
+// bytes read.
 constexpr size_t kBlock = 64;
 constexpr size_t kRoom = kBlock;
 
@@ -157,34 +158,59 @@ uint64_t lowBits(size_t n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) 
 
 }  // namespace
 
-LineStream::~LineStream() {
+LineStream::~LineStream() { close(); }
+
+void LineStream::close() {
+  // A read in flight ends before its descriptor is closed or its buffer
+  // reused.
+  if (ahead_.asked()) ahead_.take();
   if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  left_ = 0;
 }
 
 bool LineStream::open(const std::string& path, std::string& error) {
-  if (fd_ >= 0) ::close(fd_);
+  close();
   begin_ = end_ = block_ = 0;
   ends_ = separators_ = 0;
-  offset_ = 0;
+  read_ = 0;
   fd_ = openRegular(path, left_, error);
   if (fd_ < 0) return false;
   ReadProgress::Start(left_);
-  if (buffer_.empty()) buffer_.resize(kPiece + kRoom);
+  if (buffers_[0].bytes.empty()) {
+    room_ = kCarry;
+    piece_ = kPiece;
+    for (auto& buffer : buffers_) buffer.resize(room_ + piece_ + kRoom);
+  }
   return true;
 }
 
-void LineStream::loadBlock() {
-  const char* const p = buffer_.data() + block_;
-  uint64_t ends = 0, separators = 0;
-  for (unsigned i = 0; i < kBlock / 16; ++i) {
-    const Bytes16 v = load16(p + 16 * i);
-    ends |= uint64_t{ByteHits::of((v == '\r') | (v == '\n')).bits()} << 16 * i;
-    separators |= uint64_t{ByteHits::of(v == static_cast<uint8_t>(separator_)).bits()} << 16 * i;
+void LineStream::Buffer::resize(size_t size) {
+  bytes.resize(size);
+  ends.resize(size / kBlock);
+  separators.resize(size / kBlock);
+}
+
+void LineStream::Buffer::findBlocks(size_t from, size_t to, char separator) {
+  for (size_t at = from; at < to; at += kBlock) {
+    const char* const p = bytes.data() + at;
+    uint64_t e = 0, s = 0;
+    for (unsigned i = 0; i < kBlock / 16; ++i) {
+      const Bytes16 v = load16(p + 16 * i);
+      e |= uint64_t{ByteHits::of((v == '\r') | (v == '\n')).bits()} << 16 * i;
+      s |= uint64_t{ByteHits::of(v == static_cast<uint8_t>(separator)).bits()} << 16 * i;
+    }
+    ends[at / kBlock] = e;
+    separators[at / kBlock] = s;
   }
+}
+
+void LineStream::loadBlock() {
+  const Buffer& b = buffers_[current_];
   // Bytes past end_ are left from an earlier piece.
   const uint64_t read = lowBits(end_ - block_);
-  ends_ = ends & read;
-  separators_ = separators & read;
+  ends_ = b.ends[block_ / kBlock] & read;
+  separators_ = b.separators[block_ / kBlock] & read;
   dropBefore(begin_);
 }
 
@@ -196,37 +222,64 @@ void LineStream::dropBefore(size_t position) {
 }
 
 void LineStream::fill() {
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    offset_ += begin_;
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  const size_t capacity = buffer_.size() - kRoom;
-  if (end_ == capacity) buffer_.resize(2 * capacity + kRoom);  // a line longer than a piece
-  const size_t want = std::min(buffer_.size() - kRoom - end_, left_);
+  Buffer& next = buffers_[current_ ^ 1];
+  // The first piece is read here: there is nothing to decode meanwhile.
   ssize_t n = 0;
-  do {
-    n = want == 0 ? 0 : ::read(fd_, buffer_.data() + end_, want);
-  } while (n < 0 && errno == EINTR);
-  // The end of the file as it was when opened, or a read that fails: the
-  // lines read so far are all there is.
+  if (ahead_.asked()) {
+    n = ahead_.take();
+  } else if (left_ > 0) {
+    n = readSome(fd_, next.bytes.data() + room_, std::min(piece_, left_));
+    if (n > 0) next.findBlocks(room_, room_ + static_cast<size_t>(n), separator_);
+  }
   if (n <= 0) {
-    left_ = 0;
-    ::close(fd_);
-    fd_ = -1;
+    // The end of the file as it was when opened, or a read that fails: the
+    // lines read so far are all there is.
+    close();
   } else {
-    end_ += static_cast<size_t>(n);
-    left_ -= static_cast<size_t>(n);
+    const auto fresh = static_cast<size_t>(n);
+    const size_t carried = end_ - begin_;
+    if (carried > room_) makeRoom(carried, fresh);
+    std::memcpy(next.bytes.data() + room_ - carried, buffers_[current_].bytes.data() + begin_, carried);
+    begin_ = room_ - carried;
+    end_ = room_ + fresh;
+    next.findBlocks(begin_ / kBlock * kBlock, room_, separator_);
+    current_ ^= 1;
+    read_ += fresh;
+    left_ -= fresh;
+    if (left_ == 0) {
+      close();
+    } else {
+      Buffer& free = buffers_[current_ ^ 1];
+      ahead_.ask(
+          fd_, free.bytes.data() + room_, std::min(piece_, left_),
+          [&free, from = room_, separator = separator_](size_t got) { free.findBlocks(from, from + got, separator); });
+    }
   }
   // The line read so far moved: it is looked at again from its start.
-  block_ = begin_;
+  block_ = begin_ / kBlock * kBlock;
   loadBlock();
+}
+
+void LineStream::makeRoom(size_t carried, size_t fresh) {
+  // A line longer than the room in front of a piece: the room grows to its
+  // length, and the pieces as much, so that a line of many pieces is read in
+  // few (it is looked at again from its start after each).
+  const size_t before = room_;
+  room_ = (carried + kBlock - 1) / kBlock * kBlock;
+  piece_ = std::max(piece_, room_);
+  for (auto& buffer : buffers_) buffer.resize(room_ + piece_ + kRoom);
+  // The new piece, and the bits found for it, move up.
+  Buffer& next = buffers_[current_ ^ 1];
+  std::memmove(next.bytes.data() + room_, next.bytes.data() + before, fresh);
+  const size_t blocks = (fresh + kBlock - 1) / kBlock;
+  std::memmove(next.ends.data() + room_ / kBlock, next.ends.data() + before / kBlock, blocks * sizeof(uint64_t));
+  std::memmove(next.separators.data() + room_ / kBlock, next.separators.data() + before / kBlock,
+               blocks * sizeof(uint64_t));
 }
 
 bool LineStream::read(std::string_view& line, std::span<std::string_view>& pieces) {
   for (;;) {
-    const char* const data = buffer_.data();
+    const char* const data = buffers_[current_].bytes.data();
     size_t count = 0;
     size_t start = begin_;  // of the piece being read
     // Room for the pieces of a block and the last one.
@@ -265,7 +318,7 @@ bool LineStream::read(std::string_view& line, std::span<std::string_view>& piece
       begin_ = e + 1;
       if (data[e] == '\r' && begin_ < end_ && data[begin_] == '\n') ++begin_;
       dropBefore(begin_);
-      ReadProgress::ReachedOffset(offset_ + begin_);
+      ReadProgress::ReachedOffset(read_ - (end_ - begin_));
       return true;
     }
     if (!more) {
@@ -275,7 +328,7 @@ bool LineStream::read(std::string_view& line, std::span<std::string_view>& piece
       pieces = {pieces_.data(), count};
       begin_ = end_;
       ends_ = 0;
-      ReadProgress::ReachedOffset(offset_ + end_);
+      ReadProgress::ReachedOffset(read_);
       return true;
     }
     fill();

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "loganalyser/records/ReadAhead.h"
+
 namespace logscope {
 
 // Memory for a file buffer: a large one in huge pages where the system
@@ -82,13 +84,16 @@ class LineReader {
   size_t i_ = 0;
 };
 
-// Lines of a text file read piece by piece into one reused buffer, with the
-// line ends of LineReader, each line split at a separator: a large log is
-// neither held whole nor read into fresh memory, and each piece is decoded
-// while it is still in the cache. The file is read as far as its size when
-// opened.
+// Lines of a text file read piece by piece into two reused buffers, with
+// the line ends of LineReader, each line split at a separator: a large log
+// is neither held whole nor read into fresh memory, and each piece is
+// decoded while it is still in the cache. While the lines of one piece are
+// handed on, the next piece is read into the other buffer on a thread of
+// the stream's own. The file is read as far as its size when opened.
 class LineStream {
  public:
+  // The size of the pieces (larger after a line longer than one).
+  static constexpr size_t kPiece = size_t{1} << 20;
   // `separator` is neither a CR nor a LF.
   explicit LineStream(char separator) : separator_(separator) {}
   LineStream(const LineStream&) = delete;
@@ -106,25 +111,46 @@ class LineStream {
   bool read(std::string_view& line, std::span<std::string_view>& pieces);
 
  private:
+  // A buffer: room_ bytes for the end of the piece before (the start of a
+  // line it did not finish), piece_ bytes read from the file, and room to
+  // look at a block past the end; and for each block of 64 bytes, its line
+  // ends (CR or LF) and its separators as bits, bit k for the block's
+  // byte k.
+  struct Buffer {
+    std::vector<char> bytes;
+    std::vector<uint64_t> ends, separators;
+    void resize(size_t size);
+    // Finds the bits of the blocks of bytes [from, to), `from` at the start of a block.
+    void findBlocks(size_t from, size_t to, char separator);
+  };
+
+  void close();
   void fill();
+  void makeRoom(size_t carried, size_t fresh);
   void loadBlock();
   void dropBefore(size_t position);
 
   const char separator_;
   int fd_ = -1;
-  std::vector<char> buffer_;
-  size_t begin_ = 0, end_ = 0;  // the bytes not yet handed on
-  size_t offset_ = 0;           // where buffer_ begins in the file
-  size_t left_ = 0;             // bytes of the file not yet read
-  // The line ends (CR or LF) and the separators among the 64 bytes from
-  // `block_` as bits, bit k for byte block_ + k, those from begin_ to end_
-  // only: a line and its pieces are found from them, 64 bytes at a time.
+  // buffers_[current_] is being handed on; the other one is being read
+  // into, with its bits found, on the reader's thread, or free.
+  Buffer buffers_[2];
+  unsigned current_ = 0;
+  size_t room_ = 0, piece_ = 0;  // multiples of a block
+  size_t begin_ = 0, end_ = 0;   // the bytes not yet handed on
+  size_t read_ = 0;              // the bytes of the file up to end_
+  size_t left_ = 0;              // bytes of the file not yet read
+  // The bits of the block at `block_` (at the start of a block), those of
+  // the bytes from begin_ to end_ only: a line and its pieces are found from
+  // them, 64 bytes at a time.
   size_t block_ = 0;
   uint64_t ends_ = 0, separators_ = 0;
   // The pieces of the line, written where the store has room for those of
   // another block rather than appended one by one; it grows only for a
   // line of more pieces than any before.
   std::vector<std::string_view> pieces_;
+  // Last: it is gone, with a read in flight waited for, before the buffers.
+  ReadAhead ahead_;
 };
 
 // Fields of a text file as the forms runtime's sequential input reads them:

@@ -2,14 +2,21 @@
 // binary-or-text test, the text forms and the sort.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "loganalyser/records/BasicVal.h"
 #include "loganalyser/records/ByteSearch.h"
 #include "loganalyser/records/LogFile.h"
 #include "loganalyser/records/NumberFormat.h"
 #include "loganalyser/records/OrdenaShell.h"
+#include "loganalyser/records/ReadAhead.h"
 #include "loganalyser/records/ReadProgress.h"
 #include "loganalyser/records/RecordTime.h"
 #include "loganalyser/records/TextToRecord.h"
@@ -187,17 +194,26 @@ TEST(LogFile, LinesAndFields) {
 
 // A file read piece by piece gives the lines of the same text read whole,
 // each split at its blanks: also where a CR LF, a lone CR, a blank or a line
-// longer than a piece meets the end of a piece (pieces of 256 KiB) or of a
-// block of 64 bytes, and at the end of the file.
+// longer than a piece meets the end of a piece or of a block of 64 bytes, at
+// the end of the first piece and of those read into the second buffer and
+// back into the first, where the start of a line left over from a piece is
+// as long as the room for it in front of the next (4 KiB) or longer, and at
+// the end of the file.
 TEST(LogFile, StreamedLinesAreTheLinesOfTheWholeText) {
   testsupport::TestEnvironment env;
-  const size_t piece = size_t{256} << 10;
+  const size_t piece = LineStream::kPiece;
   const auto fill = [](size_t n) {
     std::string text(n, 'x');
     for (size_t i = 7; i < n; i += 11) text[i] = ' ';
     return text;
   };
   const auto x = [](size_t n) { return std::string(n, 'x'); };
+  // Lines of 40 bytes or less, the last line end at byte n - 1.
+  const auto lines = [&](size_t n) {
+    std::string text;
+    while (text.size() < n) text += fill(std::min<size_t>(39, n - text.size() - 1)) + "\n";
+    return text;
+  };
   // Lines of every length up to two blocks and a half with each line end,
   // so that ends and blanks stand at every place of a block.
   std::string lengths;
@@ -211,6 +227,13 @@ TEST(LogFile, StreamedLinesAreTheLinesOfTheWholeText) {
       {"blank first in the next piece", x(piece) + " a\n"},
       {"blank before a CR LF across the piece end", x(piece - 2) + " \r\n b"},
       {"line of three pieces", "a\n" + fill(3 * piece) + "\r\nb"},
+      {"CR LF across the second piece end", lines(2 * piece - 1) + "\r\nnext\r\n"},
+      {"lone CR at the third piece end", lines(3 * piece - 1) + "\rnext"},
+      {"blank across the third piece end", lines(3 * piece - 20) + x(19) + " " + x(20) + "\n"},
+      {"line start as long as the room", lines(piece - 4096) + fill(5000) + "\nb"},
+      {"line start longer than the room", lines(piece - 4097) + fill(5000) + "\nb\r\n" + lines(piece)},
+      {"line over two piece ends, short lines after it",
+       lines(piece - 100) + fill(piece + 200) + "\r\n" + lines(3 * piece)},
       {"lines of every length", lengths},
       {"empty lines and a CR at the end", "\n\n\r\n\r"},
       {"blanks only, doubled and at both ends", " \n  a  b \r\n \r"},
@@ -251,6 +274,104 @@ TEST(LogFile, StreamedLinesAreTheLinesOfTheWholeText) {
   std::string error;
   EXPECT_FALSE(stream.open((env.root() / "missing.log").string(), error));
   EXPECT_NE(error.find("missing.log"), std::string::npos);
+}
+
+// The lines of a file as LineStream hands them on.
+std::vector<std::string> streamedLines(LineStream& stream) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  for (std::span<std::string_view> pieces; stream.read(line, pieces);) lines.emplace_back(line);
+  return lines;
+}
+
+std::vector<std::string> wholeLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string_view line;
+  for (LineReader reader(text); reader.read(line);) lines.emplace_back(line);
+  return lines;
+}
+
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
+// A file of several pieces cut short after it was opened (a log rotated
+// while it is read) ends where it was cut, its last line without its end; a
+// stream given up, or opened on another file, while the next piece is being
+// read leaves no descriptor open and reads the other file from its start.
+TEST(LogFile, StreamCutShortOrGivenUp) {
+  testsupport::TestEnvironment env;
+  std::string text;
+  for (size_t n = 0; text.size() < 3 * LineStream::kPiece; ++n) text += "line " + std::to_string(n) + "\r\n";
+  const std::string path = env.writeFile("long.log", text).string();
+  const size_t cut = LineStream::kPiece + LineStream::kPiece / 2 + 3;
+  std::string error;
+  {
+    LineStream stream(' ');
+    ASSERT_TRUE(stream.open(path, error)) << error;
+    std::filesystem::resize_file(path, cut);
+    EXPECT_EQ(streamedLines(stream), wholeLines(std::string_view(text).substr(0, cut)));
+  }
+  env.writeFile("long.log", text);
+  const std::string other = env.writeFile("other.log", "first\nsecond").string();
+  const size_t before = openDescriptors();
+  {
+    LineStream stream(' ');
+    ASSERT_TRUE(stream.open(path, error)) << error;
+    std::string_view line;
+    std::span<std::string_view> pieces;
+    ASSERT_TRUE(stream.read(line, pieces));
+    EXPECT_EQ(line, "line 0");
+    // Time for the next piece to be read, so that bytes of the first file
+    // left in flight would be handed on as the other's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(stream.open(other, error)) << error;
+    EXPECT_EQ(streamedLines(stream), (std::vector<std::string>{"first", "second"}));
+    ASSERT_TRUE(stream.open(path, error)) << error;
+    ASSERT_TRUE(stream.read(line, pieces));
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
+
+// The reads made on the reader's thread: what each read, the look at the
+// bytes made there, and a read that fails given back as such.
+TEST(ReadAhead, ReadsOnItsThreadAndGivesFailuresBack) {
+  testsupport::TestEnvironment env;
+  const std::string path = env.writeFile("ahead.log", "0123456789").string();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ReadAhead ahead;
+  std::string bytes(8, '.');
+  std::vector<size_t> looked;
+  for (const std::string_view expected : {"012345", "6789"}) {
+    looked.clear();
+    ahead.ask(fd, bytes.data(), 6, [&](size_t n) { looked.push_back(n); });
+    EXPECT_TRUE(ahead.asked());
+    EXPECT_EQ(ahead.take(), static_cast<ssize_t>(expected.size()));
+    EXPECT_FALSE(ahead.asked());
+    EXPECT_EQ(looked, std::vector<size_t>{expected.size()});
+    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
+  }
+  looked.clear();
+  ahead.ask(fd, bytes.data(), 6, [&](size_t n) { looked.push_back(n); });
+  EXPECT_EQ(ahead.take(), 0) << "at the end";
+  const int folder = ::open(env.root().c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ahead.ask(folder, bytes.data(), 6, [&](size_t n) { looked.push_back(n); });
+  EXPECT_EQ(ahead.take(), -1) << "a folder cannot be read";
+  EXPECT_TRUE(looked.empty()) << "nothing to look at after the end or a failure";
+  ::close(folder);
+  ::close(fd);
+  // Given up with a read in flight: it ends before the memory it fills is
+  // gone (a sanitizer would see the write).
+  const int again = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(again, 0);
+  {
+    const auto into = std::make_unique<char[]>(10);
+    ReadAhead abandoned;
+    abandoned.ask(again, into.get(), 10, [&](size_t) { into[0] = '!'; });
+  }
+  ::close(again);
 }
 
 struct Conversion {
