@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include <vector>
+
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/ModIdi.h"

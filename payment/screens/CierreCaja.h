@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "payment/windows/Controls.h"
 #include "payment/windows/EventBindings.h"

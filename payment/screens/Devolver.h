@@ -11,7 +11,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 #include "payment/windows/EventBindings.h"
 #include "payment/windows/ModIntegra.h"

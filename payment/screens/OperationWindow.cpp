@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include <memory>
+#include <vector>
 
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/CommaList.h"

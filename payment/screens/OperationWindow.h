@@ -40,7 +40,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"

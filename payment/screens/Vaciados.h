@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
