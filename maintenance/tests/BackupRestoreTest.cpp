@@ -158,6 +158,33 @@ TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
   EXPECT_TRUE(eventRows(pos.folder()).empty());
 }
 
+TEST_F(BackupRestore, CancellingTheSecondDiskLeavesTheFirstAsItWas) {
+  VolumeSize volume(65536);
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(70000, 9));
+  struct Case {
+    const char* what;
+    bool lastWeek;  // a good one-disk copy of last week on disk 1
+  } cases[] = {{"last week's copy on disk 1", true}, {"disk 1 empty", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(disk(1) / "COPIA.ZIP");
+    if (c.lastWeek) zipctl_test::writeArchive(disk(1) / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
+    const std::string before = c.lastWeek ? testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP") : "";
+    Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    EXPECT_FALSE(backup());
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Copia de seguridad: Introduzca disco 2 en la unidad A:",
+                                                      "Copia de seguridad: Ha ocurrido un error nº 5"}));
+    EXPECT_EQ(fs::exists(disk(1) / "COPIA.ZIP"), c.lastWeek);
+    if (c.lastWeek) {
+      EXPECT_TRUE(testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP") == before) << "last week's copy back";
+    }
+    EXPECT_FALSE(fs::exists(platform::zipctl::RemovableMedium::partName(disk(1) / "COPIA.ZIP")));
+    EXPECT_TRUE(eventRows(pos.folder()).empty());
+  }
+}
+
 TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
   const auto current = PointOfSale::files(pos.folder());
   struct Case {

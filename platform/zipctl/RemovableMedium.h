@@ -6,13 +6,22 @@
 //
 // A segment is written beside its final name and takes that name only when
 // it is complete, so a failure never leaves a half-written archive file on a
-// medium (and the old archive there stays until the new one replaces it).
+// medium. The old archive on a medium stays there while the new segment
+// fits beside it in the free space; the part of the segment that does not
+// fit is written only after the old archive gave way.
 // A drive that still holds a segment of this archive when the next disk is
 // asked for was not changed: the disk is asked for again, so a forgotten swap
 // never writes one disk of the copy over another.
 //
+// A copy given up half-way (a disk prompt cancelled, a later disk failing)
+// leaves the medium in the drive without a segment of the unfinished set:
+// the old archive that its segment replaced goes back in place when it had
+// not given way (a copy of it waits on the hard disk while the next disk is
+// asked for), else the medium is left without the archive file. Media
+// already taken out of the drive keep their segments.
+//
 // The size of a volume is the setting TW_VOLUME_SIZE (bytes), else what the
-// medium has free (counting the archive file it replaces).
+// medium has free counting the archive file it replaces.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -23,13 +32,11 @@
 #include <vector>
 
 #include "platform/zipctl/SplitLayout.h"
+#include "platform/zipctl/StagingFolder.h"
 
 namespace platform::zipctl {
 
 inline constexpr const char* kVolumeSizeVariable = "TW_VOLUME_SIZE";
-
-// The size of a volume on the medium holding `folder`, and the archive file it replaces.
-uint64_t volumeCapacity(const std::filesystem::path& folder, const std::filesystem::path& replaced);
 
 // `path` in Windows form, resolved now; an empty path when it does not resolve.
 std::filesystem::path resolveNow(const std::string& windowsPath);
@@ -44,21 +51,31 @@ class RemovableMedium : public VolumeSink {
 
   int begin(int disk, uint64_t& capacity) override;
   int write(const char* data, size_t size) override;
-  int finish() override;
+  int finish(bool last) override;
   void discard() override;
 
   // The name of a segment while it is written, beside its final name.
   static std::filesystem::path partName(const std::filesystem::path& final);
 
  private:
+  using Segments = std::vector<std::pair<dev_t, ino_t>>;
+  // The segment of this copy that the archive file at `final_` is, if any.
+  Segments::const_iterator writtenSegment() const;
+  void dropPart();
+  // The medium now in the drive loses the segment it holds, and gets back
+  // the old archive kept for it.
+  void mendDrive();
+
   std::string archivePath_;
   AskForDisk askForDisk_;
-  // True when the archive file at `final_` is a segment written by this copy.
-  bool holdsWrittenSegment() const;
-
   std::filesystem::path final_;
   int fd_ = -1;
-  std::vector<std::pair<dev_t, ino_t>> written_;  // the segments on the media so far
+  uint64_t free_ = 0;         // free on the medium when the segment began
+  uint64_t segmentSize_ = 0;  // bytes of the segment written so far
+  bool oldArchive_ = false;   // the medium's old archive file is still there
+  StagingFolder keeping_;     // the old archive of the medium with the latest segment
+  bool kept_ = false;
+  Segments written_;  // the segments on the media so far
 };
 
 }  // namespace platform::zipctl

@@ -107,13 +107,13 @@ class SegmentWriter {
     return kSuccess;
   }
 
-  int finish() { return sink_.finish(); }
+  int finish() { return sink_.finish(true); }
   uint16_t disk() const { return static_cast<uint16_t>(disk_); }
   uint32_t used() const { return static_cast<uint32_t>(used_); }
 
  private:
   int next() {
-    if (const int r = sink_.finish()) return r;
+    if (const int r = sink_.finish(false)) return r;
     if (disk_ == 0xFFFE) return kArchiveWriteFailed;
     ++disk_;
     used_ = 0;

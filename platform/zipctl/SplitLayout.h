@@ -26,9 +26,10 @@ class VolumeSink {
   // Makes volume `disk` (0 is the first) ready and says how many bytes it takes.
   virtual int begin(int disk, uint64_t& capacity) = 0;
   virtual int write(const char* data, size_t size) = 0;
-  // The current volume is complete.
-  virtual int finish() = 0;
-  // The current volume is dropped (a failure half-way).
+  // The current volume is complete; `last` when the archive ends on it.
+  virtual int finish(bool last) = 0;
+  // The archive is given up half-way (a failure, a cancelled disk): the
+  // current volume is dropped.
   virtual void discard() = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
+#include "testsupport/ForkedChild.h"
 
 namespace zc = platform::zipctl;
 namespace fs = std::filesystem;
@@ -332,4 +333,64 @@ TEST_F(Archives, ExistingFilesStayWithoutTheOverwriteFlag) {
   EXPECT_EQ(reader.Result(), zc::kSuccess);
   EXPECT_EQ(restored(env.root() / "restored"),
             (std::map<std::string, std::string>{{"px/PXTransi.MDB", "new"}, {"px/pxdatos.mdb", "current"}}));
+}
+
+TEST_F(Archives, ADiskHoldingLastWeeksCopyTakesWhatFitsInItsFreeSpaceAndTheOldCopy) {
+  constexpr size_t kKiB = 1024;
+  enum Left { kWhole, kSegment, kOld, kNone };  // what a disk holds afterwards
+  struct Case {
+    const char* what;
+    size_t disk;  // size of each small disk
+    size_t old;   // last week's COPIA.ZIP on each disk
+    int swaps;    // disk prompts answered with the next disk; then Cancel
+    int result;
+    std::vector<Left> left;
+  } cases[] = {
+      {"one disk: 240 KiB free beside 784 KiB of last week", 1024 * kKiB, 784 * kKiB, 0, zc::kSuccess, {kWhole}},
+      {"three disks full of last week's segments", 256 * kKiB, 256 * kKiB, 2, zc::kSuccess, {kSegment, kSegment, kOld}},
+      {"cancelled at the second disk", 256 * kKiB, 256 * kKiB, 0, zc::kCancelled, {kNone, kOld}},
+  };
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(340 * kKiB, 21)},
+                                                    {"PX/IMGPLA/0001.BMP", noise(60 * kKiB, 22)}};
+  writeFiles(files);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<fs::path> disks;
+    for (size_t d = 1; d <= c.left.size(); ++d) disks.push_back(env.root() / ("small" + std::to_string(d)));
+    const std::string lastWeek = noise(c.old, 23);
+    const int result = testsupport::onSmallDisks(disks, c.disk, [&] {
+      for (const auto& disk : disks) env.writeFile(fs::relative(disk, env.root()) / "COPIA.ZIP", lastWeek);
+      env.mapDevice("a:", disks.front());
+      MediumSwapper swapper(env, [&](int call) { return call <= c.swaps ? disks[size_t(call)] : fs::path(); });
+      return backup();
+    });
+    if (result == testsupport::kChildNotSetUp) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(result, c.result);
+    std::vector<fs::path> segments;
+    for (size_t d = 0; d < disks.size(); ++d) {
+      const fs::path archive = disks[d] / "COPIA.ZIP";
+      EXPECT_FALSE(fs::exists(zc::RemovableMedium::partName(archive))) << d;
+      switch (c.left[d]) {
+        case kWhole: {
+          const auto entries = readArchive(archive);
+          const std::map<std::string, std::string> stored(entries.begin(), entries.end());
+          EXPECT_EQ(stored, files);
+          break;
+        }
+        case kSegment:
+          segments.push_back(disks[d]);
+          break;
+        case kOld:
+          EXPECT_EQ(testsupport::TestEnvironment::readFile(archive), lastWeek) << d;
+          break;
+        case kNone:
+          EXPECT_FALSE(fs::exists(archive)) << d;
+          break;
+      }
+    }
+    if (!segments.empty()) {
+      std::string output;
+      EXPECT_EQ(run({"7zz", "t", gatherSegments(segments, env.root() / "gathered").string()}, &output), 0) << output;
+    }
+  }
 }
