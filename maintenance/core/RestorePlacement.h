@@ -1,7 +1,8 @@
 #pragma once
 // A restore lands in a staging folder beside the program folder first; only
-// when the whole extraction succeeded are its files moved into place, so a
-// failure half-way leaves the current files as they were.
+// when the whole extraction succeeded are its files moved into place, and
+// that placing is all or nothing, so a failure leaves the current files as
+// they were.
 #include <filesystem>
 #include <string>
 
@@ -13,7 +14,10 @@ std::filesystem::path stagingFolderFor(const std::filesystem::path& programFolde
 
 // Moves every file below `staged` to the same place below `programFolder`
 // (existing names matched without regard to case), replacing what is there.
-// False with `error` when a file cannot be moved.
+// Every destination is checked before anything moves; the files replaced
+// wait beside the program folder until all the restored ones are in, and
+// go back in place when one cannot be moved. False with `error` (the path
+// and the system's reason) when the files could not all be placed.
 bool placeRestoredFiles(const std::filesystem::path& staged, const std::filesystem::path& programFolder,
                         std::string& error);
 

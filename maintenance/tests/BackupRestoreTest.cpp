@@ -14,6 +14,7 @@
 #include "maintenance/tests/MaintenanceTestSupport.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
+#include "testsupport/ForkedChild.h"
 
 namespace fs = std::filesystem;
 namespace pf = platform::forms;
@@ -64,6 +65,17 @@ class BackupRestore : public testing::Test {
   PointOfSale pos;
   std::map<std::string, std::string> set;
 };
+
+// The files that are not the same in both, by name.
+std::vector<std::string> differing(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : a)
+    if (!b.count(name) || b.at(name) != bytes) names.push_back(name);
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) names.push_back(name);
+  return names;
+}
 
 }  // namespace
 
@@ -220,6 +232,58 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
     EXPECT_FALSE(fs::exists(maintenance::stagingFolderFor(pos.folder())));
     EXPECT_FALSE(fs::exists(pos.env.root() / "evil.MDB"));
   }
+}
+
+TEST_F(BackupRestore, ARestoreThatCannotPlaceEveryFileLeavesAllTheCurrentOnes) {
+  {
+    Boxes boxes;
+    ASSERT_TRUE(backup());
+  }
+  pos.write("PXDatos.MDB", "today's sales");
+  pos.write("PXTransi.MDB", "today's orders");
+  pos.write("IMGGRU/01.BMP", "today's group picture");
+  // A folder stands where the restore must put a picture.
+  fs::remove(pos.folder() / "IMGPLA/0002.BMP");
+  pos.write("IMGPLA/0002.BMP/inside.txt", "a folder in the way");
+  const auto current = PointOfSale::files(pos.folder());
+  Boxes boxes;
+  EXPECT_FALSE(restore());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].prompt.starts_with("Ha ocurrido un error 75 (")) << boxes.shown[0].prompt;
+  const std::string reason = "0002.BMP: " + std::make_error_code(std::errc::is_a_directory).message() + ")";
+  EXPECT_TRUE(boxes.shown[0].prompt.ends_with(reason)) << boxes.shown[0].prompt;
+  EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+  EXPECT_TRUE(eventRows(pos.folder()).size() == 1) << "the backup's row alone";
+  for (const auto& entry : fs::directory_iterator(pos.folder().parent_path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".TPV")) << entry.path();
+}
+
+TEST_F(BackupRestore, APictureFolderTheUserMayNotWriteStopsThePlacingBeforeAnyFileMoves) {
+  // What the restore extracted, waiting in its staging folder.
+  const fs::path staged = maintenance::stagingFolderFor(pos.folder()) / "TPV";
+  std::map<std::string, std::string> restored;
+  for (const auto& [name, bytes] : set) {
+    restored[name] = "restored " + name;
+    pos.env.writeFile(fs::relative(staged / name, pos.env.root()), restored[name]);
+  }
+  const auto current = PointOfSale::files(pos.folder());
+  // Everything is open to the user but the picture folder.
+  fs::permissions(pos.env.root(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  for (const fs::path& root : {pos.env.driveC(), maintenance::stagingFolderFor(pos.folder())}) {
+    fs::permissions(root, fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::all);
+  }
+  fs::permissions(pos.folder() / "IMGPLA", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const int placed = testsupport::asOrdinaryUser([&] {
+    std::string error;
+    return maintenance::placeRestoredFiles(staged, pos.folder(), error) ? 0 : 1;
+  });
+  fs::permissions(pos.folder() / "IMGPLA", fs::perms::all);
+  if (placed == testsupport::kChildNotSetUp) GTEST_SKIP() << "no other user to run as";
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
 }
 
 TEST_F(BackupRestore, ALogThatCannotBeWrittenIsReportedAndTheWindowStays) {
