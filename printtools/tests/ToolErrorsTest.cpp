@@ -122,6 +122,12 @@ TEST_F(ToolErrorsTest, TheFirstFailureShowsOneMessageTitledWithTheTool) {
          t.programFile("MargenList.TXT", "-2");
        },
        "Error 5"},
+      {"a margin that no page can hold", runListPrint, "ListPrint",
+       [](auto& t) {
+         files(t, ticket(), "TEMPLIST.TMP");
+         t.programFile("MargenList.TXT", "200000");
+       },
+       "Error 5"},
       {"an empty margin file", runListPrint, "ListPrint",
        [](auto& t) {
          files(t, ticket(), "TEMPLIST.TMP");
