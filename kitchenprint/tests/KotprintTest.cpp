@@ -294,6 +294,15 @@ TEST_F(KotprintTest, SystemPrinterTicketGoesToTheFilePrinter) {
 
 // ---- errors, in process so that the test's host answers the boxes ----
 
+// A second centre, whose tickets go to a file.
+Centre barra() {
+  Centre c;
+  c.code = 2;
+  c.description = "Barra";
+  c.port = "C:\\BARRA.TXT";
+  return c;
+}
+
 const std::string kEnsaladaTicket =
     crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"});
 
@@ -407,11 +416,7 @@ TEST_F(KotprintTest, APrinterThatTakesNoDataIsReportedAndTheOtherCentresPrint) {
     env.mapDevice("lpt1", printer.path());
     PointOfSale pv(env.programFolder());
     pv.addCentre(Centre{});
-    Centre bar;
-    bar.code = 2;
-    bar.description = "Barra";
-    bar.port = "C:\\BARRA.TXT";
-    pv.addCentre(bar);
+    pv.addCentre(barra());
     pv.addLine(Line{});
     Line drink;
     drink.centre = 2;
@@ -488,10 +493,7 @@ TEST_F(KotprintTest, WhatCanNeverPrintIsReportedAndLeftWhileTheRestPrints) {
     env.mapDevice("lpt1", lpt1);
     PointOfSale pv(env.programFolder());
     pv.addCentre(Centre{});
-    Centre other;
-    other.code = 2;
-    other.description = "Barra";
-    other.port = "C:\\BARRA.TXT";
+    const Centre other = barra();
     pv.addCentre(other);
     Centre third = other;
     third.code = 3;

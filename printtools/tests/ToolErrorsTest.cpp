@@ -247,6 +247,13 @@ TEST_F(ToolErrorsTest, APrinterThatIsGoneOrTakesNoDataIsReportedNeverAFile) {
     std::function<std::unique_ptr<StalledPrinter>(ToolErrorsTest&)> prepare;  // maps LPT2
     const char* box;
   };
+  const auto stalled = [](StalledPrinter::Stall stall) {
+    return [stall](ToolErrorsTest& t) {
+      auto printer = std::make_unique<StalledPrinter>(t.env_.root() / "lp0", stall);
+      t.env_.mapDevice("lpt2", printer->path());
+      return printer;
+    };
+  };
   const PrinterCase cases[] = {
       {"a USB printer switched off: its device is gone, its folder is there",
        [](auto& t) {
@@ -255,19 +262,8 @@ TEST_F(ToolErrorsTest, APrinterThatIsGoneOrTakesNoDataIsReportedNeverAFile) {
          return nullptr;
        },
        "Error 53"},
-      {"a printer that nobody reads",
-       [](auto& t) {
-         auto printer = std::make_unique<StalledPrinter>(t.env_.root() / "lp0", StalledPrinter::Stall::NoReader);
-         t.env_.mapDevice("lpt2", printer->path());
-         return printer;
-       },
-       "Impresora desconectada ó sin papel"},
-      {"a printer that has stopped taking data",
-       [](auto& t) {
-         auto printer = std::make_unique<StalledPrinter>(t.env_.root() / "lp0", StalledPrinter::Stall::Full);
-         t.env_.mapDevice("lpt2", printer->path());
-         return printer;
-       },
+      {"a printer that nobody reads", stalled(StalledPrinter::Stall::NoReader), "Impresora desconectada ó sin papel"},
+      {"a printer that has stopped taking data", stalled(StalledPrinter::Stall::Full),
        "Impresora desconectada ó sin papel"},
   };
   for (const auto& c : cases) {
