@@ -13,6 +13,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/printing/PrinterList.h"
 #include "testsupport/PseudoTerminal.h"
+#include "testsupport/StalledPrinter.h"
 #include "testsupport/TestEnvironment.h"
 
 using namespace kitchenprint;
@@ -197,6 +198,16 @@ TEST_F(KotprintTest, TicketsReachTheirPortsByteForByte) {
        {{"spool/lpt1", ""},
         {"drive_c/COMANDAS.TXT",
          crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
+      {"blanks and tabs after a device name are dropped, as Windows drops them",
+       [](PointOfSale& pv, TestEnvironment&) {
+         Centre c;
+         c.port = "LPT1 \t ";
+         pv.addCentre(c);
+         pv.addLine(Line{});
+       },
+       {},
+       {{"spool/lpt1",
+         crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"})}}},
       {"a port file outside the folder does not count",
        [](PointOfSale& pv, TestEnvironment& env) {
          Centre c;
@@ -283,6 +294,15 @@ TEST_F(KotprintTest, SystemPrinterTicketGoesToTheFilePrinter) {
 
 // ---- errors, in process so that the test's host answers the boxes ----
 
+// A second centre, whose tickets go to a file.
+Centre barra() {
+  Centre c;
+  c.code = 2;
+  c.description = "Barra";
+  c.port = "C:\\BARRA.TXT";
+  return c;
+}
+
 const std::string kEnsaladaTicket =
     crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA, "    1 Ensalada" + sp(16) + " 13:05   7"});
 
@@ -316,29 +336,46 @@ TEST_F(KotprintTest, WithNobodyToCloseTheBoxAPrinterThatIsOffEndsTheRun) {
 }
 
 TEST_F(KotprintTest, APortThatIsNotThereIsRetriedTenTimesInARun) {
-  fs::remove(env_.dosDevices() / "lpt1");
-  pv_.addCentre(Centre{});
-  pv_.addLine(Line{});
-  RecordingHost host;
-  EXPECT_EQ(runKotprint("", host), 1);
-  EXPECT_EQ(host.sleeps, std::vector<int>(10, 250));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].rfind("Error 53,(", 0), 0u) << host.messages[0];
-  EXPECT_EQ(host.messages[0].back(), ')');
-  // The line has left Comancenpre and waits, unprinted, in the work table.
-  EXPECT_EQ(pending(), 0u);
-  EXPECT_EQ(inWorkTable(), 1u);
-
-  // The next run finds the port on its third try and prints it.
-  RecordingHost next;
-  next.onSleep = [&] {
-    if (next.sleeps.size() == 2) env_.mapDevice("lpt1", lpt1_);
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
   };
-  EXPECT_EQ(runKotprint("", next), 0);
-  EXPECT_EQ(next.sleeps.size(), 2u);
-  EXPECT_TRUE(next.messages.empty());
-  EXPECT_EQ(lpt1(), kEnsaladaTicket);
-  EXPECT_EQ(inWorkTable(), 0u);
+  const Case cases[] = {
+      {"no link", [&] { fs::remove(env_.dosDevices() / "lpt1"); }},
+      {"a USB printer switched off: its device is gone, its folder is there",
+       [&] {
+         fs::create_directories(env_.root() / "usb");
+         env_.mapDevice("lpt1", env_.root() / "usb" / "lp0");
+       }},
+  };
+  pv_.addCentre(Centre{});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    env_.writeFile("spool/lpt1", "");
+    c.prepare();
+    pv_.addLine(Line{});
+    RecordingHost host;
+    EXPECT_EQ(runKotprint("", host), 1);
+    EXPECT_EQ(host.sleeps, std::vector<int>(10, 250));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].rfind("Error 53,(", 0), 0u) << host.messages[0];
+    EXPECT_EQ(host.messages[0].back(), ')');
+    // The line has left Comancenpre and waits, unprinted, in the work table.
+    EXPECT_EQ(pending(), 0u);
+    EXPECT_EQ(inWorkTable(), 1u);
+    EXPECT_FALSE(fs::exists(env_.root() / "usb" / "lp0"));
+
+    // The next run finds the port on its third try and prints it.
+    RecordingHost next;
+    next.onSleep = [&] {
+      if (next.sleeps.size() == 2) env_.mapDevice("lpt1", lpt1_);
+    };
+    EXPECT_EQ(runKotprint("", next), 0);
+    EXPECT_EQ(next.sleeps.size(), 2u);
+    EXPECT_TRUE(next.messages.empty());
+    EXPECT_EQ(lpt1(), kEnsaladaTicket);
+    EXPECT_EQ(inWorkTable(), 0u);
+  }
 }
 
 TEST_F(KotprintTest, BadStartsEndWithTheGeneralMessage) {
@@ -364,6 +401,48 @@ TEST_F(KotprintTest, BadStartsEndWithTheGeneralMessage) {
     EXPECT_EQ(host.messages[0].rfind(c.message, 0), 0u) << host.messages[0];
     EXPECT_EQ(pending(), 1u);
     EXPECT_EQ(lpt1(), "");
+  }
+}
+
+// A centre's printer that takes no data shows that centre's box; once the
+// printer takes data again, its ticket and the next centre's print.
+TEST_F(KotprintTest, APrinterThatTakesNoDataIsReportedAndTheOtherCentresPrint) {
+  using testsupport::StalledPrinter;
+  const StalledPrinter::Stall stalls[] = {StalledPrinter::Stall::NoReader, StalledPrinter::Stall::Full};
+  for (const auto stall : stalls) {
+    SCOPED_TRACE(stall == StalledPrinter::Stall::NoReader ? "nobody reads it" : "it has stopped reading");
+    TestEnvironment env;
+    StalledPrinter printer(env.root() / "lp0", stall);
+    env.mapDevice("lpt1", printer.path());
+    PointOfSale pv(env.programFolder());
+    pv.addCentre(Centre{});
+    pv.addCentre(barra());
+    pv.addLine(Line{});
+    Line drink;
+    drink.centre = 2;
+    for (int i = 0; i < 10; ++i) pv.addLine(drink);
+    setenv("TW_MESSAGEBOX_ANSWERS", env.writeFile("answers", "OK\n").c_str(), 1);
+    QProcess run;
+    run.start(programPath("KOTPRINT"), {});
+    std::string errors;
+    for (int waited = 0; !run.waitForFinished(20) && waited < 30000; waited += 20) {
+      errors += run.readAllStandardError().toStdString();
+      if (errors.find("msgbox:") != std::string::npos) printer.resume();  // paper is in again
+      printer.printed();
+    }
+    unsetenv("TW_MESSAGEBOX_ANSWERS");
+    if (run.state() != QProcess::NotRunning) {
+      printer.resume();  // lets a run stuck on the printer go
+      run.kill();
+      run.waitForFinished();
+    }
+    errors += run.readAllStandardError().toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << errors;
+    EXPECT_EQ(count(errors, "msgbox: title=\"KOTPRINT\" text=\"Impresora Cocina desconectada ó sin papel\""), 1u)
+        << errors;
+    EXPECT_EQ(printer.printed(), kEnsaladaTicket);
+    EXPECT_EQ(count(TestEnvironment::readFile(env.driveC() / "BARRA.TXT"), "Ensalada"), 10u);
+    EXPECT_TRUE(pv.rows(pv.transi(), "TransiComancenpre").empty());
   }
 }
 
@@ -414,10 +493,7 @@ TEST_F(KotprintTest, WhatCanNeverPrintIsReportedAndLeftWhileTheRestPrints) {
     env.mapDevice("lpt1", lpt1);
     PointOfSale pv(env.programFolder());
     pv.addCentre(Centre{});
-    Centre other;
-    other.code = 2;
-    other.description = "Barra";
-    other.port = "C:\\BARRA.TXT";
+    const Centre other = barra();
     pv.addCentre(other);
     Centre third = other;
     third.code = 3;

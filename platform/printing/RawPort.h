@@ -2,10 +2,12 @@
 // A printer port written like a file: "LPT1", a printer share "\\host\share"
 // or a file on a drive "C:\COMANDAS.TXT", resolved through the dosdevices map
 // (lpt1 -> a printer device or a file, unc/host/share, c: -> a folder).
-// Opening truncates an existing file. What is not there is error 53; what is
-// there but cannot be opened or written is error 75, also a printer device
-// out of paper (it refuses bytes as if it had no space); a file whose disk
-// is full is error 61.
+// Opening truncates an existing file. A DOS device is opened, never created:
+// a link whose target is not there is a port that is not there. What is not
+// there is error 53; what is there but cannot be opened or written is error
+// 75, also a printer device out of paper (it refuses bytes as if it had no
+// space) and one that takes no data for kStallMs (an open or a write that
+// makes no progress); a file whose disk is full is error 61.
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,9 @@
 namespace platform::printing {
 
 using platform::errors::RunTimeError;
+
+// How long a printer may take no data before it counts as off or out of paper.
+inline constexpr int kStallMs = 3000;
 
 class RawPort {
  public:

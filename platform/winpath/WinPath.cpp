@@ -122,7 +122,7 @@ Resolved device(const std::string& name) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const fs::path folder = dosDevicesFolder();
-  if (auto to = target(folder / lower)) return Resolved{*to, {}};
+  if (auto to = target(folder / lower)) return Resolved{*to, {}, true};
   return failure("the device " + name + " is not mapped: no link " + (folder / lower).string());
 }
 
@@ -233,6 +233,7 @@ Resolved resolve(std::string_view windowsPath, const fs::path& base) {
   if (hasDrive(path)) return drive(path[0], splitComponents(path.substr(2)));
 
   std::string name = path;
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
   if (!name.empty() && name.back() == ':') name.pop_back();
   if (isDeviceName(name)) return device(name);
 

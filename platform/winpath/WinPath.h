@@ -39,19 +39,24 @@ fs::path moduleFolder(const void* address);
 struct Resolved {
   std::optional<fs::path> path;  // set on success
   std::string error;             // a clear message otherwise
+  // A DOS device (LPT1, COM1, ...) reached through its link: something to
+  // open, never to create.
+  bool device = false;
   explicit operator bool() const { return path.has_value(); }
 };
 
 // Resolves a Windows path: "C:\PX\PXDatos.MDB", "\\host\share\file",
 // "LPT1", "COM3:", "\\.\COM2", or a relative path (taken from `base`, the
-// program folder when empty). "/" separates like "\"; a path that starts
-// with "/" is a Linux path already (command lines, file dialogs) and is taken
-// as it is. A path rooted without a drive ("\PX") is on the drive of `base`
-// (C: when no drive covers it). "." and ".." are taken apart lexically, never
-// above the drive or share. Each existing component is matched without regard
-// to case; components that do not exist yet keep the given spelling, so the
-// result can name a file to create. A drive, share or device resolves to the
-// target of its link, which need not exist (a printer file, a pseudo-terminal).
+// program folder when empty). Blanks and tabs after a device name are
+// dropped, as Windows drops them: "LPT1 " is LPT1. "/" separates like "\";
+// a path that starts with "/" is a Linux path already (command lines, file
+// dialogs) and is taken as it is. A path rooted without a drive ("\PX") is
+// on the drive of `base` (C: when no drive covers it). "." and ".." are taken
+// apart lexically, never above the drive or share. Each existing component is
+// matched without regard to case; components that do not exist yet keep the
+// given spelling, so the result can name a file to create. A drive, share or
+// device resolves to the target of its link, which need not exist (a printer
+// switched off, a pseudo-terminal not yet opened).
 Resolved resolve(std::string_view windowsPath, const fs::path& base = {});
 
 // Finds `name` (one component or a relative Windows path with backslashes)

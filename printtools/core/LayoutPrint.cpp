@@ -1,5 +1,6 @@
 #include "printtools/core/LayoutPrint.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,10 @@ using printchannel::TipoCanal;
 
 constexpr double kCellWidth = 120;   // twips: 1/12 inch
 constexpr double kCellHeight = 240;  // twips: 1/6 inch
+// No page measures more than 200 inches a side (the most a PDF page, what
+// the spooler prints from, may measure): a place further out is on no page.
+constexpr double kMostColumns = 200 * 12;
+constexpr double kMostRows = 200 * 6;
 
 // One thing placed on a page, in character cells.
 struct Item {
@@ -121,6 +126,16 @@ class Invoice {
     return true;
   }
 
+  // An item at its place; a place that no page can hold is an overflow.
+  static bool place(Page& page, Item item, RunTimeError& error) {
+    if (!(std::fabs(item.x) <= kMostColumns && std::fabs(item.y) <= kMostRows)) {
+      error = platform::errors::runTimeError(platform::errors::kOverflow);
+      return false;
+    }
+    page.push_back(std::move(item));
+    return true;
+  }
+
   // ---- the header block (ImpreCab) ----
   bool impreCab(Page& page, RunTimeError& error) {
     static constexpr const char* kItems[] = {"NumeroFactura", "Fecha",     "Hora",      "CodigoCliente",
@@ -155,9 +170,9 @@ class Invoice {
       }
       texts.push_back(std::move(t));
     }
-    if (logo_) page.push_back({double(logoColumn_), 0, {}, false, true});
+    if (logo_ && !place(page, {double(logoColumn_), 0, {}, false, true}, error)) return false;
     for (size_t i = 0; i < texts.size(); ++i)
-      if (at[i].second > 0) page.push_back({double(at[i].first), double(at[i].second), texts[i]});
+      if (at[i].second > 0 && !place(page, {double(at[i].first), double(at[i].second), texts[i]}, error)) return false;
     return true;
   }
 
@@ -193,7 +208,7 @@ class Invoice {
       for (size_t i = 0; i < 5; ++i) {
         std::string t;
         if (!text(*rs, kColumns[i], IfNull::Fails, t, error)) return false;
-        if (columnX[i] && *columnX[i] > 0) pages.back().push_back({*columnX[i], double(y), t});
+        if (columnX[i] && *columnX[i] > 0 && !place(pages.back(), {*columnX[i], double(y), t}, error)) return false;
       }
       ++y;
       if (!rs->moveNext(error)) return false;
@@ -220,7 +235,7 @@ class Invoice {
       if (!optionalNumber(places, name + "X", x, error) || !optionalNumber(places, name + "Y", y, error) ||
           !text(*values, name, item.ifNull, t, error))
         return false;
-      if (x && y && *y > 0) page.push_back({*x, *y, t, name == "TotalFacturaConIVA"});
+      if (x && y && *y > 0 && !place(page, {*x, *y, t, name == "TotalFacturaConIVA"}, error)) return false;
     }
     return true;
   }

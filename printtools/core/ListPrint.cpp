@@ -19,6 +19,10 @@ using printchannel::CanalImpresora;
 using printchannel::TipoCanal;
 
 constexpr const char* kFeedLine = "   ";
+// Ten thousand blanks run past the widest page there is (200 inches, the
+// most a PDF page may measure) even in a 6-point font: a wider margin is a
+// value out of range.
+constexpr int kWidestMargin = 10000;
 
 class List {
  public:
@@ -29,7 +33,7 @@ class List {
     if (findFile(folder_, "MargenList.TXT", file)) {
       int blanks = 0;
       if (!readFirstNumber(file, blanks, error)) return false;
-      if (blanks < 0) {
+      if (blanks < 0 || blanks > kWidestMargin) {
         error = platform::errors::runTimeError(platform::errors::kInvalidCall);
         return false;
       }

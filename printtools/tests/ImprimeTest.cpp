@@ -61,6 +61,8 @@ TEST_F(ImprimeTest, TicketsReachTheParallelPortByteForByte) {
          t.programFile("puertoimpresora", "LPT1\r\nCOM2\r\n");
        },
        kTicketDos + kFeed},
+      {"blanks and tabs after a device name are dropped, as Windows drops them",
+       [](TicketParams&, ImprimeTest& t) { t.programFile("puertoimpresora", "LPT1 \t \r\n"); }, kTicketDos + kFeed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -181,4 +181,33 @@ TEST_F(LayoutPrintTest, AValueThatMayNotBeEmptyStopsTheRunBeforeAnythingPrints) 
   }
 }
 
+TEST_F(LayoutPrintTest, APlaceThatNoPageCanHoldIsAnOverflowBeforeAnythingPrints) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a footer column", [&] { sql("UPDATE POSPie SET TotalCuotaIVAX = 1e300"); }},
+      {"a body column", [&] { sql("UPDATE POSLineas SET DescripcionX = 1e30"); }},
+      {"a header row", [&] { sql("UPDATE POSCabecera SET NIFY = 2000000000"); }},
+      {"the body's first row", [&] { sql("UPDATE PosicionCuerpo SET ComienzoCuerpo = 2000000000"); }},
+      {"the logo's column",
+       [&] {
+         picture("LogoF.BMP", 24, 16);
+         programFile("MargenFac.TXT", "2000000000");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    std::filesystem::remove(env_.programFolder() / "LogoF.BMP");
+    c.change();
+    RecordingHost host(env_.programFolder());
+    EXPECT_EQ(runLayoutPrint(host), 1);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].second, "Se ha producido el error '6' en tiempo de ejecución:\n\nDesbordamiento");
+    EXPECT_EQ(recorded("Facturas"), "");
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "printtools/core/ListPrint.h"
 #include "printtools/tests/RecordingHost.h"
 #include "printtools/tests/ToolFixture.h"
+#include "testsupport/StalledPrinter.h"
 
 using namespace printtools;
 using namespace printtools::testing;
@@ -121,6 +122,12 @@ TEST_F(ToolErrorsTest, TheFirstFailureShowsOneMessageTitledWithTheTool) {
          t.programFile("MargenList.TXT", "-2");
        },
        "Error 5"},
+      {"a margin that no page can hold", runListPrint, "ListPrint",
+       [](auto& t) {
+         files(t, ticket(), "TEMPLIST.TMP");
+         t.programFile("MargenList.TXT", "200000");
+       },
+       "Error 5"},
       {"an empty margin file", runListPrint, "ListPrint",
        [](auto& t) {
          files(t, ticket(), "TEMPLIST.TMP");
@@ -224,6 +231,54 @@ TEST_F(ToolErrorsTest, ProgramsRunUnattendedShowTheirBoxAndEnd) {
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_NE(run.errors.find(std::string("msgbox: ") + c.box + " answer=OK"), std::string::npos) << run.errors;
     EXPECT_EQ(lpt1(), c.lpt1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A ticket for a printer that is switched off or stops taking paper: the
+// tool says so and ends; nothing is written into a file in its place.
+TEST_F(ToolErrorsTest, APrinterThatIsGoneOrTakesNoDataIsReportedNeverAFile) {
+  using testsupport::StalledPrinter;
+  struct PrinterCase {
+    const char* name;
+    std::function<std::unique_ptr<StalledPrinter>(ToolErrorsTest&)> prepare;  // maps LPT2
+    const char* box;
+  };
+  const auto stalled = [](StalledPrinter::Stall stall) {
+    return [stall](ToolErrorsTest& t) {
+      auto printer = std::make_unique<StalledPrinter>(t.env_.root() / "lp0", stall);
+      t.env_.mapDevice("lpt2", printer->path());
+      return printer;
+    };
+  };
+  const PrinterCase cases[] = {
+      {"a USB printer switched off: its device is gone, its folder is there",
+       [](auto& t) {
+         fs::create_directories(t.env_.root() / "usb");
+         t.env_.mapDevice("lpt2", t.env_.root() / "usb" / "lp0");
+         return nullptr;
+       },
+       "Error 53"},
+      {"a printer that nobody reads", stalled(StalledPrinter::Stall::NoReader), "Impresora desconectada ó sin papel"},
+      {"a printer that has stopped taking data", stalled(StalledPrinter::Stall::Full),
+       "Impresora desconectada ó sin papel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(env_.root() / "usb");
+    fs::remove(env_.root() / "lp0");
+    const auto printer = c.prepare(*this);
+    files(*this, ticket([](auto& p) { p.port = "LPT2"; }));
+    answers("OK\n");
+    const auto run = runProgram("Imprime");
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("msgbox: title=\"Imprime\" text=\"") + c.box + "\" answer=OK"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(fs::exists(env_.root() / "usb" / "lp0"));
   }
 }
 
