@@ -164,6 +164,9 @@ class OperationWindow : public LumoWindow {
   void unloadBezelNotice();
 
   void unloadEvent() override;
+  // A handler's error ends the operation as the machine's errors do: the
+  // close waits for the sub-windows over the window.
+  void handlerFailed(const platform::errors::RunTimeError& error) override;
 
   tw::_TWarden* TW = nullptr;
   std::uint8_t EstatMaquina = 0;
