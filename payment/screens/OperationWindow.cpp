@@ -190,11 +190,14 @@ void OperationWindow::openRefund(std::int32_t amount, std::function<void(bool)> 
 }
 
 void OperationWindow::forgetPendingSubWindows() {
-  if (bezelPending_) {
-    bezelPending_ = false;
-    BezelObert = false;
-  }
+  dropPendingBezel();
   endRefund();
+}
+
+void OperationWindow::dropPendingBezel() {
+  if (!bezelPending_) return;
+  bezelPending_ = false;
+  BezelObert = bezelFlagBefore_;
 }
 
 void OperationWindow::endRefund() {
@@ -304,6 +307,7 @@ void OperationWindow::TW_NoteHeldInBezel(bool NotePresent) {
     // Shown from the event loop, as the refund window is: shown from this
     // handler it would hold back the machine's next events, the note taken
     // among them.
+    if (!bezelPending_) bezelFlagBefore_ = BezelObert;
     BezelObert = true;
     bezelPending_ = true;
     QTimer::singleShot(0, this, guarded([this] {
@@ -317,7 +321,7 @@ void OperationWindow::TW_NoteHeldInBezel(bool NotePresent) {
     return;
   }
   if (rules_.bezelOnlyWithoutSubWindows && !BezelObert) return;
-  bezelPending_ = false;
+  dropPendingBezel();
   unloadBezelNotice();
   if (rules_.bezelOnlyWithoutSubWindows) BezelObert = false;
 }
