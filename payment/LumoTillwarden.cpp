@@ -186,6 +186,7 @@ bool LumoTillwarden::admitted(const std::string& name) {
     trace(name + " Fi 3");
     return false;
   }
+  if (DG_.levelsUnread()) DG_.refreshAfterMoneyMoved();
   return true;
 }
 
@@ -199,6 +200,7 @@ bool LumoTillwarden::modelAdmitted(const std::string& name) {
     trace(name + " Fi");
     return false;
   }
+  if (DG_.levelsUnread()) DG_.refreshAfterMoneyMoved();
   return true;
 }
 
@@ -222,10 +224,7 @@ bool LumoTillwarden::showWindow(const std::string& name, Discard discard, bool r
     window.showModal();
     takeError(window, discard);
     result = finish(window);
-    if (refresh) {
-      DG_.RefrescaActuals();
-      DG_.RefrescaCashBox();
-    }
+    if (refresh) DG_.refreshAfterMoneyMoved();
     window.unload();
   }
   trace(name + " Fi");

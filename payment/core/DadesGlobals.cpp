@@ -169,6 +169,16 @@ void DadesGlobals::RefrescaActuals() {
   CalculaLlindars();
 }
 
+void DadesGlobals::refreshAfterMoneyMoved() {
+  try {
+    RefrescaActuals();
+    levelsUnread_ = false;
+  } catch (const platform::errors::RunTimeException&) {
+    levelsUnread_ = true;
+  }
+  RefrescaCashBox();
+}
+
 void DadesGlobals::RefrescaInhibicions() {
   std::string states;
   if (!TW->GetInhibitState(MainCC, CoinsNotes, states)) return;

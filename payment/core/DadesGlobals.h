@@ -77,6 +77,11 @@ class DadesGlobals {
   void RefrescaMinims();
   void RefrescaActuals();
   void RefrescaInhibicions();
+  // The current levels and cash-box counts after money moved. Levels that
+  // cannot be read do not undo what the machine did: they leave the model
+  // marked unread, and the next operation reads them again.
+  void refreshAfterMoneyMoved();
+  bool levelsUnread() const { return levelsUnread_; }
   // 0 accepted and paid out, 1 accepted only, 2 inhibited. The setter keeps
   // the value in the model only.
   std::uint8_t Inhibicions(std::uint8_t i) const;
@@ -117,6 +122,7 @@ class DadesGlobals {
   std::int32_t importCaixoMonedes_ = 0;
   std::int32_t importCaixoBitllets_ = 0;
   bool cashBoxRead_ = false;
+  bool levelsUnread_ = false;
 };
 
 // Sorts a comma list by numeric value (stable bubble sort); a list holding

@@ -37,10 +37,10 @@ Añadir::Añadir()
   nameControl(lstFaltes, "lstFaltes");
   forms::moveInTwips(*lstFaltes, 3300, 120, 4010, 2520);
   lstFaltes->header()->setSectionsClickable(true);
-  connect(lstFaltes->header(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
-  connect(cmdAceptar, &QPushButton::clicked, this, [this] { keep(); });
-  connect(cmdCancelar, &QPushButton::clicked, this, [this] { giveBack(); });
-  connect(cmdVaciarMonedas, &QPushButton::clicked, this, [this] { TW->CleanBulk(false); });
+  connect(lstFaltes->header(), &QHeaderView::sectionClicked, this, guarded([this](int column) { sortBy(column); }));
+  connect(cmdAceptar, &QPushButton::clicked, this, guarded([this] { keep(); }));
+  connect(cmdCancelar, &QPushButton::clicked, this, guarded([this] { giveBack(); }));
+  connect(cmdVaciarMonedas, &QPushButton::clicked, this, guarded([this] { TW->CleanBulk(false); }));
   setSizeTwips(7530, 3240);
 }
 

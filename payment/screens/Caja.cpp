@@ -121,6 +121,7 @@ void showPicture(QLabel& label, const Picture& picture) {
 }  // namespace
 
 Caja::Caja() : LumoWindow("Caja", true) {
+  reportsIn(Correcte, Errno, ErrDes);
   setWindowFlag(Qt::WindowCloseButtonHint, false);
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   setBackColor(*this, kBack);
@@ -223,33 +224,33 @@ Caja::Caja() : LumoWindow("Caja", true) {
   forms::moveInTwips(*ImgLogo, kRightLeft, kFirstButtonTop + 6 * kButtonStep, kRightWidth,
                      kSystemTop + kSystemHeight - kButtonHeight - kFirstButtonTop - 6 * kButtonStep);
 
-  connect(cmdArquear, &QPushButton::clicked, this, [this] { cmdArquear_Click(); });
-  connect(cmdVaciados, &QPushButton::clicked, this, [this] {
-    Vaciados w;
-    openSubWindow(
-        w, [] {}, [] {});
-  });
-  connect(cmdInhibiciones, &QPushButton::clicked, this, [this] {
-    Inhibiciones w;
-    openSubWindow(
-        w, [] {}, [this] { refresh([this] { DG->RefrescaInhibicions(); }); });
-  });
-  connect(cmdMaximos, &QPushButton::clicked, this, [this] { openLevels("MAX"); });
-  connect(cmdIniciales, &QPushButton::clicked, this, [this] { openLevels("INI"); });
-  connect(cmdLowLevel, &QPushButton::clicked, this, [this] { openLevels("LOW"); });
-  connect(cmdCerrar, &QPushButton::clicked, this, [this] { cmdCerrar_Click(); });
+  connect(cmdArquear, &QPushButton::clicked, this, guarded([this] { cmdArquear_Click(); }));
+  connect(cmdVaciados, &QPushButton::clicked, this, guarded([this] {
+            Vaciados w;
+            openSubWindow(
+                w, [] {}, [] {});
+          }));
+  connect(cmdInhibiciones, &QPushButton::clicked, this, guarded([this] {
+            Inhibiciones w;
+            openSubWindow(
+                w, [] {}, [this] { refresh([this] { DG->RefrescaInhibicions(); }); });
+          }));
+  connect(cmdMaximos, &QPushButton::clicked, this, guarded([this] { openLevels("MAX"); }));
+  connect(cmdIniciales, &QPushButton::clicked, this, guarded([this] { openLevels("INI"); }));
+  connect(cmdLowLevel, &QPushButton::clicked, this, guarded([this] { openLevels("LOW"); }));
+  connect(cmdCerrar, &QPushButton::clicked, this, guarded([this] { cmdCerrar_Click(); }));
 
   tmrOut = new QTimer(this);
   tmrOut->setInterval(50000);
-  connect(tmrOut, &QTimer::timeout, this, [this] { tmrOut_Timer(); });
+  connect(tmrOut, &QTimer::timeout, this, guarded([this] { tmrOut_Timer(); }));
   setSizeTwips(kWidth, kHeight);
 }
 
 void Caja::Form_Load() {
   TW = DG->TW;
   connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
-                          [this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t, std::uint8_t,
-                                 std::uint8_t) { TW_Disabled(code, text); })};
+                          guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t,
+                                         std::uint8_t, std::uint8_t) { TW_Disabled(code, text); }))};
   AjustaResolucio(*this);
   CentraForm(*this);
   if (DG->im) {

@@ -93,16 +93,16 @@ Cambio::Cambio()
     Oper[std::size_t(k)]->setCheckable(true);
     Oper[std::size_t(k)]->setAutoExclusive(true);
     // A double click on a direction picks nothing.
-    connect(Oper[std::size_t(k)], &QPushButton::clicked, this, [this, k] { choose(k); });
+    connect(Oper[std::size_t(k)], &QPushButton::clicked, this, guarded([this, k] { choose(k); }));
   }
   Btn = directionButton(this, "Btn", -1, "C", 6660);
   cmdVaciarMonedas = commandButton(this, "cmdVaciarMonedas", "Limpiar monedero", 5070, 6420, 2295, 495);
   cmdOK = commandButton(this, "cmdOK", "Aceptar", 5070, 7110, 1095, 495);
   cmdCancel = commandButton(this, "cmdCancel", "Cancelar", 6270, 7110, 1095, 495);
-  connect(Btn, &QPushButton::clicked, this, [this] { clearPicks(); });
-  connect(cmdVaciarMonedas, &QPushButton::clicked, this, [this] { cleanCoinEntry(); });
-  connect(cmdOK, &QPushButton::clicked, this, [this] { accept(); });
-  connect(cmdCancel, &QPushButton::clicked, this, [this] { cancel(); });
+  connect(Btn, &QPushButton::clicked, this, guarded([this] { clearPicks(); }));
+  connect(cmdVaciarMonedas, &QPushButton::clicked, this, guarded([this] { cleanCoinEntry(); }));
+  connect(cmdOK, &QPushButton::clicked, this, guarded([this] { accept(); }));
+  connect(cmdCancel, &QPushButton::clicked, this, guarded([this] { cancel(); }));
   Oper[0]->setChecked(true);
   choose(0);
   setSizeTwips(kDesignWidth, kDesignHeight);

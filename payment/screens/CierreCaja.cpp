@@ -39,6 +39,7 @@ Shape* group(QWidget* parent, int left, int top, int width, int height) {
 }  // namespace
 
 CierreCaja::CierreCaja() : LumoWindow("CierreCaja", true) {
+  reportsIn(Correcte, Errno, ErrDes);
   setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   setBackColor(*this, 0x303030);
   QFont font("Arial");
@@ -64,17 +65,17 @@ CierreCaja::CierreCaja() : LumoWindow("CierreCaja", true) {
   txtImport->installEventFilter(this);
   cmdImporte = button(this, "cmdImporte", "Por Importe", 2835, 1260, 2055);
   cmdCerrar = button(this, "cmdCerrar", "Cerrar", 300, 1500, 2055);
-  connect(cmdNiveles, &QPushButton::clicked, this, [this] { cmdNiveles_Click(); });
-  connect(cmdImporte, &QPushButton::clicked, this, [this] { cmdImporte_Click(); });
-  connect(cmdCerrar, &QPushButton::clicked, this, [this] { hide(); });
+  connect(cmdNiveles, &QPushButton::clicked, this, guarded([this] { cmdNiveles_Click(); }));
+  connect(cmdImporte, &QPushButton::clicked, this, guarded([this] { cmdImporte_Click(); }));
+  connect(cmdCerrar, &QPushButton::clicked, this, guarded([this] { hide(); }));
   setSizeTwips(5280, 2655);
 }
 
 void CierreCaja::Form_Load() {
   TW = DG->TW;
   connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
-                          [this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t, std::uint8_t,
-                                 std::uint8_t) { TW_Disabled(code, text); })};
+                          guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t,
+                                         std::uint8_t, std::uint8_t) { TW_Disabled(code, text); }))};
   AjustaResolucio(*this);
   CentraForm(*this);
   TradueixForm(*this);

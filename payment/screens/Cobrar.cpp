@@ -47,8 +47,8 @@ Cobrar::Cobrar()
   forms::moveInTwips(*lstFaltes, 3300, 120, 2070, 3255);
   Command1 = commandButton(this, "Command1", "Cancelar", 240, 3600);
   cmdVaciarMonedas = commandButton(this, "cmdVaciarMonedas", "Limpiar monedero", 1725, 3600);
-  connect(Command1, &QPushButton::clicked, this, [this] { cancel(); });
-  connect(cmdVaciarMonedas, &QPushButton::clicked, this, [this] { cleanCoinEntry(); });
+  connect(Command1, &QPushButton::clicked, this, guarded([this] { cancel(); }));
+  connect(cmdVaciarMonedas, &QPushButton::clicked, this, guarded([this] { cleanCoinEntry(); }));
   setSizeTwips(5715, 4725);
 }
 

@@ -22,8 +22,8 @@ Devolver::Devolver(DadesGlobals& model)
   LPagado = amountLabel(this, "LPagado", kPlainBox, 120, 1320, 2370, 495);
   setFixedSize(platform::forms::pixelsFromTwips(2610), platform::forms::pixelsFromTwips(2010));
   tmr->setInterval(1000);
-  connect(tmr, &QTimer::timeout, this, [this] { countdownTick(); });
-  connect(TmrOut, &QTimer::timeout, this, [this] { closeTick(); });
+  connect(tmr, &QTimer::timeout, this, guarded([this] { countdownTick(); }));
+  connect(TmrOut, &QTimer::timeout, this, guarded([this] { closeTick(); }));
 }
 
 void Devolver::setTotalCaption(const std::string& caption) { LTotal->setText(QString::fromStdString(caption)); }
@@ -42,25 +42,23 @@ void Devolver::load() {
   using W = tw::_TWarden;
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
   connections_ = {
-      connect(TW, &W::Disabled, this, [this] { operationOver(); }),
+      connect(TW, &W::Disabled, this, guarded([this] { operationOver(); })),
       // A closed link ends the wait too: the pay-out's end cannot come.
-      connect(TW, &W::StateChange, this,
-              [this](std::uint8_t CurrentState, std::uint8_t) {
+      connect(TW, &W::StateChange, this, guarded([this](std::uint8_t CurrentState, std::uint8_t) {
                 if (CurrentState == 0) operationOver();
-              }),
-      connect(TW, &W::MaxCoinsWarning, this,
-              [this](const std::string&, const std::string& NumberInfo) {
+              })),
+      connect(TW, &W::MaxCoinsWarning, this, guarded([this](const std::string&, const std::string& NumberInfo) {
                 tmr->stop();
                 answerMaxCoins(*TW, NumberInfo);
                 ReiniciaTemps();
-              }),
+              })),
       connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this,
-              [this](std::int32_t CurrentValue, std::int32_t target, std::uint8_t) {
+              guarded([this](std::int32_t CurrentValue, std::int32_t target, std::uint8_t) {
                 LTotal->setText(QString::fromStdString(DG->Formateja(target)));
                 LPagado->setText(QString::fromStdString(DG->Formateja(CurrentValue)));
                 tmr->stop();
                 ReiniciaTemps();
-              }),
+              })),
   };
   PintaForm(*this, DG->ColorEdit, DG->BGColor, DG->InvColor);
   CentraForm(*this);

@@ -80,8 +80,8 @@ Inhibiciones::Inhibiciones() : LumoWindow("Inhibiciones", true) {
   nameControl(cmdAceptar, "cmdAceptar");
   cmdCancelar = new QPushButton("Cancelar", this);
   nameControl(cmdCancelar, "cmdCancelar");
-  connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
-  connect(cmdCancelar, &QPushButton::clicked, this, [this] { hide(); });
+  connect(cmdAceptar, &QPushButton::clicked, this, guarded([this] { cmdAceptar_Click(); }));
+  connect(cmdCancelar, &QPushButton::clicked, this, guarded([this] { hide(); }));
   setSizeTwips(kWidth, 4000);
 }
 

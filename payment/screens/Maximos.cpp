@@ -81,14 +81,15 @@ Maximos::Maximos() : LumoWindow("Maximos", true) {
     const int row = digit == 0 ? 3 : 2 - (digit - 1) / 3;
     Bot[digit] = key(this, std::to_string(digit), "Bot", digit, kKeypadLeft + column * kKeyStep, 120 + row * kKeyStep,
                      digit == 0 ? kKey + kKeyStep : kKey, kKey);
-    connect(Bot[digit], &keybutton::BotonQLGrafico::Click, this, [digit] { SendKeysInput(std::to_string(digit)); });
+    connect(Bot[digit], &keybutton::BotonQLGrafico::Click, this,
+            guarded([digit] { SendKeysInput(std::to_string(digit)); }));
   }
   cmdSupr = key(this, "Supr", "cmdSupr", -1, kKeypadLeft + 2 * kKeyStep, 120 + 3 * kKeyStep, kKey, kKey, 8.25);
   cmdAnt = key(this, "<<", "cmdAnt", -1, kKeypadLeft + 3 * kKeyStep, 120, kKey, kKey);
   cmdPos = key(this, ">>", "cmdPos", -1, kKeypadLeft + 3 * kKeyStep, 120 + kKeyStep, kKey, 2 * kKeyStep + kKey);
-  connect(cmdSupr, &keybutton::BotonQLGrafico::Click, this, [] { SendKeysInput("{BACKSPACE}"); });
-  connect(cmdAnt, &keybutton::BotonQLGrafico::Click, this, [] { SendKeysInput("+{TAB}"); });
-  connect(cmdPos, &keybutton::BotonQLGrafico::Click, this, [] { SendKeysInput("{TAB}"); });
+  connect(cmdSupr, &keybutton::BotonQLGrafico::Click, this, guarded([] { SendKeysInput("{BACKSPACE}"); }));
+  connect(cmdAnt, &keybutton::BotonQLGrafico::Click, this, guarded([] { SendKeysInput("+{TAB}"); }));
+  connect(cmdPos, &keybutton::BotonQLGrafico::Click, this, guarded([] { SendKeysInput("{TAB}"); }));
 
   cmdAceptar = new QPushButton("Aceptar Importe", this);
   nameControl(cmdAceptar, "cmdAceptar");
@@ -101,8 +102,8 @@ Maximos::Maximos() : LumoWindow("Maximos", true) {
   buttons.setBold(true);
   cmdAceptar->setFont(buttons);
   cmdCancelar->setFont(buttons);
-  connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
-  connect(cmdCancelar, &QPushButton::clicked, this, [this] { hide(); });
+  connect(cmdAceptar, &QPushButton::clicked, this, guarded([this] { cmdAceptar_Click(); }));
+  connect(cmdCancelar, &QPushButton::clicked, this, guarded([this] { hide(); }));
   designHeight_ = kDesignHeight;
   setSizeTwips(kWidth, kDesignHeight);
 }

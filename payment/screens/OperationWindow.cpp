@@ -53,10 +53,11 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 
 OperationWindow::OperationWindow(std::string name, Rules rules)
     : LumoWindow(std::move(name), true), tmr(new QTimer(this)), Timer(new QTimer(this)), rules_(rules) {
+  reportsIn(Correcte, Errno, ErrDes);
   tmr->setInterval(1000);
-  connect(tmr, &QTimer::timeout, this, [this] { countdownTick(); });
+  connect(tmr, &QTimer::timeout, this, guarded([this] { countdownTick(); }));
   Timer->setInterval(100);
-  connect(Timer, &QTimer::timeout, this, [this] { closeTick(); });
+  connect(Timer, &QTimer::timeout, this, guarded([this] { closeTick(); }));
 }
 
 OperationWindow::~OperationWindow() {
@@ -89,20 +90,27 @@ void OperationWindow::unloadEvent() {
   forgetPendingSubWindows();
 }
 
+void OperationWindow::handlerFailed(const platform::errors::RunTimeError& error) {
+  stopCountdown();
+  takeHandlerError(error);
+  operationEnded();
+  requestClose();
+}
+
 void OperationWindow::bindEvents() {
   using W = tw::_TWarden;
   // ValueIN and ValueOUT are also the names of methods.
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
   connections_ = {
-      connect(TW, &W::Disabled, this, &OperationWindow::TW_Disabled),
-      connect(TW, &W::MaxCoinsWarning, this, &OperationWindow::TW_MaxCoinsWarning),
-      connect(TW, &W::ProtectedValueNote, this, &OperationWindow::TW_ProtectedValueNote),
-      connect(TW, &W::Warning, this, &OperationWindow::TW_Warning),
-      connect(TW, &W::NoteHeldInBezel, this, &OperationWindow::TW_NoteHeldInBezel),
-      connect(TW, &W::ProcessInterrupted, this, &OperationWindow::TW_ProcessInterrupted),
-      connect(TW, &W::StateChange, this, &OperationWindow::stateChanged),
-      connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, &OperationWindow::TW_ValueIN),
-      connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, &OperationWindow::TW_ValueOUT),
+      connect(TW, &W::Disabled, this, guarded(&OperationWindow::TW_Disabled)),
+      connect(TW, &W::MaxCoinsWarning, this, guarded(&OperationWindow::TW_MaxCoinsWarning)),
+      connect(TW, &W::ProtectedValueNote, this, guarded(&OperationWindow::TW_ProtectedValueNote)),
+      connect(TW, &W::Warning, this, guarded(&OperationWindow::TW_Warning)),
+      connect(TW, &W::NoteHeldInBezel, this, guarded(&OperationWindow::TW_NoteHeldInBezel)),
+      connect(TW, &W::ProcessInterrupted, this, guarded(&OperationWindow::TW_ProcessInterrupted)),
+      connect(TW, &W::StateChange, this, guarded(&OperationWindow::stateChanged)),
+      connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, guarded(&OperationWindow::TW_ValueIN)),
+      connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, guarded(&OperationWindow::TW_ValueOUT)),
   };
 }
 
@@ -170,23 +178,26 @@ void OperationWindow::openRefund(std::int32_t amount, std::function<void(bool)> 
   refundOpen_ = true;
   DevolverObert = true;
   auto ended = std::make_shared<bool>(false);
-  const auto watch = connect(TW, &tw::_TWarden::Disabled, this, [ended] { *ended = true; });
-  QTimer::singleShot(0, this, [this, amount, done = std::move(done), ended, watch] {
-    disconnect(watch);
-    if (!refundOpen_) return;  // unloaded meanwhile
-    const bool correcte = *ended || MostraDevolver(amount, *DG);
-    endRefund();
-    if (done) done(correcte);
-    ReiniciaTemps();
-  });
+  const auto watch = connect(TW, &tw::_TWarden::Disabled, this, guarded([ended] { *ended = true; }));
+  QTimer::singleShot(0, this, guarded([this, amount, done = std::move(done), ended, watch] {
+                       disconnect(watch);
+                       if (!refundOpen_) return;  // unloaded meanwhile
+                       const bool correcte = *ended || MostraDevolver(amount, *DG);
+                       endRefund();
+                       if (done) done(correcte);
+                       ReiniciaTemps();
+                     }));
 }
 
 void OperationWindow::forgetPendingSubWindows() {
-  if (bezelPending_) {
-    bezelPending_ = false;
-    BezelObert = false;
-  }
+  dropPendingBezel();
   endRefund();
+}
+
+void OperationWindow::dropPendingBezel() {
+  if (!bezelPending_) return;
+  bezelPending_ = false;
+  BezelObert = bezelFlagBefore_;
 }
 
 void OperationWindow::endRefund() {
@@ -296,20 +307,21 @@ void OperationWindow::TW_NoteHeldInBezel(bool NotePresent) {
     // Shown from the event loop, as the refund window is: shown from this
     // handler it would hold back the machine's next events, the note taken
     // among them.
+    if (!bezelPending_) bezelFlagBefore_ = BezelObert;
     BezelObert = true;
     bezelPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-      if (!bezelPending_) return;  // taken, or the window unloaded, meanwhile
-      bezelPending_ = false;
-      BezelObert = true;
-      bezelNotice().showModal(*DG);
-      // Pagar keeps the flag until the machine reports the note taken.
-      if (!rules_.bezelOnlyWithoutSubWindows) BezelObert = bezelPending_;
-    });
+    QTimer::singleShot(0, this, guarded([this] {
+                         if (!bezelPending_) return;  // taken, or the window unloaded, meanwhile
+                         bezelPending_ = false;
+                         BezelObert = true;
+                         bezelNotice().showModal(*DG);
+                         // Pagar keeps the flag until the machine reports the note taken.
+                         if (!rules_.bezelOnlyWithoutSubWindows) BezelObert = bezelPending_;
+                       }));
     return;
   }
   if (rules_.bezelOnlyWithoutSubWindows && !BezelObert) return;
-  bezelPending_ = false;
+  dropPendingBezel();
   unloadBezelNotice();
   if (rules_.bezelOnlyWithoutSubWindows) BezelObert = false;
 }

@@ -164,6 +164,9 @@ class OperationWindow : public LumoWindow {
   void unloadBezelNotice();
 
   void unloadEvent() override;
+  // A handler's error ends the operation as the machine's errors do: the
+  // close waits for the sub-windows over the window.
+  void handlerFailed(const platform::errors::RunTimeError& error) override;
 
   tw::_TWarden* TW = nullptr;
   std::uint8_t EstatMaquina = 0;
@@ -184,10 +187,13 @@ class OperationWindow : public LumoWindow {
   void endRefund();
   // The sub-windows asked for and not shown yet no longer count as open.
   void forgetPendingSubWindows();
+  // A bezel notice asked for and no longer needed: the flag as it was.
+  void dropPendingBezel();
 
   Rules rules_;
   bool refundOpen_ = false;
-  bool bezelPending_ = false;  // the bezel notice asked for, not yet shown
+  bool bezelPending_ = false;     // the bezel notice asked for, not yet shown
+  bool bezelFlagBefore_ = false;  // BezelObert when it was asked for
   bool closeRequested_ = false;
   EventBindings connections_;
 };

@@ -51,8 +51,7 @@ void Pagar::Form_Activate() {
 
 bool Pagar::normalEnd() {
   OperationWindow::normalEnd();
-  DG->RefrescaActuals();
-  DG->RefrescaCashBox();
+  DG->refreshAfterMoneyMoved();
   return false;
 }
 

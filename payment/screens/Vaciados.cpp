@@ -62,18 +62,20 @@ Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
   cmdBilletes = button(this, "cmdBilletes", "Billetes", 2835, 1380);
   cmdAmbos = button(this, "cmdAmbos", "Ambos", 2835, 2100);
   cmdSalir = button(this, "cmdSalir", "Salir", 1567, 3060);
-  connect(cmdMonedas2, &QPushButton::clicked, this, [this] { emptyChange(kCoins, "Vaciando cambio monedas ..."); });
-  connect(cmdBilletes2, &QPushButton::clicked, this, [this] { emptyChange(kNotes, "Vaciando cambio billetes ..."); });
-  connect(cmdAmbos2, &QPushButton::clicked, this, [this] { emptyChange(kAll, "Vaciando cambio ..."); });
-  connect(cmdMonedas, &QPushButton::clicked, this, [this] { emptyCashBox(kCoins); });
-  connect(cmdBilletes, &QPushButton::clicked, this, [this] { emptyCashBox(kNotes); });
-  connect(cmdAmbos, &QPushButton::clicked, this, [this] { emptyCashBox(kAll); });
-  connect(cmdSalir, &QPushButton::clicked, this, [this] { hide(); });
+  connect(cmdMonedas2, &QPushButton::clicked, this,
+          guarded([this] { emptyChange(kCoins, "Vaciando cambio monedas ..."); }));
+  connect(cmdBilletes2, &QPushButton::clicked, this,
+          guarded([this] { emptyChange(kNotes, "Vaciando cambio billetes ..."); }));
+  connect(cmdAmbos2, &QPushButton::clicked, this, guarded([this] { emptyChange(kAll, "Vaciando cambio ..."); }));
+  connect(cmdMonedas, &QPushButton::clicked, this, guarded([this] { emptyCashBox(kCoins); }));
+  connect(cmdBilletes, &QPushButton::clicked, this, guarded([this] { emptyCashBox(kNotes); }));
+  connect(cmdAmbos, &QPushButton::clicked, this, guarded([this] { emptyCashBox(kAll); }));
+  connect(cmdSalir, &QPushButton::clicked, this, guarded([this] { hide(); }));
   tmrOut = new QTimer(this);
-  connect(tmrOut, &QTimer::timeout, this, [this] { TancaEspera(); });
+  connect(tmrOut, &QTimer::timeout, this, guarded([this] { TancaEspera(); }));
   timeout_ = new QTimer(this);
   timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this, [this] { endWaitWith(kNoAnswer); });
+  connect(timeout_, &QTimer::timeout, this, guarded([this] { endWaitWith(kNoAnswer); }));
   setSizeTwips(5280, 4260);
 }
 
@@ -81,13 +83,12 @@ void Vaciados::Form_Load() {
   TW = DG->TW;
   connections_ = {
       connect(TW, &tw::_TWarden::Disabled, this,
-              [this](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t) {
+              guarded([this](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t) {
                 if (espera_) TancaEspera();
-              }),
-      connect(TW, &tw::_TWarden::StateChange, this,
-              [this](std::uint8_t state, std::uint8_t) {
+              })),
+      connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
                 if (state == 0) endWaitWith(kLinkLost);
-              }),
+              })),
   };
   CentraForm(*this);
   TradueixForm(*this);

@@ -129,6 +129,7 @@ bool Errores::DispositiuDisponible(std::int32_t code) {
 }
 
 Errores::Errores() : LumoWindow("Errores", true) {
+  reportsIn(Correcte, Errno, ErrDes);
   setBackColor(*this, 0x303030);
   // 3495 twips is the designed inside: "Cerrar" ends at 3390, which a
   // window of that height with its caption bar would cut off.
@@ -151,7 +152,7 @@ Errores::Errores() : LumoWindow("Errores", true) {
   nameControl(cmdCerrar, "cmdCerrar");
   forms::moveInTwips(*cmdCerrar, 1410, 2550, 1845, 840);
   cmdCerrar->hide();
-  connect(cmdCerrar, &QPushButton::clicked, this, [this] { unload(); });
+  connect(cmdCerrar, &QPushButton::clicked, this, guarded([this] { unload(); }));
 }
 
 void Errores::Form_Load() {

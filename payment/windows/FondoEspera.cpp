@@ -33,6 +33,7 @@ std::string standardText(std::int32_t code) {
 }  // namespace
 
 FondoEspera::FondoEspera() : LumoWindow("FondoEspera", false) {
+  reportsIn(Correcte, Errno, ErrDes);
   setWindowFlag(Qt::Tool);  // not in the task bar
   setBackColor(*this, 0x303030);
   setSizeTwips(7575, 1515);
@@ -58,12 +59,12 @@ FondoEspera::FondoEspera() : LumoWindow("FondoEspera", false) {
   }
   Timer1 = new QTimer(this);
   Timer1->setInterval(80);
-  connect(Timer1, &QTimer::timeout, this, [this] { tick(); });
+  connect(Timer1, &QTimer::timeout, this, guarded([this] { tick(); }));
   timeout_ = new QTimer(this);
   timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this, [this] {
-    if (closing()) failWith(kNoAnswer, standardText(kNoAnswer));
-  });
+  connect(timeout_, &QTimer::timeout, this, guarded([this] {
+            if (closing()) failWith(kNoAnswer, standardText(kNoAnswer));
+          }));
 }
 
 FondoEspera::~FondoEspera() = default;
@@ -72,12 +73,12 @@ void FondoEspera::setDG(DadesGlobals& model) {
   DG = &model;
   TW = model.TW;
   connect(TW, &tw::_TWarden::Disabled, this,
-          [this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t) {
-            onDisabled(code, text);
-          });
+          guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t, std::uint8_t,
+                         std::uint8_t) { onDisabled(code, text); }));
   connect(TW, &tw::_TWarden::Warning, this,
-          [this](std::int32_t code, const std::string& text) { onWarning(code, text); });
-  connect(TW, &tw::_TWarden::StateChange, this, [this](std::uint8_t state, std::uint8_t) { onStateChange(state); });
+          guarded([this](std::int32_t code, const std::string& text) { onWarning(code, text); }));
+  connect(TW, &tw::_TWarden::StateChange, this,
+          guarded([this](std::uint8_t state, std::uint8_t) { onStateChange(state); }));
   if (DG->im && DG->im->iLogo && DG->im->iLogo->widthPixels() > 1)
     ImgLogo->setPixmap(QPixmap::fromImage(DG->im->iLogo->image()));
   utils_.Redondea(*this, 20);

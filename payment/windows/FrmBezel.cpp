@@ -54,7 +54,7 @@ FrmBezel::FrmBezel() : LumoWindow("FrmBezel", false) {
   forms::moveInTwips(*ImgBezel, 150, 1350, 2460, 1845);
   timeout = new QTimer(this);
   timeout->setSingleShot(true);
-  connect(timeout, &QTimer::timeout, this, [this] { unload(); });
+  connect(timeout, &QTimer::timeout, this, guarded([this] { unload(); }));
 }
 
 void FrmBezel::showShared(DadesGlobals& DG) {

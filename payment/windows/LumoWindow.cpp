@@ -45,10 +45,28 @@ void LumoWindow::changeEvent(QEvent* event) {
 void LumoWindow::postActivate() {
   if (activatePending_) return;
   activatePending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    activatePending_ = false;
-    if (isVisible()) Form_Activate();
-  });
+  QTimer::singleShot(0, this, guarded([this] {
+                       activatePending_ = false;
+                       if (isVisible()) Form_Activate();
+                     }));
+}
+
+void LumoWindow::reportsIn(bool& Correcte, std::int16_t& Errno, std::string& ErrDes) {
+  correcte_ = &Correcte;
+  errno_ = &Errno;
+  errDes_ = &ErrDes;
+}
+
+void LumoWindow::takeHandlerError(const platform::errors::RunTimeError& error) {
+  if (!correcte_) return;
+  *correcte_ = false;
+  *errno_ = std::int16_t(error.number);
+  *errDes_ = error.description;
+}
+
+void LumoWindow::handlerFailed(const platform::errors::RunTimeError& error) {
+  takeHandlerError(error);
+  hide();
 }
 
 void nameControl(QWidget* control, const std::string& name, int index) {

@@ -5,11 +5,17 @@
 // runs once its modal show has started and again each time it becomes the
 // active window (after a message box over it closes, for instance).
 //
+// A run-time error raised inside one of its handlers ends the window's
+// operation: the outputs it reports in (reportsIn) say False with the
+// error's number and text, and the window hides, so that its opener returns
+// that error.
+//
 // Controls are named as in their design: `nameControl(widget, "Bot", 7)`
 // gives the widget the Name "Bot" and the Index 7 of a control array; the
 // window translation (FormTexts.h) looks them up by these.
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/forms/Window.h"
@@ -42,6 +48,12 @@ class LumoWindow : public platform::forms::Window {
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
 
+  // The window's result members, which a handler's error sets.
+  void reportsIn(bool& Correcte, std::int16_t& Errno, std::string& ErrDes);
+  void handlerFailed(const platform::errors::RunTimeError& error) override;
+  // Sets the result members from a handler's error.
+  void takeHandlerError(const platform::errors::RunTimeError& error);
+
  private:
   void postActivate();
 
@@ -50,6 +62,9 @@ class LumoWindow : public platform::forms::Window {
   int height_ = 0;
   bool activatePending_ = false;
   bool loaded_ = false;
+  bool* correcte_ = nullptr;
+  std::int16_t* errno_ = nullptr;
+  std::string* errDes_ = nullptr;
 };
 
 void nameControl(QWidget* control, const std::string& name, int index = -1);

@@ -74,6 +74,7 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, forms::Ol
 }  // namespace
 
 Parametros::Parametros() : LumoWindow("Parametros", true) {
+  reportsIn(Correcte, Errno, ErrDes);
   setBackColor(*this, 0x303030);
   setSizeTwips(8535, 8490);
   QFont font("Arial");
@@ -114,10 +115,11 @@ Parametros::Parametros() : LumoWindow("Parametros", true) {
   cmdPos = key(this, "cmdPos", -1, " >> ", 7530, 2010, 705, 2145);
   cmdSupr = key(this, "cmdSupr", -1, " Supr ", 6810, 3450);
   for (int n = 0; n <= 9; ++n)
-    connect(Bot[std::size_t(n)], &keybutton::BotonQLGrafico::Click, this, [n] { SendKeysInput(std::to_string(n)); });
-  connect(cmdSupr, &keybutton::BotonQLGrafico::Click, this, [] { SendKeysInput("{BACKSPACE}"); });
-  connect(cmdAnt, &keybutton::BotonQLGrafico::Click, this, [] { SendKeysInput("+{TAB}"); });
-  connect(cmdPos, &keybutton::BotonQLGrafico::Click, this, [] { SendKeysInput("{TAB}"); });
+    connect(Bot[std::size_t(n)], &keybutton::BotonQLGrafico::Click, this,
+            guarded([n] { SendKeysInput(std::to_string(n)); }));
+  connect(cmdSupr, &keybutton::BotonQLGrafico::Click, this, guarded([] { SendKeysInput("{BACKSPACE}"); }));
+  connect(cmdAnt, &keybutton::BotonQLGrafico::Click, this, guarded([] { SendKeysInput("+{TAB}"); }));
+  connect(cmdPos, &keybutton::BotonQLGrafico::Click, this, guarded([] { SendKeysInput("{TAB}"); }));
   cmdAceptar = new QPushButton("Aceptar", this);
   nameControl(cmdAceptar, "cmdAceptar");
   forms::moveInTwips(*cmdAceptar, 5370, 5460, 1395, 840);
@@ -125,8 +127,8 @@ Parametros::Parametros() : LumoWindow("Parametros", true) {
   nameControl(cmdCancelar, "cmdCancelar");
   forms::moveInTwips(*cmdCancelar, 6840, 5460, 1395, 840);
   for (QPushButton* b : {cmdAceptar, cmdCancelar}) b->setFocusPolicy(Qt::NoFocus);
-  connect(cmdAceptar, &QPushButton::clicked, this, [this] { accept(); });
-  connect(cmdCancelar, &QPushButton::clicked, this, [this] { cancel(); });
+  connect(cmdAceptar, &QPushButton::clicked, this, guarded([this] { accept(); }));
+  connect(cmdCancelar, &QPushButton::clicked, this, guarded([this] { cancel(); }));
   auto* help = new Shape(this);
   help->Filled = true;
   help->FillColor = 0x80FFFF;
@@ -225,7 +227,7 @@ bool Parametros::eventFilter(QObject* watched, QEvent* event) {
     if (watched != txt[std::size_t(n)]) continue;
     if (event->type() == QEvent::FocusIn) {
       // After the field's own handling, which places the cursor.
-      QTimer::singleShot(0, this, [this, n] { gotFocus(n); });
+      QTimer::singleShot(0, this, guarded([this, n] { gotFocus(n); }));
     }
     if (event->type() == QEvent::KeyPress) {
       const int pressed = static_cast<QKeyEvent*>(event)->key();

@@ -105,7 +105,7 @@ Qlbox::Qlbox() : LumoWindow("Qlbox", true) {
     nameControl(SSBoto[i], "SSBoto", i);
     SSBoto[i]->resize(forms::pixelsFromTwips(kButtonWidth), forms::pixelsFromTwips(kButtonHeight));
     SSBoto[i]->hide();
-    connect(SSBoto[i], &QPushButton::clicked, this, [this, i] { press(i); });
+    connect(SSBoto[i], &QPushButton::clicked, this, guarded([this, i] { press(i); }));
   }
   setSizeTwips(kWidth, 3000);
   TradueixForm(*this);
@@ -153,7 +153,7 @@ void Qlbox::Form_Activate() {
   CentraForm(*this);
   if (!asked_) {
     asked_ = true;
-    QTimer::singleShot(0, this, [this] { answerUnattended(); });
+    QTimer::singleShot(0, this, guarded([this] { answerUnattended(); }));
   }
 }
 

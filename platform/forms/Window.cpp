@@ -54,9 +54,17 @@ void Window::showModal() {
   if (!isHidden()) {
     QEventLoop loop;
     loop_ = &loop;
+    // Whichever way the loop is left, an error raised through it among
+    // them, no later hide or destructor may reach it once it is gone.
+    struct Forget {
+      Window* window;
+      const QPointer<Window>& alive;
+      ~Forget() {
+        if (alive) window->loop_ = nullptr;
+      }
+    } forget{this, alive};
     loop.exec(QEventLoop::DialogExec);
     if (!alive) return;
-    loop_ = nullptr;
   }
   setWindowModality(Qt::NonModal);
 }
@@ -76,6 +84,22 @@ bool Window::unloadFor(UnloadMode mode) {
 bool Window::queryUnload(UnloadMode) { return true; }
 
 void Window::unloadEvent() {}
+
+void Window::handlerFailed(const errors::RunTimeError&) { hide(); }
+
+void Window::runGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const errors::RunTimeException& raised) {
+    handlerFailed(raised.error());
+  }
+}
+
+bool Window::event(QEvent* event) {
+  bool handled = true;
+  runGuarded([&] { handled = QWidget::event(event); });
+  return handled;
+}
 
 void Window::closeEvent(QCloseEvent* event) {
   event->setAccepted(unloadFor(event->spontaneous() ? UnloadMode::ControlMenu : UnloadMode::Code));

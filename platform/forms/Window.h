@@ -34,12 +34,23 @@
 //   `Code`); a refusal keeps the window open.
 // - Destroying a window ends its show and takes it out of the collection
 //   without asking.
+// - Run-time errors never leave a window's handlers into Qt's event loop,
+//   which cannot carry them: the window's own events pass through its error
+//   boundary, and so does every handler that the window connects through
+//   `guarded` (signals of its controls, timers, other objects). A run-time
+//   error caught there ends the window's operation through `handlerFailed`,
+//   which by default hides the window (its show returns to the opener).
 // Windows belong to the GUI thread.
 #include <QWidget>
 
+#include <concepts>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/errors/RunTimeError.h"
 
 class QEventLoop;
 
@@ -72,7 +83,25 @@ class Window : public QWidget {
   virtual bool queryUnload(UnloadMode mode);
   // Unload: the window has been hidden and leaves the collection next.
   virtual void unloadEvent();
+  // A handler raised `error`: the window ends what it was doing.
+  virtual void handlerFailed(const errors::RunTimeError& error);
 
+  // `handler` inside the window's error boundary, for a connection or a
+  // single-shot timer; it takes the arguments it asks for of the signal's.
+  template <class Handler>
+  auto guarded(Handler handler) {
+    return [ this, handler = std::move(handler) ]<class... Args>(
+        Args && ... args) mutable requires std::invocable<Handler&, Args...> {
+      runGuarded([&] { handler(std::forward<Args>(args)...); });
+    };
+  }
+  template <class Object, class... Params>
+  auto guarded(void (Object::*slot)(Params...)) {
+    return [this, slot](Params... args) { runGuarded([&] { (static_cast<Object*>(this)->*slot)(args...); }); };
+  }
+  void runGuarded(const std::function<void()>& handler);
+
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;

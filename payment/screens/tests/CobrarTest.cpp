@@ -6,11 +6,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
 
 #include "payment/screens/Cobrar.h"
+#include "payment/screens/Pagar.h"
 #include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
@@ -403,6 +405,41 @@ TEST_F(Charge, RefusedStart) {
     EXPECT_EQ(boxes.shown, c.boxes);
     cobrar.unload();
   }
+}
+
+// The change note comes out and is taken while "Limpiar monedero" waits for
+// a slow machine, so the note in the bezel and the note taken are raised
+// together: the notice is no longer needed and no sub-window counts as
+// open, so the charge and the pay-out after it close by themselves.
+TEST_F(Charge, ANoteTakenBeforeItsNoticeIsShownLeavesNoSubWindowOpen) {
+  server.machine().setHoldNotesInBezel(true);
+  Cobrar cobrar;
+  cobrar.DG = &dg;
+  cobrar.Import = 1000;
+  testing::runRoad(
+      cobrar,
+      {{[&] { return warden.State() == 2; },
+        [&] {
+          server.script(tw::wire::C_CLEANBULK, standins::controller::ReplyScript::delayed(1500, 1));
+          QTimer::singleShot(0, cobrar.cmdVaciarMonedas, [&] { cobrar.cmdVaciarMonedas->click(); });
+        }},
+       {[&] { return !cobrar.cmdVaciarMonedas->isEnabled(); },
+        [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }},
+       {[&] { return server.machine().noteInBezel(); }, [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }}});
+  server.machine().setHoldNotesInBezel(false);
+  EXPECT_TRUE(cobrar.Correcte);
+  EXPECT_EQ(cobrar.Canvi, 1000);
+  EXPECT_FALSE(BezelObert);
+  EXPECT_EQ(FinestresObertes(), 0);
+  cobrar.unload();
+  ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }));
+  Pagar pagar;
+  pagar.DG = &dg;
+  pagar.Import = 5;
+  testing::runRoad(pagar, {});
+  EXPECT_TRUE(pagar.Correcte);
+  EXPECT_EQ(pagar.Pagat, 5);
+  pagar.unload();
 }
 
 }  // namespace
