@@ -369,8 +369,6 @@ void Main::cmdConnect_Click() {
 }
 
 void Main::WS_Connect() {
-  optDL->setChecked(true);
-  EnableTabs();
   BoardStarted = false;
   sendFrame(encodeFrame(C_STARTCNT));
 }
@@ -448,6 +446,9 @@ void Main::accepted() {
   Connected = true;
   cmdConnect->setText("Disconnect");
   cmdConnect->setEnabled(true);
+  // Only a board that has proved itself gets commands from the panels.
+  optDL->setChecked(true);
+  EnableTabs();
   SendFrame(clockFrame(platform::clock::now()));
   sendFrame(encodeFrame(C_GETNETWORK));
 }
