@@ -112,6 +112,11 @@ void Main::build() {
     TmrSelectDevice->stop();
     ShowPanels();
   });
+
+  blockPause_ = new QTimer(this);
+  blockPause_->setSingleShot(true);
+  blockPause_->setInterval(kBlockPauseMs);
+  connect(blockPause_, &QTimer::timeout, this, [this] { takeArrivals(true); });
 }
 
 namespace {
@@ -364,22 +369,28 @@ void Main::cmdConnect_Click() {
 }
 
 void Main::WS_Connect() {
-  optDL->setChecked(true);
-  EnableTabs();
   BoardStarted = false;
   sendFrame(encodeFrame(C_STARTCNT));
 }
 
-void Main::WS_DataArrival() {
+void Main::WS_DataArrival() { takeArrivals(false); }
+
+void Main::takeArrivals(bool paused) {
   for (;;) {
-    Intake intake = takeIntake(WS.peekData(), Downloading, download_.blockBytes());
+    Intake intake = takeIntake(WS.peekData(), Downloading, download_.blockBytes(), paused);
     if (intake.kind == Intake::Nothing) break;
+    paused = false;  // the pause ended the block it found
     WS.getData(intake.consumed);
     if (intake.kind == Intake::Block)
       blockArrived(intake.block);
     else if (intake.kind == Intake::Frame)
       dispatch(intake.fields);
   }
+  // Every arrival starts the pause afresh: the pieces of one block come close together.
+  if (startsWithBlock(WS.peekData(), Downloading))
+    blockPause_->start();
+  else
+    blockPause_->stop();
 }
 
 void Main::dispatch(const std::vector<std::string>& fields) {
@@ -435,6 +446,9 @@ void Main::accepted() {
   Connected = true;
   cmdConnect->setText("Disconnect");
   cmdConnect->setEnabled(true);
+  // Only a board that has proved itself gets commands from the panels.
+  optDL->setChecked(true);
+  EnableTabs();
   SendFrame(clockFrame(platform::clock::now()));
   sendFrame(encodeFrame(C_GETNETWORK));
 }
@@ -453,6 +467,7 @@ void Main::WS_Error(int, const std::string&) {
 void Main::endConnection(const std::string& reason) {
   download_.abandon(reason);
   Downloading = false;
+  blockPause_->stop();
   Connected = false;
   TmrSelectDevice->stop();
   cmdConnect->setText("Connect");

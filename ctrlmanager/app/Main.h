@@ -136,6 +136,9 @@ class Main : public platform::forms::Window {
   void cmdConnect_Click();
   void WS_Connect();
   void WS_DataArrival();
+  // Takes frames and blocks from the receive buffer until it waits;
+  // `paused`: the stream has paused, so a short block at its front is whole.
+  void takeArrivals(bool paused);
   void WS_Close();
   void WS_Error(int number, const std::string& description);
   // Back to Idle: no connection, only Unpack, "Connect" ready again; a
@@ -177,6 +180,7 @@ class Main : public platform::forms::Window {
   FirmwareServer upload_;
   std::string DownloadFolder;
   QButtonGroup* tabs_;
+  QTimer* blockPause_;  // runs while a short block waits for more bytes
 };
 
 }  // namespace ctrlmanager

@@ -103,19 +103,18 @@ void Main::cmdUpdate_Click() {
   cmdUpdate->repaint();
   SetupFileDialog("A", this, "Update Firmware", kFirmwareFilter, "", "", false, false);
   const FileDialogResult choice = ShowFileDialog("A");
-  FirmwarePath = choice.kind == FileDialogResult::Path ? choice.path : std::string();
+  std::string chosen = choice.kind == FileDialogResult::Path ? choice.path : std::string();
+  if (const auto refusal = firmwarePathRefusal(chosen)) {
+    msgBox(*refusal, vbExclamation);
+    chosen.clear();  // as if nothing had been chosen
+  }
+  FirmwarePath = chosen;
   upload_.setFirmwarePath(FirmwarePath);
   if (FirmwarePath.empty()) {
     cmdUpdate->setEnabled(true);
     return;
   }
-  const auto frame = NewBoard || BoardStarted ? checkFirmwareFrame(FirmwarePath) : startUpFrame();
-  if (!frame || !checkFirmwareFrame(FirmwarePath)) {
-    msgBox("The firmware file's path may not hold \"|\" or \"#\".", vbExclamation);
-    cmdUpdate->setEnabled(true);
-    return;
-  }
-  SendFrame(*frame);
+  sendFrame(NewBoard || BoardStarted ? checkFirmwareFrame(FirmwarePath) : startUpFrame());
 }
 
 void Main::startUpReply(const std::vector<std::string>& fields) {

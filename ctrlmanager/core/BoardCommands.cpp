@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/codepage/Cp1252.h"
 #include "wire/Codes.h"
 #include "wire/FieldValues.h"
 #include "wire/FrameWriter.h"
@@ -126,6 +127,20 @@ std::optional<std::string> resetFrame(int mask) {
 }
 
 bool takesModulePosition(int deviceKind) { return deviceKind == 2 || deviceKind == 5 || deviceKind == 6; }
+
+std::optional<std::string> firmwarePathRefusal(std::string_view path) {
+  if (holdsReservedCharacter(path)) return "The firmware file's path may not hold \"|\" or \"#\".";
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = start + 1;
+    while (end < path.size() && (static_cast<unsigned char>(path[end]) & 0xC0) == 0x80) ++end;
+    const auto character = path.substr(start, end - start);
+    if (!platform::cp1252::representable(character))
+      return "The firmware file's path holds \"" + std::string(character) +
+             "\", which the board cannot read. Choose a file whose folders and name have no such letter.";
+    start = end;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::string> startUpFrame() { return encodeFrame(C_STARTUP, {"0"}); }
 

@@ -63,6 +63,11 @@ std::optional<std::string> resetFrame(int mask);
 bool takesModulePosition(int deviceKind);
 enum ModulePosition : int { Right = 1, MidRight = 2, MidLeft = 3, Left = 4, AllModules = 255 };
 
+// Why a chosen firmware path cannot be sent: a "|" or "#" would break the
+// frame, and a letter without a Windows-1252 byte would reach the board as
+// "?", so that it would fetch a file that is not there. Nothing when it can.
+std::optional<std::string> firmwarePathRefusal(std::string_view path);
+
 std::optional<std::string> startUpFrame();
 std::optional<std::string> checkFirmwareFrame(std::string_view path);
 std::optional<std::string> updateFirmwareFrame(std::string_view path, int deviceKind,

@@ -68,6 +68,11 @@ std::optional<std::string> DownloadSession::WriteBlock(std::string_view bytes) {
       return std::nullopt;
     }
   }
+  if (bytes.empty() && received_ < size_) {
+    // Asking again would bring "z" alone again.
+    fail("the board sent no more than " + number(received_) + " of its " + number(size_) + " bytes");
+    return std::nullopt;
+  }
   bytes = bytes.substr(0, static_cast<std::size_t>(size_ - received_));
   DownloadFile->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!*DownloadFile) {

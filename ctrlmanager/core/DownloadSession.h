@@ -32,11 +32,12 @@ class DownloadSession {
   // length that is no number or is negative, or when no file was asked for.
   std::optional<std::string> sizeAnnounced(std::string_view field);
 
-  // The file bytes the next block brings: min(1024, what is missing).
+  // The most file bytes the next block brings: min(1024, what is missing).
   std::size_t blockBytes() const;
 
   // Appends a block (never past the announced length): the request of the
-  // next block, or nothing once the file is whole or writing it failed.
+  // next block, or nothing once the file is whole or writing it failed. An
+  // empty block before the file is whole fails it: the board has no more.
   std::optional<std::string> WriteBlock(std::string_view bytes);
 
   // The transfer ends before the file is whole: the partial file goes.

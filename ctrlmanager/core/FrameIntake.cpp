@@ -5,14 +5,18 @@
 
 namespace ctrlmanager {
 
-Intake takeIntake(std::string_view buffer, bool downloading, std::size_t blockBytes) {
+bool startsWithBlock(std::string_view buffer, bool downloading) {
+  return downloading && !buffer.empty() && buffer.front() == tw::wire::kBlockMarker;
+}
+
+Intake takeIntake(std::string_view buffer, bool downloading, std::size_t blockBytes, bool paused) {
   Intake intake;
   if (buffer.empty()) return intake;
-  if (downloading && buffer.front() == tw::wire::kBlockMarker) {
-    if (buffer.size() < 1 + blockBytes) return intake;
+  if (startsWithBlock(buffer, downloading)) {
+    if (buffer.size() < 1 + blockBytes && !paused) return intake;
     intake.kind = Intake::Block;
-    intake.consumed = 1 + blockBytes;
     intake.block = std::string(buffer.substr(1, blockBytes));
+    intake.consumed = 1 + intake.block.size();
     return intake;
   }
   if (downloading && buffer.front() != '$') return intake;

@@ -5,10 +5,11 @@
 //
 // - Outside a download every piece up to a "#" is taken: a frame when it
 //   begins with "$", dropped otherwise.
-// - During a download a buffer that begins with "z" is a block of exactly
-//   the bytes still expected (at most 1024); it is taken once they are all
-//   there, and whatever follows waits for the next call. A buffer that
-//   begins with "$" is a frame as above; anything else waits.
+// - During a download a buffer that begins with "z" is a block: it is taken
+//   once the bytes still expected (at most 1024) are all there, or, when the
+//   board sends fewer, once the stream has paused for kBlockPauseMs with
+//   the block still short; whatever follows waits for the next call. A
+//   buffer that begins with "$" is a frame as above; anything else waits.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,8 +30,18 @@ struct Intake {
   std::string block;
 };
 
+// A board may send blocks shorter than what is missing; one that splits a
+// block over several writes sends them without a pause this long.
+inline constexpr int kBlockPauseMs = 300;
+
 // `blockBytes` is how many file bytes the running download's next block
-// brings; it is not used while no download runs.
-Intake takeIntake(std::string_view buffer, bool downloading, std::size_t blockBytes);
+// brings at most; `paused` says that nothing has arrived for kBlockPauseMs,
+// so that a short block is complete. Both are not used while no download runs.
+Intake takeIntake(std::string_view buffer, bool downloading, std::size_t blockBytes, bool paused);
+
+// True when the buffer begins with a block of the running download; after
+// takeIntake has given Nothing, that block is short and waits for more bytes
+// or for the stream to pause.
+bool startsWithBlock(std::string_view buffer, bool downloading);
 
 }  // namespace ctrlmanager

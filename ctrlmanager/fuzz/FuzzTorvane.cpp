@@ -22,9 +22,9 @@ void split(std::string_view bytes) {
   }
 }
 
-void intake(std::string_view bytes, bool downloading, std::size_t blockBytes) {
+void intake(std::string_view bytes, bool downloading, bool paused, std::size_t blockBytes) {
   while (!bytes.empty()) {
-    const auto taken = ctrlmanager::takeIntake(bytes, downloading, blockBytes);
+    const auto taken = ctrlmanager::takeIntake(bytes, downloading, blockBytes, paused);
     if (taken.kind == ctrlmanager::Intake::Nothing) return;
     if (taken.consumed == 0 || taken.consumed > bytes.size()) std::abort();
     bytes.remove_prefix(taken.consumed);
@@ -36,6 +36,6 @@ void intake(std::string_view bytes, bool downloading, std::size_t blockBytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   split(bytes);
-  if (size > 0) intake(bytes.substr(1), data[0] & 1, data[0] >> 1);
+  if (size > 0) intake(bytes.substr(1), data[0] & 1, data[0] & 2, data[0] >> 2);
   return 0;
 }

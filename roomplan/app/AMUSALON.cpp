@@ -188,6 +188,7 @@ void AMUSALON::placeTable() {
   const int n = model_.NumMesas() + 1;
   RunTimeError error;
   if (!model_.setNumMesas(n, error) || !model_.setX(n, *x, error) || !model_.setY(n, *y, error)) return;
+  layoutChanged();
   Dibuja_Mesa(n);
 }
 
@@ -204,6 +205,7 @@ void AMUSALON::autoLayout() {
       break;
   }
   if (!reloadPicture()) return;
+  layoutChanged();
   RunTimeError error;
   for (int k = 1; k <= model_.NumMesas(); ++k) {
     model_.setX(k, 0.0, error);
@@ -231,6 +233,7 @@ void AMUSALON::removeLast() {
   model_.setX(k, 0.0, error);
   model_.setY(k, 0.0, error);
   model_.setNumMesas(k - 1, error);
+  layoutChanged();
 }
 
 void AMUSALON::save() {

@@ -38,6 +38,8 @@ class AMUSALON : public DesignerWindow {
   platform::surface::SurfaceLabel* label(int k) const { return M[k]; }
   // Why saving is refused; empty when it is not.
   const std::string& saveRefusal() const { return saveRefusal_; }
+  // The tables on screen are no longer the ones saved.
+  void layoutChanged() { status->clear(); }
 
   QPushButton* Command2;
   QPushButton* Command1;

@@ -91,6 +91,7 @@ void MoverMesa::press(Arrow arrow) {
   showPosition(*n);
   TablePoint at;
   if (*n >= 1 && model.point(*n, at, error)) {
+    layout_.layoutChanged();
     const TablePoint place = labelPoint(at);
     layout_.label(*n)->moveTo(float(place.x), float(place.y));
   }

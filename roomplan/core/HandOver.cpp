@@ -67,9 +67,24 @@ std::optional<int> roomFromField(std::string_view field) {
   return room;
 }
 
+namespace {
+
+// The first `characters` characters of UTF-8 text, "…" after them when the
+// text goes on.
+std::string quotedStart(std::string_view text, std::size_t characters) {
+  std::size_t end = 0;
+  for (std::size_t seen = 0; end < text.size(); ++end) {
+    const bool startsCharacter = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+    if (startsCharacter && seen++ == characters) return std::string(text.substr(0, end)) + "…";
+  }
+  return std::string(text);
+}
+
+}  // namespace
+
 std::string invalidRoomMessage(std::string_view field) {
   return "El número de salón de " + std::string(kHandOverFile) + " ha de ser un número entre 0 y " +
-         std::to_string(kLastRoom) + ", no " + std::string(field);
+         std::to_string(kLastRoom) + ", no " + quotedStart(field, kQuotedCharacters);
 }
 
 std::string roomText(int room) {

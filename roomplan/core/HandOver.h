@@ -35,7 +35,10 @@ inline constexpr int kLastRoom = 99;
 // such fields name no room at all.
 std::optional<int> roomFromField(std::string_view field);
 
-// The message shown when field 1 names no room.
+// The message shown when field 1 names no room. It quotes the field's
+// first kQuotedCharacters characters only: a box cannot show more, and a
+// huge field would make a huge box.
+inline constexpr std::size_t kQuotedCharacters = 40;
 std::string invalidRoomMessage(std::string_view field);
 
 // The two-character room number of NUMSALON: 5 gives "05".

@@ -183,7 +183,9 @@ std::optional<std::string> ControllerLink::serveFile(int code, const std::vector
   if (code == C_GETFILEBLOCK) {
     // An offset before the start is as impossible as one past the end.
     const auto offset = strictInt32(at(fields, 1));
-    return offset && *offset >= 0 ? fileBlock(served_, *offset) : std::nullopt;
+    if (!offset || *offset < 0) return std::nullopt;
+    const std::string_view file(served_);
+    return fileBlock(file.substr(0, static_cast<std::size_t>(*offset) + server_.blockBytes_), *offset);
   }
   served_.clear();
   return std::nullopt;

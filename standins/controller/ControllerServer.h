@@ -36,6 +36,7 @@
 #include "standins/controller/CashMachine.h"
 #include "standins/controller/CommandDesk.h"
 #include "standins/controller/Timeline.h"
+#include "wire/Codes.h"
 
 class QTcpServer;
 
@@ -126,6 +127,9 @@ class ControllerServer : public QObject {
   // How long a firmware command waits for the client's file before it
   // answers with a failure.
   void setPullTimeout(int ms) { pullTimeoutMs_ = ms; }
+  // The most file bytes one block of a served file brings (1024 by
+  // default), for a board whose blocks are shorter.
+  void setBlockBytes(std::size_t bytes) { blockBytes_ = bytes; }
 
   // --- pushing ---------------------------------------------------------------
   // Writes the bytes to every link that passed the handshake; false when
@@ -188,6 +192,7 @@ class ControllerServer : public QObject {
   bool refuse_ = false;
   bool silent_ = false;
   int pullTimeoutMs_ = 5000;
+  std::size_t blockBytes_ = tw::wire::kMaxBlockBytes;
 };
 
 }  // namespace standins::controller

@@ -67,7 +67,7 @@ TEST_F(ManagerTest, OpeningSequenceOnTheWire) {
   EXPECT_FALSE(window->cmdConnect->isEnabled());
   ASSERT_TRUE(board.connected());
   EXPECT_EQ(board.frame(), "$47#");
-  EXPECT_TRUE(window->optDL->isChecked());
+  EXPECT_FALSE(window->optDL->isEnabled()) << "the board has not proved itself yet";
   EXPECT_FALSE(window->Connected);
 
   // The seed counts as it is when the challenge arrives.
@@ -84,6 +84,10 @@ TEST_F(ManagerTest, OpeningSequenceOnTheWire) {
   EXPECT_TRUE(window->Connected);
   EXPECT_EQ(window->cmdConnect->text(), "Disconnect");
   EXPECT_TRUE(window->cmdConnect->isEnabled());
+  EXPECT_TRUE(window->optDL->isChecked());
+  EXPECT_TRUE(window->fraDF->isVisible());
+  for (QWidget* tab : {window->optDL, window->optUF, window->optTim, window->optNet, window->optClean})
+    EXPECT_TRUE(tab->isEnabled());
 
   // The network reply and an event glued together, then the log list.
   board.send("$82|1|BOARD|0|10.0.0.2|10.0.0.1|255.0.0.0|1.1.1.1|8.8.8.8|8001|8002|1234567|99999999|1.70|1#$106|3#");
@@ -102,6 +106,29 @@ TEST_F(ManagerTest, OpeningSequenceOnTheWire) {
   settle(50);
   EXPECT_EQ(board.pending(), "");
   picture("download");
+}
+
+// A board that takes the connection and never sends its challenge gets
+// nothing from the panels: they open only once the board has accepted.
+TEST_F(ManagerTest, ABoardThatNeverSendsItsChallengeGetsNoCommands) {
+  RawBoard board;
+  aimAt(board.port(), 1234567);
+  window->cmdConnect->click();
+  ASSERT_TRUE(board.connected());
+  EXPECT_EQ(board.frame(), "$47#");
+  settle(50);
+  const std::pair<QPushButton*, QPushButton*> panels[] = {
+      {window->optClean, window->cmdClean}, {window->optTim, window->cmdSetTS}, {window->optNet, window->cmdSave}};
+  for (const auto& [tab, command] : panels) {
+    QTest::mouseClick(tab, Qt::LeftButton);
+    if (command->isVisible()) QTest::mouseClick(command, Qt::LeftButton);  // as far as a user gets
+  }
+  settle(50);
+  EXPECT_EQ(board.pending(), "");
+  EXPECT_TRUE(window->optUp->isChecked());
+  EXPECT_TRUE(window->fraUP->isVisible());
+  for (QWidget* tab : {window->optDL, window->optUF, window->optTim, window->optNet, window->optClean})
+    EXPECT_FALSE(tab->isEnabled());
 }
 
 TEST_F(ManagerTest, AReplyWithoutFirmwareVersionShowsUnknown) {

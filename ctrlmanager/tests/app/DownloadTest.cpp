@@ -27,6 +27,18 @@ class Download : public BoardTest {
     answerFileDialog(QString::fromStdString(folder.string()), {typedName});
     window->cmdDownload->click();
   }
+  // A download that stalls is ended by a Disconnect after a while, so that
+  // the test can tell what the manager asked for.
+  void downloadOrGiveUp() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [this] {
+      ADD_FAILURE() << "the download stalled";
+      window->cmdConnect->click();
+    });
+    guard.start(8000);
+    download();
+  }
   std::vector<std::string> blockRequests() const {
     std::vector<std::string> offsets;
     for (const auto& f : board->received())
@@ -69,6 +81,54 @@ TEST_F(Download, BlocksArrivingInPieces) {
   download();
   EXPECT_EQ(takeBoxes(), (std::vector<std::string>{"File downloaded!"}));
   EXPECT_EQ(testsupport::TestEnvironment::readFile(folder / "LOG1.log"), log);
+}
+
+// A block is what comes after "z" until the bytes still missing (at most
+// 1024) are there or the board pauses; pieces of one block follow each other
+// without such a pause. The next block is asked for where the file ends.
+TEST_F(Download, ShortBlocksAndBlocksInPieces) {
+  struct Case {
+    const char* board;
+    std::size_t blockBytes;
+    Delivery delivery;
+    std::vector<std::string> requests;
+  };
+  const Case cases[] = {
+      {"blocks of 512", 512, {}, {"117|0", "117|512", "117|1024", "117|1536", "117|2048"}},
+      {"blocks of 1024 in pieces", 1024, Delivery::split({1, 300, 700}, 20), {"117|0", "117|1024", "117|2048"}},
+      {"blocks of 700 in pieces", 700, Delivery::split({1, 350}, 20), {"117|0", "117|700", "117|1400", "117|2100"}},
+  };
+  const std::string log = bytes(2500, 11);
+  config.logFiles = {{"LOG1.log", log}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.board);
+    ASSERT_TRUE(connect());
+    board->setBlockBytes(c.blockBytes);
+    board->script(C_GETFILEBLOCK, ReplyScript::delivered(c.delivery));
+    board->clearReceived();
+    downloadOrGiveUp();
+    EXPECT_EQ(takeBoxes(), (std::vector<std::string>{"File downloaded!"}));
+    auto requests = c.requests;
+    requests.insert(requests.begin(), "116|LOG1.log");
+    EXPECT_EQ(blockRequests(), requests);
+    EXPECT_TRUE(testsupport::TestEnvironment::readFile(folder / "LOG1.log") == log) << "the file as the board has it";
+  }
+}
+
+// A board that has no more of the file than it announced answers "z" alone:
+// asking again would get the same answer for ever.
+TEST_F(Download, AnEmptyBlockBeforeTheEndFailsTheFile) {
+  config.logFiles = {{"LOG1.log", bytes(2500, 3)}};
+  ASSERT_TRUE(connect());
+  board->script(C_GETFILEBLOCK, ReplyScript::answer("z"));
+  board->script(C_GETFILEBLOCK, ReplyScript::delivered({}, 1));
+  board->clearReceived();
+  downloadOrGiveUp();
+  EXPECT_EQ(takeBoxes(), (std::vector<std::string>{"These files were not downloaded:\n"
+                                                   "LOG1.log: the board sent no more than 1024 of its 2500 bytes"}));
+  EXPECT_EQ(blockRequests(), (std::vector<std::string>{"116|LOG1.log", "117|0", "117|1024"}));
+  EXPECT_FALSE(fs::exists(folder / "LOG1.log"));
+  EXPECT_TRUE(window->Connected);
 }
 
 TEST_F(Download, TheBoardClosingMidDownload) {

@@ -133,6 +133,36 @@ TEST_F(Firmware, CancellingTheChoiceSendsNothing) {
   EXPECT_TRUE(firmwareFrames().empty());
 }
 
+// The path travels in Windows-1252, so a letter outside it would reach the
+// board as "?" and the board's fetch would find no file: such a path, like
+// one that would break the frame, is refused as soon as it is chosen.
+TEST_F(Firmware, APathTheBoardCannotReadIsRefusedWhenChosen) {
+  struct Case {
+    const char* folder;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Łódź",
+       "The firmware file's path holds \"Ł\", which the board cannot read. Choose a file whose folders "
+       "and name have no such letter."},
+      {"a|b", "The firmware file's path may not hold \"|\" or \"#\"."},
+  };
+  board("1.5", 1);
+  ASSERT_TRUE(connect());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    env.writeFile(std::string(c.folder) + "/NV0009.bv1", file);
+    window->optUF->click();
+    answerFileDialog(QString::fromStdString(env.root().string() + "/" + c.folder), {"NV0009.bv1"});
+    window->cmdUpdate->click();
+    EXPECT_EQ(takeBoxes(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(window->cmdUpdate->isEnabled());
+    EXPECT_TRUE(window->FirmwarePath.empty());
+    settle(50);
+    EXPECT_TRUE(firmwareFrames().empty());
+  }
+}
+
 TEST_F(Firmware, TheBoardMayFetchOnlyTheChosenFile) {
   board("1.5", 1);
   ASSERT_TRUE(connect());

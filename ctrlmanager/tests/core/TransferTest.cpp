@@ -20,30 +20,36 @@ TEST(FrameIntake, TakesFramesBlocksOrWaits) {
     std::string buffer;
     bool downloading;
     std::size_t blockBytes;
+    bool paused;
     Intake::Kind kind;
     std::size_t consumed;
   };
   const Case cases[] = {
-      {"empty", "", false, 0, Intake::Nothing, 0},
-      {"a frame and the start of another", "$58|5#$8", false, 0, Intake::Frame, 6},
-      {"half a frame", "$82|1|BO", false, 0, Intake::Nothing, 0},
-      {"text before a frame is dropped", "xx#$58#", false, 0, Intake::Dropped, 3},
-      {"\"$#\" is no frame", "$#", false, 0, Intake::Dropped, 2},
-      {"a z outside a download is text", "z12#", false, 3, Intake::Dropped, 4},
-      {"a whole block, a frame behind it", "zabc$80|1#", true, 3, Intake::Block, 4},
-      {"a block still arriving", "zab", true, 3, Intake::Nothing, 0},
-      {"an empty block", "z$9#", true, 0, Intake::Block, 1},
-      {"a frame during a download", "$116|x#", true, 3, Intake::Frame, 7},
-      {"other text during a download waits", "abc#", true, 3, Intake::Nothing, 0},
+      {"empty", "", false, 0, false, Intake::Nothing, 0},
+      {"a frame and the start of another", "$58|5#$8", false, 0, false, Intake::Frame, 6},
+      {"half a frame", "$82|1|BO", false, 0, false, Intake::Nothing, 0},
+      {"half a frame after a pause", "$82|1|BO", false, 0, true, Intake::Nothing, 0},
+      {"text before a frame is dropped", "xx#$58#", false, 0, false, Intake::Dropped, 3},
+      {"\"$#\" is no frame", "$#", false, 0, false, Intake::Dropped, 2},
+      {"a z outside a download is text", "z12#", false, 3, false, Intake::Dropped, 4},
+      {"a whole block, a frame behind it", "zabc$80|1#", true, 3, false, Intake::Block, 4},
+      {"a block still arriving", "zab", true, 3, false, Intake::Nothing, 0},
+      {"a short block once the stream paused", "zab", true, 3, true, Intake::Block, 3},
+      {"a block alone once the stream paused", "z", true, 1024, true, Intake::Block, 1},
+      {"an empty block", "z$9#", true, 0, false, Intake::Block, 1},
+      {"a frame during a download", "$116|x#", true, 3, false, Intake::Frame, 7},
+      {"other text during a download waits", "abc#", true, 3, false, Intake::Nothing, 0},
+      {"other text waits after a pause too", "abc#", true, 3, true, Intake::Nothing, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Intake intake = takeIntake(c.buffer, c.downloading, c.blockBytes);
+    const Intake intake = takeIntake(c.buffer, c.downloading, c.blockBytes, c.paused);
     EXPECT_EQ(intake.kind, c.kind);
     EXPECT_EQ(intake.consumed, c.consumed);
   }
-  EXPECT_EQ(takeIntake("$10|||0#", false, 0).fields, (std::vector<std::string>{"10", "", "", "0"}));
-  EXPECT_EQ(takeIntake("zabc$", true, 3).block, "abc");
+  EXPECT_EQ(takeIntake("$10|||0#", false, 0, false).fields, (std::vector<std::string>{"10", "", "", "0"}));
+  EXPECT_EQ(takeIntake("zabc$", true, 3, false).block, "abc");
+  EXPECT_EQ(takeIntake("zab", true, 3, true).block, "ab");
 }
 
 class Download : public ::testing::Test {

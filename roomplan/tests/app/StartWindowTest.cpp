@@ -43,14 +43,15 @@ TEST_F(StartWindowTest, ShowsTheRoomAndOpensEachEditorAsOftenAsWanted) {
 }
 
 TEST_F(StartWindowTest, ARoomFieldThatNamesNoRoomIsRefused) {
-  for (const char* field : {"123", "abc", "-4"}) {
-    SCOPED_TRACE(field);
-    writeHandOver(std::string(field) + ",\"Terraza\"\r\n");
+  for (const std::string& field : std::vector<std::string>{"123", "abc", "-4", std::string(1'000'000, '9')}) {
+    SCOPED_TRACE(field.substr(0, 10));
+    writeHandOver(field + ",\"Terraza\"\r\n");
     answer({vbOK});
     exitCode.reset();
     Menu menu;
     EXPECT_FALSE(menu.load());
     EXPECT_EQ(boxes().back().prompt, invalidRoomMessage(field));
+    EXPECT_LT(boxes().back().prompt.size(), 200u);
     EXPECT_EQ(exitCode, 1);
   }
 }

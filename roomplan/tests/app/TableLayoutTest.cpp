@@ -329,5 +329,44 @@ TEST_F(TableMoverTest, NumberZeroMovesRowZeroOnly) {
   EXPECT_EQ(stored(), std::vector<std::string>{"5|1|1000|2000"});
 }
 
+// "Distribución guardada" speaks of the layout on screen: the first change
+// after the save takes it away, since "Salir" would now drop that change.
+TEST_F(TableMoverTest, TheSavedLineGoesWithTheFirstChange) {
+  struct Case {
+    const char* change;
+    std::function<void()> act;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"a table placed",
+       [&] {
+         movePointer(*layout->SALON, QPoint(400, 300));
+         QTest::mouseClick(layout->SALON, Qt::LeftButton, {}, QPoint(400, 300));
+       },
+       true},
+      {"a table moved",
+       [&] {
+         withMover([](MoverMesa& mover) {
+           type(mover, "1");
+           QTest::mouseClick(mover.btnDcha, Qt::LeftButton);
+           QTest::mouseClick(mover.Command4, Qt::LeftButton);
+         });
+       },
+       true},
+      {"the last table removed", [&] { QTest::mouseClick(layout->Command2, Qt::LeftButton); }, true},
+      {"a new automatic layout", [&] { create("2"); }, true},
+      {"a redraw", [&] { QTest::mouseClick(layout->Command3, Qt::LeftButton); }, false},
+  };
+  pos.addTable(5, 1, 1000, 2000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    open();
+    QTest::mouseClick(layout->Command1, Qt::LeftButton);
+    ASSERT_EQ(layout->status->text(), kSavedStatus);
+    c.act();
+    EXPECT_EQ(layout->status->text().toStdString(), c.changes ? "" : kSavedStatus);
+  }
+}
+
 }  // namespace
 }  // namespace roomplan::testing

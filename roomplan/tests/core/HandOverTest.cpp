@@ -66,6 +66,24 @@ TEST(HandOverTest, OnlyWholeNumbersUpTo99NameARoom) {
   for (const auto& c : cases) EXPECT_EQ(roomFromField(c.field), c.room) << c.field;
 }
 
+// The refusal quotes the field as far as a box can show it: a field of a
+// hundred megabytes must not become a box of a hundred megabytes.
+TEST(HandOverTest, TheRefusalQuotesTheFirstFortyCharactersOfTheField) {
+  const std::string prefix = "El número de salón de SALON.DSG ha de ser un número entre 0 y 99, no ";
+  std::string accented;
+  for (int i = 0; i < 40; ++i) accented += "ñ";
+  struct Case {
+    std::string field;
+    std::string quoted;
+  };
+  const Case cases[] = {{"123", "123"},
+                        {std::string(40, '7'), std::string(40, '7')},
+                        {std::string(41, '7'), std::string(40, '7') + "…"},
+                        {std::string(1000, 'x'), std::string(40, 'x') + "…"},
+                        {accented + "ñ", accented + "…"}};
+  for (const auto& c : cases) EXPECT_EQ(invalidRoomMessage(c.field), prefix + c.quoted) << c.field.size();
+}
+
 TEST(HandOverTest, RoomTextHasTwoDigits) {
   EXPECT_EQ(roomText(5), "05");
   EXPECT_EQ(roomText(12), "12");
