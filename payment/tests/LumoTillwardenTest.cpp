@@ -217,6 +217,47 @@ TEST_F(Refusals, CashBoxModesThatDoNotExist) {
   EXPECT_TRUE(till->CashBoxControl(CBC_Blind, coins, notes, change)) << till->ErrorDescription();
 }
 
+// An amount that cannot be paid out, or a change to keep below nothing, is
+// a bad argument at once: no connection, no window, nothing sent, the
+// outputs untouched. Paying 0 keeps its own answer.
+TEST_F(Refusals, AmountsThatCannotBePaidOrKept) {
+  connect();
+  struct Case {
+    const char* name;
+    std::int32_t given;  // the by-ref output's value before the call
+    std::function<void(std::int32_t& out)> call;
+  } cases[] = {
+      {"PaySpecific", -7, [&](std::int32_t& out) { till->PaySpecific(0, out); }},
+      {"PaySpecific", -7, [&](std::int32_t& out) { till->PaySpecific(-500, out); }},
+      {"CashBoxControl", -500,
+       [&](std::int32_t& out) {
+         std::int32_t coins = -7, notes = -7;
+         till->CashBoxControl(CBC_Blind_By_Value, coins, notes, out);
+         EXPECT_EQ(coins, -7);
+         EXPECT_EQ(notes, -7);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int32_t out = c.given;
+    // A window that opens would wait for the operator: closed at once.
+    Play noWindow({{[] { return !platform::forms::loadedWindows().empty(); }, testsupport::hideEveryWindow}});
+    try {
+      c.call(out);
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::automation::AutomationError& e) {
+      EXPECT_EQ(e.number(), platform::automation::errors::kInvalidCall);
+    }
+    EXPECT_EQ(out, c.given);
+    EXPECT_EQ(traces(), (Traces{std::string(c.name) + " Inici"}));
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_TRUE(platform::forms::loadedWindows().empty());
+  }
+  std::int32_t out = -7;
+  EXPECT_TRUE(till->Pay(0, out));
+  EXPECT_EQ(out, 0);
+}
+
 // With OnErrorDiscard, a failed window operation drops what the machine may
 // still have pending: the pay-outs only what pays out, the rest both; the
 // configuration and the error window never; a new connection always.
