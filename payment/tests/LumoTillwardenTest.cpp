@@ -618,6 +618,71 @@ TEST_F(Operations, TheCashBoxWindowInEachMode) {
   }
 }
 
+// The two roads of a closing to the initial levels: blind, and "Arquear",
+// "Por Niveles" in the cash-box window, whose operator closes it with
+// "Cerrar" unless a machine error closed it first.
+struct ClosingRoad {
+  const char* name;
+  CBC_Modes mode;
+};
+constexpr ClosingRoad kClosingRoads[] = {{"blind", CBC_Blind}, {"through the cash-box window", CBC_Normal}};
+
+std::vector<testing::Step> operatorPartIn(const ClosingRoad& road, bool closesItself) {
+  if (road.mode == CBC_Blind) return {};
+  auto steps = testing::closingInTheCashBoxWindow();
+  if (closesItself) steps.pop_back();
+  return steps;
+}
+
+// The emptying stops on 27 (coins not found in time) after 3 of 5 coins:
+// a normal end of the closing, which hands back what moved and records the
+// cash boxes as emptied.
+TEST_F(Operations, AClosingThatEndsOn27KeepsItsAmounts) {
+  ASSERT_EQ(
+      platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "1", {platform::registry::Type::DWord, {}, 40, {}}),
+      platform::registry::kSuccess);
+  for (const auto& road : kClosingRoads) {
+    SCOPED_TRACE(road.name);
+    setLevel(1, 45);
+    server.machine().find(1)->cashBox = 0;
+    connect();
+    server.machine().failNextEmptying(27, 3);
+    Play operatorPart(operatorPartIn(road, false));
+    std::int32_t coins = -7, notes = -7, change = -7;
+    EXPECT_TRUE(till->CashBoxControl(road.mode, coins, notes, change)) << till->ErrorDescription();
+    EXPECT_TRUE(operatorPart.done());
+    EXPECT_EQ(till->ErrorCode(), 0);
+    EXPECT_EQ(coins, 3);
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(change, 42);
+    EXPECT_EQ(server.machine().find(1)->cashBox, 0);
+  }
+}
+
+// A jam stops the emptying after three 1-cent coins went to the cash box:
+// the closing fails, and the counts read afterwards are the machine's.
+TEST_F(Operations, AClosingStoppedByAJamLeavesTheMachinesCounts) {
+  for (const auto& road : kClosingRoads) {
+    SCOPED_TRACE(road.name);
+    setLevel(1, 40);
+    server.machine().find(1)->cashBox = 0;
+    connect();
+    server.machine().failNextEmptying(17, 3);
+    Play operatorPart(operatorPartIn(road, true));
+    std::int32_t coins = -7, notes = -7, change = -7;
+    EXPECT_FALSE(till->CashBoxControl(road.mode, coins, notes, change));
+    EXPECT_TRUE(operatorPart.done());
+    EXPECT_EQ(till->ErrorCode(), 17);
+    std::string denoms, counts, levels;
+    std::int32_t value = 0;
+    ASSERT_TRUE(till->GetAmounts(denoms, counts, value));
+    EXPECT_EQ(counts, "37,0,0,0,0");
+    EXPECT_EQ(value, 37);
+    ASSERT_TRUE(till->GetLevels(TWL_CashBox, denoms, levels));
+    EXPECT_EQ(levels, "3,0,0,0,0");
+  }
+}
+
 // A currency shown without decimals: the window's captions say "0", the
 // amounts handed back are the cents themselves.
 struct NoDecimals : testing::Till {
