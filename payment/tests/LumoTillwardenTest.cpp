@@ -16,6 +16,7 @@
 #include "payment/windows/FondoEspera.h"
 #include "payment/windows/Parametros.h"
 #include "platform/automation/AutomationError.h"
+#include "testsupport/ManualClock.h"
 
 namespace lumo {
 namespace {
@@ -680,6 +681,88 @@ TEST_F(Operations, AClosingStoppedByAJamLeavesTheMachinesCounts) {
     EXPECT_EQ(value, 37);
     ASSERT_TRUE(till->GetLevels(TWL_CashBox, denoms, levels));
     EXPECT_EQ(levels, "3,0,0,0,0");
+  }
+}
+
+// An operation that ends on an error the machine did not report (a frame
+// the client cannot decode, a start whose answer comes after the wait) is
+// stopped on the machine before the call returns: what the call hands back
+// is what the machine took and paid, and it takes nothing afterwards.
+TEST_F(Operations, AnOperationEndedOnAnErrorTheMachineDidNotReportIsStopped) {
+  testsupport::ManualClock clock;
+  server.timeline().setManual(true);
+  // The answer to the nth command of `code` comes after the client's wait;
+  // a first one is scripted before the call, which sends it at once.
+  const auto lateStart = [&](int code, std::size_t nth = 1, bool reachesMachine = true) {
+    const auto script = [&, code, reachesMachine] {
+      server.script(code, reachesMachine ? ReplyScript::delayed(20000, 1) : ReplyScript::withhold(1));
+    };
+    std::vector<testing::Step> steps;
+    if (nth == 1)
+      script();
+    else
+      steps.push_back({[&, code, nth] { return sent({code}).size() == nth - 1; }, script});
+    steps.push_back(
+        {[&, code, nth] { return sent({code}).size() == nth; }, [&] { clock.advance(std::chrono::seconds(16)); }});
+    return steps;
+  };
+  // A charge of 12,50 or a pay-out of 4,38, as the point of sale calls it.
+  using Call = std::function<bool(std::int32_t & in, std::int32_t & out)>;
+  const Call charge = [&](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); };
+  const Call payOut = [&](std::int32_t& in, std::int32_t& out) {
+    in = 0;
+    return till->Pay(438, out);
+  };
+  struct Case {
+    const char* name;
+    std::function<std::vector<testing::Step>()> road;
+    Call call;
+    std::int16_t error;
+    std::int32_t in, out;
+  } cases[] = {
+      {"a charge, a frame that cannot be decoded",
+       [&] {
+         return std::vector<testing::Step>{
+             {[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[] { return shownWindow<Cobrar>("Cobrar") && shownWindow<Cobrar>("Cobrar")->Introduit == 500; },
+              [&] { server.push("$105|abc|hola#"); }}};
+       },
+       charge, 50, 500, 0},
+      {"a charge answered late", [&] { return lateStart(wire::C_TOTALIZE); }, charge, 92, 0, 0},
+      {"a pay-out answered late", [&] { return lateStart(wire::C_PAY); }, payOut, 92, 0, 438},
+      // Nothing started, so nothing ends: the window closes all the same.
+      {"a pay-out the machine never got", [&] { return lateStart(wire::C_PAY, 1, false); }, payOut, 92, 0, 0},
+      // The pay-out stops after its first coin (5 of 438); the retry of the
+      // rest, asked and accepted, is answered late.
+      {"a pay-out's retry answered late",
+       [&] {
+         server.machine().failNextPayout(27, 1);
+         answers = {6};
+         return lateStart(wire::C_PAY, 2);
+       },
+       payOut, 92, 0, 438},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setLevel(1, 200);
+    setLevel(2, 200);
+    setLevel(5, 200);
+    connect();
+    const std::int64_t stockBefore = server.machine().stockValue();
+    Play machine(c.road());
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(c.call(in, out));
+    EXPECT_TRUE(machine.done());
+    EXPECT_EQ(till->ErrorCode(), c.error);
+    EXPECT_EQ(in, c.in);
+    EXPECT_EQ(out, c.out);
+    till->Disconnect();
+    // The late answer comes; the customer offers a note.
+    server.timeline().advance(20000);
+    EXPECT_TRUE(server.waitUntil([&] { return atRest(); }));
+    EXPECT_FALSE(server.machine().insert(1000, false).ok());
+    EXPECT_EQ(server.machine().stockValue() - stockBefore, c.in - c.out);
+    server.machine().discardOperation();  // what a failure here left open
   }
 }
 
