@@ -691,7 +691,8 @@ TEST_F(Operations, AClosingStoppedByAJamLeavesTheMachinesCounts) {
 TEST_F(Operations, AnOperationEndedOnAnErrorTheMachineDidNotReportIsStopped) {
   testsupport::ManualClock clock;
   server.timeline().setManual(true);
-  // The answer to the nth command of `code` comes after the client's wait;
+  // The answer to the nth command of `code` comes after the client's wait
+  // (the longest, Enable's, is a minute);
   // a first one is scripted before the call, which sends it at once.
   const auto lateStart = [&](int code, std::size_t nth = 1, bool reachesMachine = true) {
     const auto script = [&, code, reachesMachine] {
@@ -703,7 +704,7 @@ TEST_F(Operations, AnOperationEndedOnAnErrorTheMachineDidNotReportIsStopped) {
     else
       steps.push_back({[&, code, nth] { return sent({code}).size() == nth - 1; }, script});
     steps.push_back(
-        {[&, code, nth] { return sent({code}).size() == nth; }, [&] { clock.advance(std::chrono::seconds(16)); }});
+        {[&, code, nth] { return sent({code}).size() == nth; }, [&] { clock.advance(std::chrono::seconds(61)); }});
     return steps;
   };
   // A charge of 12,50 or a pay-out of 4,38, as the point of sale calls it.
@@ -729,6 +730,12 @@ TEST_F(Operations, AnOperationEndedOnAnErrorTheMachineDidNotReportIsStopped) {
        },
        charge, 50, 500, 0},
       {"a charge answered late", [&] { return lateStart(wire::C_TOTALIZE); }, charge, 92, 0, 0},
+      {"an add-change answered late", [&] { return lateStart(wire::C_ENABLE); },
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       },
+       92, 0, 0},
       {"a pay-out answered late", [&] { return lateStart(wire::C_PAY); }, payOut, 92, 0, 438},
       // Nothing started, so nothing ends: the window closes all the same.
       {"a pay-out the machine never got", [&] { return lateStart(wire::C_PAY, 1, false); }, payOut, 92, 0, 0},
