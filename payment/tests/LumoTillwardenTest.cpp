@@ -628,30 +628,39 @@ struct ClosingRoad {
 };
 constexpr ClosingRoad kClosingRoads[] = {{"blind", CBC_Blind}, {"through the cash-box window", CBC_Normal}};
 
-std::vector<testing::Step> operatorPartIn(const ClosingRoad& road, bool closesItself) {
-  if (road.mode == CBC_Blind) return {};
-  auto steps = testing::closingInTheCashBoxWindow();
-  if (closesItself) steps.pop_back();
-  return steps;
-}
+// A closing by one road whose emptying the machine stops with `error` after
+// three 1-cent coins, `level` of them in the change stock, none in the cash
+// box; the operator's part played, the call's result and amounts kept.
+struct StoppedClosing : testing::Till {
+  bool result = false;
+  std::int32_t coins = -7, notes = -7, change = -7;
 
-// The emptying stops on 27 (coins not found in time) after 3 of 5 coins:
-// a normal end of the closing, which hands back what moved and records the
-// cash boxes as emptied.
-TEST_F(Operations, AClosingThatEndsOn27KeepsItsAmounts) {
+  void runClosing(const ClosingRoad& road, int level, int error) {
+    setLevel(1, level);
+    server.machine().find(1)->cashBox = 0;
+    connect();
+    server.machine().failNextEmptying(error, 3);
+    auto steps = road.mode == CBC_Blind ? std::vector<testing::Step>{} : testing::closingInTheCashBoxWindow();
+    // A machine error closes the cash-box window before its "Cerrar".
+    if (!steps.empty() && error != 27) steps.pop_back();
+    Play operatorPart(std::move(steps));
+    coins = notes = change = -7;
+    result = till->CashBoxControl(road.mode, coins, notes, change);
+    EXPECT_TRUE(operatorPart.done());
+  }
+};
+
+// Error 27 (coins not found in time) after 3 of 5 coins: a normal end of
+// the closing, which hands back what moved and records the cash boxes as
+// emptied.
+TEST_F(StoppedClosing, OnError27ItKeepsItsAmounts) {
   ASSERT_EQ(
       platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "1", {platform::registry::Type::DWord, {}, 40, {}}),
       platform::registry::kSuccess);
   for (const auto& road : kClosingRoads) {
     SCOPED_TRACE(road.name);
-    setLevel(1, 45);
-    server.machine().find(1)->cashBox = 0;
-    connect();
-    server.machine().failNextEmptying(27, 3);
-    Play operatorPart(operatorPartIn(road, false));
-    std::int32_t coins = -7, notes = -7, change = -7;
-    EXPECT_TRUE(till->CashBoxControl(road.mode, coins, notes, change)) << till->ErrorDescription();
-    EXPECT_TRUE(operatorPart.done());
+    runClosing(road, 45, 27);
+    EXPECT_TRUE(result) << till->ErrorDescription();
     EXPECT_EQ(till->ErrorCode(), 0);
     EXPECT_EQ(coins, 3);
     EXPECT_EQ(notes, 0);
@@ -660,19 +669,13 @@ TEST_F(Operations, AClosingThatEndsOn27KeepsItsAmounts) {
   }
 }
 
-// A jam stops the emptying after three 1-cent coins went to the cash box:
-// the closing fails, and the counts read afterwards are the machine's.
-TEST_F(Operations, AClosingStoppedByAJamLeavesTheMachinesCounts) {
+// A jam (17) after three of 40 coins went to the cash box: the closing
+// fails, and the counts read afterwards are the machine's.
+TEST_F(StoppedClosing, ByAJamItLeavesTheMachinesCounts) {
   for (const auto& road : kClosingRoads) {
     SCOPED_TRACE(road.name);
-    setLevel(1, 40);
-    server.machine().find(1)->cashBox = 0;
-    connect();
-    server.machine().failNextEmptying(17, 3);
-    Play operatorPart(operatorPartIn(road, true));
-    std::int32_t coins = -7, notes = -7, change = -7;
-    EXPECT_FALSE(till->CashBoxControl(road.mode, coins, notes, change));
-    EXPECT_TRUE(operatorPart.done());
+    runClosing(road, 40, 17);
+    EXPECT_FALSE(result);
     EXPECT_EQ(till->ErrorCode(), 17);
     std::string denoms, counts, levels;
     std::int32_t value = 0;
