@@ -47,6 +47,14 @@ class FlagScope {
   bool& flag_;
 };
 
+// An argument the operation cannot act on: refused before any window or
+// frame, as the automation error for a bad argument.
+[[noreturn]] void refuseArgument(const std::string& name, const std::string& why) {
+  trace(name + " Inici");
+  throw pa::AutomationError(pa::errors::kInvalidCall,
+                            pa::errors::describe(pa::errors::kInvalidCall) + ": " + name + " " + why);
+}
+
 std::uint8_t asByte(std::int32_t value) {
   if (value < 0 || value > 255) throw pa::AutomationError(pa::errors::kOverflow);
   return std::uint8_t(value);
@@ -287,6 +295,9 @@ bool LumoTillwarden::AddChange(std::int32_t& PaidInValue) {
 }
 
 bool LumoTillwarden::PaySpecific(std::int32_t Amount, std::int32_t& PaidOutValue) {
+  // The change window would take an amount of nothing for a change of
+  // money and accept the customer's.
+  if (Amount <= 0) refuseArgument("PaySpecific", "no paga un importe de " + std::to_string(Amount));
   if (!admitted("PaySpecific")) return false;
   return showWindow<Cambio>(
       "PaySpecific", Discard::PayOnly, true,
@@ -305,12 +316,10 @@ bool LumoTillwarden::CashBoxControl(CBC_Modes Mode, std::int32_t& CoinsValueInCB
   // A mode outside the enumeration would give the cash-box window a byte it
   // cannot take, or show the wait window with no job that would end it.
   const bool screen = Mode >= 0 && Mode <= 6;
-  if (!screen && Mode != CBC_Blind && Mode != CBC_Blind_By_Value) {
-    trace("CashBoxControl Inici");
-    throw pa::AutomationError(pa::errors::kInvalidCall, pa::errors::describe(pa::errors::kInvalidCall) +
-                                                            ": CashBoxControl no tiene el modo " +
-                                                            std::to_string(std::int32_t(Mode)));
-  }
+  if (!screen && Mode != CBC_Blind && Mode != CBC_Blind_By_Value)
+    refuseArgument("CashBoxControl", "no tiene el modo " + std::to_string(std::int32_t(Mode)));
+  if (Mode == CBC_Blind_By_Value && RemainingChange < 0)
+    refuseArgument("CashBoxControl", "no puede dejar un cambio de " + std::to_string(RemainingChange));
   if (!admitted("CashBoxControl")) return false;
   if (!screen) return blindClosing(Mode, CoinsValueInCB, NotesValueInCB, RemainingChange);
   return showWindow<Caja>(

@@ -99,6 +99,8 @@ void Añadir::Form_Activate() {
     tellMachineError();
   else
     takeMachineError();
+  // An answer that did not come may hide a machine taking money.
+  if (unreported(Errno)) return stopAndSettle();
   hide();
 }
 

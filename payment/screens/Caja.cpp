@@ -404,6 +404,10 @@ void Caja::cmdCerrar_Click() {
 }
 
 void Caja::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription) {
+  // A closing whose emptying ends on 27 (coins not found in time) has moved
+  // what it could: its wait window closes the cash boxes on it as on a
+  // normal end, and the amounts it found are the closing's.
+  if (ErrorCode == 27 && dynamic_cast<CierreCaja*>(subWindow_)) return TW_Disabled(0, "");
   Errno = std::int16_t(ErrorCode);
   ErrDes = TextError(Errno, ErrorDescription);
   if (Errno == 0) {

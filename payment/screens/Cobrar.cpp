@@ -59,7 +59,11 @@ void Cobrar::loadSteps() {
       tellMachineError();
     else
       takeMachineError();
-    Acabat = true;
+    // An answer that did not come may hide a charge the machine started.
+    if (unreported(Errno))
+      stopAndSettle();
+    else
+      Acabat = true;
   }
   TW->ValueIN(Introduit, 255);
   LIntroducido->setText(QString::fromStdString(DG->Formateja(Introduit)));

@@ -27,6 +27,11 @@ BezelNotice& bezelNotice() {
 
 const std::string kCrLf = "\r\n";
 
+// The client raises what it queued within a tick of its event timer (50 ms)
+// once no command waits: a second after the stop, with the machine at rest
+// and no end reported, the stopped operation has nothing more to tell.
+constexpr int kSettleMs = 1000;
+
 }  // namespace
 
 void setBezelNotice(BezelNotice notice) { bezelNotice() = std::move(notice); }
@@ -58,6 +63,10 @@ OperationWindow::OperationWindow(std::string name, Rules rules)
   connect(tmr, &QTimer::timeout, this, guarded([this] { countdownTick(); }));
   Timer->setInterval(100);
   connect(Timer, &QTimer::timeout, this, guarded([this] { closeTick(); }));
+  settle_ = new QTimer(this);
+  settle_->setSingleShot(true);
+  settle_->setInterval(kSettleMs);
+  connect(settle_, &QTimer::timeout, this, guarded([this] { settleTick(); }));
 }
 
 OperationWindow::~OperationWindow() {
@@ -86,6 +95,7 @@ void OperationWindow::loadAtFirstShow() {
 void OperationWindow::unloadEvent() {
   tmr->stop();
   Timer->stop();
+  settle_->stop();
   connections_.release();
   forgetPendingSubWindows();
 }
@@ -116,7 +126,7 @@ void OperationWindow::bindEvents() {
 
 void OperationWindow::ReiniciaTemps() {
   SegonsRestants = std::int16_t(std::min<std::int32_t>(DG->TiempoAbort(), 32767));
-  if (rules_.countdown && !refundOpen_ && DG->TiempoAbort() > 0) tmr->start();
+  if (rules_.countdown && !refundOpen_ && !settling_ && DG->TiempoAbort() > 0) tmr->start();
 }
 
 void OperationWindow::RefrescaFaltes() {
@@ -171,6 +181,28 @@ void OperationWindow::stopMachineOperation() {
     TW->DiscardOperation(255);
     TW->DiscardPayOperation();
   }
+}
+
+void OperationWindow::stopAndSettle() {
+  tmr->stop();
+  settling_ = true;
+  stopOperation();
+  settle_->start();
+}
+
+void OperationWindow::settleTick() {
+  // Still moving money: its end is still to come.
+  const std::uint8_t state = TW->State();
+  if (state != 0 && state != 1) return settle_->start();
+  settled();
+}
+
+void OperationWindow::settled() {
+  settle_->stop();
+  settling_ = false;
+  Correcte = false;
+  operationEnded();
+  requestClose();
 }
 
 void OperationWindow::openRefund(std::int32_t amount, std::function<void(bool)> done) {
@@ -235,6 +267,9 @@ void OperationWindow::countdownTick() {
 void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription,
                                   std::int32_t CurrentValue, std::int32_t TargetValue, std::uint8_t State,
                                   std::uint8_t) {
+  // The end of the operation stopped after an unreported error, which
+  // stays the one told.
+  if (settling_) return settled();
   Errno = std::int16_t(ErrorCode);
   ErrDes = TextError(Errno, ErrorDescription);
   EstatMaquina = State;
@@ -249,6 +284,8 @@ void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& Err
   } else {
     Correcte = false;
   }
+  // A frame the client could not decode, or a retry whose answer did not come.
+  if (unreported(Errno)) return stopAndSettle();
   operationEnded();
   if (requestClose()) closeDeferred();
 }
@@ -262,10 +299,9 @@ bool OperationWindow::retryStarted() {
     return false;
   }
   // The new operation reports its progress from 0: what this one paid
-  // stays counted.
-  const std::int32_t paidSoFar = paidOut();
+  // stays counted, also when the machine pays without its answer coming.
+  PagatAbans = paidOut();
   if (TW->Pay(ValorObjectiu - ValorActual, false)) {
-    PagatAbans = paidSoFar;
     Errno = 0;
     ErrDes.clear();
     return true;

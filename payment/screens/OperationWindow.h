@@ -26,6 +26,12 @@
 // - the pending-item questions (MaxCoinsWarning, ProtectedValueNote), the
 //   warning box and the bezel notice;
 // - the deferred close (`Timer`, 100 ms);
+// - an error the machine did not report (a frame the client could not
+//   decode, 50, or a start or retry whose answer did not come in time, 92)
+//   leaves the machine's operation running: the window stops it as its
+//   cancel does (stopOperation) and, before it ends with that error, takes
+//   the events the machine sent meanwhile, up to the stopped operation's
+//   end, so that its amounts say what moved;
 // - the link to the machine closing (state 0) while the operation runs:
 //   no event can end it any more, so the window ends with the client's
 //   error (90) instead of waiting for ever;
@@ -151,6 +157,16 @@ class OperationWindow : public LumoWindow {
   // Disable without paying back and, when that is accepted, discard the
   // operation and any payout it left pending.
   void stopMachineOperation();
+  // How an operation left running by an error the machine did not report
+  // is stopped.
+  virtual void stopOperation() { stopMachineOperation(); }
+  // Whether the machine did not report the error `code` itself, so that
+  // its operation may still be running.
+  static bool unreported(std::int16_t code) { return code == 50 || code == 92; }
+  // Ends the operation on such an error (Errno and ErrDes set): stops the
+  // machine's operation, then closes once its events have come, at its end
+  // or after a quiet second with the machine at rest.
+  void stopAndSettle();
   // The bezel notice follows the same rule as the refund window: it is
   // shown from the event loop once the handler that asks for it returns.
   // Shows the refund window for `amount` once the running handler has
@@ -185,6 +201,8 @@ class OperationWindow : public LumoWindow {
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
   void endRefund();
+  void settled();
+  void settleTick();
   // The sub-windows asked for and not shown yet no longer count as open.
   void forgetPendingSubWindows();
   // A bezel notice asked for and no longer needed: the flag as it was.
@@ -195,6 +213,8 @@ class OperationWindow : public LumoWindow {
   bool bezelPending_ = false;     // the bezel notice asked for, not yet shown
   bool bezelFlagBefore_ = false;  // BezelObert when it was asked for
   bool closeRequested_ = false;
+  bool settling_ = false;  // stopped after an unreported error, waiting for its events
+  QTimer* settle_;
   EventBindings connections_;
 };
 

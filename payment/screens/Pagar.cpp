@@ -46,7 +46,13 @@ void Pagar::Form_Activate() {
   }
   takeMachineError();
   Correcte = false;
+  // An answer that did not come may hide a pay-out the machine started.
+  if (unreported(Errno)) return stopAndSettle();
   hide();
+}
+
+void Pagar::stopOperation() {
+  if (TW->Disable(false)) TW->DiscardPayOperation();
 }
 
 bool Pagar::normalEnd() {

@@ -16,6 +16,7 @@
 #include "payment/windows/FondoEspera.h"
 #include "payment/windows/Parametros.h"
 #include "platform/automation/AutomationError.h"
+#include "testsupport/ManualClock.h"
 
 namespace lumo {
 namespace {
@@ -215,6 +216,47 @@ TEST_F(Refusals, CashBoxModesThatDoNotExist) {
   // Still free for a real one.
   std::int32_t coins = 0, notes = 0, change = 0;
   EXPECT_TRUE(till->CashBoxControl(CBC_Blind, coins, notes, change)) << till->ErrorDescription();
+}
+
+// An amount that cannot be paid out, or a change to keep below nothing, is
+// a bad argument at once: no connection, no window, nothing sent, the
+// outputs untouched. Paying 0 keeps its own answer.
+TEST_F(Refusals, AmountsThatCannotBePaidOrKept) {
+  connect();
+  struct Case {
+    const char* name;
+    std::int32_t given;  // the by-ref output's value before the call
+    std::function<void(std::int32_t& out)> call;
+  } cases[] = {
+      {"PaySpecific", -7, [&](std::int32_t& out) { till->PaySpecific(0, out); }},
+      {"PaySpecific", -7, [&](std::int32_t& out) { till->PaySpecific(-500, out); }},
+      {"CashBoxControl", -500,
+       [&](std::int32_t& out) {
+         std::int32_t coins = -7, notes = -7;
+         till->CashBoxControl(CBC_Blind_By_Value, coins, notes, out);
+         EXPECT_EQ(coins, -7);
+         EXPECT_EQ(notes, -7);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int32_t out = c.given;
+    // A window that opens would wait for the operator: closed at once.
+    Play noWindow({{[] { return !platform::forms::loadedWindows().empty(); }, testsupport::hideEveryWindow}});
+    try {
+      c.call(out);
+      ADD_FAILURE() << "accepted";
+    } catch (const platform::automation::AutomationError& e) {
+      EXPECT_EQ(e.number(), platform::automation::errors::kInvalidCall);
+    }
+    EXPECT_EQ(out, c.given);
+    EXPECT_EQ(traces(), (Traces{std::string(c.name) + " Inici"}));
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_TRUE(platform::forms::loadedWindows().empty());
+  }
+  std::int32_t out = -7;
+  EXPECT_TRUE(till->Pay(0, out));
+  EXPECT_EQ(out, 0);
 }
 
 // With OnErrorDiscard, a failed window operation drops what the machine may
@@ -574,6 +616,163 @@ TEST_F(Operations, TheCashBoxWindowInEachMode) {
     EXPECT_EQ(notes, 0);
     EXPECT_EQ(change, 20 + 1000);
     EXPECT_EQ(traces(), (Traces{"CashBoxControl Inici", "CashBoxControl Fi"}));
+  }
+}
+
+// The two roads of a closing to the initial levels: blind, and "Arquear",
+// "Por Niveles" in the cash-box window, whose operator closes it with
+// "Cerrar" unless a machine error closed it first.
+struct ClosingRoad {
+  const char* name;
+  CBC_Modes mode;
+};
+constexpr ClosingRoad kClosingRoads[] = {{"blind", CBC_Blind}, {"through the cash-box window", CBC_Normal}};
+
+// A closing by one road whose emptying the machine stops with `error` after
+// three 1-cent coins, `level` of them in the change stock, none in the cash
+// box; the operator's part played, the call's result and amounts kept.
+struct StoppedClosing : testing::Till {
+  bool result = false;
+  std::int32_t coins = -7, notes = -7, change = -7;
+
+  void runClosing(const ClosingRoad& road, int level, int error) {
+    setLevel(1, level);
+    server.machine().find(1)->cashBox = 0;
+    connect();
+    server.machine().failNextEmptying(error, 3);
+    auto steps = road.mode == CBC_Blind ? std::vector<testing::Step>{} : testing::closingInTheCashBoxWindow();
+    // A machine error closes the cash-box window before its "Cerrar".
+    if (!steps.empty() && error != 27) steps.pop_back();
+    Play operatorPart(std::move(steps));
+    coins = notes = change = -7;
+    result = till->CashBoxControl(road.mode, coins, notes, change);
+    EXPECT_TRUE(operatorPart.done());
+  }
+};
+
+// Error 27 (coins not found in time) after 3 of 5 coins: a normal end of
+// the closing, which hands back what moved and records the cash boxes as
+// emptied.
+TEST_F(StoppedClosing, OnError27ItKeepsItsAmounts) {
+  ASSERT_EQ(
+      platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "1", {platform::registry::Type::DWord, {}, 40, {}}),
+      platform::registry::kSuccess);
+  for (const auto& road : kClosingRoads) {
+    SCOPED_TRACE(road.name);
+    runClosing(road, 45, 27);
+    EXPECT_TRUE(result) << till->ErrorDescription();
+    EXPECT_EQ(till->ErrorCode(), 0);
+    EXPECT_EQ(coins, 3);
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(change, 42);
+    EXPECT_EQ(server.machine().find(1)->cashBox, 0);
+  }
+}
+
+// A jam (17) after three of 40 coins went to the cash box: the closing
+// fails, and the counts read afterwards are the machine's.
+TEST_F(StoppedClosing, ByAJamItLeavesTheMachinesCounts) {
+  for (const auto& road : kClosingRoads) {
+    SCOPED_TRACE(road.name);
+    runClosing(road, 40, 17);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(till->ErrorCode(), 17);
+    std::string denoms, counts, levels;
+    std::int32_t value = 0;
+    ASSERT_TRUE(till->GetAmounts(denoms, counts, value));
+    EXPECT_EQ(counts, "37,0,0,0,0");
+    EXPECT_EQ(value, 37);
+    ASSERT_TRUE(till->GetLevels(TWL_CashBox, denoms, levels));
+    EXPECT_EQ(levels, "3,0,0,0,0");
+  }
+}
+
+// An operation that ends on an error the machine did not report (a frame
+// the client cannot decode, a start whose answer comes after the wait) is
+// stopped on the machine before the call returns: what the call hands back
+// is what the machine took and paid, and it takes nothing afterwards.
+TEST_F(Operations, AnOperationEndedOnAnErrorTheMachineDidNotReportIsStopped) {
+  testsupport::ManualClock clock;
+  server.timeline().setManual(true);
+  // The answer to the nth command of `code` comes after the client's wait
+  // (the longest, Enable's, is a minute);
+  // a first one is scripted before the call, which sends it at once.
+  const auto lateStart = [&](int code, std::size_t nth = 1, bool reachesMachine = true) {
+    const auto script = [&, code, reachesMachine] {
+      server.script(code, reachesMachine ? ReplyScript::delayed(20000, 1) : ReplyScript::withhold(1));
+    };
+    std::vector<testing::Step> steps;
+    if (nth == 1)
+      script();
+    else
+      steps.push_back({[&, code, nth] { return sent({code}).size() == nth - 1; }, script});
+    steps.push_back(
+        {[&, code, nth] { return sent({code}).size() == nth; }, [&] { clock.advance(std::chrono::seconds(61)); }});
+    return steps;
+  };
+  // A charge of 12,50 or a pay-out of 4,38, as the point of sale calls it.
+  using Call = std::function<bool(std::int32_t & in, std::int32_t & out)>;
+  const Call charge = [&](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); };
+  const Call payOut = [&](std::int32_t& in, std::int32_t& out) {
+    in = 0;
+    return till->Pay(438, out);
+  };
+  struct Case {
+    const char* name;
+    std::function<std::vector<testing::Step>()> road;
+    Call call;
+    std::int16_t error;
+    std::int32_t in, out;
+  } cases[] = {
+      {"a charge, a frame that cannot be decoded",
+       [&] {
+         return std::vector<testing::Step>{
+             {[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[] { return shownWindow<Cobrar>("Cobrar") && shownWindow<Cobrar>("Cobrar")->Introduit == 500; },
+              [&] { server.push("$105|abc|hola#"); }}};
+       },
+       charge, 50, 500, 0},
+      {"a charge answered late", [&] { return lateStart(wire::C_TOTALIZE); }, charge, 92, 0, 0},
+      {"an add-change answered late", [&] { return lateStart(wire::C_ENABLE); },
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       },
+       92, 0, 0},
+      {"a pay-out answered late", [&] { return lateStart(wire::C_PAY); }, payOut, 92, 0, 438},
+      // Nothing started, so nothing ends: the window closes all the same.
+      {"a pay-out the machine never got", [&] { return lateStart(wire::C_PAY, 1, false); }, payOut, 92, 0, 0},
+      // The pay-out stops after its first coin (5 of 438); the retry of the
+      // rest, asked and accepted, is answered late.
+      {"a pay-out's retry answered late",
+       [&] {
+         server.machine().failNextPayout(27, 1);
+         answers = {6};
+         return lateStart(wire::C_PAY, 2);
+       },
+       payOut, 92, 0, 438},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setLevel(1, 200);
+    setLevel(2, 200);
+    setLevel(5, 200);
+    connect();
+    const std::int64_t stockBefore = server.machine().stockValue();
+    Play machine(c.road());
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(c.call(in, out));
+    EXPECT_TRUE(machine.done());
+    EXPECT_EQ(till->ErrorCode(), c.error);
+    EXPECT_EQ(in, c.in);
+    EXPECT_EQ(out, c.out);
+    till->Disconnect();
+    // The late answer comes; the customer offers a note.
+    server.timeline().advance(20000);
+    EXPECT_TRUE(server.waitUntil([&] { return atRest(); }));
+    EXPECT_FALSE(server.machine().insert(1000, false).ok());
+    EXPECT_EQ(server.machine().stockValue() - stockBefore, c.in - c.out);
+    server.machine().discardOperation();  // what a failure here left open
   }
 }
 

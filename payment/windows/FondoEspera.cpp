@@ -221,7 +221,17 @@ bool FondoEspera::LiquidaCaixons() {
 
 void FondoEspera::onDisabled(std::int32_t ErrorCode, const std::string& ErrorDescription) {
   if (!closing()) return;
-  if (ErrorCode != 0 && ErrorCode != 27) return failWith(ErrorCode, ErrorDescription);
+  if (ErrorCode != 0 && ErrorCode != 27) {
+    // The machine may have moved part of the change before it stopped: the
+    // model reads what it holds now.
+    try {
+      DG->RefrescaActuals();
+      DG->RefrescaCashBox();
+    } catch (const platform::errors::RunTimeException&) {
+      // What cannot be read keeps the counts it had; the machine's error is the one to tell.
+    }
+    return failWith(ErrorCode, ErrorDescription);
+  }
   waiting_ = false;
   timeout_->stop();
   if (Correcte && !LiquidaCaixons()) return;

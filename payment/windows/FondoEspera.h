@@ -15,7 +15,9 @@
 // After a closing the cash boxes are totalled into ValCoinsCB, ValNotesCB
 // (and the change stock into ValChange) and recorded as emptied — only when
 // their contents could be read; otherwise Correcte is False with the
-// machine's error. Modes 2 and 3 also end, with error 90, when the link
+// machine's error. A closing the machine ends with another error reads the
+// change stock and the cash boxes again, which it may have moved part of,
+// and closes nothing. Modes 2 and 3 also end, with error 90, when the link
 // drops, and with error 92 when no end arrives within
 // `closingTimeoutMs`. A Disabled event with error 0 or 27 counts as success.
 // The opener sets DG, LblInfo's caption, ModoConnect (and ValChange for
