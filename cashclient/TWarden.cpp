@@ -300,7 +300,19 @@ void TWarden::onClose() {
   AssignarError(90);
   const std::uint8_t old = st_.State;
   st_.State = 0;
-  emit StateChange(0, old);
+  if (st_.CuaEvents.empty()) {
+    emit StateChange(0, old);
+    return;
+  }
+  // What the machine reported before it closed (the money taken, the end of
+  // the operation) still waits for its tick: the end of the link goes behind
+  // it, so the caller learns of the money before it learns the link is gone.
+  EventPendent closed;
+  closed.Codi = E_STATECHANGE;
+  closed.bPar1 = 0;
+  closed.bPar2 = old;
+  st_.CuaEvents.push_back(std::move(closed));
+  armEventTimer();
 }
 
 void TWarden::onError(int number, const std::string& description) {
