@@ -20,6 +20,10 @@
 //   server.closeLinks();                               // the peer closes
 //   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
 //
+// The machine serves one operator at a time: while the money operation one
+// link opened is open, the money commands of any other link are refused
+// (error 37, the machine not free), as the controller refuses them.
+//
 // Delays run on `timeline()`; `timeline().setManual(true)` holds them until
 // the test calls `timeline().advance(ms)`.
 //
@@ -188,6 +192,9 @@ class ControllerServer : public QObject {
   bool refuse_ = false;
   bool silent_ = false;
   int pullTimeoutMs_ = 5000;
+  // The link whose money operation (by its number) is open, if any.
+  const ControllerLink* operator_ = nullptr;
+  int operatorOperation_ = 0;
 };
 
 }  // namespace standins::controller
