@@ -172,6 +172,7 @@ bool ControllerLink::operationOfAnother(int code) const {
 }
 
 void ControllerLink::command(int code, const std::vector<std::string>& fields) {
+  if (server_.commandsSilent_) return;
   CashMachine& machine = server_.machine_;
   if (operationOfAnother(code)) {
     deliver(failureReply(code, kErrNotIdle, machine.errorText(kErrNotIdle)).value_or(std::string()), {});

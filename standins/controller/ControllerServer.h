@@ -123,6 +123,9 @@ class ControllerServer : public QObject {
   void setRefuseHandshake(bool refuse) { refuse_ = refuse; }
   // Never answers "$47#".
   void setHandshakeSilent(bool silent) { silent_ = silent; }
+  // Passes the handshake and then answers no command at all, as a
+  // controller that stopped answering.
+  void setCommandsSilent(bool silent) { commandsSilent_ = silent; }
 
   // --- replies -------------------------------------------------------------
   void script(int code, ReplyScript script);
@@ -191,6 +194,7 @@ class ControllerServer : public QObject {
   int version_ = 5;
   bool refuse_ = false;
   bool silent_ = false;
+  bool commandsSilent_ = false;
   int pullTimeoutMs_ = 5000;
   // The link whose money operation (by its number) is open, if any.
   const ControllerLink* operator_ = nullptr;
