@@ -208,6 +208,7 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   if (!EnviarComanda(code, frame)) return false;
   int wait = waitMs < 0 ? 0 : waitMs;
   const bool replied = EsperarResposta(code, wait);
+  if (!replied && !linkStarted_) dropSilentLink();
   const bool result = st_.EstatComanda[code] == Correcta;
   if (replied) {
     const auto& record = st_.RespostaComanda[code];
@@ -256,8 +257,20 @@ void TWarden::clearError() {
 
 bool TWarden::ComprovarConnexio() {
   if (WSock.state() == ws::sckConnected) return true;
-  AssignarError(1);
+  AssignarError(silentLinkDropped_ ? 92 : 1);
   return false;
+}
+
+// A controller that has not yet answered the start-up and lets a command go
+// unanswered is not there to answer the rest of the start-up either: each
+// of its display texts and the start-up itself would wait out its own wait.
+// The link ends here, and the commands after it are refused with the
+// reason, until the next connection.
+void TWarden::dropSilentLink() {
+  if (WSock.state() != ws::sckConnected) return;
+  WSock.close();
+  st_.SocketTancat = true;
+  silentLinkDropped_ = true;
 }
 
 bool TWarden::ComprovarRepos() {
@@ -289,6 +302,8 @@ void TWarden::putProperty(PropertyId id, std::int32_t value) {
 
 void TWarden::onConnect() {
   st_.SocketTancat = false;
+  linkStarted_ = false;
+  silentLinkDropped_ = false;
   st_.EstatComanda.fill(Lliure);
   st_.EstatComanda[C_CONNECT] = Correcta;
   WSock.setOption(ws::kLevelTcp, ws::kTcpNoDelay, 1);

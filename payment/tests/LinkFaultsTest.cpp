@@ -1,5 +1,6 @@
-// A charge whose link to the machine closes just after the customer paid:
-// the point of sale is told the money the machine took.
+// The point of sale against a link to the machine that fails: what it is
+// told matches what the machine did, and a dead link holds it no longer than
+// one reply wait.
 #include <gtest/gtest.h>
 
 #include "payment/tests/TillFixture.h"
@@ -9,11 +10,13 @@ namespace {
 
 using testing::Play;
 
-struct ChargeLinkLoss : testing::Till {
-  ChargeLinkLoss() : Till(standins::controller::MachineConfig::euro()) {}
+struct LinkFaults : testing::Till {
+  LinkFaults() : Till(standins::controller::MachineConfig::euro()) {}
 };
 
-TEST_F(ChargeLinkLoss, TheLinkClosesRightAfterTheCustomerPaid) {
+// The link closes just after the customer paid: the charge is told the
+// money the machine took.
+TEST_F(LinkFaults, TheLinkClosesRightAfterTheCustomerPaid) {
   for (const int closeAfterMs : {0, 20}) {
     std::int32_t in = -7, out = -7;
     Play play({{[&] { return accepting(); },
@@ -27,6 +30,17 @@ TEST_F(ChargeLinkLoss, TheLinkClosesRightAfterTheCustomerPaid) {
     EXPECT_EQ(out, 0) << closeAfterMs << " ms";
     EXPECT_EQ(till->ErrorCode(), 0) << closeAfterMs << " ms";
   }
+}
+
+// A controller that passes the handshake and answers nothing after it: the
+// connection ends at the first display text, which is all the machine got.
+TEST_F(LinkFaults, AControllerSilentAfterTheHandshakeFailsTheConnectAtOnce) {
+  server.setCommandsSilent(true);
+  EXPECT_FALSE(till->Connect());
+  EXPECT_EQ(till->ErrorCode(), 92) << till->ErrorDescription();
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received().front().code, tw::wire::C_SETDISPLAYTEXT);
+  EXPECT_TRUE(server.waitUntil([&] { return server.linkCount() == 0; })) << "the link is closed";
 }
 
 }  // namespace
