@@ -139,6 +139,68 @@ TEST(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
   EXPECT_EQ(server.machine().find(200, true)->level, 6);
 }
 
+// The machine's side of a link that fails: a late reply, a garbled one, none
+// at all, a controller that answers nothing, and a close right after the end
+// of an operation.
+TEST(CustomerConsoleTest, PlaysTheMachineSideOfAFailingLink) {
+  ControllerServer server;
+  server.setSeed(kSeed);
+  ASSERT_TRUE(server.listen());
+  server.timeline().setManual(true);
+  std::vector<std::string> out;
+  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$39|0#");
+  EXPECT_EQ(client.frame(), "$106|1#");
+  client.frame();
+
+  // Each line serves the next command of its code only.
+  struct Case {
+    const char* line;
+    const char* command;
+    const char* answer;  // what arrives at once ("" for nothing)
+  };
+  const Case cases[] = {
+      {"reply 16 bytes $16|1|abc#", "$16|0#", "$16|1|abc#"},
+      {"reply 24 none", "$24#", ""},
+      {"silent on", "$24#", ""},
+      {"silent off", "$24#", "$24|1|0|0#"},
+      {"reply 24 late 3000", "$24#", ""},
+  };
+  for (const auto& c : cases) {
+    console.feed(c.line);
+    client.send(c.command);
+    client.settle();
+    EXPECT_EQ(client.buffered(), c.answer) << c.line;
+    client.bytes(client.buffered().size());
+  }
+  server.timeline().advance(3000);
+  EXPECT_EQ(client.frame(), "$24|1|0|0#") << "the late reply";
+  client.send("$16|0#");
+  EXPECT_EQ(client.frame(), "$16|1|0#") << "the scripts were used up";
+
+  for (const char* bad : {"reply 24", "reply 300 none", "reply 24 late", "reply 24 sometimes", "reply 16 bytes",
+                          "silent maybe", "await event"}) {
+    console.feed(bad);
+    EXPECT_EQ(out.back().substr(0, 16), "usage error in \"") << bad;
+  }
+
+  // The close comes right behind the end of the charge.
+  for (const char* line : {"await state 2", "coin 200", "await event 100", "close"}) console.feed(line);
+  client.send("$42|200|1#");
+  ASSERT_TRUE(client.waitClosed());
+  const std::string frames = client.buffered();
+  EXPECT_EQ(frames.substr(frames.rfind('$')), "$100|0||200|200|1|1#") << frames;
+
+  // A command answered by a close.
+  RawClient second(server.hostPort());
+  ASSERT_EQ(second.handshake(kSeed), "$58|5#");
+  console.feed("reply 24 close");
+  second.send("$24#");
+  EXPECT_TRUE(second.waitClosed());
+}
+
 QString program() { return qEnvironmentVariable("TW_BIN_DIR") + "/TWarden"; }
 
 TEST(ServiceProgramTest, ServesOnItsPortsAndReadsTheCustomerFromStandardInput) {
