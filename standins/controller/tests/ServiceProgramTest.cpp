@@ -54,12 +54,19 @@ TEST(ServiceArgumentsTest, Table) {
 
 constexpr std::int32_t kSeed = 7654321;
 
-TEST(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
+// A stand-in on loopback and its console, whose lines are kept in `out`.
+struct CustomerConsoleTest : ::testing::Test {
   ControllerServer server;
-  server.setSeed(kSeed);
-  ASSERT_TRUE(server.listen());
   std::vector<std::string> out;
-  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
+  CustomerConsole console{server, [this](const std::string& line) { out.push_back(line); }};
+
+  void SetUp() override {
+    server.setSeed(kSeed);
+    ASSERT_TRUE(server.listen());
+  }
+};
+
+TEST_F(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
   for (const char* line : {"# a customer pays 12,50 with a 20-euro note", "await state 2", "note 2000", "levels"})
     console.feed(line);
   EXPECT_FALSE(console.idle());
@@ -76,13 +83,8 @@ TEST(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
   EXPECT_EQ(out.back().substr(0, 6), "note 5");
 }
 
-TEST(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
-  ControllerServer server;
-  server.setSeed(kSeed);
-  ASSERT_TRUE(server.listen());
+TEST_F(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
   server.timeline().setManual(true);
-  std::vector<std::string> out;
-  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
 
   console.feed("coin 200");
   console.feed("wait 1000");
@@ -109,12 +111,7 @@ TEST(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
   for (const auto& line : out) EXPECT_EQ(line.find("555555"), std::string::npos) << line;
 }
 
-TEST(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
-  ControllerServer server;
-  server.setSeed(kSeed);
-  ASSERT_TRUE(server.listen());
-  std::vector<std::string> out;
-  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
+TEST_F(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
   for (const char* line : {"stock coin 200 7", "cashbox note 5000 3", "jam 27 1"}) console.feed(line);
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(server.machine().find(200, true)->level, 7);
@@ -142,13 +139,8 @@ TEST(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
 // The machine's side of a link that fails: a late reply, a garbled one, none
 // at all, a controller that answers nothing, and a close right after the end
 // of an operation.
-TEST(CustomerConsoleTest, PlaysTheMachineSideOfAFailingLink) {
-  ControllerServer server;
-  server.setSeed(kSeed);
-  ASSERT_TRUE(server.listen());
+TEST_F(CustomerConsoleTest, PlaysTheMachineSideOfAFailingLink) {
   server.timeline().setManual(true);
-  std::vector<std::string> out;
-  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
   RawClient client(server.hostPort());
   ASSERT_EQ(client.handshake(kSeed), "$58|5#");
   client.send("$39|0#");
