@@ -21,7 +21,8 @@
 //   reply <code> late <ms>   the machine's reply to the next command of that code comes that late
 //   reply <code> none        the next command of that code gets no reply
 //   reply <code> close       the next command of that code closes its link instead
-//   reply <code> bytes <bytes>  the next command of that code gets these bytes (a garbled reply)
+//   reply <code> bytes <bytes>  the next command of that code gets these bytes (a garbled reply);
+//                            with none, close and bytes the machine does not see that command
 //   silent on|off            after the handshake no command is answered (a controller gone silent)
 //   wait <ms>                holds the next lines for that long
 //   await state <n>          holds the next lines until the machine is in state n
