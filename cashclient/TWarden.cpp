@@ -208,6 +208,7 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   if (!EnviarComanda(code, frame)) return false;
   int wait = waitMs < 0 ? 0 : waitMs;
   const bool replied = EsperarResposta(code, wait);
+  if (!replied && !linkStarted_) dropSilentLink();
   const bool result = st_.EstatComanda[code] == Correcta;
   if (replied) {
     const auto& record = st_.RespostaComanda[code];
@@ -256,8 +257,20 @@ void TWarden::clearError() {
 
 bool TWarden::ComprovarConnexio() {
   if (WSock.state() == ws::sckConnected) return true;
-  AssignarError(1);
+  AssignarError(silentLinkDropped_ ? 92 : 1);
   return false;
+}
+
+// A controller that has not yet answered the start-up and lets a command go
+// unanswered is not there to answer the rest of the start-up either: each
+// of its display texts and the start-up itself would wait out its own wait.
+// The link ends here, and the commands after it are refused with the
+// reason, until the next connection.
+void TWarden::dropSilentLink() {
+  if (WSock.state() != ws::sckConnected) return;
+  WSock.close();
+  st_.SocketTancat = true;
+  silentLinkDropped_ = true;
 }
 
 bool TWarden::ComprovarRepos() {
@@ -289,6 +302,8 @@ void TWarden::putProperty(PropertyId id, std::int32_t value) {
 
 void TWarden::onConnect() {
   st_.SocketTancat = false;
+  linkStarted_ = false;
+  silentLinkDropped_ = false;
   st_.EstatComanda.fill(Lliure);
   st_.EstatComanda[C_CONNECT] = Correcta;
   WSock.setOption(ws::kLevelTcp, ws::kTcpNoDelay, 1);
@@ -300,7 +315,19 @@ void TWarden::onClose() {
   AssignarError(90);
   const std::uint8_t old = st_.State;
   st_.State = 0;
-  emit StateChange(0, old);
+  if (st_.CuaEvents.empty()) {
+    emit StateChange(0, old);
+    return;
+  }
+  // What the machine reported before it closed (the money taken, the end of
+  // the operation) still waits for its tick: the end of the link goes behind
+  // it, so the caller learns of the money before it learns the link is gone.
+  EventPendent closed;
+  closed.Codi = E_STATECHANGE;
+  closed.bPar1 = 0;
+  closed.bPar2 = old;
+  st_.CuaEvents.push_back(std::move(closed));
+  armEventTimer();
 }
 
 void TWarden::onError(int number, const std::string& description) {

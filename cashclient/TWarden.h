@@ -179,6 +179,11 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   std::int32_t ErrorCode_ = 0;
   std::string ErrorDescription_;
   std::uint8_t CurrentOperation_ = 0;
+  // The controller answered the start-up on this link.
+  bool linkStarted_ = false;
+  // This object ended the link because the controller fell silent before
+  // the start-up was answered.
+  bool silentLinkDropped_ = false;
   // The firmware file each firmware command now waiting named: the only
   // files handed out to the controller.
   std::map<std::uint8_t, std::string> offeredFiles_;
@@ -195,6 +200,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool ComprovarConnexio();
   bool ComprovarRepos();
   bool ComprovarActiu();
+  void dropSilentLink();
   bool startService();
   // Runs a firmware command while its file is offered to the controller.
   bool executeOfferingFile(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,

@@ -230,6 +230,7 @@ bool TWarden::StartUp(std::uint8_t Configuration, std::int32_t Device) {
   // The body without "39|": its piece 0 is the result field.
   const std::string_view body = st_.RespostaComanda[C_STARTUP].sRes1;
   st_.Properties.CarregarPropietats(body.size() > 3 ? body.substr(3) : std::string_view{});
+  linkStarted_ = true;
   return true;
 }
 

@@ -241,3 +241,33 @@ TEST_F(Commands, AChargeThroughTheMoneyModel) {
   EXPECT_EQ(after, "6,9,39,39");
   object->events().unadvise(&recorder);
 }
+
+// The machine reports the customer's note and the end of the charge and
+// closes the link before the client's next event tick: the till still hears
+// of the money, and the end of the link comes last.
+TEST_F(Commands, ALinkClosedRightAfterTheEndRaisesTheEndFirst) {
+  auto object = lateBound();
+  pa::EventRecorder recorder;
+  object->events().advise(&recorder);
+  for (const int closeAfterMs : {0, 20}) {
+    recorder.events.clear();
+    if (!warden.State()) {
+      ASSERT_TRUE(connect());
+      ASSERT_TRUE(warden.StartUp(0));
+      ASSERT_TRUE(pumpUntil([&] { return !recorder.events.empty(); }));
+      recorder.events.clear();
+    }
+    ASSERT_TRUE(warden.Totalize(2000, true));
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.events.empty(); }));
+    ASSERT_TRUE(server.machine().insert(2000, false).ok());
+    server.timeline().after(closeAfterMs, &server, [&] { server.closeLinks(); });
+    ASSERT_TRUE(pumpUntil([&] { return recorder.events.size() >= 5; }));
+    tw::testing::pumpFor(120);
+    const auto operation = std::to_string(server.machine().operation().number);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{
+                                   "StateChange(2, 1)", "ValueIN(2000, 2000, " + operation + ")", "StateChange(1, 2)",
+                                   "Disabled(0, \"\", 2000, 2000, 1, " + operation + ")", "StateChange(0, 1)"}))
+        << "closed after " << closeAfterMs << " ms";
+  }
+  object->events().unadvise(&recorder);
+}

@@ -102,6 +102,7 @@ TEST_F(StandIn, AnErrorReadsTheSameWhetherTheMachineOrTheClientWordsIt) {
 TEST_F(StandIn, WithheldReplyAndDroppedLink) {
   warden.setWaits({2000, 200});
   ASSERT_TRUE(connect());
+  ASSERT_TRUE(warden.StartUp(0));
   server.script(wire::C_GETCOUNTERS, standins::controller::ReplyScript::withhold(1));
   std::int32_t coins = 0, notes = 0;
   EXPECT_FALSE(warden.GetCounters(coins, notes));
@@ -112,7 +113,12 @@ TEST_F(StandIn, WithheldReplyAndDroppedLink) {
   server.script(wire::C_GETCOUNTERS, standins::controller::ReplyScript::close(0, 1));
   EXPECT_FALSE(warden.GetCounters(coins, notes));
   EXPECT_EQ(warden.ErrorCode(), 92);
-  EXPECT_EQ(states, (std::vector<int>{0}));
+  EXPECT_EQ(warden.State(), 0);
+  // The start-up's state change still waited for its tick: the end of the
+  // link comes behind it, after the wait.
+  EXPECT_TRUE(states.empty());
+  EXPECT_TRUE(tw::testing::pumpUntil([&] { return states.size() == 2; }));
+  EXPECT_EQ(states, (std::vector<int>{1, 0}));
 }
 
 // Nothing listens on this PC: Connect starts the service program registered

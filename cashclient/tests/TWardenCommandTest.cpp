@@ -39,9 +39,13 @@ TEST_F(EngineTest, CommandRepliesAndGuards) {
   EXPECT_EQ(peer.frames.size(), sent) << "a reserved character never reaches the wire";
 }
 
+// On a started machine: before the start-up, a missed reply ends the link.
 TEST_F(EngineTest, NoReplyTimesOutAndFreesTheSlot) {
   warden.setWaits({2000, 200});
   ASSERT_TRUE(connect());
+  answer("39", "$39|1#");
+  ASSERT_TRUE(warden.StartUp(0));
+  peer.frames.clear();
   std::int32_t value = 0;
   EXPECT_FALSE(warden.GetBrokenCents(value));
   EXPECT_EQ(warden.ErrorCode(), 92);

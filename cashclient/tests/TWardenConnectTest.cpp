@@ -3,6 +3,7 @@
 
 using namespace tw;
 using tw::testing::EngineTest;
+using tw::testing::pumpUntil;
 
 TEST_F(EngineTest, HandshakeOutcomes) {
   struct Case {
@@ -78,4 +79,27 @@ TEST_F(EngineTest, TerminateThenConnectAgainPausesFirst) {
 
   EXPECT_TRUE(connect());
   EXPECT_EQ(pauses, (std::vector<std::uint32_t>{7000}));
+}
+
+// A controller that passes the handshake and then answers nothing: the
+// first command of the start-up sequence that goes unanswered ends the link,
+// so the texts and the start-up behind it fail at once instead of each
+// waiting out its own wait.
+TEST_F(EngineTest, AControllerSilentAfterTheHandshakeIsDroppedAtItsFirstSilence) {
+  warden.setWaits({2000, 300});
+  ASSERT_TRUE(connect());
+  EXPECT_FALSE(warden.SetDisplayText(2, "Iniciando"));
+  EXPECT_EQ(warden.ErrorCode(), 92);
+  EXPECT_TRUE(pumpUntil([&] { return !peer.connected(); }, 1000)) << "the client closed the link";
+  for (std::uint8_t code = 3; code <= 32; ++code) EXPECT_FALSE(warden.SetDisplayText(code, "texto"));
+  EXPECT_FALSE(warden.StartUp(0));
+  EXPECT_EQ(warden.ErrorCode(), 92) << warden.ErrorDescription();
+  EXPECT_EQ(peer.frames, (std::vector<std::string>{"71|2|Iniciando"})) << "nothing more is sent";
+
+  // The next connection starts afresh.
+  peer.onFrame = [&](const std::string& body) {
+    if (body.rfind("39|", 0) == 0) peer.write("$39|1#");
+  };
+  ASSERT_TRUE(connect());
+  EXPECT_TRUE(warden.StartUp(0)) << warden.ErrorDescription();
 }

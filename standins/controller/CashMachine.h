@@ -142,6 +142,7 @@ class CashMachine {
   // What the host reads of the open operation (0 when none is open): the
   // amount inserted and the target (while money goes out, the amount that
   // is going out). Paid-out and cash-box amounts are those of `operation()`.
+  bool operationOpen() const { return operationOpen_; }
   std::int32_t openInserted() const { return operationOpen_ ? operation_.inserted : 0; }
   std::int32_t openTarget() const;
 

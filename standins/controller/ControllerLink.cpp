@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 
+#include "standins/controller/MachineErrors.h"
 #include "wire/Codes.h"
 #include "wire/FieldValues.h"
 #include "wire/FileTransfer.h"
@@ -19,6 +20,29 @@ std::string at(const std::vector<std::string>& f, std::size_t i) { return i < f.
 
 std::string frame(int code, const std::vector<std::string>& fields = {}) {
   return encodeFrame(code, fields).value_or(std::string());
+}
+
+// The commands that start, steer or end a money operation.
+bool movesMoney(int code) {
+  switch (code) {
+    case C_ACCEPTPENDING:
+    case C_CLOSEALL:
+    case C_DISABLE:
+    case C_EMPTYDEVICE:
+    case C_EMPTYDEVICESPECIFIC:
+    case C_ENABLE:
+    case C_PAY:
+    case C_PAYSPECIFIC:
+    case C_PAYSPECIFICEX:
+    case C_REJECTPENDING:
+    case C_RESET:
+    case C_TOTALIZE:
+    case C_DISCARDOPERATION:
+    case C_SETREFILL:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -141,7 +165,19 @@ void ControllerLink::handshake(int code, const std::vector<std::string>& fields)
   close();
 }
 
+bool ControllerLink::operationOfAnother(int code) const {
+  const CashMachine& machine = server_.machine_;
+  return movesMoney(code) && machine.operationOpen() && server_.operator_ && server_.operator_ != this &&
+         server_.operatorOperation_ == machine.operation().number;
+}
+
 void ControllerLink::command(int code, const std::vector<std::string>& fields) {
+  if (server_.commandsSilent_) return;
+  CashMachine& machine = server_.machine_;
+  if (operationOfAnother(code)) {
+    deliver(failureReply(code, kErrNotIdle, machine.errorText(kErrNotIdle)).value_or(std::string()), {});
+    return;
+  }
   auto script = server_.takeScript(code);
   if (script && script->action == ReplyScript::Withhold) return;
   if (script && script->action == ReplyScript::Close) {
@@ -160,8 +196,11 @@ void ControllerLink::command(int code, const std::vector<std::string>& fields) {
     if (auto bytes = serveFile(code, fields)) deliver(*bytes, delivery);
     return;
   }
-  CashMachine& machine = server_.machine_;
   auto answer = server_.desk_.answer(code, fields, server_.facts());
+  if (movesMoney(code) && machine.operationOpen() && server_.operatorOperation_ != machine.operation().number) {
+    server_.operator_ = this;
+    server_.operatorOperation_ = machine.operation().number;
+  }
   if (answer.pullPath) {
     startPull(code, fields, *answer.pullPath);
     return;

@@ -42,6 +42,8 @@ class ControllerLink : public QObject {
   void handle(const std::string& body);
   void handshake(int code, const std::vector<std::string>& fields);
   void command(int code, const std::vector<std::string>& fields);
+  // Another link's money operation is open, and this command would steer it.
+  bool operationOfAnother(int code) const;
   // What the holder of a file the client pulls answers (116, 117, 118).
   std::optional<std::string> serveFile(int code, const std::vector<std::string>& fields);
   void startPull(int code, const std::vector<std::string>& fields, const std::string& path);

@@ -61,6 +61,8 @@ void ControllerServer::forget(ControllerLink* link) {
   auto it = std::find(links_.begin(), links_.end(), link);
   if (it == links_.end()) return;
   links_.erase(it);
+  // An operation whose client went away is any client's to end.
+  if (operator_ == link) operator_ = nullptr;
   emit linkClosed();
 }
 

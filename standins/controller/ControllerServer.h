@@ -20,6 +20,10 @@
 //   server.closeLinks();                               // the peer closes
 //   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
 //
+// The machine serves one operator at a time: while the money operation one
+// link opened is open, the money commands of any other link are refused
+// (error 37, the machine not free), as the controller refuses them.
+//
 // Delays run on `timeline()`; `timeline().setManual(true)` holds them until
 // the test calls `timeline().advance(ms)`.
 //
@@ -120,6 +124,9 @@ class ControllerServer : public QObject {
   void setRefuseHandshake(bool refuse) { refuse_ = refuse; }
   // Never answers "$47#".
   void setHandshakeSilent(bool silent) { silent_ = silent; }
+  // Passes the handshake and then answers no command at all, as a
+  // controller that stopped answering.
+  void setCommandsSilent(bool silent) { commandsSilent_ = silent; }
 
   // --- replies -------------------------------------------------------------
   void script(int code, ReplyScript script);
@@ -191,8 +198,12 @@ class ControllerServer : public QObject {
   int version_ = 5;
   bool refuse_ = false;
   bool silent_ = false;
+  bool commandsSilent_ = false;
   int pullTimeoutMs_ = 5000;
   std::size_t blockBytes_ = tw::wire::kMaxBlockBytes;
+  // The link whose money operation (by its number) is open, if any.
+  const ControllerLink* operator_ = nullptr;
+  int operatorOperation_ = 0;
 };
 
 }  // namespace standins::controller

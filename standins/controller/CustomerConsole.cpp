@@ -12,8 +12,9 @@ namespace {
 const char* kHelp =
     "coin <cents> | note <cents> | take | warning <code> <text> | state <n> | protect [<cents>...] | "
     "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
-    "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | wait <ms> | "
-    "await state <n> | await command <code> | levels | help | quit";
+    "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | "
+    "reply <code> late <ms>|none|close|bytes <bytes> | silent on|off | wait <ms> | "
+    "await state <n> | await command <code> | await event <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
   for (const int known : {kStateOff, kStateAtRest, kStateAccepting, kStateReturning, kStateStopped, kStateMoving})
@@ -32,7 +33,10 @@ std::string rest(std::istringstream& in) {
 CustomerConsole::CustomerConsole(ControllerServer& server, Output output, QObject* parent)
     : QObject(parent), server_(server), out_(std::move(output)) {
   connect(&server_, &ControllerServer::frameReceived, this, [this](const QString& body) { traffic(body, "->"); });
-  connect(&server_, &ControllerServer::eventPushed, this, [this](const QString& frame) { traffic(frame, "<-"); });
+  connect(&server_, &ControllerServer::eventPushed, this, [this](const QString& frame) {
+    lastEvent_ = frame.mid(1).section('|', 0, 0).section('#', 0, 0).toInt();
+    traffic(frame, "<-");
+  });
 }
 
 void CustomerConsole::traffic(const QString& text, const char* direction) {
@@ -132,6 +136,29 @@ void CustomerConsole::run(const std::string& line) {
     if (!server_.pushProperties()) out_("no client connected");
   } else if (word == "close") {
     server_.closeLinks();
+  } else if (word == "reply") {
+    std::string how;
+    if (!(in >> a >> how) || a < 0 || a > 255) return bad();
+    const int code = static_cast<int>(a);
+    if (how == "late") {
+      if (!(in >> b) || b < 0) return bad();
+      server_.script(code, ReplyScript::delayed(static_cast<int>(b), 1));
+    } else if (how == "none") {
+      server_.script(code, ReplyScript::withhold(1));
+    } else if (how == "close") {
+      server_.script(code, ReplyScript::close(0, 1));
+    } else if (how == "bytes") {
+      const auto bytes = rest(in);
+      if (bytes.empty()) return bad();
+      server_.script(code, ReplyScript::answer(bytes, 1));
+    } else {
+      return bad();
+    }
+  } else if (word == "silent") {
+    std::string mode;
+    in >> mode;
+    if (mode != "on" && mode != "off") return bad();
+    server_.setCommandsSilent(mode == "on");
   } else if (word == "wait") {
     if (!(in >> a) || a < 0) return bad();
     held_ = true;
@@ -145,6 +172,8 @@ void CustomerConsole::run(const std::string& line) {
     if (!(in >> what >> a)) return bad();
     if (what == "state") {
       hold([&machine, a] { return machine.state() == a; });
+    } else if (what == "event") {
+      hold([this, a] { return lastEvent_ == a; });
     } else if (what == "command") {
       const auto from = server_.received().size();
       hold([this, from, a] {

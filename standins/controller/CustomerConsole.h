@@ -15,12 +15,20 @@
 //   cashbox coin|note <cents> <pieces>  sets the pieces in the cash box
 //   maxcoins <n>             change of more than n coins waits for the operator (0: never)
 //   pace <ms>                paid-out pieces leave that far apart (0: all at once)
-//   push <bytes>             raw bytes to every connected client
+//   push <bytes>             raw bytes to every connected client (a garbled frame too)
 //   properties               pushes the property snapshot
 //   close                    closes every connection
+//   reply <code> late <ms>   the machine's reply to the next command of that code comes that late
+//   reply <code> none        the next command of that code gets no reply
+//   reply <code> close       the next command of that code closes its link instead
+//   reply <code> bytes <bytes>  the next command of that code gets these bytes (a garbled reply);
+//                            with none, close and bytes the machine does not see that command
+//   silent on|off            after the handshake no command is answered (a controller gone silent)
 //   wait <ms>                holds the next lines for that long
 //   await state <n>          holds the next lines until the machine is in state n
 //   await command <code>     holds the next lines until a command of that code arrives
+//   await event <code>       holds the next lines until the last event the machine pushed is
+//                            of that code ("await event 100", "close": a close right after the end)
 //   levels                   prints the level and cash box of every denomination
 //   help, quit
 //
@@ -59,6 +67,8 @@ class CustomerConsole : public QObject {
   std::deque<std::string> lines_;
   bool held_ = false;
   std::function<bool()> until_;
+  // The code of the last event the machine pushed; -1 before the first.
+  int lastEvent_ = -1;
 };
 
 }  // namespace standins::controller

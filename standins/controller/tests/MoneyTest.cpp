@@ -234,3 +234,38 @@ TEST_F(MoneyTest, StateWarningsAndTheBrokenCents) {
 }
 
 }  // namespace
+
+// One operator at a time: while one client's charge is open, another
+// client's money commands are refused as the machine refuses a command it
+// cannot take now, and the open operation stays the first client's. Once it
+// has ended, the other client may start its own.
+TEST_F(MoneyTest, AnotherClientCannotTakeOverAnOpenOperation) {
+  client->send("$42|2000|1#");
+  expectFrames({"$106|2#", "$42|1#"});
+  RawClient other(server.hostPort());
+  ASSERT_EQ(other.handshake(kSeed), "$58|5#");
+  const std::pair<const char*, const char*> commands[] = {
+      {"$42|500|1#", "42"}, {"$14#", "14"},       {"$9|1#", "9"},         {"$52|255#", "52"},     {"$3#", "3"},
+      {"$32#", "32"},       {"$29|100|0#", "29"}, {"$30|200|1|0#", "30"}, {"$87|200|1|0#", "87"}, {"$12|1#", "12"},
+      {"$13|200|0#", "13"}, {"$67#", "67"},       {"$7#", "7"},           {"$33#", "33"},
+  };
+  for (const auto& [command, code] : commands) {
+    other.send(command);
+    EXPECT_EQ(other.text(),
+              std::string("$") + code + "|0|37|Dispositivo no disponible. No se puede procesar el comando#")
+        << command;
+    EXPECT_EQ(server.machine().state(), kStateAccepting) << command;
+    EXPECT_EQ(server.machine().openTarget(), 2000) << command;
+  }
+  client->settle();
+  EXPECT_EQ(client->buffered(), "") << "the first client heard nothing of it";
+
+  client->send("$42|2000|1#");
+  EXPECT_EQ(client->text(), "$42|1#") << "its own operation stays the first client's to steer";
+  ASSERT_TRUE(server.machine().insert(2000, false).ok());
+  ASSERT_TRUE(server.waitUntil([&] { return server.machine().state() == kStateAtRest; }));
+  other.settle();
+  other.send("$42|500|1#");
+  ASSERT_TRUE(other.pumpUntil([&] { return other.buffered().find("$42|") != std::string::npos; }));
+  EXPECT_NE(other.buffered().find("$42|1#"), std::string::npos) << other.buffered();
+}

@@ -54,12 +54,19 @@ TEST(ServiceArgumentsTest, Table) {
 
 constexpr std::int32_t kSeed = 7654321;
 
-TEST(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
+// A stand-in on loopback and its console, whose lines are kept in `out`.
+struct CustomerConsoleTest : ::testing::Test {
   ControllerServer server;
-  server.setSeed(kSeed);
-  ASSERT_TRUE(server.listen());
   std::vector<std::string> out;
-  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
+  CustomerConsole console{server, [this](const std::string& line) { out.push_back(line); }};
+
+  void SetUp() override {
+    server.setSeed(kSeed);
+    ASSERT_TRUE(server.listen());
+  }
+};
+
+TEST_F(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
   for (const char* line : {"# a customer pays 12,50 with a 20-euro note", "await state 2", "note 2000", "levels"})
     console.feed(line);
   EXPECT_FALSE(console.idle());
@@ -76,13 +83,8 @@ TEST(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
   EXPECT_EQ(out.back().substr(0, 6), "note 5");
 }
 
-TEST(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
-  ControllerServer server;
-  server.setSeed(kSeed);
-  ASSERT_TRUE(server.listen());
+TEST_F(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
   server.timeline().setManual(true);
-  std::vector<std::string> out;
-  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
 
   console.feed("coin 200");
   console.feed("wait 1000");
@@ -109,12 +111,7 @@ TEST(CustomerConsoleTest, WaitsRefusalsAndTheSeed) {
   for (const auto& line : out) EXPECT_EQ(line.find("555555"), std::string::npos) << line;
 }
 
-TEST(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
-  ControllerServer server;
-  server.setSeed(kSeed);
-  ASSERT_TRUE(server.listen());
-  std::vector<std::string> out;
-  CustomerConsole console(server, [&out](const std::string& line) { out.push_back(line); });
+TEST_F(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
   for (const char* line : {"stock coin 200 7", "cashbox note 5000 3", "jam 27 1"}) console.feed(line);
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(server.machine().find(200, true)->level, 7);
@@ -137,6 +134,63 @@ TEST(CustomerConsoleTest, FillsTheStockAndCashBoxesAndJamsAnEmptying) {
             "<- $100|27|Tiempo excedido para encontrar las monedas necesarias para efectuar el pago. Reintente el "
             "pago|200|1400|1|1#");
   EXPECT_EQ(server.machine().find(200, true)->level, 6);
+}
+
+// The machine's side of a link that fails: a late reply, a garbled one, none
+// at all, a controller that answers nothing, and a close right after the end
+// of an operation.
+TEST_F(CustomerConsoleTest, PlaysTheMachineSideOfAFailingLink) {
+  server.timeline().setManual(true);
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$39|0#");
+  EXPECT_EQ(client.frame(), "$106|1#");
+  client.frame();
+
+  // Each line serves the next command of its code only.
+  struct Case {
+    const char* line;
+    const char* command;
+    const char* answer;  // what arrives at once ("" for nothing)
+  };
+  const Case cases[] = {
+      {"reply 16 bytes $16|1|abc#", "$16|0#", "$16|1|abc#"},
+      {"reply 24 none", "$24#", ""},
+      {"silent on", "$24#", ""},
+      {"silent off", "$24#", "$24|1|0|0#"},
+      {"reply 24 late 3000", "$24#", ""},
+  };
+  for (const auto& c : cases) {
+    console.feed(c.line);
+    client.send(c.command);
+    client.settle();
+    EXPECT_EQ(client.buffered(), c.answer) << c.line;
+    client.bytes(client.buffered().size());
+  }
+  server.timeline().advance(3000);
+  EXPECT_EQ(client.frame(), "$24|1|0|0#") << "the late reply";
+  client.send("$16|0#");
+  EXPECT_EQ(client.frame(), "$16|1|0#") << "the scripts were used up";
+
+  for (const char* bad : {"reply 24", "reply 300 none", "reply 24 late", "reply 24 sometimes", "reply 16 bytes",
+                          "silent maybe", "await event"}) {
+    console.feed(bad);
+    EXPECT_EQ(out.back().substr(0, 16), "usage error in \"") << bad;
+  }
+
+  // The close comes right behind the end of the charge.
+  for (const char* line : {"await state 2", "coin 200", "await event 100", "close"}) console.feed(line);
+  client.send("$42|200|1#");
+  ASSERT_TRUE(client.waitClosed());
+  const std::string frames = client.buffered();
+  EXPECT_EQ(frames.substr(frames.rfind('$')), "$100|0||200|200|1|1#") << frames;
+
+  // A command answered by a close.
+  RawClient second(server.hostPort());
+  ASSERT_EQ(second.handshake(kSeed), "$58|5#");
+  console.feed("reply 24 close");
+  second.send("$24#");
+  EXPECT_TRUE(second.waitClosed());
 }
 
 QString program() { return qEnvironmentVariable("TW_BIN_DIR") + "/TWarden"; }

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTcpServer>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/registry/Registry.h"
 #include "standins/controller/ControllerServer.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr std::int32_t kSeed = 3456789;
 constexpr std::uint16_t kHostPort = 8001, kOfficePort = 8002;
 constexpr const char* kAnswersVariable = "TW_MESSAGEBOX_ANSWERS";
+constexpr const char* kCiVariable = "CI";
+constexpr const char* kPortsTaken = "the controller service's ports 8001 and 8002 are taken by another program";
 
 bool portsFree() {
   QTcpServer probe;
@@ -41,7 +45,10 @@ struct PosRoadTest : ::testing::Test {
   std::unique_ptr<PosWindow> till;
 
   void SetUp() override {
-    if (!portsFree()) GTEST_SKIP() << "another program holds the controller service's ports 8001 and 8002";
+    if (!portsFree()) {
+      if (std::getenv(kCiVariable)) FAIL() << kPortsTaken << ": a CI run needs them free";
+      GTEST_SKIP() << kPortsTaken;
+    }
     // The library's message boxes come from its own copy of the forms
     // layer: an empty answer file makes an unexpected one end the run.
     env.writeFile("answers", "");
@@ -157,6 +164,36 @@ TEST_F(PosRoadTest, TheOperatorWorksTheWindowsFromTheConsole) {
                      std::to_string(stock) + " ErrorCode=0 ErrorDescription=\"\""))
       << till->log->toPlainText().toStdString();
   EXPECT_EQ(till->logLines().last().left(15), "GetAmounts -> T");
+}
+
+// With the service's ports held by someone else the road cannot run: a CI
+// run says so and fails, since a skip would read as a pass; elsewhere the
+// road is skipped, which CTest shows as such.
+TEST(PosRoadPorts, TakenPortsFailUnderCiAndSkipElsewhere) {
+  QTcpServer host, office;
+  host.listen(QHostAddress::LocalHost, kHostPort);
+  office.listen(QHostAddress::LocalHost, kOfficePort);
+  ASSERT_FALSE(portsFree());
+  auto road = [](bool ci) {
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    if (ci)
+      environment.insert(kCiVariable, "1");
+    else
+      environment.remove(kCiVariable);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PosRoadTest.*"});
+    child.waitForFinished(60000);
+    return std::pair{child.exitCode(), child.readAll().toStdString()};
+  };
+  const auto [ciStatus, ciOutput] = road(true);
+  EXPECT_NE(ciStatus, 0) << ciOutput;
+  EXPECT_NE(ciOutput.find("ports 8001 and 8002 are taken"), std::string::npos) << ciOutput;
+  EXPECT_EQ(ciOutput.find("[  SKIPPED ]"), std::string::npos) << ciOutput;
+  const auto [status, output] = road(false);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  SKIPPED ]"), std::string::npos) << output;
 }
 
 }  // namespace
