@@ -36,12 +36,8 @@ class Ticket {
     if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 32, p_, error) ||
         !readPortFile(folder_, "PuertoImpresora", p_.portText, error))
       return false;
-    const Outputs outputs{.portText = p_.portText,
-                          .serialSettings = p_.serialSettings,
-                          .systemPrinter = p_.systemPrinter,
-                          .numImpre = p_.numImpre,
-                          .fontName = p_.fontName,
-                          .copies = p_.copies == 0 ? 1 : p_.copies};
+    Outputs outputs = ticketPrinter(p_);
+    outputs.copies = p_.copies == 0 ? 1 : p_.copies;
     return printOnEachOutput(
         kImprime, host_, canal_, outputs, [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
         [this](RunTimeError& e) { return systemCopy(e); }, error);

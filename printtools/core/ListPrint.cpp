@@ -43,13 +43,8 @@ class List {
         !readPortFile(folder_, "PuertoImpresora", p_.portText, error))
       return false;
     // Line 2 is read, but a list prints once.
-    const Outputs outputs{.portText = p_.portText,
-                          .serialSettings = p_.serialSettings,
-                          .systemPrinter = p_.systemPrinter,
-                          .numImpre = p_.numImpre,
-                          .fontName = p_.fontName};
     return printOnEachOutput(
-        kListPrint, host_, canal_, outputs, [this](TipoCanal tipo, RunTimeError& e) { return raw(tipo, e); },
+        kListPrint, host_, canal_, ticketPrinter(p_), [this](TipoCanal tipo, RunTimeError& e) { return raw(tipo, e); },
         [this](RunTimeError& e) { return system(e); }, error);
   }
 

@@ -28,6 +28,14 @@ bool eachCopy(int copies, const std::function<bool(RunTimeError&)>& copy, RunTim
 
 }  // namespace
 
+Outputs ticketPrinter(const ParamImpTicket& p) {
+  return {.portText = p.portText,
+          .serialSettings = p.serialSettings,
+          .systemPrinter = p.systemPrinter,
+          .numImpre = p.numImpre,
+          .fontName = p.fontName};
+}
+
 bool readPortFile(const std::filesystem::path& folder, std::string_view name, std::string& portText,
                   RunTimeError& error) {
   std::filesystem::path file;

@@ -12,16 +12,18 @@
 #include <string_view>
 
 #include "printchannel/CanalImpresora.h"
+#include "printtools/core/ParamImp.h"
 #include "printtools/core/Tool.h"
 
 namespace printtools {
 
+// Every member has its default, so a tool names only the ones it sets.
 struct Outputs {
   // "LPT…" is a port path, "COM<n>" a serial port; port texts compare exactly.
-  std::string portText;
+  std::string portText{};
   // Whether a port text beginning "\\" (a printer share) is a port path too.
   bool sharesArePorts = true;
-  std::string serialSettings;
+  std::string serialSettings{};
   bool systemPrinter = false;
   int numImpre = 0;
   // Set on the system printer as soon as it is selected; none leaves the
@@ -30,6 +32,10 @@ struct Outputs {
   // None when 0 or less.
   int copies = 1;
 };
+
+// The ticket printer of ParamImpTicket, as Imprime and ListPrint print on it:
+// its port text, serial settings, system printer and font, for one copy.
+Outputs ticketPrinter(const ParamImpTicket& p);
 
 // The port text that a port file (PuertoImpresora, PuertoCajon) of the
 // program folder gives in place of the one of PARAMIMP.TMP: its first line,
