@@ -1,13 +1,9 @@
 #include "printtools/core/Cajon.h"
 
-#include <vector>
-
-#include "platform/codepage/Cp1252.h"
 #include "platform/winpath/WinPath.h"
 #include "printchannel/CanalImpresora.h"
 #include "printtools/core/Outputs.h"
 #include "printtools/core/ParamImp.h"
-#include "printtools/core/TextFile.h"
 
 namespace printtools {
 
@@ -21,16 +17,17 @@ class Drawer {
   explicit Drawer(ToolHost& host) : host_(host), folder_(host.programFolder()) {}
 
   bool run(RunTimeError& error) {
-    if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 23, p_, error)) return false;
-    std::filesystem::path file;
-    if (findFile(folder_, "PuertoCajon", file)) {
-      std::vector<std::string> lines;
-      if (!readSomeLines(file, lines, error)) return false;
-      p_.drawerPortText = platform::cp1252::toUtf8(lines.front());
-    }
+    if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 23, p_, error) ||
+        !readPortFile(folder_, "PuertoCajon", p_.drawerPortText, error))
+      return false;
     if (!p_.drawerInUse) return true;
+    // The driver's drawer font is chosen from the printer's list.
+    const Outputs outputs{.portText = p_.drawerPortText,
+                          .serialSettings = p_.drawerSerialSettings,
+                          .systemPrinter = p_.drawerThroughSystem,
+                          .numImpre = p_.drawerNumImpre};
     return printOnEachOutput(
-        kCajon, host_, canal_, {p_.drawerPortText, true, p_.drawerSerialSettings, p_.drawerThroughSystem},
+        kCajon, host_, canal_, outputs,
         [this](TipoCanal tipo, RunTimeError& e) { return canal_.EnviarSecuencia(tipo, p_.drawerOnly, false, e); },
         [this](RunTimeError& e) { return throughDriver(e); }, error);
   }
@@ -41,7 +38,7 @@ class Drawer {
   bool throughDriver(RunTimeError& error) {
     auto& printer = canal_.printer();
     int count = 0;
-    if (!printer.selectByNumber(p_.drawerNumImpre, error) || !printer.fontCount(count, error)) return false;
+    if (!printer.fontCount(count, error)) return false;
     for (int i = 0; i < count; ++i) {
       std::string name;
       if (!printer.fontName(i, name, error)) return false;
@@ -50,8 +47,7 @@ class Drawer {
         break;
       }
     }
-    return canal_.EscribirLinea(TipoCanal::ImpresoraSistema, "A", error) &&
-           canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error);
+    return canal_.EscribirLinea(TipoCanal::ImpresoraSistema, "A", error);
   }
 
   ToolHost& host_;

@@ -33,16 +33,13 @@ class Ticket {
   bool run(RunTimeError& error) {
     std::filesystem::path file;
     if (findFile(folder_, "LogoT.BMP", file) && !(logo_ = PrintPicture::load(file, error))) return false;
-    if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 32, p_, error)) return false;
-    if (findFile(folder_, "PuertoImpresora", file)) {
-      std::vector<std::string> lines;
-      if (!readSomeLines(file, lines, error)) return false;
-      p_.portText = toUtf8(lines.front());
-    }
-    const int copies = p_.copies == 0 ? 1 : p_.copies;
+    if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 32, p_, error) ||
+        !readPortFile(folder_, "PuertoImpresora", p_.portText, error))
+      return false;
+    Outputs outputs = ticketPrinter(p_);
+    outputs.copies = p_.copies == 0 ? 1 : p_.copies;
     return printOnEachOutput(
-        kImprime, host_, canal_, {p_.portText, true, p_.serialSettings, p_.systemPrinter, copies},
-        [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
+        kImprime, host_, canal_, outputs, [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
         [this](RunTimeError& e) { return systemCopy(e); }, error);
   }
 
@@ -80,7 +77,6 @@ class Ticket {
   }
 
   bool systemCopy(RunTimeError& error) {
-    if (!canal_.openPrinterByNumber(p_.numImpre, p_.fontName, error)) return false;
     auto& printer = canal_.printer();
     if (p_.bold) printer.setFontBold(true);
     if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
@@ -107,8 +103,7 @@ class Ticket {
       }
       baseFont();
     }
-    return canal_.AvanzarLineas(TipoCanal::ImpresoraSistema, feeds(), kFeedLine, error) &&
-           canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error);
+    return canal_.AvanzarLineas(TipoCanal::ImpresoraSistema, feeds(), kFeedLine, error);
   }
 
   ToolHost& host_;

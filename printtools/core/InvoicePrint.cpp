@@ -37,10 +37,15 @@ class Invoice {
     if (!readParamImpFactura(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), p_, error)) return false;
     // A port text beginning "\\" is no raw kind for an invoice.
     // Copies as written: 0 is one copy; 2.5 prints two.
-    const int copies = p_.copies == 0 ? 1 : int(std::floor(p_.copies));
+    const Outputs outputs{.portText = p_.portText,
+                          .sharesArePorts = false,
+                          .serialSettings = p_.serialSettings,
+                          .systemPrinter = p_.systemPrinter,
+                          .numImpre = p_.numImpre,
+                          .fontName = p_.fontName,
+                          .copies = p_.copies == 0 ? 1 : int(std::floor(p_.copies))};
     return printOnEachOutput(
-        kInvoicePrint, host_, canal_, {p_.portText, false, p_.serialSettings, p_.systemPrinter, copies},
-        [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
+        kInvoicePrint, host_, canal_, outputs, [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
         [this](RunTimeError& e) { return systemCopy(e); }, error);
   }
 
@@ -69,9 +74,9 @@ class Invoice {
 
   bool drawLogo(RunTimeError& error) { return !logo_ || canal_.printer().drawPicture(logoX_, 0, *logo_, error); }
 
-  // Every page of the copy is a print job of its own.
+  // Every page of the copy is a print job of its own; the last one ends
+  // with the copy.
   bool systemCopy(RunTimeError& error) {
-    if (!canal_.openPrinterByNumber(p_.numImpre, p_.fontName, error)) return false;
     auto& printer = canal_.printer();
     if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
     if (!drawLogo(error)) return false;
@@ -84,7 +89,7 @@ class Invoice {
       if (endsPage(lines[i]) && !(canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error) && drawLogo(error)))
         return false;
     }
-    return canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error);
+    return true;
   }
 
   ToolHost& host_;

@@ -39,16 +39,13 @@ class List {
       }
       margin_.assign(size_t(blanks), ' ');
     }
-    if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 32, p_, error)) return false;
-    if (findFile(folder_, "PuertoImpresora", file)) {
-      std::vector<std::string> lines;
-      if (!readSomeLines(file, lines, error)) return false;
-      p_.portText = toUtf8(lines.front());
-    }
+    if (!readParamImpTicket(platform::winpath::inFolder(folder_, "PARAMIMP.TMP"), 32, p_, error) ||
+        !readPortFile(folder_, "PuertoImpresora", p_.portText, error))
+      return false;
+    // Line 2 is read, but a list prints once.
     return printOnEachOutput(
-        kListPrint, host_, canal_, {p_.portText, true, p_.serialSettings, p_.systemPrinter},
-        [this](TipoCanal tipo, RunTimeError& e) { return raw(tipo, e); }, [this](RunTimeError& e) { return system(e); },
-        error);
+        kListPrint, host_, canal_, ticketPrinter(p_), [this](TipoCanal tipo, RunTimeError& e) { return raw(tipo, e); },
+        [this](RunTimeError& e) { return system(e); }, error);
   }
 
  private:
@@ -69,7 +66,6 @@ class List {
   }
 
   bool system(RunTimeError& error) {
-    if (!canal_.openPrinterByNumber(p_.numImpre, p_.fontName, error)) return false;
     auto& printer = canal_.printer();
     if (p_.bold) printer.setFontBold(true);
     if (p_.fontSize > 0) printer.setFontSize(p_.fontSize);
@@ -77,7 +73,7 @@ class List {
     if (!readList(lines, error)) return false;
     for (const std::string& line : lines)
       if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, margin_ + toUtf8(line), error)) return false;
-    return canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error);
+    return true;
   }
 
   ToolHost& host_;

@@ -15,11 +15,4 @@ int runTool(std::string_view tool, ToolHost& host, const std::function<bool(RunT
   return 1;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-int serialPortNumber(std::string_view portText) {
-  if (portText.size() < 4 || portText[3] < '0' || portText[3] > '9') return 0;
-  return portText[3] - '0';
-}
-
 }  // namespace printtools

@@ -1,7 +1,7 @@
 #pragma once
 // What the printing tools share around their job: the host they run in (the
-// program folder, the message box, the wait, the debug output), the one
-// error handler, and the tests by which they choose a raw channel kind.
+// program folder, the message box, the wait, the debug output) and the one
+// error handler.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,11 +38,5 @@ std::string errorMessage(const RunTimeError& error);
 // the message in a box titled `tool`. 0 when the job is done, 1 after the
 // message.
 int runTool(std::string_view tool, ToolHost& host, const std::function<bool(RunTimeError&)>& job);
-
-// Port texts compare exactly: "lpt1" is no parallel port.
-bool startsWith(std::string_view text, std::string_view prefix);
-// The serial port of a port text "COM<n>": the number of its fourth character
-// alone (COM12 is port 1), 0 when that is no digit (the control refuses 0).
-int serialPortNumber(std::string_view portText);
 
 }  // namespace printtools
