@@ -7,12 +7,18 @@
 # defined once and a file added to it is fuzzed too.
 #
 # tw_add_fuzz(<name> SOURCES <files...> LIBS <core libraries...>
-#             [SEEDS <folder>] [DICT <file>] [SECONDS <n>] [MAX_LEN <n>])
+#             [SEEDS <folder>] [REGRESSIONS <folder>] [DICT <file>]
+#             [SECONDS <n>] [MAX_LEN <n>])
 #
 # One fuzz program and one CTest entry of the same name, which fuzzes for
 # SECONDS (default 5) from a corpus in the build folder; SEEDS is read as a
 # second corpus and left as it is. The core libraries and everything they link
 # must be plain C++ (no Qt).
+#
+# REGRESSIONS is a folder of inputs that once crashed or hung the target, one
+# file each, named after what went wrong. The fuzz run reads them as a corpus
+# too, and the main build (gcc, with or without clang) replays them through
+# the target as the test <name>_regressions.
 
 # Without clang the fuzz targets would silently drop out of the suite, so a CI
 # build refuses to go on.
@@ -28,14 +34,21 @@ endif()
 set(TW_FUZZ_BUILD ${CMAKE_BINARY_DIR}/fuzz)
 
 function(tw_add_fuzz name)
-  cmake_parse_arguments(F "" "SEEDS;DICT;SECONDS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS;REGRESSIONS;DICT;SECONDS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  list(TRANSFORM F_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  if(F_REGRESSIONS)
+    cmake_path(ABSOLUTE_PATH F_REGRESSIONS BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    add_executable(${name}_replay ${F_SOURCES})
+    target_link_libraries(${name}_replay PRIVATE tw_fuzzreplay ${F_LIBS})
+    add_test(NAME ${name}_regressions COMMAND ${name}_replay ${F_REGRESSIONS})
+    set_tests_properties(${name}_regressions PROPERTIES TIMEOUT 60)
+  endif()
   if(NOT TW_CLANGXX)
     return()
   endif()
   if(NOT F_SECONDS)
     set(F_SECONDS 5)
   endif()
-  list(TRANSFORM F_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   set_property(GLOBAL APPEND PROPERTY TW_FUZZ_TARGETS ${name})
   set_property(GLOBAL PROPERTY TW_FUZZ_${name}_SOURCES ${F_SOURCES})
   set_property(GLOBAL PROPERTY TW_FUZZ_${name}_LINKS ${F_LIBS})
@@ -52,6 +65,9 @@ function(tw_add_fuzz name)
   if(F_SEEDS)
     cmake_path(ABSOLUTE_PATH F_SEEDS BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND corpora ${F_SEEDS})
+  endif()
+  if(F_REGRESSIONS)
+    list(APPEND corpora ${F_REGRESSIONS})
   endif()
   add_test(NAME ${name} COMMAND ${TW_FUZZ_BUILD}/bin/${name} ${options} ${corpora})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)

@@ -3,12 +3,14 @@
 # One test executable, one CTest entry. Tests get the Qt test main of
 # `testsupport` (offscreen platform, private runtime folder, QApplication,
 # message boxes that fail the test when nobody answers them) unless PLAIN is
-# given, in which case GoogleTest's own main runs and no Qt is linked.
+# given, in which case GoogleTest's own main runs and no Qt is linked. Both
+# mains set what the ENVIRONMENT below sets when it is unset
+# (testsupport/CTestDefaults.h), so a test binary runs by hand as here.
 function(tw_add_test name)
   cmake_parse_arguments(T "PLAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_PLAIN)
-    target_link_libraries(${name} PRIVATE GTest::gtest_main ${T_LIBS})
+    target_link_libraries(${name} PRIVATE tw_plainmain ${T_LIBS})
   else()
     target_link_libraries(${name} PRIVATE tw_testmain ${T_LIBS})
   endif()

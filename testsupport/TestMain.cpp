@@ -1,8 +1,8 @@
-// Test main for every test that touches Qt: the offscreen platform, a private
-// runtime folder, the project's font aliases and only the project's faces
-// (pictures look the same on every machine), one QApplication, and message
-// boxes that fail the test when no test answers them (instead of hanging on a
-// window nobody sees).
+// Test main for every test that touches Qt: what CTest would set, the
+// offscreen platform whatever is set, a private runtime folder, the
+// project's font aliases and only the project's faces (pictures look the same
+// on every machine), one QApplication, and message boxes that fail the test
+// when no test answers them (instead of hanging on a window nobody sees).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,8 +11,10 @@
 
 #include "platform/fonts/FontAliases.h"
 #include "platform/forms/MessageBox.h"
+#include "testsupport/CTestDefaults.h"
 
 int main(int argc, char** argv) {
+  testsupport::setCTestDefaults();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir runtime;
   qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());

@@ -43,7 +43,7 @@ double BordeInferior(const QWidget& w) { return twipsTop(w) + twipsHeight(w); }
 
 }  // namespace
 
-FrmLogscope::FrmLogscope(ClsLogscope& logscope) : QWidget(nullptr), Logscope(logscope) {
+FrmLogscope::FrmLogscope(ClsLogscope& logscope) : Window("frmLogscope"), Logscope(logscope) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   resize(pixelsFromTwips(12210), pixelsFromTwips(7890));
   setAutoFillBackground(true);
@@ -142,12 +142,12 @@ void FrmLogscope::AnalizarFichero(const std::string& path) {
 }
 
 void FrmLogscope::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  Window::resizeEvent(event);
   Recoloca();
 }
 
 void FrmLogscope::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
+  Window::changeEvent(event);
   // A window catches up with a mode toggled in another window when it is next used.
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && ModoMostrado != Logscope.ModoPro) {
     ActualizaTitulo();
@@ -169,11 +169,11 @@ bool FrmLogscope::modeKey(QKeyEvent* event) {
 // The window sees key presses before its controls.
 bool FrmLogscope::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && modeKey(static_cast<QKeyEvent*>(event))) return true;
-  return QWidget::eventFilter(watched, event);
+  return Window::eventFilter(watched, event);
 }
 
 void FrmLogscope::keyPressEvent(QKeyEvent* event) {
-  if (!modeKey(event)) QWidget::keyPressEvent(event);
+  if (!modeKey(event)) Window::keyPressEvent(event);
 }
 
 void FrmLogscope::dragEnterEvent(QDragEnterEvent* event) {

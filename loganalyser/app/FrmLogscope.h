@@ -1,9 +1,9 @@
 #pragma once
 // The analyser's window: one log file, its device kind, the report list,
 // and the print button of the full mode.
-#include <QWidget>
-
 #include <string>
+
+#include "platform/forms/Window.h"
 
 class QLabel;
 class QListWidget;
@@ -17,7 +17,7 @@ namespace logscope {
 
 class ClsLogscope;
 
-class FrmLogscope : public QWidget {
+class FrmLogscope : public platform::forms::Window {
   Q_OBJECT
  public:
   explicit FrmLogscope(ClsLogscope& logscope);

@@ -19,6 +19,7 @@
 #include "platform/alphabutton/AlphaButton.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
+#include "platform/forms/Window.h"
 #include "platform/printing/PrintSetupDialog.h"
 #include "platform/registry/Registry.h"
 #include "testsupport/TestEnvironment.h"
@@ -134,6 +135,21 @@ TEST_F(LogscopeWindow, OneWindowPerPathPlacedAfterThePreviousOne) {
   logscope.ShowLogscope(b);
   EXPECT_EQ(logscope.Ventanas.size(), 3u);
   EXPECT_TRUE(logscope.Ventanas[1].second->isVisible()) << "a closed window is shown again";
+}
+
+// The windows are the forms runtime's: loaded under their design name while
+// shown, unloaded by the close box, loaded again when shown again.
+TEST_F(LogscopeWindow, LoadedUnderItsDesignNameUntilClosed) {
+  const std::string a = log("payout.bin");
+  ClsLogscope logscope;
+  logscope.ShowLogscope(a);
+  QWidget* const window = logscope.Ventanas[0].second.get();
+  EXPECT_EQ(static_cast<QWidget*>(platform::forms::findWindow("frmLogscope")), window);
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(platform::forms::findWindow("frmLogscope"), nullptr);
+  logscope.ShowLogscope(a);
+  EXPECT_EQ(static_cast<QWidget*>(platform::forms::findWindow("frmLogscope")), window);
 }
 
 TEST_F(LogscopeWindow, ModeToggleAndCatchingUpOnActivation) {
