@@ -102,7 +102,7 @@ void OperationWindow::bindEvents() {
   // ValueIN and ValueOUT are also the names of methods.
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
   connections_ = {
-      connect(TW, &W::Disabled, this, guarded(&OperationWindow::TW_Disabled)),
+      connect(TW, &W::Disabled, this, guarded(&OperationWindow::disabled)),
       connect(TW, &W::MaxCoinsWarning, this, guarded(&OperationWindow::TW_MaxCoinsWarning)),
       connect(TW, &W::ProtectedValueNote, this, guarded(&OperationWindow::TW_ProtectedValueNote)),
       connect(TW, &W::Warning, this, guarded(&OperationWindow::TW_Warning)),
@@ -167,6 +167,7 @@ void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldSt
 }
 
 void OperationWindow::stopMachineOperation() {
+  givenUp_ = true;
   if (TW->Disable(false)) {
     TW->DiscardOperation(255);
     TW->DiscardPayOperation();
@@ -230,6 +231,11 @@ void OperationWindow::countdownTick() {
     if (requestClose() && rules_.countdownAbortTrace) platform::debugout::write("tmr_Timer Activa Timer");
   }
   ReiniciaTemps();
+}
+
+void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
+                               std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation) {
+  if (!givenUp_) TW_Disabled(ErrorCode, ErrorDescription, CurrentValue, TargetValue, State, Operation);
 }
 
 void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription,

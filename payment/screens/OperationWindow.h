@@ -149,7 +149,9 @@ class OperationWindow : public LumoWindow {
   bool requestClose();
   // The countdown's and the operator's abort of a running operation:
   // Disable without paying back and, when that is accepted, discard the
-  // operation and any payout it left pending.
+  // operation and any payout it left pending. The operation is given up
+  // from then on: the machine's end of it, which comes later (the close may
+  // wait for a sub-window meanwhile), changes no output.
   void stopMachineOperation();
   // The bezel notice follows the same rule as the refund window: it is
   // shown from the event loop once the handler that asks for it returns.
@@ -181,6 +183,8 @@ class OperationWindow : public LumoWindow {
   void loadAtFirstShow() override;
   void bindEvents();
   void countdownTick();
+  void disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
+                std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
   void stateChanged(std::uint8_t CurrentState, std::uint8_t OldState);
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
@@ -195,6 +199,7 @@ class OperationWindow : public LumoWindow {
   bool bezelPending_ = false;     // the bezel notice asked for, not yet shown
   bool bezelFlagBefore_ = false;  // BezelObert when it was asked for
   bool closeRequested_ = false;
+  bool givenUp_ = false;
   EventBindings connections_;
 };
 
