@@ -53,6 +53,7 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 
 OperationWindow::OperationWindow(std::string name, Rules rules)
     : LumoWindow(std::move(name), true), tmr(new QTimer(this)), Timer(new QTimer(this)), rules_(rules) {
+  setTitleButtons(TitleButtons::None);
   reportsIn(Correcte, Errno, ErrDes);
   tmr->setInterval(1000);
   connect(tmr, &QTimer::timeout, this, guarded([this] { countdownTick(); }));
