@@ -104,7 +104,7 @@ void Añadir::Form_Activate() {
   hide();
 }
 
-void Añadir::abortOperation() { stopMachineOperation(); }
+void Añadir::abortOperation() { giveUpOperation(); }
 
 std::string Añadir::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / DG->CCDetMul); }
 

@@ -122,8 +122,7 @@ void showPicture(QLabel& label, const Picture& picture) {
 
 Caja::Caja() : LumoWindow("Caja", true) {
   reportsIn(Correcte, Errno, ErrDes);
-  setWindowFlag(Qt::WindowCloseButtonHint, false);
-  setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  setTitleButtons(TitleButtons::None);
   setBackColor(*this, kBack);
   QFont font("Arial");
   font.setPointSizeF(9.75);
@@ -273,11 +272,6 @@ void Caja::Form_Load() {
   RefrescaTotals();
   TradueixForm(*this);
   SetTopmost(*this, true);
-}
-
-bool Caja::queryUnload(UnloadMode mode) {
-  // No close box: the window ends through Cerrar or a machine error.
-  return mode != UnloadMode::ControlMenu;
 }
 
 void Caja::unloadEvent() {

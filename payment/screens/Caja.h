@@ -101,7 +101,6 @@ class Caja : public LumoWindow {
 
  protected:
   void loadAtFirstShow() override { Form_Load(); }
-  bool queryUnload(UnloadMode mode) override;
   void unloadEvent() override;
 
  private:

@@ -40,7 +40,7 @@ Shape* group(QWidget* parent, int left, int top, int width, int height) {
 
 CierreCaja::CierreCaja() : LumoWindow("CierreCaja", true) {
   reportsIn(Correcte, Errno, ErrDes);
-  setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  setTitleButtons(TitleButtons::CloseBox);
   setBackColor(*this, 0x303030);
   QFont font("Arial");
   font.setPointSizeF(9.75);

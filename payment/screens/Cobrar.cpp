@@ -75,7 +75,7 @@ void Cobrar::Form_Activate() {
 }
 
 void Cobrar::abortOperation() {
-  stopMachineOperation();
+  giveUpOperation();
   Acabat = true;
 }
 

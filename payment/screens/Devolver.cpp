@@ -14,7 +14,8 @@ namespace lumo {
 
 Devolver::Devolver(DadesGlobals& model)
     : DevolverWindow("Devolver"), DG(&model), tmr(new QTimer(this)), TmrOut(new QTimer(this)) {
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowFlags(Qt::Dialog);
+  setTitleButtons(TitleButtons::None);
   setBackColor(*this, kWindowBack);
   Label2[0] = captionLabel(this, "Label2", 0, "Importe a devolver", 120, 60, 2370);
   LTotal = amountLabel(this, "LTotal", kYellowBox, 120, 360, 2370, 495);

@@ -58,6 +58,7 @@ QLabel* caption(QWidget* parent, const char* name, const char* text, int left, i
 }  // namespace
 
 Inhibiciones::Inhibiciones() : LumoWindow("Inhibiciones", true) {
+  setTitleButtons(TitleButtons::None);
   setBackColor(*this, 0x303030);
   QFont font("Arial");
   font.setPointSizeF(12);

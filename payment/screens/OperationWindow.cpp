@@ -58,6 +58,7 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 
 OperationWindow::OperationWindow(std::string name, Rules rules)
     : LumoWindow(std::move(name), true), tmr(new QTimer(this)), Timer(new QTimer(this)), rules_(rules) {
+  setTitleButtons(TitleButtons::None);
   reportsIn(Correcte, Errno, ErrDes);
   tmr->setInterval(1000);
   connect(tmr, &QTimer::timeout, this, guarded([this] { countdownTick(); }));
@@ -112,7 +113,7 @@ void OperationWindow::bindEvents() {
   // ValueIN and ValueOUT are also the names of methods.
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
   connections_ = {
-      connect(TW, &W::Disabled, this, guarded(&OperationWindow::TW_Disabled)),
+      connect(TW, &W::Disabled, this, guarded(&OperationWindow::disabled)),
       connect(TW, &W::MaxCoinsWarning, this, guarded(&OperationWindow::TW_MaxCoinsWarning)),
       connect(TW, &W::ProtectedValueNote, this, guarded(&OperationWindow::TW_ProtectedValueNote)),
       connect(TW, &W::Warning, this, guarded(&OperationWindow::TW_Warning)),
@@ -181,6 +182,11 @@ void OperationWindow::stopMachineOperation() {
     TW->DiscardOperation(255);
     TW->DiscardPayOperation();
   }
+}
+
+void OperationWindow::giveUpOperation() {
+  givenUp_ = true;
+  stopMachineOperation();
 }
 
 void OperationWindow::stopAndSettle() {
@@ -262,6 +268,11 @@ void OperationWindow::countdownTick() {
     if (requestClose() && rules_.countdownAbortTrace) platform::debugout::write("tmr_Timer Activa Timer");
   }
   ReiniciaTemps();
+}
+
+void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
+                               std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation) {
+  if (!givenUp_) TW_Disabled(ErrorCode, ErrorDescription, CurrentValue, TargetValue, State, Operation);
 }
 
 void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription,

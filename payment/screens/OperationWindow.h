@@ -153,10 +153,14 @@ class OperationWindow : public LumoWindow {
   // Hides now, or once the last sub-window over the window has gone.
   // True when the close had to wait.
   bool requestClose();
-  // The countdown's and the operator's abort of a running operation:
   // Disable without paying back and, when that is accepted, discard the
   // operation and any payout it left pending.
   void stopMachineOperation();
+  // The countdown's and the operator's abort of a running operation: it is
+  // stopped and given up from then on, so the machine's end of it, which
+  // comes later (the close may wait for a sub-window meanwhile), changes no
+  // output.
+  void giveUpOperation();
   // How an operation left running by an error the machine did not report
   // is stopped.
   virtual void stopOperation() { stopMachineOperation(); }
@@ -197,6 +201,8 @@ class OperationWindow : public LumoWindow {
   void loadAtFirstShow() override;
   void bindEvents();
   void countdownTick();
+  void disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
+                std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
   void stateChanged(std::uint8_t CurrentState, std::uint8_t OldState);
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
@@ -215,6 +221,7 @@ class OperationWindow : public LumoWindow {
   bool closeRequested_ = false;
   bool settling_ = false;  // stopped after an unreported error, waiting for its events
   QTimer* settle_;
+  bool givenUp_ = false;
   EventBindings connections_;
 };
 

@@ -42,7 +42,7 @@ QLabel* heading(QWidget* parent, const char* name, const char* caption, int left
 }  // namespace
 
 Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
-  setWindowFlag(Qt::WindowCloseButtonHint, false);
+  setTitleButtons(TitleButtons::None);
   setBackColor(*this, 0x303030);
   QFont font("Arial");
   font.setPointSizeF(9.75);

@@ -129,6 +129,7 @@ bool Errores::DispositiuDisponible(std::int32_t code) {
 }
 
 Errores::Errores() : LumoWindow("Errores", true) {
+  setTitleButtons(TitleButtons::None);
   reportsIn(Correcte, Errno, ErrDes);
   setBackColor(*this, 0x303030);
   // 3495 twips is the designed inside: "Cerrar" ends at 3390, which a

@@ -74,6 +74,7 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, forms::Ol
 }  // namespace
 
 Parametros::Parametros() : LumoWindow("Parametros", true) {
+  setTitleButtons(TitleButtons::None);
   reportsIn(Correcte, Errno, ErrDes);
   setBackColor(*this, 0x303030);
   setSizeTwips(8535, 8490);

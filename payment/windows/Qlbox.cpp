@@ -87,6 +87,7 @@ int twipsOf(int pixels) { return int(forms::twipsFromPixels(pixels)); }
 }  // namespace
 
 Qlbox::Qlbox() : LumoWindow("Qlbox", true) {
+  setTitleButtons(TitleButtons::None);
   setBackColor(*this, 0x303030);
   QFont font("Arial");
   font.setPointSizeF(9.75);

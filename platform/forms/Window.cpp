@@ -74,11 +74,23 @@ bool Window::unload() { return unloadFor(UnloadMode::Code); }
 bool Window::unloadFor(UnloadMode mode) {
   if (!loaded_) return true;
   if (!queryUnload(mode)) return false;
+  if (mode == UnloadMode::ControlMenu && !closeBox_) return false;
   hide();
   unloadEvent();
   loaded_ = false;
   leave(this);
   return true;
+}
+
+void Window::setTitleButtons(TitleButtons buttons) {
+  closeBox_ = buttons == TitleButtons::CloseBox;
+  // Without CustomizeWindowHint Qt and the window manager add the buttons
+  // back.
+  Qt::WindowFlags flags = windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                            Qt::WindowCloseButtonHint | Qt::WindowFullscreenButtonHint);
+  flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (closeBox_) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  setWindowFlags(flags);
 }
 
 bool Window::queryUnload(UnloadMode) { return true; }

@@ -32,6 +32,11 @@
 // - The close box (and QWidget::close()) unloads the window through the same
 //   steps, with `UnloadMode::ControlMenu` (QWidget::close() from code:
 //   `Code`); a refusal keeps the window open.
+// - The title bar asks the window manager for every button unless
+//   `setTitleButtons` says otherwise (a form's ControlBox, MinButton and
+//   MaxButton). A window without a close box has no close for the window
+//   system either: its close (Alt+F4, the task list) still asks
+//   `queryUnload`, so the window may act on it, and never unloads it.
 // - Destroying a window ends its show and takes it out of the collection
 //   without asking.
 // - Run-time errors never leave a window's handlers into Qt's event loop,
@@ -78,6 +83,11 @@ class Window : public QWidget {
   // False when queryUnload refused.
   bool unload();
 
+  // `None`: no button and no window menu; `CloseBox`: the close box and
+  // the window menu, no minimise or maximise button.
+  enum class TitleButtons { None, CloseBox };
+  void setTitleButtons(TitleButtons buttons);
+
  protected:
   // QueryUnload: return false to keep the window loaded.
   virtual bool queryUnload(UnloadMode mode);
@@ -112,6 +122,7 @@ class Window : public QWidget {
 
   std::string name_;
   bool loaded_ = false;
+  bool closeBox_ = true;
   QEventLoop* loop_ = nullptr;
   bool showing_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -77,6 +78,34 @@ TEST(Window, UnloadFromOutsideEndsTheShowUnlessTheWindowRefuses) {
   EXPECT_EQ(dialog.log, (std::vector<std::string>{"query:code", "query:code", "unload"}));
   EXPECT_FALSE(dialog.loaded());
   EXPECT_EQ(findWindow("FrmDialog"), nullptr);
+}
+
+// The window system's close (the close box, Alt+F4) reaches the window's
+// QWindow. Without a close box it is asked of the window and refused; the
+// program still unloads the window.
+TEST(Window, AWindowWithoutACloseBoxRefusesTheWindowSystemsClose) {
+  using Buttons = Window::TitleButtons;
+  struct Case {
+    Buttons buttons;
+    std::vector<std::string> log;
+  } cases[] = {
+      {Buttons::None, {"query:menu", "query:code", "unload"}},
+      {Buttons::CloseBox, {"query:menu", "unload"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buttons == Buttons::None ? "no close box" : "a close box");
+    Dialog dialog;
+    dialog.setTitleButtons(c.buttons);
+    later([&] {
+      QCloseEvent close;
+      QApplication::sendEvent(dialog.windowHandle(), &close);
+      EXPECT_EQ(dialog.isVisible(), c.buttons == Buttons::None);
+      dialog.unload();
+    });
+    dialog.showModal();
+    EXPECT_EQ(dialog.log, c.log);
+    EXPECT_FALSE(dialog.loaded());
+  }
 }
 
 TEST(Window, DestroyingTheWindowDuringItsShowEndsTheShow) {
