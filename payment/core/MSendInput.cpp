@@ -74,16 +74,6 @@ std::string upper(std::string_view name) {
   return out;
 }
 
-// Code points of the key string; a malformed byte counts as one character.
-std::u32string codePoints(std::string_view text) {
-  std::u32string out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t cp = platform::utf8::decode(text, pos);
-    out.push_back(cp == platform::utf8::kInvalid ? U'?' : cp);
-  }
-  return out;
-}
-
 std::uint8_t ansiOf(char32_t c) {
   std::string utf8;
   platform::utf8::append(utf8, c);
@@ -252,7 +242,7 @@ std::uint16_t KeyNameCode(std::string_view name) {
 bool IsExtendedKey(std::string_view name) { return BuildKeyNames().extended.count(upper(name)) > 0; }
 
 std::vector<KeyboardInput> ParseSendKeys(std::string_view keys, bool capsLock) {
-  return Parser(codePoints(keys), capsLock).run();
+  return Parser(platform::utf8::codePoints(keys), capsLock).run();
 }
 
 void SendKeysInput(std::string_view keys, bool /*wait*/) {

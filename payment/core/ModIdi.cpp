@@ -25,15 +25,6 @@ std::string trimBlanks(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::u32string codePoints(std::string_view text) {
-  std::u32string out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t cp = platform::utf8::decode(text, pos);
-    out.push_back(cp == platform::utf8::kInvalid ? U'?' : cp);
-  }
-  return out;
-}
-
 std::string utf8(std::u32string_view text) {
   std::string out;
   for (const char32_t cp : text) platform::utf8::append(out, cp);
@@ -73,7 +64,7 @@ std::string TextForm(const std::string& formName, const std::string& key, const 
 }
 
 std::string LiniaDisplay(std::int16_t code, const std::string& defaultText) {
-  std::u32string value = codePoints(LlegeixIni("DSP", std::to_string(code), defaultText));
+  std::u32string value = platform::utf8::codePoints(LlegeixIni("DSP", std::to_string(code), defaultText));
   if (value.find(U',') == std::u32string::npos) value = U"C," + value;
   const std::size_t comma = value.find(U',');
   const std::u32string alignment = value.substr(0, comma);
