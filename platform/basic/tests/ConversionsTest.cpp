@@ -83,49 +83,34 @@ TEST(Val, EachSyntaxReadsTheLeadingNumberItsWay) {
   }
 }
 
-TEST(Val, AStrictReadingTakesTheWholeTextOrNothing) {
+TEST(WholeText, AStrictValAndIsNumericTakeTheWholeTextOrNothing) {
+  constexpr std::nullopt_t no = std::nullopt;
   struct Case {
     const char* text;
-    std::optional<double> field, plain;
+    std::optional<double> field, plain;                  // strictVal
+    std::optional<double> numericSpaces, numericBlanks;  // numericValue with " " and " \t"
   };
   const Case cases[] = {
-      {" 12.5\r\n", 12.5, std::nullopt},
-      {"\t-3 ", -3, -3},
-      {"5.", 5, 5},
-      {"1 2", std::nullopt, std::nullopt},
-      {"- 5", std::nullopt, std::nullopt},
-      {"5e3", 5000, std::nullopt},
-      {"5e", std::nullopt, std::nullopt},
-      {"7F", std::nullopt, std::nullopt},
-      {".", std::nullopt, std::nullopt},
-      {"  ", std::nullopt, std::nullopt},
-      {"", std::nullopt, std::nullopt},
+      {" +12.5 ", 12.5, 12.5, 12.5, 12.5},
+      {" 12.5\r\n", 12.5, no, no, no},
+      {"\t-3 ", -3, -3, no, -3},
+      {"5.", 5, 5, 5, 5},
+      {"5e3", 5000, no, 5000, 5000},
+      {"1e400", kHuge, no, no, no},
+      {"5e", no, no, no, no},
+      {"1 2", no, no, no, no},
+      {"- 5", no, no, no, no},
+      {"++5", no, no, no, no},
+      {"7F", no, no, no, no},
+      {".", no, no, no, no},
+      {"  ", no, no, no, no},
+      {"", no, no, no, no},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(basic::strictVal(c.text, kField), c.field) << c.text;
     EXPECT_EQ(basic::strictVal(c.text, kPlain), c.plain) << c.text;
-  }
-}
-
-TEST(IsNumeric, TheWholeTextWithOnePlusDroppedAndTheCallersBlanks) {
-  struct Case {
-    const char* text;
-    std::optional<double> spaces, spacesAndTabs;
-  };
-  const Case cases[] = {
-      {" +12.5 ", 12.5, 12.5},
-      {"\t-3", std::nullopt, -3},
-      {"1E3", 1000, 1000},
-      {"++5", std::nullopt, std::nullopt},
-      {"5x", std::nullopt, std::nullopt},
-      {"1 2", std::nullopt, std::nullopt},
-      {"1e400", std::nullopt, std::nullopt},
-      {"+", std::nullopt, std::nullopt},
-      {"", std::nullopt, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(basic::numericValue(c.text, " "), c.spaces) << c.text;
-    EXPECT_EQ(basic::numericValue(c.text, " \t"), c.spacesAndTabs) << c.text;
+    EXPECT_EQ(basic::numericValue(c.text, " "), c.numericSpaces) << c.text;
+    EXPECT_EQ(basic::numericValue(c.text, " \t"), c.numericBlanks) << c.text;
   }
 }
 
