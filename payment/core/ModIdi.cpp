@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "payment/core/LibraryFolder.h"
+#include "platform/basic/Trimmed.h"
 #include "platform/codepage/Utf8.h"
 #include "platform/profile/Profile.h"
 
@@ -19,11 +20,7 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
-std::string trimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+std::string trimBlanks(const std::string& text) { return std::string(platform::basic::trimmed(text, " ")); }
 
 std::string utf8(std::u32string_view text) {
   std::string out;
