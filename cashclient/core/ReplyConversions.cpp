@@ -2,6 +2,7 @@
 
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Variant.h"
+#include "platform/basic/Trimmed.h"
 
 namespace tw {
 
@@ -18,11 +19,6 @@ std::int32_t longField(const std::vector<std::string>& fields, std::size_t index
   return automation::Variant(textField(fields, index)).toLong();
 }
 
-std::string trimSpaces(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
+std::string trimSpaces(std::string_view text) { return std::string(platform::basic::trimmed(text, " ")); }
 
 }  // namespace tw

@@ -1,14 +1,14 @@
 #include "loganalyser/records/BasicVal.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
-
 namespace logscope {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// The blanks that the logs' writers let into numbers ("1 2" reads 12), and
+// their exponents, "E" or "D" (a double's).
+constexpr platform::basic::NumberSyntax kValSyntax{" \t\n", true, "EeDd"};
+
+bool isBlank(char c) { return kValSyntax.blanks.find(c) != std::string_view::npos; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The text without the characters that Val skips, cut at the first
@@ -49,53 +49,7 @@ bool ValWhole(std::string_view t, int64_t& value) {
 
 double Val(std::string_view text) {
   if (int64_t v = 0; ValWhole(text, v)) return static_cast<double>(v);
-  Scanner in(text);
-  std::string net;
-  char c = in.peek();
-  if (c == '-' || c == '+') {
-    if (c == '-') net.push_back('-');
-    in.advance();
-  }
-  bool hasDigits = false;
-  while (isDigit(c = in.peek())) {
-    net.push_back(c);
-    hasDigits = true;
-    in.advance();
-  }
-  if (c == '.') {
-    in.advance();
-    std::string decimals;
-    while (isDigit(c = in.peek())) {
-      decimals.push_back(c);
-      in.advance();
-    }
-    if (!decimals.empty()) {
-      net += '.';
-      net += decimals;
-      hasDigits = true;
-    }
-  }
-  if (!hasDigits) return 0.0;
-  if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-    in.advance();
-    std::string exponent = "e";
-    c = in.peek();
-    if (c == '-' || c == '+') {
-      exponent.push_back(c);
-      in.advance();
-    }
-    bool digitsExponent = false;
-    while (isDigit(c = in.peek())) {
-      exponent.push_back(c);
-      digitsExponent = true;
-      in.advance();
-    }
-    if (digitsExponent) net += exponent;
-  }
-  double value = 0.0;
-  const auto result = std::from_chars(net.data(), net.data() + net.size(), value);
-  if (result.ec == std::errc::result_out_of_range) return net[0] == '-' ? -HUGE_VAL : HUGE_VAL;
-  return value;
+  return platform::basic::Val(text, kValSyntax);
 }
 
 uint64_t ValHex(std::string_view text) {
@@ -118,7 +72,5 @@ uint64_t ValHex(std::string_view text) {
   }
   return value;
 }
-
-double roundHalfEven(double value) { return std::nearbyint(value); }
 
 }  // namespace logscope

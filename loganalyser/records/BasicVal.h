@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/basic/Conversions.h"
+
 namespace logscope {
 
 // A decimal number: optional sign, digits, a "." and decimals, an exponent
@@ -23,6 +25,6 @@ bool ValWhole(std::string_view text, int64_t& value);
 uint64_t ValHex(std::string_view text);
 
 // Rounding to a whole number, halves to the even number (2.5 gives 2).
-double roundHalfEven(double value);
+using platform::basic::roundHalfEven;
 
 }  // namespace logscope

@@ -5,22 +5,21 @@
 #include <vector>
 
 #include "loganalyser/records/BasicVal.h"
+#include "platform/basic/Conversions.h"
 
 namespace logscope {
 
 namespace {
 
-constexpr double kTwoTo32 = 4294967296.0;
-
 // The 32-bit pattern of a tick read as a number; ticks past 2^31 - 1 read
 // back as negative numbers, as the logging clock wraps.
 bool tickPattern(double value, uint32_t& out, std::string& error) {
-  const double rounded = roundHalfEven(value);
-  if (!(rounded < kTwoTo32) || rounded < -2147483648.0) {
+  const auto whole = platform::basic::roundedWithin(value, INT32_MIN, UINT32_MAX);
+  if (!whole) {
     error = "tick out of range";
     return false;
   }
-  out = rounded < 0 ? static_cast<uint32_t>(static_cast<int32_t>(rounded)) : static_cast<uint32_t>(rounded);
+  out = static_cast<uint32_t>(*whole);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "loganalyser/records/BasicVal.h"
 #include "loganalyser/records/RecordTime.h"
+#include "platform/basic/Conversions.h"
 
 namespace logscope {
 
@@ -29,9 +30,9 @@ const char* readOutcome(Family f) {
 }
 
 bool readByte(double value, uint8_t& out) {
-  const double rounded = roundHalfEven(value);
-  if (!(rounded >= 0 && rounded <= 255)) return false;
-  out = static_cast<uint8_t>(rounded);
+  const auto whole = platform::basic::rounded<uint8_t>(value);
+  if (!whole) return false;
+  out = *whole;
   return true;
 }
 

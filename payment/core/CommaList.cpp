@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/automation/AutomationError.h"
+#include "platform/basic/Trimmed.h"
 
 namespace lumo {
 
@@ -27,8 +28,7 @@ std::string joinList(const std::vector<std::string>& entries) {
 }
 
 std::optional<std::int64_t> wholeNumber(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  text = platform::basic::trimmed(text, " ");
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

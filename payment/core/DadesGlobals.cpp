@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/AmountFormat.h"
@@ -10,6 +9,7 @@
 #include "payment/core/IconsManager.h"
 #include "payment/core/RegisterHelp.h"
 #include "platform/automation/AutomationError.h"
+#include "platform/basic/Conversions.h"
 
 namespace lumo {
 
@@ -27,9 +27,6 @@ std::optional<double> numericValue(const std::string& text) {
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
-
-// Half to even, as a conversion of a fraction to a whole number.
-std::int64_t roundHalfEven(double value) { return std::int64_t(std::nearbyint(value)); }
 
 template <typename T>
 T at(const std::vector<T>& values, std::size_t i) {
@@ -260,7 +257,7 @@ void DadesGlobals::CalculNouSemafors(std::vector<std::int16_t>& Sem, std::vector
       continue;
     }
     if (isCoin(i)) {
-      const std::int64_t middle = roundHalfEven((double(inicials_[i]) + lowThreshold_) / 2.0);
+      const auto middle = std::int64_t(platform::basic::roundHalfEven((double(inicials_[i]) + lowThreshold_) / 2.0));
       const std::int64_t target = std::max<std::int64_t>(middle, std::int64_t(lowThreshold_) + 10);
       Sem[i] = actuals_[i] < lowThreshold_ ? 2 : actuals_[i] >= target ? 0 : 1;
     } else {

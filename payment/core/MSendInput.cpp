@@ -1,22 +1,27 @@
 #include "payment/core/MSendInput.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 
+#include "platform/basic/Conversions.h"
 #include "platform/codepage/Cp1252.h"
 #include "platform/codepage/Utf8.h"
 #include "platform/keys/KeyboardLayout.h"
 
 namespace lumo {
 
+namespace basic = platform::basic;
 namespace keys = platform::keys;
 using keys::KeyboardInput;
 
 namespace {
+
+// The count of a key in braces: spaces before it, an exponent allowed.
+constexpr basic::NumberSyntax kCountSyntax{" ", false, "Ee"};
 
 struct KeyNames {
   std::map<std::string, std::uint16_t> codes;
@@ -74,16 +79,6 @@ std::string upper(std::string_view name) {
   return out;
 }
 
-// Code points of the key string; a malformed byte counts as one character.
-std::u32string codePoints(std::string_view text) {
-  std::u32string out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t cp = platform::utf8::decode(text, pos);
-    out.push_back(cp == platform::utf8::kInvalid ? U'?' : cp);
-  }
-  return out;
-}
-
 std::uint8_t ansiOf(char32_t c) {
   std::string utf8;
   platform::utf8::append(utf8, c);
@@ -91,20 +86,15 @@ std::uint8_t ansiOf(char32_t c) {
   return ansi.empty() ? std::uint8_t('?') : std::uint8_t(ansi[0]);
 }
 
-// The leading number of a text, as Val reads it, rounded half to even.
+// The leading number of a text, as Val reads it, rounded half to even; a
+// count of none or fewer is taken as one keystroke.
 long countOf(std::u32string_view piece) {
   std::string ascii;
   for (char32_t c : piece) ascii.push_back(c < 0x80 ? char(c) : '\x01');
-  const char* begin = ascii.c_str();
-  while (*begin == ' ') ++begin;
-  if (*begin == '+') ++begin;
-  // Val reads a decimal point whatever the locale says.
-  double value = 0;
-  const auto [end, error] = std::from_chars(begin, ascii.c_str() + ascii.size(), value);
-  if (end == begin || error != std::errc() || !std::isfinite(value)) return 0;
-  const double rounded = std::nearbyint(value);
+  const double value = basic::Val(ascii, kCountSyntax);
+  if (!std::isfinite(value)) return 0;
   // A count so large that no one could wait for it is as good as the largest one we send.
-  return rounded > 100000 ? 100000 : long(rounded);
+  return long(std::clamp(basic::roundHalfEven(value), 0.0, 100000.0));
 }
 
 class Parser {
@@ -252,7 +242,7 @@ std::uint16_t KeyNameCode(std::string_view name) {
 bool IsExtendedKey(std::string_view name) { return BuildKeyNames().extended.count(upper(name)) > 0; }
 
 std::vector<KeyboardInput> ParseSendKeys(std::string_view keys, bool capsLock) {
-  return Parser(codePoints(keys), capsLock).run();
+  return Parser(platform::utf8::codePoints(keys), capsLock).run();
 }
 
 void SendKeysInput(std::string_view keys, bool /*wait*/) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "payment/core/LibraryFolder.h"
+#include "platform/basic/Trimmed.h"
 #include "platform/codepage/Utf8.h"
 #include "platform/profile/Profile.h"
 
@@ -19,20 +20,7 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
   return text;
 }
 
-std::string trimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::u32string codePoints(std::string_view text) {
-  std::u32string out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t cp = platform::utf8::decode(text, pos);
-    out.push_back(cp == platform::utf8::kInvalid ? U'?' : cp);
-  }
-  return out;
-}
+std::string trimBlanks(const std::string& text) { return std::string(platform::basic::trimmed(text, " ")); }
 
 std::string utf8(std::u32string_view text) {
   std::string out;
@@ -73,7 +61,7 @@ std::string TextForm(const std::string& formName, const std::string& key, const 
 }
 
 std::string LiniaDisplay(std::int16_t code, const std::string& defaultText) {
-  std::u32string value = codePoints(LlegeixIni("DSP", std::to_string(code), defaultText));
+  std::u32string value = platform::utf8::codePoints(LlegeixIni("DSP", std::to_string(code), defaultText));
   if (value.find(U',') == std::u32string::npos) value = U"C," + value;
   const std::size_t comma = value.find(U',');
   const std::u32string alignment = value.substr(0, comma);

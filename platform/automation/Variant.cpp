@@ -4,19 +4,15 @@
 #include <limits>
 
 #include "platform/automation/AutomationError.h"
+#include "platform/basic/Trimmed.h"
 
 namespace platform::automation {
+
+namespace basic = platform::basic;
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -30,7 +26,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 // A whole decimal number in a text: type mismatch when there is none,
 // overflow when it is out of every automation integer's reach.
 int64_t parseNumber(std::string_view text) {
-  text = trimmed(text);
+  text = basic::trimmed(text, kBlanks);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -96,7 +92,7 @@ int32_t Variant::toLong() const { return fitted<int32_t>(numberOf(value_)); }
 
 bool Variant::toBoolean() const {
   if (const auto* text = std::get_if<std::string>(&value_)) {
-    const auto word = trimmed(*text);
+    const auto word = basic::trimmed(*text, kBlanks);
     if (equalsNoCase(word, "True")) return true;
     if (equalsNoCase(word, "False")) return false;
   }

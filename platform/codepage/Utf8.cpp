@@ -60,4 +60,13 @@ void append(std::string& out, char32_t cp) {
   }
 }
 
+std::u32string codePoints(std::string_view text) {
+  std::u32string out;
+  for (size_t pos = 0; pos < text.size();) {
+    const char32_t cp = decode(text, pos);
+    out.push_back(cp == kInvalid ? U'?' : cp);
+  }
+  return out;
+}
+
 }  // namespace platform::utf8

@@ -16,4 +16,8 @@ char32_t decode(std::string_view text, size_t& pos);
 // Appends the UTF-8 form of `cp` (a valid code point).
 void append(std::string& out, char32_t cp);
 
+// The code points of a text, one a character; a malformed byte counts as one
+// character, a "?".
+std::u32string codePoints(std::string_view text);
+
 }  // namespace platform::utf8

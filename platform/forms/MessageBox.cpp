@@ -14,7 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/basic/Trimmed.h"
+
 namespace platform::forms {
+
+namespace basic = platform::basic;
+
 namespace {
 
 Answerer& answerer() {
@@ -127,9 +132,8 @@ class AnswerFile {
     }
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-      const auto first = line.find_first_not_of(" \t\r");
-      if (first == std::string::npos) continue;
-      const auto word = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+      const std::string word(basic::trimmed(line, " \t\r"));
+      if (word.empty()) continue;
       const auto answer = parseAnswer(word);
       if (!answer) {
         error_ = path_ + " line " + std::to_string(number) + ": \"" + word + "\" is not an answer";

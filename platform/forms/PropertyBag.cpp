@@ -1,5 +1,6 @@
 #include "platform/forms/PropertyBag.h"
 
+#include "platform/basic/Trimmed.h"
 #include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
@@ -184,11 +185,7 @@ std::string formatNumber(double d) {
   return s;
 }
 
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
+std::string_view trim(std::string_view s) { return platform::basic::trimmed(s, " \t\r"); }
 
 bool parseValue(std::string_view s, PropertyValue& value) {
   if (s.empty()) return false;

@@ -1,37 +1,25 @@
 #include "platform/jet/Value.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 
+#include "platform/basic/Conversions.h"
+#include "platform/basic/Trimmed.h"
+
 namespace platform::jet {
 
+namespace basic = platform::basic;
 namespace errors = platform::errors;
 using platform::errors::runTimeError;
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-  text = trimmed(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
+constexpr std::string_view kBlanks = " \t";
 
 std::optional<double> asNumber(const std::variant<std::monostate, int64_t, double, std::string>& v) {
   if (auto i = std::get_if<int64_t>(&v)) return double(*i);
   if (auto d = std::get_if<double>(&v)) return *d;
-  if (auto s = std::get_if<std::string>(&v)) return parseNumber(*s);
+  if (auto s = std::get_if<std::string>(&v)) return basic::numericValue(*s, kBlanks);
   return std::nullopt;
 }
 
@@ -58,12 +46,12 @@ bool Value::toWhole(int64_t low, int64_t high, int64_t& out, RunTimeError& error
       error = runTimeError(errors::kTypeMismatch);
       return false;
     }
-    const double rounded = std::nearbyint(*number);  // the default rounding: a half to the even neighbour
-    if (!(rounded >= double(low) && rounded <= double(high))) {
+    const auto whole = basic::roundedWithin(*number, low, high);
+    if (!whole) {
       error = runTimeError(errors::kOverflow);
       return false;
     }
-    out = int64_t(rounded);
+    out = *whole;
   }
   if (out < low || out > high) {
     error = runTimeError(errors::kOverflow);
@@ -130,7 +118,7 @@ bool Value::toTimeOfDay(int& hour, int& minute, int& second, RunTimeError& error
     error = runTimeError(errors::kTypeMismatch);
     return false;
   }
-  std::string_view s = trimmed(*text);
+  std::string_view s = basic::trimmed(*text, kBlanks);
   // "YYYY-MM-DD" first, then an optional time after a blank or a 'T'.
   if (s.size() >= 10 && s[4] == '-' && s[7] == '-') {
     s.remove_prefix(10);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/basic/Trimmed.h"
 #include "platform/codepage/Cp1252.h"
 #include "platform/codepage/Utf8.h"
 #include "platform/debugout/DebugOut.h"
@@ -108,11 +109,7 @@ std::string encode(const Document& doc) {
 
 constexpr std::string_view kBlanks = " \t";
 
-std::string_view trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+std::string_view trimmed(std::string_view text) { return platform::basic::trimmed(text, kBlanks); }
 
 struct Line {
   enum Kind { Other, Section, Entry } kind = Other;

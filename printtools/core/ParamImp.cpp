@@ -35,7 +35,7 @@ class ParamLines {
     return f.empty() ? '\0' : f[0];
   }
   int number(size_t line, size_t column, size_t count) const {
-    return roundHalfEven(leadingNumber(field(lines_[line - 1], column, count)));
+    return saturatedWhole(leadingNumber(field(lines_[line - 1], column, count)));
   }
   double unrounded(size_t line, size_t column, size_t count) const {
     return leadingNumber(field(lines_[line - 1], column, count));

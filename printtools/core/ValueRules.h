@@ -19,8 +19,9 @@ std::string field(std::string_view line, size_t column, size_t count);
 // written: "2.5" is 2.5, "3x" is 3.
 double leadingNumber(std::string_view text);
 
-// A whole number from a leading number, halves to the even neighbour.
-int roundHalfEven(double value);
+// A whole number from a leading number, halves to the even neighbour; one
+// beyond the range of a whole number is held at its end.
+int saturatedWhole(double value);
 
 // A text converted as a whole to a whole number: blanks around it allowed,
 // rounded halves to even. An empty text or one that is not a number is

@@ -26,7 +26,7 @@ TEST(ValueRules, FieldsAndLeadingNumbers) {
   for (const auto& c : cases) {
     const std::string f = field(c.line, c.column, c.count);
     EXPECT_EQ(f, c.field) << c.line;
-    EXPECT_EQ(roundHalfEven(leadingNumber(f)), c.number) << c.line;
+    EXPECT_EQ(saturatedWhole(leadingNumber(f)), c.number) << c.line;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/basic/Conversions.h"
 #include "platform/forms/Twips.h"
 #include "roomplan/app/ProgramEnd.h"
 #include "roomplan/app/ROOMPLAN.h"
@@ -25,12 +26,12 @@ struct Step {
 const Step kSteps[] = {{"Corto", 10}, {"Medio", 25}, {"Largo", 50}, {"ExtraLargo", 100}};
 
 bool toWhole(double value, std::int32_t& out, RunTimeError& error) {
-  const double rounded = roundHalfEven(value);
-  if (!(rounded >= INT32_MIN && rounded <= INT32_MAX)) {
+  const auto whole = platform::basic::rounded<std::int32_t>(value);
+  if (!whole) {
     error = platform::errors::runTimeError(errors::kOverflow);
     return false;
   }
-  out = std::int32_t(rounded);
+  out = *whole;
   return true;
 }
 

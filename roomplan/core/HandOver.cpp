@@ -1,5 +1,6 @@
 #include "roomplan/core/HandOver.h"
 
+#include "platform/basic/Trimmed.h"
 #include "platform/codepage/Cp1252.h"
 #include "platform/winpath/WholeFile.h"
 
@@ -55,8 +56,7 @@ bool readHandOver(const std::filesystem::path& file, HandOver& out, RunTimeError
 }
 
 std::optional<int> roomFromField(std::string_view field) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  field = platform::basic::trimmed(field, " \t");
   if (field.empty()) return std::nullopt;
   int room = 0;
   for (char c : field) {

@@ -3,16 +3,18 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/basic/Trimmed.h"
+
 namespace roomplan {
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr std::string_view kBlanks = " \t";
+bool isBlank(char c) { return kBlanks.find(c) != std::string_view::npos; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::optional<double> readNumber(std::string_view text, char decimalSign) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  text = platform::basic::trimmed(text, kBlanks);
   std::string plain;
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
@@ -42,8 +44,6 @@ long leadingWholeNumber(std::string_view text) {
   for (; i < text.size() && isDigit(text[i]) && value < 100000000; ++i) value = value * 10 + (text[i] - '0');
   return value;
 }
-
-double roundHalfEven(double value) { return std::nearbyint(value); }
 
 std::string singleText(double value, char decimalSign) {
   const float single = float(value);

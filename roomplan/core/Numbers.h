@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/basic/Conversions.h"
+
 namespace roomplan {
 
 // A text that is wholly a number (blanks around it, a sign, digits, one
@@ -17,7 +19,7 @@ std::optional<double> readNumber(std::string_view text, char decimalSign);
 long leadingWholeNumber(std::string_view text);
 
 // Nearest whole number, a half to the even one.
-double roundHalfEven(double value);
+using platform::basic::roundHalfEven;
 
 // A single-precision value in its shortest form: "1245", "-10", "1245,5".
 std::string singleText(double value, char decimalSign);

@@ -1,5 +1,6 @@
 #include "roomplan/core/TableModel.h"
 
+#include "platform/basic/Conversions.h"
 #include "roomplan/core/Numbers.h"
 
 namespace roomplan {
@@ -47,18 +48,18 @@ TablePoint autoLayoutPoint(int k) { return {200.0 + 970.0 * ((k - 1) % 15), 1200
 AutoLayoutEntry readAutoLayoutCount(std::string_view text, char decimalSign, int& count) {
   const auto value = readNumber(text, decimalSign);
   if (!value) return AutoLayoutEntry::NotNumber;
-  const double rounded = roundHalfEven(*value);
-  if (rounded < 1 || rounded > kMaxTables) return AutoLayoutEntry::OutOfRange;
-  count = int(rounded);
+  const auto whole = platform::basic::roundedWithin(*value, 1, kMaxTables);
+  if (!whole) return AutoLayoutEntry::OutOfRange;
+  count = int(*whole);
   return AutoLayoutEntry::Valid;
 }
 
 std::optional<int> readTableEntry(std::string_view text, char decimalSign, int tables) {
   const auto value = readNumber(text, decimalSign);
   if (!value) return std::nullopt;
-  const double rounded = roundHalfEven(*value);
-  if (rounded < 0 || rounded > tables) return std::nullopt;
-  return int(rounded);
+  const auto whole = platform::basic::roundedWithin(*value, 0, tables);
+  if (!whole) return std::nullopt;
+  return int(*whole);
 }
 
 std::optional<double> pressArrow(Arrow arrow, double coordinate) {

@@ -4,15 +4,14 @@
 #include <cctype>
 #include <string>
 
+#include "platform/basic/Trimmed.h"
+
 namespace standins::pos {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
+// What the C library counts as white space.
+std::string_view trimmed(std::string_view text) { return platform::basic::trimmed(text, " \t\n\v\f\r"); }
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
