@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tw::wire {
+namespace wire {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<std::int32_t> strictInt32(std::string_view field) { return strict<
 std::optional<std::int16_t> strictInt16(std::string_view field) { return strict<std::int16_t>(field); }
 std::optional<std::uint8_t> strictByte(std::string_view field) { return strict<std::uint8_t>(field); }
 
-}  // namespace tw::wire
+}  // namespace wire

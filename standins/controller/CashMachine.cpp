@@ -10,7 +10,7 @@
 
 namespace standins::controller {
 
-using tw::wire::number;
+using wire::number;
 
 CashMachine::CashMachine(const MachineConfig& config) : config_(config), properties_(config.properties) {
   for (const auto& d : config_.denominations)
@@ -61,7 +61,7 @@ std::int32_t CashMachine::brokenCents(bool reset) {
 }
 
 Outcome CashMachine::setProperty(int id, std::int32_t value) {
-  if (id < 0 || id >= tw::wire::kPropertyCount || id == tw::wire::P_ConfigID || id == tw::wire::P_DeviceType)
+  if (id < 0 || id >= wire::kPropertyCount || id == wire::P_ConfigID || id == wire::P_DeviceType)
     return refused(kErrInvalidValue);
   properties_[static_cast<std::size_t>(id)] = value;
   return {};
@@ -77,21 +77,21 @@ std::vector<std::string> CashMachine::propertyFields() const {
 
 void CashMachine::send(int code, const std::vector<std::string>& fields) {
   if (!sink_) return;
-  if (auto frame = tw::wire::encodeFrame(code, fields)) sink_(*frame);
+  if (auto frame = wire::encodeFrame(code, fields)) sink_(*frame);
 }
 
 void CashMachine::changeState(int state) {
   if (state == state_) return;
   state_ = state;
-  send(tw::wire::E_STATECHANGE, {number(state)});
+  send(wire::E_STATECHANGE, {number(state)});
 }
 
 void CashMachine::setState(int state) {
   state_ = state;
-  send(tw::wire::E_STATECHANGE, {number(state)});
+  send(wire::E_STATECHANGE, {number(state)});
 }
 
-void CashMachine::pushWarning(int code, const std::string& text) { send(tw::wire::E_WARNING, {number(code), text}); }
+void CashMachine::pushWarning(int code, const std::string& text) { send(wire::E_WARNING, {number(code), text}); }
 
 // --- the customer ------------------------------------------------------------
 
@@ -104,8 +104,7 @@ Outcome CashMachine::insert(std::int32_t value, bool coin) {
     pending_ = Pending::ProtectedNote;
     pendingNote_ = value;
     const auto needs = std::max<std::int32_t>(0, operation_.inserted + value - operation_.target);
-    send(tw::wire::E_PROTECTEDVALUENOTE,
-         {number(value), number(needs), number(stockValue()), number(operation_.number)});
+    send(wire::E_PROTECTEDVALUENOTE, {number(value), number(needs), number(stockValue()), number(operation_.number)});
     return {};
   }
   accept(*d);
@@ -121,17 +120,16 @@ void CashMachine::accept(Denomination& d) {
   } else {
     ++d.cashBox;
     operation_.toCashBox += d.value;
-    send(tw::wire::E_VALUETOCASHBOX,
-         {number(operation_.toCashBox), number(operation_.target), number(operation_.number)});
+    send(wire::E_VALUETOCASHBOX, {number(operation_.toCashBox), number(operation_.target), number(operation_.number)});
   }
-  send(tw::wire::E_VALUEIN, {number(operation_.inserted), number(operation_.target), number(operation_.number)});
+  send(wire::E_VALUEIN, {number(operation_.inserted), number(operation_.target), number(operation_.number)});
   if (autoClose_ && operation_.target > 0 && operation_.inserted >= operation_.target) closeCharge();
 }
 
 Outcome CashMachine::takeNote() {
   if (!noteInBezel_) return {kErrInvalidValue, "no note in the bezel"};
   noteInBezel_ = false;
-  send(tw::wire::E_NOTEHELDINBEZEL, {"0"});
+  send(wire::E_NOTEHELDINBEZEL, {"0"});
   if (!payoutLeft_.empty()) continuePayout();
   return {};
 }
@@ -220,11 +218,11 @@ void CashMachine::closeCharge() {
     values += (values.empty() ? "" : ",") + number(denominations_[i].value);
     counts += (counts.empty() ? "" : ",") + number(plan[i]);
   }
-  const int maxCoins = property(tw::wire::P_MaxCoins);
+  const int maxCoins = property(wire::P_MaxCoins);
   if (maxCoins > 0 && coins > maxCoins) {
     pending_ = Pending::MaxCoins;
     pendingPlan_ = plan;
-    send(tw::wire::E_MAXCOINS, {values, counts});
+    send(wire::E_MAXCOINS, {values, counts});
     return;
   }
   startPayout(plan, change, kStateMoving);
@@ -262,7 +260,7 @@ std::vector<int> CashMachine::bestPlan(std::int32_t amount) {
 Outcome CashMachine::pay(std::int32_t amount, bool testOnly) {
   if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
   if (amount < 0) return refused(kErrInvalidValue);
-  const int maxPayout = property(tw::wire::P_MaxPayout);
+  const int maxPayout = property(wire::P_MaxPayout);
   if (maxPayout > 0 && amount > maxPayout) return refused(kErrMaxPayout);
   auto plan = planPayout(payableStock(), amount);
   if (!plan) return refused(stockValue() < amount ? kErrNotEnough : kErrNotExact);
@@ -335,10 +333,10 @@ void CashMachine::continuePayout() {
     --d.level;
     ++piecesPaid_;
     operation_.paidOut += d.value;
-    send(tw::wire::E_VALUEOUT, {number(operation_.paidOut), number(payoutTarget_), number(operation_.number)});
+    send(wire::E_VALUEOUT, {number(operation_.paidOut), number(payoutTarget_), number(operation_.number)});
     if (!d.coin && holdNotesInBezel_) {
       noteInBezel_ = true;
-      send(tw::wire::E_NOTEHELDINBEZEL, {"1"});
+      send(wire::E_NOTEHELDINBEZEL, {"1"});
       return;
     }
     if (pieceIntervalMs_ > 0 && scheduler_) {
@@ -360,7 +358,7 @@ void CashMachine::endOperation(int error, const std::string& text) {
                                                     : operation_.toCashBox;
   const auto target = report_ == Report::Inserted ? operation_.target : payoutTarget_;
   changeState(kStateAtRest);
-  send(tw::wire::E_DISABLED,
+  send(wire::E_DISABLED,
        {number(error), text, number(current), number(target), number(state_), number(operation_.number)});
 }
 
@@ -389,7 +387,7 @@ Outcome CashMachine::rejectPending() {
       pending_ = Pending::None;
       afterReply_ = [this] {
         noteInBezel_ = true;
-        send(tw::wire::E_NOTEHELDINBEZEL, {"1"});
+        send(wire::E_NOTEHELDINBEZEL, {"1"});
       };
       return {};
     case Pending::MaxCoins: {
@@ -435,7 +433,7 @@ void CashMachine::moveToCashBox(const std::vector<int>& pieces) {
       --d.level;
       ++d.cashBox;
       operation_.toCashBox += d.value;
-      send(tw::wire::E_VALUETOCASHBOX, {number(operation_.toCashBox), number(total), number(operation_.number)});
+      send(wire::E_VALUETOCASHBOX, {number(operation_.toCashBox), number(total), number(operation_.number)});
     }
   }
   endOperation(0, "");

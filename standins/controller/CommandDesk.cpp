@@ -7,7 +7,7 @@
 
 namespace standins::controller {
 
-using namespace tw::wire;
+using namespace wire;
 
 namespace {
 
