@@ -17,7 +17,8 @@ const char* kHelp =
     "await state <n> | await command <code> | await event <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
-  for (const int known : {kStateOff, kStateAtRest, kStateAccepting, kStateReturning, kStateStopped, kStateMoving})
+  for (const int known : {wire::kStateOff, wire::kStateAtRest, wire::kStateAccepting, wire::kStateReturning,
+                          wire::kStateStopped, wire::kStateMoving})
     if (state == known) return true;
   return false;
 }
