@@ -15,8 +15,10 @@
 #include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 #include "wire/Codes.h"
+#include "wire/ErrorCodes.h"
 #include "wire/FieldValues.h"
 #include "wire/FrameWriter.h"
+#include "wire/MachineStates.h"
 
 namespace tw {
 
@@ -67,14 +69,14 @@ bool TWarden::Connect(const std::string& HostIP, std::int32_t HostPort, std::int
   clearError();
   HostIP_ = HostIP;
   if (!validPort(HostPort) || !validPort(OfficePort) || HostPort == OfficePort) {
-    AssignarError(19);
+    AssignarError(kErrPortConfiguration);
     return false;
   }
   HostPort_ = HostPort;
   OfficePort_ = OfficePort;
   ConnectionType_ = ConnectionType;
   if (SecuritySeed < kMinSeed || SecuritySeed > kMaxSeed) {
-    AssignarError(24);
+    AssignarError(kErrSeedRange);
     return false;
   }
   st_.SecuritySeed = SecuritySeed;
@@ -115,10 +117,10 @@ bool TWarden::Connect(const std::string& HostIP, std::int32_t HostPort, std::int
         break;
       }
       WSock.close();
-      AssignarError(90);
+      AssignarError(kErrServiceLink);
     } else {
       WSock.close();
-      AssignarError(local ? 26 : 90);
+      AssignarError(local ? kErrServiceNotFound : kErrServiceLink);
       result = false;
     }
   }
@@ -132,12 +134,12 @@ bool TWarden::Connect(const std::string& HostIP, std::int32_t HostPort, std::int
 bool TWarden::startService() {
   const auto program = serviceProgram();
   if (program.empty()) {
-    AssignarError(26);
+    AssignarError(kErrServiceNotFound);
     return false;
   }
   const std::string argument = number(HostPort_) + "," + number(OfficePort_) + "," + number(st_.SecuritySeed);
   if (!platform::process::startProgram(program, {argument})) {
-    AssignarError(26);
+    AssignarError(kErrServiceNotFound);
     return false;
   }
   platform::forms::waitForMessages(0);
@@ -162,8 +164,8 @@ void TWarden::Terminate() {
   st_.SocketTancat = true;
   AssignarError(0);
   const std::uint8_t old = st_.State;
-  st_.State = 0;
-  emit StateChange(0, old);
+  st_.State = kStateOff;
+  emit StateChange(kStateOff, old);
 }
 
 // ---------------------------------------------------------- command execution
@@ -172,7 +174,7 @@ bool TWarden::EnviarComanda(std::uint8_t code, const std::string& frame) {
   clearError();
   auto& slot = st_.EstatComanda[code];
   if (slot != Lliure) {
-    AssignarError(2);
+    AssignarError(kErrBusy);
     return false;
   }
   slot = Esperant;
@@ -181,7 +183,7 @@ bool TWarden::EnviarComanda(std::uint8_t code, const std::string& frame) {
     return true;
   }
   slot = Fallida;
-  AssignarError(90);
+  AssignarError(kErrServiceLink);
   return false;
 }
 
@@ -192,7 +194,7 @@ bool TWarden::EsperarResposta(std::uint8_t code, int& waitMs) {
   const timeout clock;
   while (std::lround(clock.Timing()) <= waitMs && slot == Esperant && !st_.SocketTancat) EsperarMs(kSliceMs);
   const bool replied = slot != Esperant;
-  if (!replied) AssignarError(92);
+  if (!replied) AssignarError(kErrNoAnswer);
   if (!replied || st_.SocketTancat) slot = Fallida;
   --st_.NivellEspera;
   return replied;
@@ -214,7 +216,7 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
     const auto& record = st_.RespostaComanda[code];
     if (st_.SocketTancat && record.ErrorCode == 0) {
       // A success reply that came with the end of the link is no success.
-      AssignarError(90);
+      AssignarError(kErrServiceLink);
     } else {
       ErrorCode_ = record.ErrorCode;
       ErrorDescription_ = record.ErrorText;
@@ -227,7 +229,7 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
 bool TWarden::execute(std::uint8_t code, const std::vector<std::string>& fields, int waitMs) {
   const auto frame = encodeFrame(code, fields);
   if (!frame) {
-    AssignarError(56);
+    AssignarError(kErrReservedCharacters);
     return false;
   }
   return ExecutarComanda(code, *frame, waitMs);
@@ -257,7 +259,7 @@ void TWarden::clearError() {
 
 bool TWarden::ComprovarConnexio() {
   if (WSock.state() == ws::sckConnected) return true;
-  AssignarError(silentLinkDropped_ ? 92 : 1);
+  AssignarError(silentLinkDropped_ ? kErrNoAnswer : kErrNotConnected);
   return false;
 }
 
@@ -275,15 +277,15 @@ void TWarden::dropSilentLink() {
 
 bool TWarden::ComprovarRepos() {
   if (!ComprovarConnexio()) return false;
-  if (st_.State == 1) return true;
-  AssignarError(2);
+  if (st_.State == kStateAtRest) return true;
+  AssignarError(kErrBusy);
   return false;
 }
 
 bool TWarden::ComprovarActiu() {
   if (!ComprovarConnexio()) return false;
-  if (st_.State != 0) return true;
-  AssignarError(2);
+  if (st_.State != kStateOff) return true;
+  AssignarError(kErrBusy);
   return false;
 }
 
@@ -312,11 +314,11 @@ void TWarden::onConnect() {
 
 void TWarden::onClose() {
   st_.SocketTancat = true;
-  AssignarError(90);
+  AssignarError(kErrServiceLink);
   const std::uint8_t old = st_.State;
-  st_.State = 0;
+  st_.State = kStateOff;
   if (st_.CuaEvents.empty()) {
-    emit StateChange(0, old);
+    emit StateChange(kStateOff, old);
     return;
   }
   // What the machine reported before it closed (the money taken, the end of
@@ -324,14 +326,14 @@ void TWarden::onClose() {
   // it, so the caller learns of the money before it learns the link is gone.
   EventPendent closed;
   closed.Codi = E_STATECHANGE;
-  closed.bPar1 = 0;
+  closed.bPar1 = kStateOff;
   closed.bPar2 = old;
   st_.CuaEvents.push_back(std::move(closed));
   armEventTimer();
 }
 
 void TWarden::onError(int number, const std::string& description) {
-  AssignarError(14, std::to_string(number) + "-" + description);
+  AssignarError(kErrSocket, std::to_string(number) + "-" + description);
   st_.SocketTancat = true;
 }
 

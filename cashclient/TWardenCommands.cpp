@@ -6,8 +6,10 @@
 
 #include "cashclient/TWarden.h"
 #include "cashclient/core/ReplyConversions.h"
+#include "wire/ErrorCodes.h"
 #include "wire/FieldValues.h"
 #include "wire/FrameReader.h"
+#include "wire/MachineStates.h"
 #include "wire/NetworkIdentity.h"
 
 namespace tw {
@@ -25,18 +27,14 @@ constexpr int kMoneyMs = 15000;  // payouts, emptying of chosen pieces, a charge
 constexpr int kLongMs = 60000;   // enabling, a reset, the start-up
 constexpr int kFirmwareMs = 660000;
 
-constexpr std::uint8_t kAtRest = 1;
-constexpr std::uint8_t kAccepting = 2;
-constexpr std::int32_t kInvalidValue = 39;
-
 }  // namespace
 
 bool TWarden::AbortTimer() { return ComprovarConnexio() && execute(C_ABORTTIMER, {}, kDefault); }
 
 bool TWarden::AlternateOperation(std::uint8_t NumOperation) {
   if (!ComprovarConnexio()) return false;
-  if (st_.State != kAtRest && st_.State != kAccepting) {
-    AssignarError(2);
+  if (st_.State != kStateAtRest && st_.State != kStateAccepting) {
+    AssignarError(kErrBusy);
     return false;
   }
   if (!execute(C_ALTERNATEOPERATION, {number(NumOperation)}, kDefault)) return false;
@@ -196,7 +194,7 @@ bool TWarden::ResetCounter(VX_CashBox Device_ID) {
 bool TWarden::Pay(std::int32_t Value, bool TestOnly) {
   if (!ComprovarRepos()) return false;
   if (Value < 0) {
-    AssignarError(kInvalidValue);
+    AssignarError(kErrInvalidValue);
     return false;
   }
   return execute(C_PAY, {number(Value), flag(TestOnly)}, kMoneyMs);

@@ -22,6 +22,7 @@
 #include "payment/windows/Parametros.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/debugout/DebugOut.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -111,13 +112,13 @@ void LumoTillwarden::setIP(const std::string& value) {
 bool LumoTillwarden::EnsureConnected() {
   if (!Connected) return false;
   switch (TW_->State()) {
-    case 0:
+    case wire::kStateOff:
       // The link is gone (the controller went away or closed it): the
       // object is no longer connected, so the operation connects again
       // instead of failing on a dead link.
       Connected = false;
       return false;
-    case 6:
+    case wire::kStateStopped:
       return TW_->Reset();
     default:
       return true;

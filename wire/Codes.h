@@ -4,7 +4,7 @@
 // the pushed events. Codes without a name are unused on the wire.
 #include <cstddef>
 
-namespace tw::wire {
+namespace wire {
 
 // Commands 0..87; a reply carries the code of its command.
 inline constexpr int C_ABORTTIMER = 0;
@@ -155,4 +155,4 @@ enum PropertyId : int {
 };
 inline constexpr int kPropertyCount = 22;
 
-}  // namespace tw::wire
+}  // namespace wire

@@ -2,7 +2,7 @@
 
 #include "platform/basic/Conversions.h"
 
-namespace tw::wire {
+namespace wire {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::optional<std::int32_t> strictInt32(std::string_view field) { return strict<
 std::optional<std::int16_t> strictInt16(std::string_view field) { return strict<std::int16_t>(field); }
 std::optional<std::uint8_t> strictByte(std::string_view field) { return strict<std::uint8_t>(field); }
 
-}  // namespace tw::wire
+}  // namespace wire

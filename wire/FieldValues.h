@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tw::wire {
+namespace wire {
 
 std::string number(std::int64_t value);
 std::string flag(bool value);
@@ -34,4 +34,4 @@ std::optional<std::int32_t> strictInt32(std::string_view field);
 std::optional<std::int16_t> strictInt16(std::string_view field);
 std::optional<std::uint8_t> strictByte(std::string_view field);
 
-}  // namespace tw::wire
+}  // namespace wire

@@ -4,7 +4,7 @@
 
 #include "wire/Codes.h"
 
-namespace tw::wire {
+namespace wire {
 
 std::optional<std::string> fileBlock(std::string_view file, std::int64_t offset) {
   const auto size = static_cast<std::int64_t>(file.size());
@@ -16,4 +16,4 @@ std::optional<std::string> fileBlock(std::string_view file, std::int64_t offset)
   return block;
 }
 
-}  // namespace tw::wire
+}  // namespace wire

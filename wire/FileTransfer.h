@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tw::wire {
+namespace wire {
 
 // "z" followed by the file's bytes from `offset`, at most kMaxBlockBytes of
 // them. An offset at the end gives "z" alone; so does a negative one, so that
@@ -13,4 +13,4 @@ namespace tw::wire {
 // end: the request is impossible.
 std::optional<std::string> fileBlock(std::string_view file, std::int64_t offset);
 
-}  // namespace tw::wire
+}  // namespace wire

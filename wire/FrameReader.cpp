@@ -3,7 +3,7 @@
 #include "platform/codepage/Cp1252.h"
 #include "wire/Codes.h"
 
-namespace tw::wire {
+namespace wire {
 
 TakenFrame takeFrame(std::string_view received) {
   TakenFrame taken;
@@ -46,4 +46,4 @@ std::optional<std::string> FrameReader::takeBlock(std::size_t count) {
   return bytes;
 }
 
-}  // namespace tw::wire
+}  // namespace wire

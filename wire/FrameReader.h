@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tw::wire {
+namespace wire {
 
 struct TakenFrame {
   enum Kind {
@@ -48,4 +48,4 @@ class FrameReader {
   std::string buffer_;
 };
 
-}  // namespace tw::wire
+}  // namespace wire

@@ -4,7 +4,7 @@
 #include "wire/Codes.h"
 #include "wire/FieldValues.h"
 
-namespace tw::wire {
+namespace wire {
 
 bool holdsReservedCharacter(std::string_view text) { return text.find_first_of("|#") != std::string_view::npos; }
 
@@ -29,4 +29,4 @@ std::optional<std::string> failureReply(int code, int errorNumber, const std::st
   return encodeFrame(code, {kFailure, number(errorNumber), errorText});
 }
 
-}  // namespace tw::wire
+}  // namespace wire

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tw::wire {
+namespace wire {
 
 // True when the text holds "|" or "#" ("$" is allowed).
 bool holdsReservedCharacter(std::string_view text);
@@ -21,4 +21,4 @@ std::optional<std::string> encodeFrame(int code, const std::vector<std::string>&
 std::optional<std::string> successReply(int code, const std::vector<std::string>& results = {});
 std::optional<std::string> failureReply(int code, int errorNumber, const std::string& errorText);
 
-}  // namespace tw::wire
+}  // namespace wire

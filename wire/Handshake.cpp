@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace tw::wire {
+namespace wire {
 
 std::optional<std::int32_t> challengeAnswer(std::int32_t challenge, std::int32_t seed) {
   const std::int64_t sum = std::int64_t(challenge) + seed;
@@ -11,4 +11,4 @@ std::optional<std::int32_t> challengeAnswer(std::int32_t challenge, std::int32_t
   return static_cast<std::int32_t>(sum);
 }
 
-}  // namespace tw::wire
+}  // namespace wire

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   // The customer pays as soon as the charge is asked for.
   const auto payment = exactPayment(standIn.machine(), kAmount);
   QObject::connect(&standIn, &standins::controller::ControllerServer::frameReceived, [&](const QString& body) {
-    if (!body.startsWith(QString::number(tw::wire::C_TOTALIZE) + "|") || body.section('|', 1, 1).toInt() == 0) return;
+    if (!body.startsWith(QString::number(wire::C_TOTALIZE) + "|") || body.section('|', 1, 1).toInt() == 0) return;
     standIn.timeline().after(0, &standIn, [&] {
       for (const auto& [value, coin] : payment) standIn.machine().insert(value, coin);
     });
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   // raised it to the charge window.
   Clock::time_point endPushed, endRaised;
   QObject::connect(&standIn, &standins::controller::ControllerServer::eventPushed, [&](const QString& frame) {
-    if (frame.startsWith("$" + QString::number(tw::wire::E_DISABLED) + "|")) endPushed = Clock::now();
+    if (frame.startsWith("$" + QString::number(wire::E_DISABLED) + "|")) endPushed = Clock::now();
   });
 
   auto till = std::make_shared<lumo::LumoTillwarden>();

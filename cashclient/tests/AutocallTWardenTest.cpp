@@ -83,8 +83,8 @@ TEST_F(Autocall, CallsReachTheMachineAsFrames) {
 // A reply field that does not fit raises in the script; a failure code
 // above 255 cannot be read as ErrorCode.
 TEST_F(Autocall, AutomationErrorsReachTheScript) {
-  server.script(tw::wire::C_CHECKLEVELS, ReplyScript::answer("$5|1|1|0|300|0#", 1));
-  server.script(tw::wire::C_DISABLE, ReplyScript::answer("$9|0|300|Fuera de rango#", 1));
+  server.script(wire::C_CHECKLEVELS, ReplyScript::answer("$5|1|1|0|300|0#", 1));
+  server.script(wire::C_DISABLE, ReplyScript::answer("$9|0|300|Fuera de rango#", 1));
   run("CheckLevels\n"
       "Disable\n"
       "ErrorDescription\n");

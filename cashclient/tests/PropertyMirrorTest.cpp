@@ -3,7 +3,7 @@
 #include "cashclient/core/PropertyMirror.h"
 
 using namespace tw;
-using namespace tw::wire;
+using namespace wire;
 
 namespace {
 

@@ -23,7 +23,7 @@ namespace ctrlmanager {
 
 using platform::forms::moveInTwips;
 using namespace platform::forms;
-using namespace tw::wire;
+using namespace wire;
 
 namespace {
 

@@ -55,7 +55,7 @@ void Main::cmdSave_Click() {
 }
 
 void Main::setNetworkReply(const std::vector<std::string>& fields) {
-  if (field(fields, 1) == tw::wire::kSuccess)
+  if (field(fields, 1) == wire::kSuccess)
     postMessage("Data saved correctly!", vbInformation);
   else
     postMessage("The board did not save the data: " + field(fields, 2) + " - " + field(fields, 3), vbCritical);
@@ -85,7 +85,7 @@ void Main::networkReply(const std::vector<std::string>& fields) {
                                  &p.Dns2,     &p.MasterPort, &p.OfficePort, &p.Seed,    &p.Mac};
   for (std::size_t i = 0; i < std::size(boxes); ++i) boxes[i]->setText(QString::fromStdString(*values[i]));
   txtFW->setText(QString::fromStdString(reply.firmwareVersion.value_or("Unknown")));
-  sendFrame(tw::wire::encodeFrame(tw::wire::C_GETLOGFILES));
+  sendFrame(wire::encodeFrame(wire::C_GETLOGFILES));
   if (reply.firmwareVersion && !reply.firmwareVersion->empty() && judgeNewBoard(*reply.firmwareVersion, FirmwareMinor))
     NewBoard = true;
 }
@@ -118,7 +118,7 @@ void Main::cmdUpdate_Click() {
 }
 
 void Main::startUpReply(const std::vector<std::string>& fields) {
-  if (field(fields, 1) == tw::wire::kSuccess) {
+  if (field(fields, 1) == wire::kSuccess) {
     BoardStarted = true;
     if (!FirmwarePath.empty()) sendFrame(checkFirmwareFrame(FirmwarePath));
   } else {
@@ -127,11 +127,11 @@ void Main::startUpReply(const std::vector<std::string>& fields) {
 }
 
 void Main::checkFirmwareReply(const std::vector<std::string>& fields) {
-  if (field(fields, 1) != tw::wire::kSuccess) {
+  if (field(fields, 1) != wire::kSuccess) {
     endFirmware("Firmware NOT installed.");
     return;
   }
-  DeviceKind = tw::wire::strictByte(field(fields, 2)).value_or(0);
+  DeviceKind = wire::strictByte(field(fields, 2)).value_or(0);
   if (takesModulePosition(DeviceKind) && NewBoard) {
     cmdUpdate2->setEnabled(true);
     optAll->setChecked(true);
@@ -153,7 +153,7 @@ void Main::cmdUpdate2_Click() {
 }
 
 void Main::updateFirmwareReply(const std::vector<std::string>& fields) {
-  if (field(fields, 1) == tw::wire::kFailure) {
+  if (field(fields, 1) == wire::kFailure) {
     postMessage(field(fields, 2) + " - " + field(fields, 3), vbCritical);
     cmdUpdate->setEnabled(true);
     return;

@@ -10,7 +10,7 @@
 
 namespace ctrlmanager {
 
-using namespace tw::wire;
+using namespace wire;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 namespace ctrlmanager {
 
-using namespace tw::wire;
+using namespace wire;
 
 bool isPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == name.npos;

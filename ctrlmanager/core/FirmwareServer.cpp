@@ -11,7 +11,7 @@
 
 namespace ctrlmanager {
 
-using namespace tw::wire;
+using namespace wire;
 
 namespace {
 

@@ -6,7 +6,7 @@
 namespace ctrlmanager {
 
 bool startsWithBlock(std::string_view buffer, bool downloading) {
-  return downloading && !buffer.empty() && buffer.front() == tw::wire::kBlockMarker;
+  return downloading && !buffer.empty() && buffer.front() == wire::kBlockMarker;
 }
 
 Intake takeIntake(std::string_view buffer, bool downloading, std::size_t blockBytes, bool paused) {
@@ -20,12 +20,12 @@ Intake takeIntake(std::string_view buffer, bool downloading, std::size_t blockBy
     return intake;
   }
   if (downloading && buffer.front() != '$') return intake;
-  const auto taken = tw::wire::takeFrame(buffer);
+  const auto taken = wire::takeFrame(buffer);
   intake.consumed = taken.consumed;
-  if (taken.kind == tw::wire::TakenFrame::Frame) {
+  if (taken.kind == wire::TakenFrame::Frame) {
     intake.kind = Intake::Frame;
-    intake.fields = tw::wire::splitBody(taken.body);
-  } else if (taken.kind == tw::wire::TakenFrame::Dropped) {
+    intake.fields = wire::splitBody(taken.body);
+  } else if (taken.kind == wire::TakenFrame::Dropped) {
     intake.kind = Intake::Dropped;
   }
   return intake;

@@ -12,6 +12,8 @@
 #include "payment/windows/ModIntegra.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/forms/Twips.h"
+#include "wire/ErrorCodes.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -95,7 +97,7 @@ void Añadir::Form_Activate() {
     return;
   }
   // A full coin cash box is told, and is no error for the opener.
-  if (TW->ErrorCode() == 21)
+  if (TW->ErrorCode() == wire::kErrCoinCashBoxFull)
     tellMachineError();
   else
     takeMachineError();
@@ -127,13 +129,13 @@ void Añadir::TW_ValueOUT(std::int32_t CurrentValue, std::int32_t, std::uint8_t)
 
 void Añadir::TW_StateChange(std::uint8_t CurrentState, std::uint8_t OldState) {
   stopCountdown();
-  if (CurrentState == 2 || CurrentState == 6) {
-    if (OldState == 7) {
+  if (CurrentState == wire::kStateAccepting || CurrentState == wire::kStateStopped) {
+    if (OldState == wire::kStateMoving) {
       DG->RefrescaActuals();
       RefrescaFaltes();
     }
     setButtons(true);
-  } else if (CurrentState == 3) {
+  } else if (CurrentState == wire::kStateReturning) {
     std::int32_t target = 0;
     if (TW->TargetValue(target, 255) && target > 0) {
       openRefund(Afegit, [this](bool correcte) {
@@ -158,7 +160,7 @@ void Añadir::setButtons(bool enabled) {
 
 void Añadir::keep() {
   setButtons(false);
-  if (TW->State() != 2) {
+  if (TW->State() != wire::kStateAccepting) {
     setButtons(true);
     return;
   }
@@ -172,7 +174,7 @@ void Añadir::keep() {
 
 void Añadir::giveBack() {
   setButtons(false);
-  if (TW->State() == 1) {
+  if (TW->State() == wire::kStateAtRest) {
     platform::debugout::write("Cancelar amb stat = 1");
     takeMachineError();
     hide();

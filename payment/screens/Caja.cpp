@@ -20,6 +20,7 @@
 #include "payment/windows/Topmost.h"
 #include "platform/errors/RunTimeError.h"
 #include "platform/forms/Twips.h"
+#include "wire/ErrorCodes.h"
 
 namespace lumo {
 
@@ -401,7 +402,7 @@ void Caja::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescripti
   // A closing whose emptying ends on 27 (coins not found in time) has moved
   // what it could: its wait window closes the cash boxes on it as on a
   // normal end, and the amounts it found are the closing's.
-  if (ErrorCode == 27 && dynamic_cast<CierreCaja*>(subWindow_)) return TW_Disabled(0, "");
+  if (ErrorCode == wire::kErrCoinNotFound && dynamic_cast<CierreCaja*>(subWindow_)) return TW_Disabled(0, "");
   Errno = std::int16_t(ErrorCode);
   ErrDes = TextError(Errno, ErrorDescription);
   if (Errno == 0) {

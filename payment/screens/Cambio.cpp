@@ -13,6 +13,7 @@
 #include "payment/windows/Qlbox.h"
 #include "platform/errors/RunTimeError.h"
 #include "platform/forms/Twips.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -252,7 +253,7 @@ bool Cambio::CalculaSeleccio() {
   const std::int32_t total = checkedInt32(pickedTotal());
   LCambiado->setText(QString::fromStdString(DG->Formateja(total)));
   // Once "Aceptar" was pressed the picks are closed: it is never live again.
-  const bool live = !SeleccioTancada && (credit > 0 || TW->State() == 2) && total == ValorEntrado;
+  const bool live = !SeleccioTancada && (credit > 0 || TW->State() == wire::kStateAccepting) && total == ValorEntrado;
   cmdOK->setEnabled(live);
   cmdOK->repaint();
   return live;
@@ -373,8 +374,8 @@ void Cambio::TW_ProcessInterrupted(std::uint8_t State, std::int32_t Value, std::
 }
 
 void Cambio::TW_StateChange(std::uint8_t CurrentState, std::uint8_t OldState) {
-  if (CurrentState == 2 || CurrentState == 6) {
-    if (OldState == 7) {
+  if (CurrentState == wire::kStateAccepting || CurrentState == wire::kStateStopped) {
+    if (OldState == wire::kStateMoving) {
       DG->RefrescaActuals();
       RefrescaFaltes();
       CalculaSeleccio();

@@ -11,6 +11,8 @@
 #include "payment/windows/Qlbox.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/forms/Twips.h"
+#include "wire/ErrorCodes.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -55,7 +57,7 @@ Cobrar::Cobrar()
 void Cobrar::loadSteps() {
   LTotal->setText(QString::fromStdString(DG->Formateja(Import)));
   if (!TW->Totalize(Import, true)) {
-    if (TW->ErrorCode() == 21)
+    if (TW->ErrorCode() == wire::kErrCoinCashBoxFull)
       tellMachineError();
     else
       takeMachineError();
@@ -128,8 +130,8 @@ void Cobrar::TW_StateChange(std::uint8_t CurrentState, std::uint8_t OldState) {
   platform::debugout::write("StateChange CurrentState= " + std::to_string(CurrentState) +
                             ", OldState = " + std::to_string(OldState));
   stopCountdown();
-  if (CurrentState == 2 || CurrentState == 6) {
-    if (OldState == 7) RefrescaFaltes();
+  if (CurrentState == wire::kStateAccepting || CurrentState == wire::kStateStopped) {
+    if (OldState == wire::kStateMoving) RefrescaFaltes();
     Command1->setEnabled(true);
   } else {
     Command1->setEnabled(false);
@@ -143,7 +145,7 @@ void Cobrar::cancel() {
   cmdVaciarMonedas->setEnabled(false);
   Command1->repaint();
   cmdVaciarMonedas->repaint();
-  if (TW->State() == 1) {
+  if (TW->State() == wire::kStateAtRest) {
     platform::debugout::write("Cancelar amb stat = 1");
     takeMachineError();
     hide();
@@ -153,7 +155,7 @@ void Cobrar::cancel() {
     Cancelat = true;
     return;
   }
-  if (TW->ErrorCode() == 36 || TW->State() == 3) return;
+  if (TW->ErrorCode() == wire::kErrNotEnabled || TW->State() == wire::kStateReturning) return;
   takeMachineError();
   hide();
   Cancelat = true;

@@ -9,6 +9,7 @@
 #include "payment/windows/Topmost.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/forms/Twips.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -46,7 +47,7 @@ void Devolver::load() {
       connect(TW, &W::Disabled, this, guarded([this] { operationOver(); })),
       // A closed link ends the wait too: the pay-out's end cannot come.
       connect(TW, &W::StateChange, this, guarded([this](std::uint8_t CurrentState, std::uint8_t) {
-                if (CurrentState == 0) operationOver();
+                if (CurrentState == wire::kStateOff) operationOver();
               })),
       connect(TW, &W::MaxCoinsWarning, this, guarded([this](const std::string&, const std::string& NumberInfo) {
                 tmr->stop();

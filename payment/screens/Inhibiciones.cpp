@@ -12,6 +12,7 @@
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/forms/Twips.h"
+#include "wire/ErrorCodes.h"
 
 namespace lumo {
 
@@ -202,7 +203,7 @@ void Inhibiciones::cmdAceptar_Click() {
     hide();
     return;
   }
-  if (TW->ErrorCode() != 39) {
+  if (TW->ErrorCode() != wire::kErrInvalidValue) {
     hide();
     return;
   }

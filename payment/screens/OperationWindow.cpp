@@ -15,6 +15,8 @@
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/debugout/DebugOut.h"
+#include "wire/ErrorCodes.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -151,8 +153,8 @@ void OperationWindow::tellMachineError() {
 
 void OperationWindow::rejectedByOperator() {
   Correcte = false;
-  Errno = 23;
-  ErrDes = TextError(23, "Pago rechazado por el operador");
+  Errno = wire::kErrPayoutCancelled;
+  ErrDes = TextError(wire::kErrPayoutCancelled, "Pago rechazado por el operador");
 }
 
 bool OperationWindow::requestClose() {
@@ -167,7 +169,7 @@ bool OperationWindow::requestClose() {
 
 void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldState) {
   TW_StateChange(CurrentState, OldState);
-  if (CurrentState != 0 || !isVisible() || closeRequested_) return;
+  if (CurrentState != wire::kStateOff || !isVisible() || closeRequested_) return;
   // The link closed (or the machine was shut down): the operation's end
   // can no longer come.
   stopCountdown();
@@ -199,7 +201,7 @@ void OperationWindow::stopAndSettle() {
 void OperationWindow::settleTick() {
   // Still moving money: its end is still to come.
   const std::uint8_t state = TW->State();
-  if (state != 0 && state != 1) return settle_->start();
+  if (state != wire::kStateOff && state != wire::kStateAtRest) return settle_->start();
   settled();
 }
 
@@ -290,7 +292,8 @@ void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& Err
   if (rules_.disabledStopsCountdown) tmr->stop();
   if (Errno == 0) {
     if (normalEnd()) return;
-  } else if (Errno == 27 || Errno == 28 || (Errno == 70 && rules_.retries70)) {
+  } else if (Errno == wire::kErrCoinNotFound || Errno == wire::kErrNoteNotVerified ||
+             (Errno == wire::kErrPayoutTimeout && rules_.retries70)) {
     if (retryStarted()) return;
   } else {
     Correcte = false;
@@ -302,9 +305,10 @@ void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& Err
 }
 
 bool OperationWindow::retryStarted() {
-  const std::string question = (Errno == 27 ? TextComu("Lit0", "Se ha excedido el tiempo para encontrar una moneda.")
-                                            : TextComu("Lit3", "Se ha excedido el tiempo para encontrar un billete.")) +
-                               kCrLf + TextComu("Lit1", "¿Desea volver a intentarlo?");
+  const std::string question =
+      (Errno == wire::kErrCoinNotFound ? TextComu("Lit0", "Se ha excedido el tiempo para encontrar una moneda.")
+                                       : TextComu("Lit3", "Se ha excedido el tiempo para encontrar un billete.")) +
+      kCrLf + TextComu("Lit1", "¿Desea volver a intentarlo?");
   if (MostraMissatge(question, 2031, TextComu("Lit2", "Devolviendo Cambio")) != 6) {
     Correcte = false;
     return false;

@@ -11,6 +11,8 @@
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/forms/Twips.h"
+#include "wire/ErrorCodes.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -21,7 +23,6 @@ int Vaciados::emptyingTimeoutMs = 530000;
 namespace {
 
 constexpr int kCoins = 1, kNotes = 2, kAll = 5;
-constexpr std::int32_t kLinkLost = 90, kNoAnswer = 92;
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top) {
   auto* b = new QPushButton(QString::fromUtf8(caption), parent);
@@ -75,7 +76,7 @@ Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
   connect(tmrOut, &QTimer::timeout, this, guarded([this] { TancaEspera(); }));
   timeout_ = new QTimer(this);
   timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this, guarded([this] { endWaitWith(kNoAnswer); }));
+  connect(timeout_, &QTimer::timeout, this, guarded([this] { endWaitWith(wire::kErrNoAnswer); }));
   setSizeTwips(5280, 4260);
 }
 
@@ -87,7 +88,7 @@ void Vaciados::Form_Load() {
                 if (espera_) TancaEspera();
               })),
       connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
-                if (state == 0) endWaitWith(kLinkLost);
+                if (state == wire::kStateOff) endWaitWith(wire::kErrServiceLink);
               })),
   };
   CentraForm(*this);

@@ -71,14 +71,14 @@ TEST_F(Unsorted, LoadingSortsTheDenominationsAndCreatesTheInitialLevels) {
   EXPECT_NE(registry::queryValue(kLumoPath, "LastZValue", absent), registry::kSuccess);
   EXPECT_EQ(dg.ImportCanvi(), 4 * (1 + 50 + 200) + 2 * (500 + 1000));
   // Keys by value: cash-box counts land on their denomination.
-  reply(tw::wire::C_GETCASHBOXLEVEL, "$17|1|EUR,EUR,EUR,USD,EUR|50,500,50,50,7|2,3,1,9,4#");
+  reply(wire::C_GETCASHBOXLEVEL, "$17|1|EUR,EUR,EUR,USD,EUR|50,500,50,50,7|2,3,1,9,4#");
   dg.RefrescaCashBox();
   EXPECT_EQ(dg.CashBox(1), 3);
   EXPECT_EQ(dg.CashBox(3), 3);
   EXPECT_EQ(dg.ImportCaixoMonedes(), 150);
   EXPECT_EQ(dg.ImportCaixoBitllets(), 1500);
   // A failed read leaves the cash boxes empty.
-  reply(tw::wire::C_GETCASHBOXLEVEL, "$17|0|5|Sin datos#");
+  reply(wire::C_GETCASHBOXLEVEL, "$17|0|5|Sin datos#");
   dg.RefrescaCashBox();
   EXPECT_EQ(dg.CashBox(1), 0);
   EXPECT_EQ(dg.ImportCaixoMonedes(), 0);
@@ -130,13 +130,13 @@ TEST_F(Machine, EachRefreshKeepsOrClearsItsValuesByItsOwnRule) {
   startAndLoad();
   ASSERT_EQ(dg.Maxims(0), 100);
   ASSERT_EQ(dg.Actuals(0), 40);
-  reply(tw::wire::C_GETMAXLEVEL, "$23|0|5|No#");
+  reply(wire::C_GETMAXLEVEL, "$23|0|5|No#");
   dg.RefrescaMaxims();
   EXPECT_EQ(dg.Maxims(0), 0);
-  reply(tw::wire::C_GETCURRENTLEVEL, "$19|0|5|No#");
+  reply(wire::C_GETCURRENTLEVEL, "$19|0|5|No#");
   dg.RefrescaActuals();
   EXPECT_EQ(dg.Actuals(0), 40);
-  reply(tw::wire::C_GETINHIBITSTATE, "$21|0|5|No#");
+  reply(wire::C_GETINHIBITSTATE, "$21|0|5|No#");
   dg.RefrescaInhibicions();
   EXPECT_EQ(dg.Inhibicions(14), 1);
 
@@ -147,10 +147,10 @@ TEST_F(Machine, EachRefreshKeepsOrClearsItsValuesByItsOwnRule) {
     std::function<void()> refresh;
     std::int32_t error;
   } cases[] = {
-      {tw::wire::C_GETCURRENTLEVEL, "$19|1|7,8,x,1,1,1,1,1,1,1,1,1,1,1,1#", [&] { dg.RefrescaActuals(); }, 13},
-      {tw::wire::C_GETCURRENTLEVEL, "$19|1|7,8,40000,1,1,1,1,1,1,1,1,1,1,1,1#", [&] { dg.RefrescaActuals(); }, 6},
-      {tw::wire::C_GETCURRENTLEVEL, "$19|1|7,8#", [&] { dg.RefrescaActuals(); }, 9},
-      {tw::wire::C_GETLOWLEVELNOTES, "$8|1|1,2,3,4,5,6,7,8#", [&] { dg.RefrescaMinims(); }, 9},
+      {wire::C_GETCURRENTLEVEL, "$19|1|7,8,x,1,1,1,1,1,1,1,1,1,1,1,1#", [&] { dg.RefrescaActuals(); }, 13},
+      {wire::C_GETCURRENTLEVEL, "$19|1|7,8,40000,1,1,1,1,1,1,1,1,1,1,1,1#", [&] { dg.RefrescaActuals(); }, 6},
+      {wire::C_GETCURRENTLEVEL, "$19|1|7,8#", [&] { dg.RefrescaActuals(); }, 9},
+      {wire::C_GETLOWLEVELNOTES, "$8|1|1,2,3,4,5,6,7,8#", [&] { dg.RefrescaMinims(); }, 9},
   };
   for (const auto& c : cases) {
     reply(c.code, c.reply);
@@ -224,7 +224,7 @@ TEST_F(Machine, SumsBeyond32BitsAreAnOverflow) {
   setLevel(20000, 32767, false);
   dg.RefrescaActuals();
   EXPECT_EQ(errorOf([&] { (void)dg.ImportCanvi(); }), 6);
-  reply(tw::wire::C_GETCASHBOXLEVEL, "$17|1|EUR,EUR|50000,20000|32767,32767#");
+  reply(wire::C_GETCASHBOXLEVEL, "$17|1|EUR,EUR|50000,20000|32767,32767#");
   EXPECT_EQ(errorOf([&] { dg.RefrescaCashBox(); }), 6);
 }
 

@@ -16,7 +16,7 @@ namespace lumo {
 namespace {
 
 namespace forms = platform::forms;
-namespace wire = tw::wire;
+namespace wire = wire;
 using standins::controller::ReplyScript;
 
 struct Shown {

@@ -15,7 +15,7 @@ namespace {
 
 namespace forms = platform::forms;
 namespace registry = platform::registry;
-namespace wire = tw::wire;
+namespace wire = wire;
 using standins::controller::ReplyScript;
 
 struct Wait : testing::Machine {

@@ -39,7 +39,7 @@ TEST_F(LinkFaults, AControllerSilentAfterTheHandshakeFailsTheConnectAtOnce) {
   EXPECT_FALSE(till->Connect());
   EXPECT_EQ(till->ErrorCode(), 92) << till->ErrorDescription();
   ASSERT_EQ(server.received().size(), 1u);
-  EXPECT_EQ(server.received().front().code, tw::wire::C_SETDISPLAYTEXT);
+  EXPECT_EQ(server.received().front().code, wire::C_SETDISPLAYTEXT);
   EXPECT_TRUE(server.waitUntil([&] { return server.linkCount() == 0; })) << "the link is closed";
 }
 

@@ -19,7 +19,7 @@ namespace lumo {
 namespace {
 
 namespace pa = platform::automation;
-namespace wire = tw::wire;
+namespace wire = wire;
 using standins::controller::MachineConfig;
 using testing::Play;
 using testing::shownWindow;

@@ -21,7 +21,7 @@
 namespace lumo {
 namespace {
 
-namespace wire = tw::wire;
+namespace wire = wire;
 using standins::controller::ReplyScript;
 using testing::Play;
 using testing::shownWindow;

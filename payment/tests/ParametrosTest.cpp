@@ -18,7 +18,7 @@ namespace lumo {
 namespace {
 
 namespace forms = platform::forms;
-namespace wire = tw::wire;
+namespace wire = wire;
 using standins::controller::ReplyScript;
 
 standins::controller::MachineConfig withCents() {

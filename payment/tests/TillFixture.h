@@ -140,8 +140,8 @@ struct Till : Machine {
     return bodies;
   }
 
-  bool accepting() { return server.machine().state() == standins::controller::kStateAccepting; }
-  bool atRest() { return server.machine().state() == standins::controller::kStateAtRest; }
+  bool accepting() { return server.machine().state() == wire::kStateAccepting; }
+  bool atRest() { return server.machine().state() == wire::kStateAtRest; }
 };
 
 }  // namespace lumo::testing

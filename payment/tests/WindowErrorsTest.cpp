@@ -12,7 +12,7 @@ namespace {
 
 using testing::Play;
 using testing::shownWindow;
-namespace wire = tw::wire;
+namespace wire = wire;
 
 using WindowErrors = testing::Till;
 

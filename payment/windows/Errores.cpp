@@ -9,6 +9,7 @@
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/forms/Twips.h"
+#include "wire/ErrorCodes.h"
 
 namespace lumo {
 
@@ -119,11 +120,17 @@ int steps(int first, const std::vector<Step>& list) {
 }  // namespace
 
 bool Errores::isGuided(std::int32_t code) {
-  return std::string(",5,7,8,9,10,25,30,49,55,").find("," + std::to_string(code) + ",") != std::string::npos;
+  using namespace wire;
+  for (const int guided : {kErrFraud, kErrCoinJam, kErrNoteJamSafe, kErrNoteJamUnsafe, kErrNoteJam, kErrEnabling,
+                           kErrDeviceLink, kErrNotePathOpen, kErrCoinCalibration})
+    if (code == guided) return true;
+  return false;
 }
 
 bool Errores::DispositiuDisponible(std::int32_t code) {
-  for (const int listed : {3, 6, 11, 21, 22, 47, 48, 60})
+  using namespace wire;
+  for (const int listed : {kErrCannotEnable, kErrOutOfService, kErrDeviceMissing, kErrCoinCashBoxFull,
+                           kErrNoteCashBoxFull, kErrCoinCashBoxRemoved, kErrCoinRecyclerFull, kErrCoinLidOpen})
     if (code == listed) return false;
   return true;
 }
@@ -184,15 +191,15 @@ void Errores::RecuperacioGuiada() {
     return;
   }
   switch (IntCode) {
-    case 5:
+    case wire::kErrFraud:
       return code5();
-    case 7:
+    case wire::kErrCoinJam:
       return code7();
-    case 49:
+    case wire::kErrNotePathOpen:
       return code49();
-    case 25:
-    case 30:
-    case 55:
+    case wire::kErrEnabling:
+    case wire::kErrDeviceLink:
+    case wire::kErrCoinCalibration:
       box(1, read(kRestoreDots), 7000);
       return ReiniciaMaquina();
     default:

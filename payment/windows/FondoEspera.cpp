@@ -14,6 +14,8 @@
 #include "payment/windows/Topmost.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/forms/Twips.h"
+#include "wire/ErrorCodes.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -22,8 +24,6 @@ namespace forms = platform::forms;
 int FondoEspera::closingTimeoutMs = 530000;
 
 namespace {
-constexpr std::int32_t kLinkLost = 90;
-constexpr std::int32_t kNoAnswer = 92;
 
 std::string standardText(std::int32_t code) {
   tw::MultiIdioma texts;
@@ -63,7 +63,7 @@ FondoEspera::FondoEspera() : LumoWindow("FondoEspera", false) {
   timeout_ = new QTimer(this);
   timeout_->setSingleShot(true);
   connect(timeout_, &QTimer::timeout, this, guarded([this] {
-            if (closing()) failWith(kNoAnswer, standardText(kNoAnswer));
+            if (closing()) failWith(wire::kErrNoAnswer, standardText(wire::kErrNoAnswer));
           }));
 }
 
@@ -221,7 +221,7 @@ bool FondoEspera::LiquidaCaixons() {
 
 void FondoEspera::onDisabled(std::int32_t ErrorCode, const std::string& ErrorDescription) {
   if (!closing()) return;
-  if (ErrorCode != 0 && ErrorCode != 27) {
+  if (ErrorCode != 0 && ErrorCode != wire::kErrCoinNotFound) {
     // The machine may have moved part of the change before it stopped: the
     // model reads what it holds now.
     try {
@@ -247,7 +247,8 @@ void FondoEspera::onWarning(std::int32_t Code, const std::string& Description) {
 }
 
 void FondoEspera::onStateChange(std::uint8_t CurrentState) {
-  if (CurrentState == 0 && closing()) failWith(kLinkLost, standardText(kLinkLost));
+  if (CurrentState == wire::kStateOff && closing())
+    failWith(wire::kErrServiceLink, standardText(wire::kErrServiceLink));
 }
 
 void FondoEspera::tick() {

@@ -98,7 +98,7 @@ bool applyBoardOptions(const BoardOptions& options, MachineConfig& config, std::
 void applyBoardFaults(const BoardOptions& options, ControllerServer& server) {
   server.setRefuseHandshake(options.refuseHandshake);
   if (options.refuseNetwork)
-    server.script(tw::wire::C_SETNETWORK, ReplyScript::answer("$83|0|5|The board refuses new network parameters#"));
+    server.script(wire::C_SETNETWORK, ReplyScript::answer("$83|0|5|The board refuses new network parameters#"));
 }
 
 }  // namespace standins::controller

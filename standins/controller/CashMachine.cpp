@@ -10,7 +10,7 @@
 
 namespace standins::controller {
 
-using tw::wire::number;
+using wire::number;
 
 CashMachine::CashMachine(const MachineConfig& config) : config_(config), properties_(config.properties) {
   for (const auto& d : config_.denominations)
@@ -61,8 +61,8 @@ std::int32_t CashMachine::brokenCents(bool reset) {
 }
 
 Outcome CashMachine::setProperty(int id, std::int32_t value) {
-  if (id < 0 || id >= tw::wire::kPropertyCount || id == tw::wire::P_ConfigID || id == tw::wire::P_DeviceType)
-    return refused(kErrInvalidValue);
+  if (id < 0 || id >= wire::kPropertyCount || id == wire::P_ConfigID || id == wire::P_DeviceType)
+    return refused(wire::kErrInvalidValue);
   properties_[static_cast<std::size_t>(id)] = value;
   return {};
 }
@@ -77,35 +77,34 @@ std::vector<std::string> CashMachine::propertyFields() const {
 
 void CashMachine::send(int code, const std::vector<std::string>& fields) {
   if (!sink_) return;
-  if (auto frame = tw::wire::encodeFrame(code, fields)) sink_(*frame);
+  if (auto frame = wire::encodeFrame(code, fields)) sink_(*frame);
 }
 
 void CashMachine::changeState(int state) {
   if (state == state_) return;
   state_ = state;
-  send(tw::wire::E_STATECHANGE, {number(state)});
+  send(wire::E_STATECHANGE, {number(state)});
 }
 
 void CashMachine::setState(int state) {
   state_ = state;
-  send(tw::wire::E_STATECHANGE, {number(state)});
+  send(wire::E_STATECHANGE, {number(state)});
 }
 
-void CashMachine::pushWarning(int code, const std::string& text) { send(tw::wire::E_WARNING, {number(code), text}); }
+void CashMachine::pushWarning(int code, const std::string& text) { send(wire::E_WARNING, {number(code), text}); }
 
 // --- the customer ------------------------------------------------------------
 
 Outcome CashMachine::insert(std::int32_t value, bool coin) {
-  if (state_ != kStateAccepting || !operationOpen_) return refused(kErrNotEnabled);
-  if (pending_ != Pending::None) return {kErrNotIdle, "a decision is pending"};
+  if (state_ != wire::kStateAccepting || !operationOpen_) return refused(wire::kErrNotEnabled);
+  if (pending_ != Pending::None) return {wire::kErrNotIdle, "a decision is pending"};
   Denomination* d = find(value, coin);
-  if (!d || d->acceptState == kInhibited) return refused(kErrInvalidValue);
+  if (!d || d->acceptState == kInhibited) return refused(wire::kErrInvalidValue);
   if (!coin && protectedNotes_.count(value)) {
     pending_ = Pending::ProtectedNote;
     pendingNote_ = value;
     const auto needs = std::max<std::int32_t>(0, operation_.inserted + value - operation_.target);
-    send(tw::wire::E_PROTECTEDVALUENOTE,
-         {number(value), number(needs), number(stockValue()), number(operation_.number)});
+    send(wire::E_PROTECTEDVALUENOTE, {number(value), number(needs), number(stockValue()), number(operation_.number)});
     return {};
   }
   accept(*d);
@@ -121,17 +120,16 @@ void CashMachine::accept(Denomination& d) {
   } else {
     ++d.cashBox;
     operation_.toCashBox += d.value;
-    send(tw::wire::E_VALUETOCASHBOX,
-         {number(operation_.toCashBox), number(operation_.target), number(operation_.number)});
+    send(wire::E_VALUETOCASHBOX, {number(operation_.toCashBox), number(operation_.target), number(operation_.number)});
   }
-  send(tw::wire::E_VALUEIN, {number(operation_.inserted), number(operation_.target), number(operation_.number)});
+  send(wire::E_VALUEIN, {number(operation_.inserted), number(operation_.target), number(operation_.number)});
   if (autoClose_ && operation_.target > 0 && operation_.inserted >= operation_.target) closeCharge();
 }
 
 Outcome CashMachine::takeNote() {
-  if (!noteInBezel_) return {kErrInvalidValue, "no note in the bezel"};
+  if (!noteInBezel_) return {wire::kErrInvalidValue, "no note in the bezel"};
   noteInBezel_ = false;
-  send(tw::wire::E_NOTEHELDINBEZEL, {"0"});
+  send(wire::E_NOTEHELDINBEZEL, {"0"});
   if (!payoutLeft_.empty()) continuePayout();
   return {};
 }
@@ -160,24 +158,24 @@ void CashMachine::openOperation(std::int32_t target, bool autoClose) {
 
 void CashMachine::startUp() {
   // A host that connects to a machine already started learns its state here.
-  if (state_ == kStateOff)
-    changeState(kStateAtRest);
+  if (state_ == wire::kStateOff)
+    changeState(wire::kStateAtRest);
   else
     setState(state_);
 }
 
 Outcome CashMachine::charge(std::int32_t total, bool autoClose) {
-  if (total < 0) return refused(kErrInvalidValue);
-  if (state_ == kStateAtRest && !operationOpen_) {
-    if (total == 0) return refused(kErrNotEnabled);
-    if (cashBoxState(true) == 2) return refused(kErrCoinCashBoxFull);
-    if (cashBoxState(false) == 2) return refused(kErrNoteCashBoxFull);
+  if (total < 0) return refused(wire::kErrInvalidValue);
+  if (state_ == wire::kStateAtRest && !operationOpen_) {
+    if (total == 0) return refused(wire::kErrNotEnabled);
+    if (cashBoxState(true) == 2) return refused(wire::kErrCoinCashBoxFull);
+    if (cashBoxState(false) == 2) return refused(wire::kErrNoteCashBoxFull);
     openOperation(total, autoClose);
-    changeState(kStateAccepting);
+    changeState(wire::kStateAccepting);
     return {};
   }
-  if (state_ != kStateAccepting || !operationOpen_)
-    return refused(state_ == kStateStopped ? kErrNotEnabled : kErrNotIdle);
+  if (state_ != wire::kStateAccepting || !operationOpen_)
+    return refused(state_ == wire::kStateStopped ? wire::kErrNotEnabled : wire::kErrNotIdle);
   autoClose_ = autoClose;
   if (total == 0) {
     afterReply_ = [this] { giveBack(); };
@@ -189,15 +187,15 @@ Outcome CashMachine::charge(std::int32_t total, bool autoClose) {
 }
 
 Outcome CashMachine::enable() {
-  if (state_ == kStateAccepting) return {};
-  if (state_ != kStateAtRest) return refused(kErrNotIdle);
+  if (state_ == wire::kStateAccepting) return {};
+  if (state_ != wire::kStateAtRest) return refused(wire::kErrNotIdle);
   openOperation(0, false);
-  changeState(kStateAccepting);
+  changeState(wire::kStateAccepting);
   return {};
 }
 
 Outcome CashMachine::disable(bool payBack) {
-  if (state_ != kStateAccepting || !operationOpen_) return {};
+  if (state_ != wire::kStateAccepting || !operationOpen_) return {};
   if (payBack && operation_.inserted > 0)
     afterReply_ = [this] { giveBack(); };
   else
@@ -220,19 +218,19 @@ void CashMachine::closeCharge() {
     values += (values.empty() ? "" : ",") + number(denominations_[i].value);
     counts += (counts.empty() ? "" : ",") + number(plan[i]);
   }
-  const int maxCoins = property(tw::wire::P_MaxCoins);
+  const int maxCoins = property(wire::P_MaxCoins);
   if (maxCoins > 0 && coins > maxCoins) {
     pending_ = Pending::MaxCoins;
     pendingPlan_ = plan;
-    send(tw::wire::E_MAXCOINS, {values, counts});
+    send(wire::E_MAXCOINS, {values, counts});
     return;
   }
-  startPayout(plan, change, kStateMoving);
+  startPayout(plan, change, wire::kStateMoving);
 }
 
 void CashMachine::giveBack() {
   report_ = Report::PaidOut;
-  startPayout(bestPlan(operation_.inserted), operation_.inserted, kStateReturning);
+  startPayout(bestPlan(operation_.inserted), operation_.inserted, wire::kStateReturning);
 }
 
 std::vector<StockEntry> CashMachine::payableStock() const {
@@ -260,12 +258,12 @@ std::vector<int> CashMachine::bestPlan(std::int32_t amount) {
 }
 
 Outcome CashMachine::pay(std::int32_t amount, bool testOnly) {
-  if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
-  if (amount < 0) return refused(kErrInvalidValue);
-  const int maxPayout = property(tw::wire::P_MaxPayout);
-  if (maxPayout > 0 && amount > maxPayout) return refused(kErrMaxPayout);
+  if (state_ != wire::kStateAtRest || operationOpen_) return refused(wire::kErrNotIdle);
+  if (amount < 0) return refused(wire::kErrInvalidValue);
+  const int maxPayout = property(wire::P_MaxPayout);
+  if (maxPayout > 0 && amount > maxPayout) return refused(wire::kErrMaxPayout);
   auto plan = planPayout(payableStock(), amount);
-  if (!plan) return refused(stockValue() < amount ? kErrNotEnough : kErrNotExact);
+  if (!plan) return refused(stockValue() < amount ? wire::kErrNotEnough : wire::kErrNotExact);
   if (testOnly) return {};
   afterReply_ = [this, amount, plan = *plan] { payOut(plan, amount); };
   return {};
@@ -273,15 +271,15 @@ Outcome CashMachine::pay(std::int32_t amount, bool testOnly) {
 
 Outcome CashMachine::paySpecific(const std::vector<std::int32_t>& values, const std::vector<int>& counts,
                                  bool testOnly) {
-  if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
-  if (values.size() != counts.size()) return refused(kErrListLengths);
+  if (state_ != wire::kStateAtRest || operationOpen_) return refused(wire::kErrNotIdle);
+  if (values.size() != counts.size()) return refused(wire::kErrListLengths);
   std::vector<int> plan(denominations_.size(), 0);
   std::int32_t amount = 0;
   for (std::size_t k = 0; k < values.size(); ++k) {
     const Denomination* d = find(values[k]);
-    if (!d || counts[k] < 0) return refused(kErrInvalidValue);
+    if (!d || counts[k] < 0) return refused(wire::kErrInvalidValue);
     const auto i = static_cast<std::size_t>(d - denominations_.data());
-    if (d->acceptState != kAcceptAndPay || counts[k] > d->level - plan[i]) return refused(kErrNotEnough);
+    if (d->acceptState != kAcceptAndPay || counts[k] > d->level - plan[i]) return refused(wire::kErrNotEnough);
     plan[i] += counts[k];
     amount += counts[k] * d->value;
   }
@@ -293,7 +291,7 @@ Outcome CashMachine::paySpecific(const std::vector<std::int32_t>& values, const 
 void CashMachine::payOut(const std::vector<int>& plan, std::int32_t amount) {
   openOperation(amount, false);
   report_ = Report::PaidOut;
-  startPayout(plan, amount, kStateMoving);
+  startPayout(plan, amount, wire::kStateMoving);
 }
 
 void CashMachine::runAfterReply() {
@@ -335,10 +333,10 @@ void CashMachine::continuePayout() {
     --d.level;
     ++piecesPaid_;
     operation_.paidOut += d.value;
-    send(tw::wire::E_VALUEOUT, {number(operation_.paidOut), number(payoutTarget_), number(operation_.number)});
+    send(wire::E_VALUEOUT, {number(operation_.paidOut), number(payoutTarget_), number(operation_.number)});
     if (!d.coin && holdNotesInBezel_) {
       noteInBezel_ = true;
-      send(tw::wire::E_NOTEHELDINBEZEL, {"1"});
+      send(wire::E_NOTEHELDINBEZEL, {"1"});
       return;
     }
     if (pieceIntervalMs_ > 0 && scheduler_) {
@@ -359,8 +357,8 @@ void CashMachine::endOperation(int error, const std::string& text) {
                        : report_ == Report::PaidOut ? operation_.paidOut
                                                     : operation_.toCashBox;
   const auto target = report_ == Report::Inserted ? operation_.target : payoutTarget_;
-  changeState(kStateAtRest);
-  send(tw::wire::E_DISABLED,
+  changeState(wire::kStateAtRest);
+  send(wire::E_DISABLED,
        {number(error), text, number(current), number(target), number(state_), number(operation_.number)});
 }
 
@@ -373,13 +371,13 @@ Outcome CashMachine::acceptPending() {
     case Pending::MaxCoins:
       pending_ = Pending::None;
       afterReply_ = [this, plan = pendingPlan_] {
-        startPayout(plan, operation_.inserted - operation_.target, kStateMoving);
+        startPayout(plan, operation_.inserted - operation_.target, wire::kStateMoving);
       };
       return {};
     case Pending::None:
       break;
   }
-  return refused(kErrUnexpected);
+  return refused(wire::kErrUnexpected);
 }
 
 Outcome CashMachine::rejectPending() {
@@ -389,7 +387,7 @@ Outcome CashMachine::rejectPending() {
       pending_ = Pending::None;
       afterReply_ = [this] {
         noteInBezel_ = true;
-        send(tw::wire::E_NOTEHELDINBEZEL, {"1"});
+        send(wire::E_NOTEHELDINBEZEL, {"1"});
       };
       return {};
     case Pending::MaxCoins: {
@@ -401,20 +399,20 @@ Outcome CashMachine::rejectPending() {
           brokenCents_ += plan[i] * denominations_[i].value;
           plan[i] = 0;
         }
-      afterReply_ = [this, plan] { startPayout(plan, operation_.inserted - operation_.target, kStateMoving); };
+      afterReply_ = [this, plan] { startPayout(plan, operation_.inserted - operation_.target, wire::kStateMoving); };
       return {};
     }
     case Pending::None:
       break;
   }
-  return refused(kErrUnexpected);
+  return refused(wire::kErrUnexpected);
 }
 
 void CashMachine::discardOperation() {
   pending_ = Pending::None;
-  if (operationOpen_ && state_ == kStateAccepting) {
+  if (operationOpen_ && state_ == wire::kStateAccepting) {
     operationOpen_ = false;
-    changeState(kStateAtRest);
+    changeState(wire::kStateAtRest);
   }
 }
 
@@ -424,7 +422,7 @@ void CashMachine::moveToCashBox(const std::vector<int>& pieces) {
   openOperation(total, false);
   report_ = Report::ToCashBox;
   payoutTarget_ = total;
-  changeState(kStateMoving);
+  changeState(wire::kStateMoving);
   const int error = std::exchange(emptyingFaultError_, 0);
   const int stopAfter = std::exchange(emptyingFaultAfter_, -1);
   int moved = 0;
@@ -435,15 +433,15 @@ void CashMachine::moveToCashBox(const std::vector<int>& pieces) {
       --d.level;
       ++d.cashBox;
       operation_.toCashBox += d.value;
-      send(tw::wire::E_VALUETOCASHBOX, {number(operation_.toCashBox), number(total), number(operation_.number)});
+      send(wire::E_VALUETOCASHBOX, {number(operation_.toCashBox), number(total), number(operation_.number)});
     }
   }
   endOperation(0, "");
 }
 
 Outcome CashMachine::emptyDevice(int kind) {
-  if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
-  if (kind != 1 && kind != 2 && kind != 5) return refused(kErrDeviceId);
+  if (state_ != wire::kStateAtRest || operationOpen_) return refused(wire::kErrNotIdle);
+  if (kind != 1 && kind != 2 && kind != 5) return refused(wire::kErrDeviceId);
   std::vector<int> pieces;
   for (const auto& d : denominations_) pieces.push_back(kind == 5 || d.coin == (kind == 1) ? d.level : 0);
   afterReply_ = [this, pieces] { moveToCashBox(pieces); };
@@ -451,12 +449,12 @@ Outcome CashMachine::emptyDevice(int kind) {
 }
 
 Outcome CashMachine::emptyDeviceSpecific(const std::vector<std::int32_t>& values, const std::vector<int>& keep) {
-  if (state_ != kStateAtRest || operationOpen_) return refused(kErrNotIdle);
-  if (values.size() != keep.size()) return refused(kErrListLengths);
+  if (state_ != wire::kStateAtRest || operationOpen_) return refused(wire::kErrNotIdle);
+  if (values.size() != keep.size()) return refused(wire::kErrListLengths);
   std::vector<int> pieces(denominations_.size(), 0);
   for (std::size_t k = 0; k < values.size(); ++k) {
     const Denomination* d = find(values[k]);
-    if (!d || keep[k] < 0) return refused(kErrInvalidValue);
+    if (!d || keep[k] < 0) return refused(wire::kErrInvalidValue);
     pieces[static_cast<std::size_t>(d - denominations_.data())] = std::max(0, d->level - keep[k]);
   }
   afterReply_ = [this, pieces] { moveToCashBox(pieces); };
@@ -464,7 +462,7 @@ Outcome CashMachine::emptyDeviceSpecific(const std::vector<std::int32_t>& values
 }
 
 Outcome CashMachine::emptyCashBox(int kind) {
-  if (kind != 1 && kind != 2 && kind != 5) return refused(kErrDeviceId);
+  if (kind != 1 && kind != 2 && kind != 5) return refused(wire::kErrDeviceId);
   for (auto& d : denominations_)
     if (kind == 5 || d.coin == (kind == 1)) d.cashBox = 0;
   return {};
@@ -472,12 +470,12 @@ Outcome CashMachine::emptyCashBox(int kind) {
 
 Outcome CashMachine::emptyNoteCashBox(int number) {
   // The machine has one note cash box.
-  if (number != 1) return refused(kErrDeviceId);
+  if (number != 1) return refused(wire::kErrDeviceId);
   return emptyCashBox(2);
 }
 
 Outcome CashMachine::resetCounter(int kind) {
-  if (kind != 1 && kind != 2 && kind != 5) return refused(kErrDeviceId);
+  if (kind != 1 && kind != 2 && kind != 5) return refused(wire::kErrDeviceId);
   if (kind != 2) coinCounter_ = 0;
   if (kind != 1) noteCounter_ = 0;
   return {};
@@ -485,9 +483,9 @@ Outcome CashMachine::resetCounter(int kind) {
 
 Outcome CashMachine::forceCoinLevel(std::int32_t value, int level, bool add) {
   Denomination* d = find(value, true);
-  if (!d) return refused(kErrInvalidValue);
+  if (!d) return refused(wire::kErrInvalidValue);
   const auto next = add ? std::int64_t{d->level} + level : std::int64_t{level};
-  if (next < 0 || next > kMaxPieces) return refused(kErrInvalidValue);
+  if (next < 0 || next > kMaxPieces) return refused(wire::kErrInvalidValue);
   d->level = static_cast<int>(next);
   return {};
 }
@@ -498,12 +496,12 @@ void CashMachine::reset() {
   payoutLeft_.clear();
   ++payoutGeneration_;
   afterReply_ = nullptr;
-  changeState(kStateAtRest);
+  changeState(wire::kStateAtRest);
 }
 
 void CashMachine::closeAll() {
   reset();
-  changeState(kStateOff);
+  changeState(wire::kStateOff);
 }
 
 }  // namespace standins::controller

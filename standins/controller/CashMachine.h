@@ -22,15 +22,9 @@
 #include "standins/controller/MachineConfig.h"
 #include "standins/controller/MachineErrors.h"
 #include "standins/controller/PayoutPlan.h"
+#include "wire/MachineStates.h"
 
 namespace standins::controller {
-
-inline constexpr int kStateOff = 0;
-inline constexpr int kStateAtRest = 1;
-inline constexpr int kStateAccepting = 2;
-inline constexpr int kStateReturning = 3;
-inline constexpr int kStateStopped = 6;
-inline constexpr int kStateMoving = 7;
 
 // The most pieces a level may hold: hosts keep levels in 16 bits.
 inline constexpr int kMaxPieces = 32767;
@@ -188,7 +182,7 @@ class CashMachine {
   std::uint64_t payoutGeneration_ = 0;
   std::vector<Denomination> denominations_;
   std::array<std::int32_t, 22> properties_{};
-  int state_ = kStateOff;
+  int state_ = wire::kStateOff;
   int nextOperation_ = 1;
   Operation operation_;
   bool operationOpen_ = false;

@@ -7,7 +7,7 @@
 
 namespace standins::controller {
 
-using namespace tw::wire;
+using namespace wire;
 
 namespace {
 
@@ -71,7 +71,165 @@ DeskAnswer CommandDesk::answer(int code, const Fields& fields, const LinkFacts& 
   return {replyTo(code, fields, facts), std::nullopt};
 }
 
+// Each family gives nothing for a code that is not its own, and a code no
+// family knows is not a command of the controller: it gets no reply.
 std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const LinkFacts& facts) {
+  if (auto reply = sessionReply(code, f, facts)) return reply;
+  if (auto reply = moneyReply(code, f)) return reply;
+  if (auto reply = levelReply(code, f)) return reply;
+  return boardReply(code, f, facts);
+}
+
+std::optional<std::string> CommandDesk::sessionReply(int code, const Fields& f, const LinkFacts& facts) {
+  CashMachine& m = machine_;
+  const auto& config = m.config();
+  switch (code) {
+    case C_ABORTTIMER:
+    case C_CLEANBULK:
+    case C_ISDEVICEPRESENT:
+    case C_PAUSE:
+    case C_RESTART:
+    case C_TESTDEVICE:
+    case C_TERMINATE:
+    case C_SOFTCLOSE:
+    case C_SOFTSTART:
+      return ok(code);
+    case C_ALTERNATEOPERATION:
+      return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
+    case C_CLOSEALL:
+      m.closeAll();
+      return ok(code);
+    case C_DISABLE:
+      return outcome(code, m.disable(yes(f, 1)));
+    case C_ENABLE:
+      return outcome(code, m.enable());
+    case C_RESET:
+      m.reset();
+      return ok(code);
+    case C_STARTUP: {
+      if (!strictByte(at(f, 1))) return refuse(code, kErrInvalidValue);
+      m.startUp();
+      return ok(code, m.propertyFields());
+    }
+    case C_STATE:
+      return ok(code, {number(m.state())});
+    case C_DISCARDOPERATION:
+      m.discardOperation();
+      return ok(code);
+    case C_AUTODETECT:
+      return ok(code, {config.devices});
+    case C_GETFIRMWARE: {
+      auto device = strictInt32(at(f, 1));
+      if (!device || *device < 1 || *device > 3) return refuse(code, kErrDeviceId);
+      return ok(code, {config.firmwareVersion, config.firmwareDataSet});
+    }
+    case C_PROTOCOLVERSION:
+      return ok(code, {number(facts.protocolVersion)});
+    case C_SETREFILL:
+      return m.state() == kStateAtRest ? ok(code) : refuse(code, kErrNotIdle);
+    case C_SETLOGPATH:
+      return ok(code);
+    case C_SETLANGUAGE: {
+      const auto language = strictInt32(at(f, 1));
+      if (!language) return refuse(code, kErrInvalidValue);
+      m.setLanguage(*language);
+      return ok(code);
+    }
+    case C_GETDEVICES:
+      return ok(code, {config.devices});
+    case 73:
+      return ok(code, {config.devices});
+    case C_GETUNIKEID:
+      return ok(code, {config.unikeId});
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> CommandDesk::moneyReply(int code, const Fields& f) {
+  CashMachine& m = machine_;
+  const auto& config = m.config();
+  auto operationValue = [&](std::int32_t value) -> std::optional<std::string> {
+    auto op = strictInt32(at(f, 1));
+    if (!op || (*op != 255 && *op != m.operation().number)) return refuse(code, kErrInvalidValue);
+    return ok(code, {number(value)});
+  };
+  switch (code) {
+    case C_DISCARDPAYOPERATION:
+      return ok(code);
+    case C_ACCEPTPENDING:
+      return outcome(code, m.acceptPending());
+    case C_REJECTPENDING:
+      return outcome(code, m.rejectPending());
+    case C_EMPTYCASHBOX: {
+      auto kind = strictInt32(at(f, 1));
+      if (!kind) return refuse(code, kErrDeviceId);
+      if (f.size() > 2) {
+        auto box = strictInt32(at(f, 2));
+        return box && *kind == 2 ? outcome(code, m.emptyNoteCashBox(*box)) : refuse(code, kErrDeviceId);
+      }
+      return outcome(code, m.emptyCashBox(*kind));
+    }
+    case C_EMPTYDEVICE: {
+      auto kind = strictInt32(at(f, 1));
+      return kind ? outcome(code, m.emptyDevice(*kind)) : refuse(code, kErrDeviceId);
+    }
+    case C_EMPTYDEVICESPECIFIC: {
+      auto values = numberList(at(f, 1));
+      auto keep = numberList(at(f, 2));
+      if (!values || !keep) return refuse(code, kErrInvalidValue);
+      return outcome(code, m.emptyDeviceSpecific(*values, toCounts(*keep)));
+    }
+    case C_GETBROKENCENTS:
+      return ok(code, {number(m.brokenCents(yes(f, 1)))});
+    case C_GETCASHBOXVALUE: {
+      std::int64_t total = 0;
+      for (const auto& d : m.denominations()) total += std::int64_t{d.value} * d.cashBox;
+      return ok(code, {number(total)});
+    }
+    case C_GETCOUNTERS:
+      return ok(code, {number(m.coinCounter()), number(m.noteCounter())});
+    case C_RESETCOUNTER: {
+      auto kind = strictInt32(at(f, 1));
+      return kind ? outcome(code, m.resetCounter(*kind)) : refuse(code, kErrDeviceId);
+    }
+    case C_PAY: {
+      auto amount = strictInt32(at(f, 1));
+      return amount ? outcome(code, m.pay(*amount, yes(f, 2))) : refuse(code, kErrInvalidValue);
+    }
+    case C_PAYSPECIFIC:
+    case C_PAYSPECIFICEX: {
+      auto values = numberList(at(f, 1));
+      auto counts = numberList(at(f, 2));
+      if (!values || !counts) return refuse(code, kErrInvalidValue);
+      return outcome(code, m.paySpecific(*values, toCounts(*counts), yes(f, 3)));
+    }
+    case C_TOTALIZE: {
+      auto total = strictInt32(at(f, 1));
+      return total ? outcome(code, m.charge(*total, yes(f, 2))) : refuse(code, kErrInvalidValue);
+    }
+    case C_VALUEIN:
+      return operationValue(m.openInserted());
+    case C_VALUEOUT:
+      return ok(code, {number(m.operation().paidOut)});
+    case C_VALUETOCASHBOX:
+      return ok(code, {number(m.operation().toCashBox)});
+    case C_TARGETVALUE:
+      return operationValue(m.openTarget());
+    case C_GETLASTIN: {
+      const auto& op = m.operation();
+      if (yes(f, 2)) {
+        std::vector<std::string> ccs(op.insertedPieces.size(), config.countryCode);
+        return ok(code, {"1", joined(ccs), joined(op.insertedPieces)});
+      }
+      return ok(code, {"0", config.countryCode, number(op.inserted)});
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> CommandDesk::levelReply(int code, const Fields& f) {
   CashMachine& m = machine_;
   const auto& config = m.config();
   const bool mainCountry = at(f, 1) == config.countryCode;
@@ -100,33 +258,12 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
     for (std::size_t k = 0; k < values->size(); ++k) write(*m.find((*values)[k]), (*levels)[k]);
     return ok(code);
   };
-  auto operationValue = [&](std::int32_t value) -> std::optional<std::string> {
-    auto op = strictInt32(at(f, 1));
-    if (!op || (*op != 255 && *op != m.operation().number)) return refuse(code, kErrInvalidValue);
-    return ok(code, {number(value)});
-  };
 
   switch (code) {
-    case C_ABORTTIMER:
-    case C_CLEANBULK:
-    case C_ISDEVICEPRESENT:
-    case C_PAUSE:
-    case C_RESTART:
     case C_SETINITIALLEVEL:
-    case C_TESTDEVICE:
-    case C_TERMINATE:
-    case C_SOFTCLOSE:
-    case C_SOFTSTART:
     case C_LOADCONFIG:
     case C_SAVECONFIG:
-    case C_DISCARDPAYOPERATION:
       return ok(code);
-    case C_ACCEPTPENDING:
-      return outcome(code, m.acceptPending());
-    case C_REJECTPENDING:
-      return outcome(code, m.rejectPending());
-    case C_ALTERNATEOPERATION:
-      return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
     case C_CHECKLEVELS: {
       bool low = false, hopperFull = false;
       for (const auto& d : m.denominations()) {
@@ -137,45 +274,14 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       }
       return ok(code, {flag(low), flag(hopperFull), number(m.cashBoxState(true)), number(m.cashBoxState(false))});
     }
-    case C_CLOSEALL:
-      m.closeAll();
-      return ok(code);
     case C_GETLOWLEVELNOTES:
       return levelsOf(at(f, 1), [](const Denomination& d) { return d.lowLevel; });
-    case C_DISABLE:
-      return outcome(code, m.disable(yes(f, 1)));
-    case C_DISPLAY:
-      display_ = {at(f, 1), at(f, 2), at(f, 3)};
-      return ok(code);
-    case C_EMPTYCASHBOX: {
-      auto kind = strictInt32(at(f, 1));
-      if (!kind) return refuse(code, kErrDeviceId);
-      if (f.size() > 2) {
-        auto box = strictInt32(at(f, 2));
-        return box && *kind == 2 ? outcome(code, m.emptyNoteCashBox(*box)) : refuse(code, kErrDeviceId);
-      }
-      return outcome(code, m.emptyCashBox(*kind));
-    }
-    case C_EMPTYDEVICE: {
-      auto kind = strictInt32(at(f, 1));
-      return kind ? outcome(code, m.emptyDevice(*kind)) : refuse(code, kErrDeviceId);
-    }
-    case C_EMPTYDEVICESPECIFIC: {
-      auto values = numberList(at(f, 1));
-      auto keep = numberList(at(f, 2));
-      if (!values || !keep) return refuse(code, kErrInvalidValue);
-      return outcome(code, m.emptyDeviceSpecific(*values, toCounts(*keep)));
-    }
-    case C_ENABLE:
-      return outcome(code, m.enable());
     case C_FORCECOINLEVEL: {
       auto value = strictInt32(at(f, 1));
       auto level = strictInt32(at(f, 2));
       if (!value || !level) return refuse(code, kErrInvalidValue);
       return outcome(code, m.forceCoinLevel(*value, *level, yes(f, 3)));
     }
-    case C_GETBROKENCENTS:
-      return ok(code, {number(m.brokenCents(yes(f, 1)))});
     case C_GETCASHBOXLEVEL: {
       std::vector<std::string> ccs;
       std::vector<std::int32_t> values, levels;
@@ -186,11 +292,6 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       }
       return ok(code, {joined(ccs), joined(values), joined(levels)});
     }
-    case C_GETCASHBOXVALUE: {
-      std::int64_t total = 0;
-      for (const auto& d : m.denominations()) total += std::int64_t{d.value} * d.cashBox;
-      return ok(code, {number(total)});
-    }
     case C_GETCURRENTLEVEL:
       return levelsOf(at(f, 1), [](const Denomination& d) { return d.level; });
     case C_GETINHIBITSTATE:
@@ -198,28 +299,8 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       return levelsOf(at(f, 2), [](const Denomination& d) { return d.acceptState; });
     case C_GETMAXLEVEL:
       return levelsOf(at(f, 1), [](const Denomination& d) { return d.maxLevel; });
-    case C_GETCOUNTERS:
-      return ok(code, {number(m.coinCounter()), number(m.noteCounter())});
-    case C_RESETCOUNTER: {
-      auto kind = strictInt32(at(f, 1));
-      return kind ? outcome(code, m.resetCounter(*kind)) : refuse(code, kErrDeviceId);
-    }
     case C_SETLOWLEVELNOTES:
       return setLevels(at(f, 1), at(f, 2), 0, kMaxPieces, [](Denomination& d, int v) { d.lowLevel = v; });
-    case C_PAY: {
-      auto amount = strictInt32(at(f, 1));
-      return amount ? outcome(code, m.pay(*amount, yes(f, 2))) : refuse(code, kErrInvalidValue);
-    }
-    case C_PAYSPECIFIC:
-    case C_PAYSPECIFICEX: {
-      auto values = numberList(at(f, 1));
-      auto counts = numberList(at(f, 2));
-      if (!values || !counts) return refuse(code, kErrInvalidValue);
-      return outcome(code, m.paySpecific(*values, toCounts(*counts), yes(f, 3)));
-    }
-    case C_RESET:
-      m.reset();
-      return ok(code);
     case C_SETMAXLEVEL:
       return setLevels(at(f, 1), at(f, 2), 0, kMaxPieces, [](Denomination& d, int v) { d.maxLevel = v; });
     case C_SETINHIBITSTATE: {
@@ -237,64 +318,12 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
     }
     case C_GETCOUNTRYCODES:
       return ok(code, {config.countryCode, joined(config.otherCountryCodes)});
-    case C_STARTUP: {
-      if (!strictByte(at(f, 1))) return refuse(code, kErrInvalidValue);
-      m.startUp();
-      return ok(code, m.propertyFields());
-    }
-    case C_STATE:
-      return ok(code, {number(m.state())});
-    case C_TOTALIZE: {
-      auto total = strictInt32(at(f, 1));
-      return total ? outcome(code, m.charge(*total, yes(f, 2))) : refuse(code, kErrInvalidValue);
-    }
-    case C_VALUEIN:
-      return operationValue(m.openInserted());
-    case C_VALUEOUT:
-      return ok(code, {number(m.operation().paidOut)});
-    case C_VALUETOCASHBOX:
-      return ok(code, {number(m.operation().toCashBox)});
-    case C_TARGETVALUE:
-      return operationValue(m.openTarget());
-    case C_DISCARDOPERATION:
-      m.discardOperation();
-      return ok(code);
-    case C_AUTODETECT:
-      return ok(code, {config.devices});
-    case C_GETFIRMWARE: {
-      auto device = strictInt32(at(f, 1));
-      if (!device || *device < 1 || *device > 3) return refuse(code, kErrDeviceId);
-      return ok(code, {config.firmwareVersion, config.firmwareDataSet});
-    }
-    case C_CHECKFWFILE:
-    case C_UPDATESMARTFW:
-      return refuse(code, kErrInvalidValue);
     case C_SETPROPERTY: {
       auto id = strictInt32(at(f, 1));
       auto value = strictInt32(at(f, 2));
       if (!id || !value) return refuse(code, kErrInvalidValue);
       return outcome(code, m.setProperty(*id, *value));
     }
-    case C_PROTOCOLVERSION:
-      return ok(code, {number(facts.protocolVersion)});
-    case C_SETREFILL:
-      return m.state() == kStateAtRest ? ok(code) : refuse(code, kErrNotIdle);
-    case C_SETLOGPATH:
-      return ok(code);
-    case C_SETLANGUAGE: {
-      const auto language = strictInt32(at(f, 1));
-      if (!language) return refuse(code, kErrInvalidValue);
-      m.setLanguage(*language);
-      return ok(code);
-    }
-    case C_SETDISPLAYTEXT:
-      return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
-    case C_GETDEVICES:
-      return ok(code, {config.devices});
-    case 73:
-      return ok(code, {config.devices});
-    case C_GETUNIKEID:
-      return ok(code, {config.unikeId});
     case C_SETCCCHANGE: {
       auto change = strictInt32(at(f, 2));
       if (!mainCountry) return refuse(code, kErrCountryCode);
@@ -305,14 +334,6 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
     case C_GETCCCHANGE:
       if (!mainCountry) return refuse(code, kErrCountryCode);
       return ok(code, {number(ccChange_[at(f, 1)])});
-    case C_GETLASTIN: {
-      const auto& op = m.operation();
-      if (yes(f, 2)) {
-        std::vector<std::string> ccs(op.insertedPieces.size(), config.countryCode);
-        return ok(code, {"1", joined(ccs), joined(op.insertedPieces)});
-      }
-      return ok(code, {"0", config.countryCode, number(op.inserted)});
-    }
     case C_GETCCDENOMINATIONS: {
       if (!mainCountry) return refuse(code, kErrCountryCode);
       std::vector<std::int32_t> coins, notes;
@@ -328,6 +349,24 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       std::vector<std::string> ccs(values.size(), config.countryCode);
       return ok(code, {joined(values), joined(levels), joined(ccs)});
     }
+    case C_GETCCDET:
+      if (!mainCountry) return refuse(code, kErrCountryCode);
+      return ok(code, {number(config.decimals), number(config.multiplier)});
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> CommandDesk::boardReply(int code, const Fields& f, const LinkFacts& facts) {
+  switch (code) {
+    case C_DISPLAY:
+      display_ = {at(f, 1), at(f, 2), at(f, 3)};
+      return ok(code);
+    case C_CHECKFWFILE:
+    case C_UPDATESMARTFW:
+      return refuse(code, kErrInvalidValue);
+    case C_SETDISPLAYTEXT:
+      return strictByte(at(f, 1)) ? ok(code) : refuse(code, kErrInvalidValue);
     case C_SETDATETIME: {
       Fields parts(f.begin() + 1, f.end());
       if (parts.size() != 6) return refuse(code, kErrInvalidValue);
@@ -371,11 +410,7 @@ std::optional<std::string> CommandDesk::replyTo(int code, const Fields& f, const
       if (*mask & 4) network_ = machine_.config().network;
       return ok(code);
     }
-    case C_GETCCDET:
-      if (!mainCountry) return refuse(code, kErrCountryCode);
-      return ok(code, {number(config.decimals), number(config.multiplier)});
     default:
-      // Not a command of the controller: no reply.
       return std::nullopt;
   }
 }

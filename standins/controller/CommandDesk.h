@@ -50,6 +50,15 @@ class CommandDesk {
 
  private:
   std::optional<std::string> replyTo(int code, const std::vector<std::string>& fields, const LinkFacts& facts);
+  // The command families, each with the replies of its own codes.
+  // Connection, the machine's state and devices:
+  std::optional<std::string> sessionReply(int code, const std::vector<std::string>& fields, const LinkFacts& facts);
+  // Charges, payouts, emptying and the counters of the money moved:
+  std::optional<std::string> moneyReply(int code, const std::vector<std::string>& fields);
+  // Levels, accept states, currencies and the machine's properties:
+  std::optional<std::string> levelReply(int code, const std::vector<std::string>& fields);
+  // The board: display, clock, network, log files and firmware files:
+  std::optional<std::string> boardReply(int code, const std::vector<std::string>& fields, const LinkFacts& facts);
   // A failure reply worded in the machine's language.
   std::optional<std::string> refuse(int code, int error) const;
 

@@ -12,7 +12,7 @@
 
 namespace standins::controller {
 
-using namespace tw::wire;
+using namespace wire;
 
 namespace {
 

@@ -59,7 +59,7 @@ class ControllerLink : public QObject {
   Port port_;
   Phase phase_ = Phase::AwaitStart;
   std::int32_t challenge_ = 0;
-  tw::wire::FrameReader reader_;
+  wire::FrameReader reader_;
   std::string served_ = std::string(1, '\0');  // the file the client pulls
   std::optional<Pull> pull_;
   std::uint64_t pullGeneration_ = 0;

@@ -93,11 +93,11 @@ bool ControllerServer::push(const std::string& bytes, const Delivery& delivery) 
 }
 
 bool ControllerServer::pushFrame(int code, const std::vector<std::string>& fields, const Delivery& delivery) {
-  auto frame = tw::wire::encodeFrame(code, fields);
+  auto frame = wire::encodeFrame(code, fields);
   return frame && push(*frame, delivery);
 }
 
-bool ControllerServer::pushProperties() { return pushFrame(tw::wire::C_GETALLPROPERTY, machine_.propertyFields()); }
+bool ControllerServer::pushProperties() { return pushFrame(wire::C_GETALLPROPERTY, machine_.propertyFields()); }
 
 void ControllerServer::closeLinks() {
   auto links = links_;

@@ -200,7 +200,7 @@ class ControllerServer : public QObject {
   bool silent_ = false;
   bool commandsSilent_ = false;
   int pullTimeoutMs_ = 5000;
-  std::size_t blockBytes_ = tw::wire::kMaxBlockBytes;
+  std::size_t blockBytes_ = wire::kMaxBlockBytes;
   // The link whose money operation (by its number) is open, if any.
   const ControllerLink* operator_ = nullptr;
   int operatorOperation_ = 0;

@@ -17,7 +17,8 @@ const char* kHelp =
     "await state <n> | await command <code> | await event <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
-  for (const int known : {kStateOff, kStateAtRest, kStateAccepting, kStateReturning, kStateStopped, kStateMoving})
+  for (const int known : {wire::kStateOff, wire::kStateAtRest, wire::kStateAccepting, wire::kStateReturning,
+                          wire::kStateStopped, wire::kStateMoving})
     if (state == known) return true;
   return false;
 }
@@ -41,7 +42,7 @@ CustomerConsole::CustomerConsole(ControllerServer& server, Output output, QObjec
 
 void CustomerConsole::traffic(const QString& text, const char* direction) {
   // The network parameters carry the board's seed: only their code is shown.
-  if (text.startsWith(QString::number(tw::wire::C_SETNETWORK) + "|"))
+  if (text.startsWith(QString::number(wire::C_SETNETWORK) + "|"))
     out_(std::string(direction) + " 83|(network parameters)");
   else
     out_(std::string(direction) + " " + text.toStdString());
@@ -127,7 +128,7 @@ void CustomerConsole::run(const std::string& line) {
   } else if (word == "maxcoins") {
     // Change of more coins than this waits for the operator ("$103").
     if (!(in >> a) || a < 0 || a > 255) return bad();
-    report(machine.setProperty(tw::wire::P_MaxCoins, static_cast<std::int32_t>(a)));
+    report(machine.setProperty(wire::P_MaxCoins, static_cast<std::int32_t>(a)));
     server_.pushProperties();
   } else if (word == "push") {
     const auto bytes = rest(in);

@@ -14,7 +14,7 @@ MachineConfig MachineConfig::euro() {
   config.denominations.push_back({5000, false, 0, 10, 0, kAcceptAndPay});
   for (std::int32_t value : {10000, 20000, 50000}) config.denominations.push_back({value, false, 0, 0, 0, kAcceptOnly});
 
-  using namespace tw::wire;
+  using namespace wire;
   config.properties[P_ConfigID] = 1;
   config.properties[P_CoinCashBoxDetect] = 1;
   config.properties[P_LightTime] = 30;

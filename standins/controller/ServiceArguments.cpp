@@ -38,7 +38,7 @@ std::optional<ServiceArguments> parseServiceArguments(std::string_view text, std
   if (!host || !office || *host < 1 || *host > 65535 || *office < 1 || *office > 65535)
     return fail("the ports must be numbers from 1 to 65535");
   if (*host == *office) return fail("the host port and the office port must differ");
-  if (!seed || *seed < tw::wire::kMinSeed || *seed > tw::wire::kMaxSeed)
+  if (!seed || *seed < wire::kMinSeed || *seed > wire::kMaxSeed)
     return fail("the security seed must be a number from 99999 to 9999999");
   return ServiceArguments{static_cast<std::uint16_t>(*host), static_cast<std::uint16_t>(*office),
                           static_cast<std::int32_t>(*seed)};

@@ -7,7 +7,7 @@
 #include "wire/FrameWriter.h"
 #include "wire/Handshake.h"
 
-using namespace tw::wire;
+using namespace wire;
 
 TEST(FrameWriter, WritesFramesAndRefusesReservedCharacters) {
   struct Case {

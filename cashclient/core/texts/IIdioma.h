@@ -5,11 +5,13 @@
 #include <span>
 #include <string>
 
+#include "wire/ErrorCodes.h"
+
 namespace tw {
 
-using ErrorTextArray = std::array<std::string, 93>;    // error codes 0..92
-using WarningTextArray = std::array<std::string, 56>;  // warning codes 0..55
-using VisorTextArray = std::array<std::string, 34>;    // display codes 0..33
+using ErrorTextArray = std::array<std::string, wire::kErrorCodeCount>;  // error codes 0..92
+using WarningTextArray = std::array<std::string, 56>;                   // warning codes 0..55
+using VisorTextArray = std::array<std::string, 34>;                     // display codes 0..33
 
 class IIdioma {
  public:

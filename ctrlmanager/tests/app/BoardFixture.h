@@ -19,8 +19,7 @@ class BoardTest : public ManagerTest {
     if (!board->listen()) return false;
     aimAt(board->hostPort(), board->seed());
     window->cmdConnect->click();
-    return board->waitForCommand(tw::wire::C_GETLOGFILES) && pumpUntil([this] { return sent(84) == 1; }) &&
-           settleReplies();
+    return board->waitForCommand(wire::C_GETLOGFILES) && pumpUntil([this] { return sent(84) == 1; }) && settleReplies();
   }
 
   // Lets the replies to what was sent arrive.

@@ -11,7 +11,7 @@ namespace ctrlmanager::testing {
 namespace {
 
 using standins::controller::ReplyScript;
-using namespace tw::wire;
+using namespace wire;
 
 TEST_F(BoardTest, TheOpeningFillsTheParamsPanel) {
   ASSERT_TRUE(connect());

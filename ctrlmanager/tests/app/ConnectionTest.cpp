@@ -214,7 +214,7 @@ TEST_F(ManagerTest, TheBoardClosingAnAcceptedConnection) {
   ASSERT_TRUE(board.listen());
   aimAt(board.hostPort(), board.seed());
   window->cmdConnect->click();
-  ASSERT_TRUE(board.waitForCommand(tw::wire::C_GETLOGFILES));
+  ASSERT_TRUE(board.waitForCommand(wire::C_GETLOGFILES));
   window->optNet->click();
   EXPECT_TRUE(window->fraNP->isVisible());
   board.closeLinks();

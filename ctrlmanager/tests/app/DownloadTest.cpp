@@ -10,7 +10,7 @@ namespace {
 
 using standins::controller::Delivery;
 using standins::controller::ReplyScript;
-using namespace tw::wire;
+using namespace wire;
 namespace fs = std::filesystem;
 
 class Download : public BoardTest {

@@ -9,7 +9,7 @@ namespace ctrlmanager::testing {
 namespace {
 
 using standins::controller::ReplyScript;
-using namespace tw::wire;
+using namespace wire;
 
 class Firmware : public BoardTest {
  protected:

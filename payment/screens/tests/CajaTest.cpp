@@ -24,7 +24,7 @@ namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-using namespace tw::wire;
+using namespace wire;
 namespace controller = standins::controller;
 namespace forms = platform::forms;
 

@@ -372,7 +372,7 @@ TEST_F(Change, AceptarOnlyForTheWholeCredit) {
                                QTest::mouseClick(window.cmdCancel, Qt::LeftButton);
                              }}});
   EXPECT_TRUE(window.Correcte);
-  EXPECT_TRUE(sent(tw::wire::C_PAYSPECIFICEX).empty());
+  EXPECT_TRUE(sent(wire::C_PAYSPECIFICEX).empty());
   window.unload();
 }
 

@@ -14,7 +14,7 @@ namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-using namespace tw::wire;
+using namespace wire;
 
 struct CashBoxClosing : ScreenMachine {
   void SetUp() override {

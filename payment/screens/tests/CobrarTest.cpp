@@ -358,7 +358,7 @@ TEST_F(Charge, ACancelAtRestEndsWithTheMachinesLastError) {
   cobrar.Import = 1000;
   testing::runRoad(cobrar, {{[&] { return warden.State() == 2; },
                              [&] {
-                               reply(tw::wire::C_CLEANBULK, "$6|0|2|Maquina ocupada#");
+                               reply(wire::C_CLEANBULK, "$6|0|2|Maquina ocupada#");
                                QTest::mouseClick(cobrar.cmdVaciarMonedas, Qt::LeftButton);
                                server.machine().setState(1);
                              }},
@@ -420,7 +420,7 @@ TEST_F(Charge, ANoteTakenBeforeItsNoticeIsShownLeavesNoSubWindowOpen) {
       cobrar,
       {{[&] { return warden.State() == 2; },
         [&] {
-          server.script(tw::wire::C_CLEANBULK, standins::controller::ReplyScript::delayed(1500, 1));
+          server.script(wire::C_CLEANBULK, standins::controller::ReplyScript::delayed(1500, 1));
           QTimer::singleShot(0, cobrar.cmdVaciarMonedas, [&] { cobrar.cmdVaciarMonedas->click(); });
         }},
        {[&] { return !cobrar.cmdVaciarMonedas->isEnabled(); },

@@ -307,7 +307,7 @@ TEST_F(ConsoleRoads, EveryScriptPlaysItsRoad) {
     EXPECT_TRUE(machine.protectedNotes().empty());
     EXPECT_FALSE(machine.holdsNotesInBezel());
     EXPECT_FALSE(machine.noteInBezel());
-    EXPECT_EQ(machine.property(tw::wire::P_MaxCoins), 0);
+    EXPECT_EQ(machine.property(wire::P_MaxCoins), 0);
   }
   dg.setTiempoAbort(0);
 }

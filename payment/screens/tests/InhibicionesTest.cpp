@@ -16,8 +16,8 @@ namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-using tw::wire::C_GETINHIBITSTATE;
-using tw::wire::C_SETINHIBITSTATE;
+using wire::C_GETINHIBITSTATE;
+using wire::C_SETINHIBITSTATE;
 
 // Coins 1, 2, 5 then notes 500, 1000.
 constexpr std::int32_t kValues[] = {1, 2, 5, 500, 1000};
@@ -90,7 +90,7 @@ TEST_F(InhibitWindow, RefusedAcceptOnlyTurnsOrangeToInhibitedAndStaysOpen) {
     writeWindowPicture(w, "Inhibiciones");
     EXPECT_EQ(shown(w), (std::vector<int>{1, 2, 0, 0, 0}));
     // The machine refuses the orange state for this denomination.
-    reply(C_SETINHIBITSTATE, *tw::wire::failureReply(C_SETINHIBITSTATE, 39, "Invalid value"));
+    reply(C_SETINHIBITSTATE, *wire::failureReply(C_SETINHIBITSTATE, 39, "Invalid value"));
     QTest::mouseClick(w.cmdAceptar, Qt::LeftButton);
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(boxes.size(), 1u);
@@ -136,7 +136,7 @@ TEST_F(InhibitWindow, OtherRefusalsAndCancelCloseWithoutAMessage) {
     w.DG = &dg;
     whileShown(w, [&] {
       click(w, 2);
-      if (!cancel) reply(C_SETINHIBITSTATE, *tw::wire::failureReply(C_SETINHIBITSTATE, 42, "Unexpected"));
+      if (!cancel) reply(C_SETINHIBITSTATE, *wire::failureReply(C_SETINHIBITSTATE, 42, "Unexpected"));
       QTest::mouseClick(cancel ? w.cmdCancelar : w.cmdAceptar, Qt::LeftButton);
     });
     w.unload();
@@ -152,8 +152,8 @@ TEST_F(InhibitWindow, AReadThatFailsOrFallsShortClosesWithoutSending) {
     std::string reply;
     std::string message;
   } cases[] = {
-      {"refused", *tw::wire::failureReply(C_GETINHIBITSTATE, 57, "Invalid country code"), "Invalid country code"},
-      {"short", *tw::wire::successReply(C_GETINHIBITSTATE, {"0,2"}),
+      {"refused", *wire::failureReply(C_GETINHIBITSTATE, 57, "Invalid country code"), "Invalid country code"},
+      {"short", *wire::successReply(C_GETINHIBITSTATE, {"0,2"}),
        "La máquina no ha dado el estado de todas las denominaciones."},
   };
   startAndLoad();

@@ -16,7 +16,7 @@ namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-using namespace tw::wire;
+using namespace wire;
 namespace registry = platform::registry;
 
 struct LevelEditor : ScreenMachine {

@@ -17,7 +17,7 @@ namespace lumo {
 namespace {
 
 using namespace lumo::testing;
-using namespace tw::wire;
+using namespace wire;
 using standins::controller::ReplyScript;
 
 struct Emptying : ScreenMachine {

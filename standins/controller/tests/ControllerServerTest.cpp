@@ -11,7 +11,7 @@
 
 using namespace standins::controller;
 using standins::controller::testing::RawClient;
-using namespace tw::wire;
+using namespace wire;
 
 namespace {
 
@@ -299,7 +299,7 @@ TEST_F(ControllerServerTest, ServesAFileInBlocks) {
   client->send("$116|TW20261215.log#");
   EXPECT_EQ(client->frame(), "$80|2500#");
   server.timeline().setManual(true);
-  server.script(tw::wire::C_GETFILEBLOCK, ReplyScript::delivered(Delivery::split({300}, 100), 1));
+  server.script(wire::C_GETFILEBLOCK, ReplyScript::delivered(Delivery::split({300}, 100), 1));
   client->send("$117|0#");
   EXPECT_EQ(client->bytes(300), "z" + file.substr(0, 299));
   client->settle();

@@ -254,7 +254,7 @@ TEST_F(MoneyTest, AnotherClientCannotTakeOverAnOpenOperation) {
     EXPECT_EQ(other.text(),
               std::string("$") + code + "|0|37|Dispositivo no disponible. No se puede procesar el comando#")
         << command;
-    EXPECT_EQ(server.machine().state(), kStateAccepting) << command;
+    EXPECT_EQ(server.machine().state(), wire::kStateAccepting) << command;
     EXPECT_EQ(server.machine().openTarget(), 2000) << command;
   }
   client->settle();
@@ -263,7 +263,7 @@ TEST_F(MoneyTest, AnotherClientCannotTakeOverAnOpenOperation) {
   client->send("$42|2000|1#");
   EXPECT_EQ(client->text(), "$42|1#") << "its own operation stays the first client's to steer";
   ASSERT_TRUE(server.machine().insert(2000, false).ok());
-  ASSERT_TRUE(server.waitUntil([&] { return server.machine().state() == kStateAtRest; }));
+  ASSERT_TRUE(server.waitUntil([&] { return server.machine().state() == wire::kStateAtRest; }));
   other.settle();
   other.send("$42|500|1#");
   ASSERT_TRUE(other.pumpUntil([&] { return other.buffered().find("$42|") != std::string::npos; }));

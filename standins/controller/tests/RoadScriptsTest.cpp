@@ -77,7 +77,7 @@ TEST(RoadScriptsTest, MaxCoinsMakesTheChangeAsk) {
   console.feed("maxcoins 300");
   EXPECT_EQ(out.back().substr(0, 27), "usage error in \"maxcoins\"; ");
   console.feed("maxcoins 2");
-  EXPECT_EQ(server.machine().property(tw::wire::P_MaxCoins), 2);
+  EXPECT_EQ(server.machine().property(wire::P_MaxCoins), 2);
   EXPECT_EQ(client.frame().substr(0, 4), "$66|");
   client.send("$39|0#$42|492|1#");
   ASSERT_TRUE(server.waitUntil([&] { return server.machine().state() == 2; }));
