@@ -18,28 +18,79 @@ TEST_F(PayOut, Roads) {
   struct Case {
     const char* name;
     std::int32_t import;
-    int failPayout;  // error of the payout after its first piece (the 5,00 note), 0 none
-    int pieceIntervalMs;
-    std::int32_t tiempoAbort;
-    std::deque<int> answers;
+    int failPayout = 0;  // error of the payout after its first piece (the 5,00 note), 0 none
+    int pieceIntervalMs = 0;
+    std::int32_t tiempoAbort = 0;
+    std::deque<int> answers = {};
     bool correcte;
     std::int16_t errno_;
     std::int32_t pagat;
     std::vector<std::string> frames;
     bool levelsRefreshed;
-    bool notesInBezel;  // each note waits there until the customer takes it
+    bool notesInBezel = false;  // each note waits there until the customer takes it
   } cases[] = {
-      {"paid out", 800, 0, 0, 0, {}, true, 0, 800, {"29|800|0"}, true, false},
+      {.name = "paid out",
+       .import = 800,
+       .correcte = true,
+       .errno_ = 0,
+       .pagat = 800,
+       .frames = {"29|800|0"},
+       .levelsRefreshed = true},
       // The note goes, the coins stop; the retry pays the 3,00 left and
       // the amount paid counts both operations.
-      {"retried after 28", 800, 28, 0, 0, {6}, true, 0, 800, {"29|800|0", "29|300|0"}, true, false},
-      {"retry refused after 27", 800, 27, 0, 0, {7}, false, 27, 500, {"29|800|0"}, false, false},
+      {.name = "retried after 28",
+       .import = 800,
+       .failPayout = 28,
+       .answers = {6},
+       .correcte = true,
+       .errno_ = 0,
+       .pagat = 800,
+       .frames = {"29|800|0", "29|300|0"},
+       .levelsRefreshed = true},
+      {.name = "retry refused after 27",
+       .import = 800,
+       .failPayout = 27,
+       .answers = {7},
+       .correcte = false,
+       .errno_ = 27,
+       .pagat = 500,
+       .frames = {"29|800|0"},
+       .levelsRefreshed = false},
       // A payment timeout is no retry here: it ends the pay-out at once.
-      {"a payment timeout ends it", 800, 70, 0, 0, {}, false, 70, 500, {"29|800|0"}, false, false},
-      {"refused at the start", -5, 0, 0, 0, {}, false, 39, 0, {}, false, false},
+      {.name = "a payment timeout ends it",
+       .import = 800,
+       .failPayout = 70,
+       .correcte = false,
+       .errno_ = 70,
+       .pagat = 500,
+       .frames = {"29|800|0"},
+       .levelsRefreshed = false},
+      {.name = "refused at the start",
+       .import = -5,
+       .correcte = false,
+       .errno_ = 39,
+       .pagat = 0,
+       .frames = {},
+       .levelsRefreshed = false},
       // The operator gives up waiting: no command stops the machine.
-      {"abandoned at the countdown", 800, 0, 3000, 1, {7}, false, 23, 500, {"29|800|0"}, false, false},
-      {"notes wait in the bezel", 1500, 0, 0, 0, {}, true, 0, 1500, {"29|1500|0"}, true, true},
+      {.name = "abandoned at the countdown",
+       .import = 800,
+       .pieceIntervalMs = 3000,
+       .tiempoAbort = 1,
+       .answers = {7},
+       .correcte = false,
+       .errno_ = 23,
+       .pagat = 500,
+       .frames = {"29|800|0"},
+       .levelsRefreshed = false},
+      {.name = "notes wait in the bezel",
+       .import = 1500,
+       .correcte = true,
+       .errno_ = 0,
+       .pagat = 1500,
+       .frames = {"29|1500|0"},
+       .levelsRefreshed = true,
+       .notesInBezel = true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
