@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ctrlmanager/app/Settings.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "wire/Codes.h"
@@ -70,29 +71,22 @@ Main::~Main() = default;
 void Main::build() {
   setWindowTitle("Torvane");
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setAutoFillBackground(true);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, QColor(48, 48, 48));
-  palette.setColor(QPalette::WindowText, Qt::white);
-  setPalette(palette);
+  setBackColor(*this, 0x303030);
+  setForeColor(*this, 0xFFFFFF);
   // The system's dialog font, as the window was drawn with.
   setFont(QFont("MS Sans Serif", 8));
 
   auto* picture = new QLabel(this);
-  picture->setObjectName("Image1");
+  nameControl(picture, "Image1");
   moveInTwips(*picture, 0, 0, 3495, 750);
   picture->setPixmap(logo(pixelsFromTwips(3495), pixelsFromTwips(750)));
 
   auto* title = new QLabel("Torvane", this);
-  title->setObjectName("Label15");
-  QFont font("Arial");
-  font.setPointSizeF(14.25);
-  font.setBold(true);
+  nameControl(title, "Label15");
+  QFont font = arial(14.25, true);
   font.setItalic(true);
   title->setFont(font);
-  QPalette yellow = title->palette();
-  yellow.setColor(QPalette::WindowText, QColor(192, 192, 0));
-  title->setPalette(yellow);
+  setForeColor(*title, 0x00C0C0);
   title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   moveInTwips(*title, 3600, 0, 2655, 750);
 
@@ -129,7 +123,7 @@ QLabel* label(QWidget* parent, const char* text, int left, int top, int width, i
 
 QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int width, int height = 285) {
   auto* box = new QLineEdit(parent);
-  box->setObjectName(name);
+  nameControl(box, name);
   moveInTwips(*box, left, top, width, height);
   return box;
 }
@@ -137,14 +131,14 @@ QLineEdit* textBox(QWidget* parent, const char* name, int left, int top, int wid
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
                     int height = 405) {
   auto* b = new QPushButton(caption, parent);
-  b->setObjectName(name);
+  nameControl(b, name);
   moveInTwips(*b, left, top, width, height);
   return b;
 }
 
 QGroupBox* panel(QWidget* parent, const char* name, const char* caption) {
   auto* frame = new QGroupBox(caption, parent);
-  frame->setObjectName(name);
+  nameControl(frame, name);
   moveInTwips(*frame, kPanelLeft, kPanelTop, kPanelWidth, kPanelHeight);
   return frame;
 }
@@ -152,7 +146,7 @@ QGroupBox* panel(QWidget* parent, const char* name, const char* caption) {
 template <typename Check>
 Check* check(QWidget* parent, const char* name, const char* caption, int left, int top, int width) {
   auto* box = new Check(caption, parent);
-  box->setObjectName(name);
+  nameControl(box, name);
   moveInTwips(*box, left, top, width, 300);
   return box;
 }
@@ -161,7 +155,7 @@ Check* check(QWidget* parent, const char* name, const char* caption, int left, i
 
 void Main::buildConnectionBox() {
   FraH = new QGroupBox("Connection", this);
-  FraH->setObjectName("FraH");
+  nameControl(FraH, "FraH");
   moveInTwips(*FraH, 0, 870, 6255, 1215);
   optCon[0] = check<QRadioButton>(FraH, "optCon0", "Host name", 165, 330, 1300);
   optCon[1] = check<QRadioButton>(FraH, "optCon1", "IP address", 165, 750, 1300);
@@ -221,7 +215,7 @@ void Main::buildUnpackPanel() {
 void Main::buildDownloadPanel() {
   fraDF = panel(this, "fraDF", "Log files");
   lstFiles = new QListWidget(fraDF);
-  lstFiles->setObjectName("lstFiles");
+  nameControl(lstFiles, "lstFiles");
   lstFiles->setSortingEnabled(true);
   lstFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
   moveInTwips(*lstFiles, 165, 330, 4200, 3705);
@@ -262,9 +256,9 @@ void Main::buildTimePanel() {
   fraTS = panel(this, "fraTS", "Set Time");
   cmdSetTS = button(fraTS, "cmdSetTS", "Set Time", 2100, 1200, 2055, 495);
   Label16 = label(fraTS, "Time set to:", 900, 2250, 1500);
-  Label16->setObjectName("Label16");
+  nameControl(Label16, "Label16");
   Label17 = label(fraTS, "", 2450, 2250, 2900);
-  Label17->setObjectName("Label17");
+  nameControl(Label17, "Label17");
   Label16->setVisible(false);
   Label17->setVisible(false);
   connect(cmdSetTS, &QPushButton::clicked, this, &Main::cmdSetTS_Click);

@@ -4,17 +4,12 @@
 
 #include "maintenance/app/FormLook.h"
 #include "maintenance/core/DriveMemory.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/MessageBox.h"
 
 namespace maintenance {
 
 namespace pf = platform::forms;
-
-namespace {
-
-void placeAt(QWidget& widget, const Place& p) { place(widget, p.left, p.top, p.width, p.height); }
-
-}  // namespace
 
 DriveArchiveForm::DriveArchiveForm(std::string name, ProgramFolder folder, const DriveFormLayout& layout)
     : Window(std::move(name)),
@@ -28,34 +23,37 @@ DriveArchiveForm::DriveArchiveForm(std::string name, ProgramFolder folder, const
       MinorStatus(new platform::zipctl::ProgressBar(this)),
       Command1(new QPushButton("&Salir", this)) {
   makeTitleless(*this, layout.width, layout.height);
-  paintBackground(*this);
+  pf::setBackColor(*this, kPictureSurface);
   const std::pair<QWidget*, const char*> names[] = {
       {Label1, "Label1"},           {DISCO, "DISCO"},   {Ejecuta, "Ejecuta"},         {Label3, "Label3"},
       {MajorStatus, "MajorStatus"}, {Label4, "Label4"}, {MinorStatus, "MinorStatus"}, {Command1, "Command1"}};
-  for (const auto& [widget, name] : names) widget->setObjectName(name);
-  placeAt(*Label1, layout.driveLabel);
-  placeAt(*DISCO, layout.drive);
-  placeAt(*Ejecuta, layout.run);
-  placeAt(*Label3, layout.majorLabel);
-  placeAt(*MajorStatus, layout.major);
-  placeAt(*Label4, layout.minorLabel);
-  placeAt(*MinorStatus, layout.minor);
-  placeAt(*Command1, layout.leave);
+  for (const auto& [widget, name] : names) pf::nameControl(widget, name);
+  pf::place(*Label1, layout.driveLabel);
+  pf::place(*DISCO, layout.drive);
+  pf::place(*Ejecuta, layout.run);
+  pf::place(*Label3, layout.majorLabel);
+  pf::place(*MajorStatus, layout.major);
+  pf::place(*Label4, layout.minorLabel);
+  pf::place(*MinorStatus, layout.minor);
+  pf::place(*Command1, layout.leave);
 
-  Label1->setFont(arial(15.75));
+  Label1->setFont(pf::arial(15.75, true));
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setFrameShape(QFrame::Box);
-  paintColours(*Label1, layout.driveLabelBack, layout.driveLabelFore);
-  DISCO->setFont(arial(15.75));
+  pf::setBackColor(*Label1, layout.driveLabelBack);
+  pf::setForeColor(*Label1, layout.driveLabelFore);
+  DISCO->setFont(pf::arial(15.75, true));
   DISCO->setAlignment(Qt::AlignCenter);
   for (QLabel* caption : {Label3, Label4}) {
-    caption->setFont(arial(9.75));
-    paintColours(*caption, 0xFFFFFF, layout.captionColour);
+    caption->setFont(pf::arial(9.75, true));
+    pf::setBackColor(*caption, 0xFFFFFF);
+    pf::setForeColor(*caption, layout.captionColour);
   }
   for (QPushButton* button : {Ejecuta, Command1}) {
-    button->setFont(arial(9.75));
+    button->setFont(pf::arial(9.75, true));
     button->setAutoDefault(false);
-    paintColours(*button, layout.buttonColour, 0);
+    pf::setBackColor(*button, layout.buttonColour);
+    pf::setForeColor(*button, 0);
   }
 
   DISCO->installEventFilter(this);

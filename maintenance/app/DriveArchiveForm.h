@@ -8,21 +8,18 @@
 #include <QPushButton>
 
 #include "maintenance/core/ProgramFolder.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/OleColor.h"
 #include "platform/forms/Window.h"
 #include "platform/zipctl/ProgressBar.h"
 
 namespace maintenance {
 
-struct Place {
-  double left, top, width, height;
-};
-
 struct DriveFormLayout {
   double width, height;
   const char* driveCaption;
   const char* runCaption;
-  Place driveLabel, drive, run, majorLabel, major, minorLabel, minor, leave;
+  platform::forms::Place driveLabel, drive, run, majorLabel, major, minorLabel, minor, leave;
   platform::forms::OleColor buttonColour;
   platform::forms::OleColor captionColour;  // the progress bars' captions, on white
   platform::forms::OleColor driveLabelBack, driveLabelFore;

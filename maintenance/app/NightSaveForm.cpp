@@ -6,12 +6,16 @@
 #include "maintenance/app/ProgramStart.h"
 #include "maintenance/core/BackupSet.h"
 #include "maintenance/core/CopySlots.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Twips.h"
 #include "platform/jet/DataControl.h"
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveControls.h"
 #include "platform/zipctl/ArchiveResult.h"
 
 namespace maintenance {
+
+namespace pf = platform::forms;
 
 namespace zc = platform::zipctl;
 
@@ -32,13 +36,13 @@ NightSaveForm::NightSaveForm(ProgramFolder folder)
       MinorStatus(new zc::ProgressBar(this)),
       folder_(std::move(folder)) {
   makeTitleless(*this, 11325, 4275);
-  paintBackground(*this);
+  pf::setBackColor(*this, kPictureSurface);
   Image1->setObjectName("Image1");
   MajorStatus->setObjectName("MajorStatus");
   MinorStatus->setObjectName("MinorStatus");
-  place(*Image1, 0, 0, 11340, 4275);
-  place(*MajorStatus, 240, 2190, 10815, 660);
-  place(*MinorStatus, 240, 2985, 10815, 660);
+  pf::moveInTwips(*Image1, 0, 0, 11340, 4275);
+  pf::moveInTwips(*MajorStatus, 240, 2190, 10815, 660);
+  pf::moveInTwips(*MinorStatus, 240, 2985, 10815, 660);
 }
 
 int NightSaveForm::run() {

@@ -11,7 +11,9 @@
 #include "maintenance/app/FormLook.h"
 #include "maintenance/core/PictureFolders.h"
 #include "platform/errors/RunTimeError.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/Twips.h"
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveControls.h"
 #include "platform/zipctl/ArchiveResult.h"
@@ -54,37 +56,38 @@ PicUnpackNotice::PicUnpackNotice()
       Label1(new QLabel(QString::fromUtf8(kNotice), this)),
       Command1(new QPushButton("&Aceptar", this)) {
   makeTitleless(*this, 10410, 5640);
-  paintBackground(*this);
+  pf::setBackColor(*this, kPictureSurface);
   Picture1->setObjectName("Picture1");
   Label1->setObjectName("Label1");
   Label2->setObjectName("Label2");
   Command1->setObjectName("Command1");
-  place(*Picture1, 4305, 360, 1695, 1695);
+  pf::moveInTwips(*Picture1, 4305, 360, 1695, 1695);
   Picture1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(Picture1->size()));
   // The shadow first, so the text stands in front of it.
-  place(*Label2, 690, 2490, 8970, 1140);
-  paintColours(*Label2, 0xFFFFFF, 0xE0E0E0, true);
-  place(*Label1, 660, 2460, 8970, 1140);
-  paintColours(*Label1, 0xFFFFFF, 0x0000FF, true);
+  pf::moveInTwips(*Label2, 690, 2490, 8970, 1140);
+  pf::setForeColor(*Label2, 0xE0E0E0);
+  pf::moveInTwips(*Label1, 660, 2460, 8970, 1140);
+  pf::setForeColor(*Label1, 0x0000FF);
   for (QLabel* label : {Label1, Label2}) {
-    label->setFont(arial(18));
+    label->setFont(pf::arial(18, true));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
   }
-  place(*Command1, 465, 3945, 9450, 1155);
-  Command1->setFont(arial(18));
-  paintColours(*Command1, 0xC0C0FF, 0);
+  pf::moveInTwips(*Command1, 465, 3945, 9450, 1155);
+  Command1->setFont(pf::arial(18, true));
+  pf::setBackColor(*Command1, 0xC0C0FF);
+  pf::setForeColor(*Command1, 0);
   connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 PicUnpackForm::PicUnpackForm(ProgramFolder folder)
     : Window("Form1"), Image1(new QLabel(this)), MajorStatus(new zc::ProgressBar(this)), folder_(std::move(folder)) {
   makeTitleless(*this, 13515, 4275);
-  paintBackground(*this);
+  pf::setBackColor(*this, kPictureSurface);
   Image1->setObjectName("Image1");
   MajorStatus->setObjectName("MajorStatus");
-  place(*Image1, 0, 0, 13530, 4275);
-  place(*MajorStatus, 315, 2310, 12885, 1215);
+  pf::moveInTwips(*Image1, 0, 0, 13530, 4275);
+  pf::moveInTwips(*MajorStatus, 315, 2310, 12885, 1215);
 }
 
 bool PicUnpackForm::activate() {

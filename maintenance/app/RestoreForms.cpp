@@ -10,7 +10,9 @@
 #include "maintenance/core/EventLog.h"
 #include "maintenance/core/RestorePlacement.h"
 #include "platform/errors/RunTimeError.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/Twips.h"
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveControls.h"
 #include "platform/zipctl/ArchiveResult.h"
@@ -59,29 +61,29 @@ RestoreWarningForm::RestoreWarningForm()
       Command1(new QPushButton(QString::fromUtf8("Sí"), this)),
       Command2(new QPushButton("No", this)) {
   makeTitleless(*this, 9810, 5430);
-  paintBackground(*this);
+  pf::setBackColor(*this, kPictureSurface);
   const std::pair<QWidget*, const char*> names[] = {{Picture1, "Picture1"}, {Label1, "Label1"},
                                                     {Label2, "Label2"},     {Label3, "Label3"},
                                                     {Command1, "Command1"}, {Command2, "Command2"}};
   for (const auto& [widget, name] : names) widget->setObjectName(name);
-  place(*Picture1, 4245, 390, 1185, 1185);
+  pf::moveInTwips(*Picture1, 4245, 390, 1185, 1185);
   Picture1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(Picture1->size()));
-  place(*Label1, 660, 1980, 8310, 1215);
-  Label1->setFont(arial(12));
+  pf::moveInTwips(*Label1, 660, 1980, 8310, 1215);
+  Label1->setFont(pf::arial(12, true));
   Label1->setWordWrap(true);
-  paintColours(*Label1, 0xFFFFFF, 0x0000FF, true);
+  pf::setForeColor(*Label1, 0x0000FF);
   // The question stands in front of its shadow.
-  place(*Label3, 615, 3360, 8355, 465);
-  paintColours(*Label3, 0xFFFFFF, 0xE0E0E0, true);
-  place(*Label2, 585, 3330, 8355, 465);
-  paintColours(*Label2, 0xFFFFFF, 0x0000FF, true);
+  pf::moveInTwips(*Label3, 615, 3360, 8355, 465);
+  pf::setForeColor(*Label3, 0xE0E0E0);
+  pf::moveInTwips(*Label2, 585, 3330, 8355, 465);
+  pf::setForeColor(*Label2, 0x0000FF);
   Label2->raise();
   for (QLabel* label : {Label1, Label2, Label3}) label->setAlignment(Qt::AlignCenter);
-  for (QLabel* label : {Label2, Label3}) label->setFont(arial(15.75));
-  place(*Command1, 600, 4020, 2880, 1065);
-  place(*Command2, 6045, 4020, 2880, 1065);
+  for (QLabel* label : {Label2, Label3}) label->setFont(pf::arial(15.75, true));
+  pf::moveInTwips(*Command1, 600, 4020, 2880, 1065);
+  pf::moveInTwips(*Command2, 6045, 4020, 2880, 1065);
   for (QPushButton* button : {Command1, Command2}) {
-    button->setFont(arial(15.75));
+    button->setFont(pf::arial(15.75, true));
     button->setAutoDefault(false);
   }
   connect(Command1, &QPushButton::clicked, this, [this] {

@@ -3,7 +3,9 @@
 #include "maintenance/app/ArchiveProgress.h"
 #include "maintenance/app/FormLook.h"
 #include "maintenance/core/SalesExport.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/Twips.h"
 #include "platform/zipctl/ArchiveControls.h"
 #include "platform/zipctl/ArchiveResult.h"
 
@@ -27,11 +29,11 @@ SalesDumpForm::SalesDumpForm(ProgramFolder folder)
   // A caption, but no control box.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(QString::fromUtf8(kTitle));
-  paintBackground(*this);
+  pf::setBackColor(*this, kPictureSurface);
   Picture1->setObjectName("Picture1");
   MajorStatus->setObjectName("MajorStatus");
-  place(*Picture1, 0, 0, 6135, 1995);
-  place(*MajorStatus, 165, 1095, 5820, 750);
+  pf::moveInTwips(*Picture1, 0, 0, 6135, 1995);
+  pf::moveInTwips(*MajorStatus, 165, 1095, 5820, 750);
 }
 
 int SalesDumpForm::run(const std::string& commandLine) {

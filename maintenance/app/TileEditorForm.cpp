@@ -8,6 +8,7 @@
 #include "maintenance/app/FormLook.h"
 #include "maintenance/core/TileText.h"
 #include "platform/errors/RunTimeError.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/winpath/WholeFile.h"
@@ -67,10 +68,10 @@ TileEditorForm::TileEditorForm(ProgramFolder folder, const TileSettings& s)
       settings_(s),
       background_(pf::vbWindowBackground),
       textColour_(pf::vbWindowText),
-      font_(arial(9)) {
+      font_(pf::arial(9, true)) {
   const bool dish = s.codeLength == kDishTiles.codeLength;
   makeTitleless(*this, s.windowWidth, s.windowHeight);
-  paintBackground(*this, pf::vbTitleBarText);
+  pf::setBackColor(*this, pf::vbTitleBarText);
   // The frames of the groups of controls, across the whole width.
   const double frameLeft = dish ? 120 : 105, frameWidth = dish ? 10095 : 8775;
   const std::pair<double, double> frames[5] = {dish ? std::pair{90.0, 570.0} : std::pair{105.0, 600.0},
@@ -82,7 +83,7 @@ TileEditorForm::TileEditorForm(ProgramFolder folder, const TileSettings& s)
   for (const auto& [top, height] : frames) {
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    place(*frame, frameLeft, top, frameWidth, height);
+    pf::moveInTwips(*frame, frameLeft, top, frameWidth, height);
     frame->lower();
   }
   struct Caption {
@@ -103,8 +104,8 @@ TileEditorForm::TileEditorForm(ProgramFolder folder, const TileSettings& s)
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setWordWrap(true);
-    label->setFont(c.small ? arial(8.25, s.captionsBold) : arial(9.75));
-    place(*label, c.l, c.t, c.w, c.h);
+    label->setFont(c.small ? pf::arial(8.25, s.captionsBold) : pf::arial(9.75, true));
+    pf::moveInTwips(*label, c.l, c.t, c.w, c.h);
     label->lower();
   }
   const std::pair<QWidget*, const char*> names[] = {
@@ -112,22 +113,22 @@ TileEditorForm::TileEditorForm(ProgramFolder folder, const TileSettings& s)
       {NOMFUENTE, "NOMFUENTE"}, {TAMFUENTE, "TAMFUENTE"},     {Command1, "Command1"}, {Command2, "Command2"},
       {Command3, "Command3"},   {Command4, "Command4"}};
   for (const auto& [widget, name] : names) widget->setObjectName(name);
-  place(*CODIGO, dish ? 1695 : 1425, dish ? 210 : 225, dish ? 1095 : 975, dish ? 315 : 360);
-  place(*DESCRIPCION, dish ? 2775 : 2385, dish ? 210 : 225, dish ? 7335 : 6375, dish ? 315 : 360);
-  place(*DESCRI, dish ? 3840 : 3225, dish ? 1485 : 1605, s.tileTwips, s.tileTwips);
-  place(*IMAGEN, dish ? 5520 : 4905, dish ? 1485 : 1620, s.tileTwips, s.tileTwips);
-  place(*NOMFUENTE, dish ? 2400 : 1920, dish ? 2970 : 3345, dish ? 7710 : 6825, dish ? 315 : 360);
-  place(*TAMFUENTE, dish ? 2400 : 1920, dish ? 3270 : 3690, 975, dish ? 315 : 360);
-  place(*Command4, dish ? 240 : 225, dish ? 3780 : 4335, dish ? 3930 : 3465, 1215);
-  place(*Command3, dish ? 6150 : 5280, dish ? 3780 : 4335, dish ? 3930 : 3465, 1215);
-  place(*Command1, dish ? 240 : 225, dish ? 7110 : 7560, dish ? 3930 : 3465, 1215);
-  place(*Command2, dish ? 6150 : 5280, dish ? 7110 : 7560, dish ? 3930 : 3465, 1215);
+  pf::moveInTwips(*CODIGO, dish ? 1695 : 1425, dish ? 210 : 225, dish ? 1095 : 975, dish ? 315 : 360);
+  pf::moveInTwips(*DESCRIPCION, dish ? 2775 : 2385, dish ? 210 : 225, dish ? 7335 : 6375, dish ? 315 : 360);
+  pf::moveInTwips(*DESCRI, dish ? 3840 : 3225, dish ? 1485 : 1605, s.tileTwips, s.tileTwips);
+  pf::moveInTwips(*IMAGEN, dish ? 5520 : 4905, dish ? 1485 : 1620, s.tileTwips, s.tileTwips);
+  pf::moveInTwips(*NOMFUENTE, dish ? 2400 : 1920, dish ? 2970 : 3345, dish ? 7710 : 6825, dish ? 315 : 360);
+  pf::moveInTwips(*TAMFUENTE, dish ? 2400 : 1920, dish ? 3270 : 3690, 975, dish ? 315 : 360);
+  pf::moveInTwips(*Command4, dish ? 240 : 225, dish ? 3780 : 4335, dish ? 3930 : 3465, 1215);
+  pf::moveInTwips(*Command3, dish ? 6150 : 5280, dish ? 3780 : 4335, dish ? 3930 : 3465, 1215);
+  pf::moveInTwips(*Command1, dish ? 240 : 225, dish ? 7110 : 7560, dish ? 3930 : 3465, 1215);
+  pf::moveInTwips(*Command2, dish ? 6150 : 5280, dish ? 7110 : 7560, dish ? 3930 : 3465, 1215);
   for (QLineEdit* field : {CODIGO, DESCRIPCION, NOMFUENTE, TAMFUENTE}) field->setAlignment(Qt::AlignCenter);
   for (QWidget* widget : std::initializer_list<QWidget*>{CODIGO, DESCRIPCION, Command1, Command2, Command3, Command4})
-    widget->setFont(arial(9.75));
+    widget->setFont(pf::arial(9.75, true));
   for (QLineEdit* field : {NOMFUENTE, TAMFUENTE}) {
     field->setReadOnly(true);
-    field->setFont(arial(s.fieldFontSize));
+    field->setFont(pf::arial(s.fieldFontSize, true));
   }
   for (QPushButton* button : {Command1, Command2, Command3, Command4}) button->setAutoDefault(false);
   for (size_t k = 0; k < FONDO.size(); ++k) {
@@ -137,12 +138,13 @@ TileEditorForm::TileEditorForm(ProgramFolder folder, const TileSettings& s)
     });
     FONDO[k]->setObjectName(QString("FONDO%1").arg(k));
     FONDO[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    paintColours(*FONDO[k], kSwatches[k], 0);
+    pf::setBackColor(*FONDO[k], kSwatches[k]);
+    pf::setForeColor(*FONDO[k], 0);
     const double column = static_cast<double>(k % 6), row = static_cast<double>(k / 6);
     if (dish)
-      place(*FONDO[k], 4290 + 960 * column, 5460 + 600 * row, 975, 615);
+      pf::moveInTwips(*FONDO[k], 4290 + 960 * column, 5460 + 600 * row, 975, 615);
     else
-      place(*FONDO[k], 4425 + 720 * column, 5955 + 600 * row, 735, 615);
+      pf::moveInTwips(*FONDO[k], 4425 + 720 * column, 5955 + 600 * row, 735, 615);
   }
   setTileFont(font_, textColour_);
   connect(DESCRI, &QPlainTextEdit::textChanged, this, [this] { redraw(); });

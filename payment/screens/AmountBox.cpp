@@ -12,10 +12,9 @@ QLabel* captionLabel(QWidget* window, const std::string& name, int index, const 
                      int width) {
   auto* label = new QLabel(QString::fromStdString(text), window);
   nameControl(label, name, index);
-  QFont font("Arial");
-  font.setPointSizeF(12);
+  const QFont font = arial(12);
   label->setFont(font);
-  setLabelForeColor(*label, 0xFFFFFF);
+  setForeColor(*label, 0xFFFFFF);
   platform::forms::moveInTwips(*label, left, top, width, 300);
   return label;
 }
@@ -24,14 +23,12 @@ QLabel* amountLabel(QWidget* window, const std::string& name, platform::forms::O
                     int width, int height) {
   auto* label = new QLabel("0,00", window);
   nameControl(label, name);
-  QFont font("Arial");
-  font.setPointSizeF(21.75);
-  font.setBold(true);
+  const QFont font = arial(21.75, true);
   label->setFont(font);
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->setAutoFillBackground(true);
   setBackColor(*label, box);
-  setLabelForeColor(*label, 0x000000);
+  setForeColor(*label, 0x000000);
   platform::forms::moveInTwips(*label, left, top, width, height);
   return label;
 }

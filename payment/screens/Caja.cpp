@@ -86,7 +86,7 @@ QLabel* label(QWidget* parent, const std::string& name, int index, const char* t
   auto* l = new QLabel(QString::fromUtf8(text), parent);
   nameControl(l, name, index);
   l->setAlignment(alignment | Qt::AlignVCenter);
-  setLabelForeColor(*l, kWhite);
+  setForeColor(*l, kWhite);
   forms::moveInTwips(*l, left, top, width, height);
   return l;
 }
@@ -97,7 +97,7 @@ QLabel* totalBox(QWidget* parent, const char* name, std::size_t c, int top) {
       label(parent, name, -1, "0,00", kLeft + columnLeft(c), top, kColumns[c].width, kTotalHeight, Qt::AlignRight);
   l->setAutoFillBackground(true);
   setBackColor(*l, kTotalBox);
-  setLabelForeColor(*l, kBlack);
+  setForeColor(*l, kBlack);
   l->setContentsMargins(0, 0, 4, 0);
   return l;
 }
@@ -125,9 +125,7 @@ Caja::Caja() : LumoWindow("Caja", true) {
   reportsIn(Correcte, Errno, ErrDes);
   setTitleButtons(TitleButtons::None);
   setBackColor(*this, kBack);
-  QFont font("Arial");
-  font.setPointSizeF(9.75);
-  font.setBold(true);
+  const QFont font = arial(9.75, true);
   setFont(font);
 
   int captionIndex = 0;
@@ -144,8 +142,7 @@ Caja::Caja() : LumoWindow("Caja", true) {
       caption(group.text, kLeft + columnLeft(group.first), top + 240,
               columnLeft(group.last + 1) - columnLeft(group.first), kCaptionHeight, Qt::AlignHCenter);
     auto* list = new ListView(this);
-    QFont listFont("Arial");
-    listFont.setPointSizeF(9.75);
+    const QFont listFont = arial(9.75);
     list->setFont(listFont);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     forms::moveInTwips(*list, kLeft, top + 540, kListWidth, kListHeight);
@@ -201,11 +198,9 @@ Caja::Caja() : LumoWindow("Caja", true) {
                            390, Qt::AlignRight);
     amount->setAutoFillBackground(true);
     setBackColor(*amount, kWhite);
-    setLabelForeColor(*amount, kBlack);
+    setForeColor(*amount, kBlack);
     amount->setContentsMargins(0, 0, 6, 0);
-    QFont big("Arial");
-    big.setPointSizeF(12);
-    big.setBold(true);
+    const QFont big = arial(12, true);
     amount->setFont(big);
     *amounts[k] = amount;
   }

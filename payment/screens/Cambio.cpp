@@ -48,9 +48,7 @@ constexpr forms::OleColor kChosenDirection = 0x00FFFF;
 QPushButton* directionButton(QWidget* window, const std::string& name, int index, const char* text, int left) {
   auto* button = commandButton(window, name, text, left, 5430, 735, 615);
   nameControl(button, name, index);
-  QFont font("Arial");
-  font.setPointSizeF(14);
-  font.setBold(true);
+  const QFont font = arial(14, true);
   button->setFont(font);
   return button;
 }
@@ -147,12 +145,10 @@ void Cambio::buildPicker() {
       forms::moveInTwips(*shape, c.countLeft, kCountTop + step, kCountWidth, kCountHeight);
       auto* number = new QLabel("0", this);
       nameControl(number, label, i);
-      QFont font("Arial");
-      font.setPointSizeF(12);
-      font.setBold(true);
+      const QFont font = arial(12, true);
       number->setFont(font);
       number->setAlignment(Qt::AlignCenter);
-      setLabelForeColor(*number, 0x000000);
+      setForeColor(*number, 0x000000);
       forms::moveInTwips(*number, c.countLeft, kCountTop + step, kCountWidth, kCountHeight);
       shape->raise();
       number->raise();

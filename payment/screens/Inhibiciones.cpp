@@ -51,7 +51,7 @@ QLabel* caption(QWidget* parent, const char* name, const char* text, int left, i
   auto* label = new QLabel(QString::fromUtf8(text), parent);
   nameControl(label, name);
   label->setAlignment(Qt::AlignCenter);
-  setLabelForeColor(*label, kWhite);
+  setForeColor(*label, kWhite);
   forms::moveInTwips(*label, left, top, kBoxWidth, 285);
   return label;
 }
@@ -61,9 +61,7 @@ QLabel* caption(QWidget* parent, const char* name, const char* text, int left, i
 Inhibiciones::Inhibiciones() : LumoWindow("Inhibiciones", true) {
   setTitleButtons(TitleButtons::None);
   setBackColor(*this, 0x303030);
-  QFont font("Arial");
-  font.setPointSizeF(12);
-  font.setBold(true);
+  const QFont font = arial(12, true);
   setFont(font);
   Shape2 = new Shape(this);
   nameControl(Shape2, "Shape2");
@@ -175,7 +173,7 @@ bool Inhibiciones::eventFilter(QObject* watched, QEvent* event) {
 void Inhibiciones::paint(std::size_t k, int state) {
   ShpInhibit[k]->FillColor = state == 0 ? kGreen : state == 2 ? kDarkRed : kOrange;
   ShpInhibit[k]->update();
-  setLabelForeColor(*LblCoin[k], state == 2 ? kWhite : kBlack);
+  setForeColor(*LblCoin[k], state == 2 ? kWhite : kBlack);
 }
 
 void Inhibiciones::LblCoin_Click(std::size_t k) {

@@ -55,9 +55,7 @@ keybutton::BotonQLGrafico* key(QWidget* parent, const std::string& caption, cons
 
 Maximos::Maximos() : LumoWindow("Maximos", true) {
   setBackColor(*this, 0x303030);
-  QFont font("Arial");
-  font.setPointSizeF(12);
-  font.setBold(true);
+  const QFont font = arial(12, true);
   setFont(font);
   Shape2 = new Shape(this);
   nameControl(Shape2, "Shape2");
@@ -97,9 +95,7 @@ Maximos::Maximos() : LumoWindow("Maximos", true) {
   cmdCancelar = new QPushButton("Cancelar", this);
   nameControl(cmdCancelar, "cmdCancelar");
   forms::moveInTwips(*cmdCancelar, kKeypadLeft + 2 * kKeyStep, 120 + 4 * kKeyStep + 120, 2 * kKeyStep - 45, 855);
-  QFont buttons("Arial");
-  buttons.setPointSizeF(9.75);
-  buttons.setBold(true);
+  const QFont buttons = arial(9.75, true);
   cmdAceptar->setFont(buttons);
   cmdCancelar->setFont(buttons);
   connect(cmdAceptar, &QPushButton::clicked, this, guarded([this] { cmdAceptar_Click(); }));
@@ -159,7 +155,7 @@ void Maximos::addRow(Column column, const std::string& label, int level) {
   auto* text = new QLabel(QString::fromStdString(label), this);
   nameControl(text, &column.labels == &LblCoin ? "LblCoin" : "LblNote", row);
   text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  setLabelForeColor(*text, 0xFFFFFF);
+  setForeColor(*text, 0xFFFFFF);
   forms::moveInTwips(*text, column.left, top, kLabelWidth - 60, kBoxHeight);
   auto* box = new Shape(this);
   nameControl(box, &column.boxes == &ShpCoin ? "ShpCoin" : "ShpNote", row);

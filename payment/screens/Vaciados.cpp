@@ -35,7 +35,7 @@ QLabel* heading(QWidget* parent, const char* name, const char* caption, int left
   auto* label = new QLabel(QString::fromUtf8(caption), parent);
   nameControl(label, name);
   label->setAlignment(Qt::AlignCenter);
-  setLabelForeColor(*label, 0xFFFFFF);
+  setForeColor(*label, 0xFFFFFF);
   forms::moveInTwips(*label, left, 240, 2055, 285);
   return label;
 }
@@ -45,9 +45,7 @@ QLabel* heading(QWidget* parent, const char* name, const char* caption, int left
 Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
   setTitleButtons(TitleButtons::None);
   setBackColor(*this, 0x303030);
-  QFont font("Arial");
-  font.setPointSizeF(9.75);
-  font.setBold(true);
+  const QFont font = arial(9.75, true);
   setFont(font);
   for (int left : {120, 2655}) {
     auto* frame = new Shape(this);

@@ -26,11 +26,11 @@ namespace {
 TEST(WindowHelpers, PintaFormRecoloursWhiteLabelsOnly) {
   LumoWindow window("Prova", false);
   auto* white = new QLabel("blanco", &window);
-  setLabelForeColor(*white, 0xFFFFFF);
+  setForeColor(*white, 0xFFFFFF);
   auto* black = new QLabel("negro", &window);
-  setLabelForeColor(*black, 0x000000);
+  setForeColor(*black, 0x000000);
   auto* pack = new LabelW("del paquete", &window);
-  setLabelForeColor(*pack, 0xFFFFFF);
+  setForeColor(*pack, 0xFFFFFF);
   auto* shape = new Shape(&window);
   PintaForm(window, false, 0x00FF00, 0x0000FF);
   EXPECT_EQ(labelForeColor(*white), 0xFFFFFFu);

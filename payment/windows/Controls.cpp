@@ -21,21 +21,4 @@ void Shape::paintEvent(QPaintEvent*) {
     painter.drawRect(box);
 }
 
-forms::OleColor labelForeColor(const QLabel& label) {
-  return forms::fromQColor(label.palette().color(QPalette::WindowText));
-}
-
-void setLabelForeColor(QLabel& label, forms::OleColor color) {
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::WindowText, forms::toQColor(color));
-  label.setPalette(palette);
-}
-
-void setBackColor(QWidget& widget, forms::OleColor color) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::Window, forms::toQColor(color));
-  widget.setPalette(palette);
-  widget.setAutoFillBackground(true);
-}
-
 }  // namespace lumo

@@ -6,9 +6,11 @@
 // - `Shape`: a rectangle or rounded rectangle with a border and an optional
 //   fill, drawn behind other controls; PintaForm gives it the text colour
 //   as its border colour.
+// The properties every control has come from platform/forms/Controls.h.
 #include <QLabel>
 #include <QWidget>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/OleColor.h"
 
 namespace lumo {
@@ -34,9 +36,12 @@ class Shape : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// Text colour of a plain label (the colour its palette draws text with).
-platform::forms::OleColor labelForeColor(const QLabel& label);
-void setLabelForeColor(QLabel& label, platform::forms::OleColor color);
-void setBackColor(QWidget& widget, platform::forms::OleColor color);
+using platform::forms::arial;
+using platform::forms::setBackColor;
+using platform::forms::setForeColor;
+
+// The ForeColor of a plain label, by which PintaForm tells the labels it
+// recolours.
+inline platform::forms::OleColor labelForeColor(const QLabel& label) { return platform::forms::foreColorOf(label); }
 
 }  // namespace lumo

@@ -142,15 +142,14 @@ Errores::Errores() : LumoWindow("Errores", true) {
   // 3495 twips is the designed inside: "Cerrar" ends at 3390, which a
   // window of that height with its caption bar would cut off.
   setSizeTwips(4545, 3495 + kFrameHeightTwips);
-  QFont font("Arial");
-  font.setPointSize(12);
+  const QFont font = arial(12);
   const char* captions[] = {"Código:", "Descripción:", "0", ""};
   const int places[][2] = {{240, 360}, {240, 870}, {1770, 390}, {240, 1230}};
   for (int i = 0; i < 4; ++i) {
     Lbl[std::size_t(i)] = new QLabel(QString::fromUtf8(captions[i]), this);
     nameControl(Lbl[std::size_t(i)], "Lbl", i);
     Lbl[std::size_t(i)]->setFont(font);
-    setLabelForeColor(*Lbl[std::size_t(i)], 0xFFFFFF);
+    setForeColor(*Lbl[std::size_t(i)], 0xFFFFFF);
     Lbl[std::size_t(i)]->move(forms::pixelsFromTwips(places[i][0]), forms::pixelsFromTwips(places[i][1]));
   }
   Lbl[3]->setWordWrap(true);

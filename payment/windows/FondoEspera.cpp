@@ -39,10 +39,9 @@ FondoEspera::FondoEspera() : LumoWindow("FondoEspera", false) {
   setSizeTwips(7575, 1515);
   LblInfo = new QLabel("Info estado ....", this);
   nameControl(LblInfo, "LblInfo");
-  QFont font("Arial");
-  font.setPointSizeF(9.75);
+  const QFont font = arial(9.75);
   LblInfo->setFont(font);
-  setLabelForeColor(*LblInfo, 0xFFFFFF);
+  setForeColor(*LblInfo, 0xFFFFFF);
   LblInfo->move(forms::pixelsFromTwips(330), forms::pixelsFromTwips(660));
   LblInfo->setMinimumWidth(forms::pixelsFromTwips(4500));
   ImgLogo = new QLabel(this);

@@ -41,12 +41,11 @@ FrmBezel::FrmBezel() : LumoWindow("FrmBezel", false) {
   setSizeTwips(2820, 3375);
   lblNiveles0 = new QLabel(QString::fromUtf8("¡BILLETE PENDIENTE DE SER RETIRADO!"), this);
   nameControl(lblNiveles0, "lblNiveles", 0);
-  QFont font("Arial");
-  font.setPointSize(12);
+  const QFont font = arial(12);
   lblNiveles0->setFont(font);
   lblNiveles0->setAlignment(Qt::AlignCenter);
   lblNiveles0->setWordWrap(true);
-  setLabelForeColor(*lblNiveles0, 0xFFFFFF);
+  setForeColor(*lblNiveles0, 0xFFFFFF);
   forms::moveInTwips(*lblNiveles0, 60, 180, 2730, 930);
   ImgBezel = new QLabel(this);
   nameControl(ImgBezel, "ImgBezel");

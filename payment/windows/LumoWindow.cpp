@@ -2,15 +2,10 @@
 
 #include <QEvent>
 #include <QTimer>
-#include <QVariant>
 
 #include "platform/forms/Twips.h"
 
 namespace lumo {
-
-namespace {
-constexpr const char* kIndexProperty = "controlIndex";
-}
 
 LumoWindow::LumoWindow(std::string name, bool titled) : Window(std::move(name)), titled_(titled) {
   if (!titled_) setWindowFlag(Qt::FramelessWindowHint);
@@ -67,18 +62,6 @@ void LumoWindow::takeHandlerError(const platform::errors::RunTimeError& error) {
 void LumoWindow::handlerFailed(const platform::errors::RunTimeError& error) {
   takeHandlerError(error);
   hide();
-}
-
-void nameControl(QWidget* control, const std::string& name, int index) {
-  control->setObjectName(QString::fromStdString(name));
-  control->setProperty(kIndexProperty, index);
-}
-
-std::string controlName(const QWidget* control) { return control->objectName().toStdString(); }
-
-int controlIndex(const QWidget* control) {
-  const QVariant index = control->property(kIndexProperty);
-  return index.isValid() ? index.toInt() : -1;
 }
 
 }  // namespace lumo

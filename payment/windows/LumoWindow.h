@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/Window.h"
 
 namespace lumo {
@@ -67,9 +68,8 @@ class LumoWindow : public platform::forms::Window {
   std::string* errDes_ = nullptr;
 };
 
-void nameControl(QWidget* control, const std::string& name, int index = -1);
-std::string controlName(const QWidget* control);
-// -1 for a control that is not an element of an array.
-int controlIndex(const QWidget* control);
+using platform::forms::controlIndex;
+using platform::forms::controlName;
+using platform::forms::nameControl;
 
 }  // namespace lumo

@@ -66,7 +66,7 @@ keybutton::BotonQLGrafico* key(QWidget* parent, const std::string& name, int ind
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, forms::OleColor colour) {
   auto* l = new QLabel(text, parent);
-  setLabelForeColor(*l, colour);
+  setForeColor(*l, colour);
   l->move(forms::pixelsFromTwips(left), forms::pixelsFromTwips(top));
   return l;
 }
@@ -78,8 +78,7 @@ Parametros::Parametros() : LumoWindow("Parametros", true) {
   reportsIn(Correcte, Errno, ErrDes);
   setBackColor(*this, 0x303030);
   setSizeTwips(8535, 8490);
-  QFont font("Arial");
-  font.setPointSizeF(9.75);
+  const QFont font = arial(9.75);
   setFont(font);
   auto* frame = new Shape(this);
   frame->BorderWidth = 2;

@@ -89,14 +89,13 @@ int twipsOf(int pixels) { return int(forms::twipsFromPixels(pixels)); }
 Qlbox::Qlbox() : LumoWindow("Qlbox", true) {
   setTitleButtons(TitleButtons::None);
   setBackColor(*this, 0x303030);
-  QFont font("Arial");
-  font.setPointSizeF(9.75);
+  const QFont font = arial(9.75);
   setFont(font);
   Label1 = new LabelW(this);
   nameControl(Label1, "Label1");
   Label1->setWordWrap(true);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  setLabelForeColor(*Label1, 0xFFFFFF);
+  setForeColor(*Label1, 0xFFFFFF);
   forms::moveInTwips(*Label1, 960, 240, 3855, 255);
   ImgQlBox = new QLabel(this);
   nameControl(ImgQlBox, "ImgQlBox");

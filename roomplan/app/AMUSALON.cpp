@@ -71,12 +71,12 @@ AMUSALON::AMUSALON(QWidget* parent)
     setBackColor(*caption, kSalmon);
     setForeColor(*caption, kWhite);
     caption->setAlignment(Qt::AlignCenter);
-    caption->setFont(arial(11.25));
+    caption->setFont(arial(11.25, true));
   }
   NUMSALON = textBox(this, "NUMSALON", "", {10035, 45, 585, 345});
   NOMSALON = textBox(this, "NOMSALON", "", {10605, 45, 4455, 345});
   TOTALMESAS = textBox(this, "TOTALMESAS", "0", {12885, 420, 840, 345});
-  for (QLineEdit* box : {NUMSALON, NOMSALON, TOTALMESAS}) box->setFont(arial(11.25));
+  for (QLineEdit* box : {NUMSALON, NOMSALON, TOTALMESAS}) box->setFont(arial(11.25, true));
   NUMSALON->setReadOnly(true);
   NOMSALON->setReadOnly(true);
   Command5 = button(this, "Command5", "Crear", {13755, 420, 1305, 345}, kButtonPink, 9.75);
@@ -97,7 +97,7 @@ AMUSALON::AMUSALON(QWidget* parent)
     number->setObjectName(QString::fromStdString("M" + roomText(k)));
     number->setText(QString::fromStdString(roomText(k)));
     number->setAlignment(Qt::AlignCenter);
-    number->setFont(arial(9.75));
+    number->setFont(arial(9.75, true));
     setBackColor(*number, kWhite);
     number->resize(platform::forms::pixelsFromTwips(255), platform::forms::pixelsFromTwips(255));
     number->hide();

@@ -10,39 +10,12 @@
 
 namespace roomplan {
 
-using platform::forms::moveInTwips;
+using platform::forms::nameControl;
 using platform::forms::pixelsFromTwips;
-using platform::forms::toQColor;
-
-QFont arial(double points, bool bold) { return platform::forms::StdFont("Arial", points, bold).toQFont(); }
-
-void setBackColor(QWidget& widget, OleColor color) {
-  QPalette palette = widget.palette();
-  const QColor c = toQColor(color);
-  palette.setColor(QPalette::Window, c);
-  palette.setColor(QPalette::Button, c);
-  palette.setColor(QPalette::Base, c);
-  widget.setPalette(palette);
-  widget.setAutoFillBackground(true);
-  widget.setProperty("oleBackColor", qlonglong(color));
-}
-
-void setForeColor(QWidget& widget, OleColor color) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, toQColor(color));
-  palette.setColor(QPalette::ButtonText, toQColor(color));
-  widget.setPalette(palette);
-}
-
-OleColor backColorOf(const QWidget& widget) {
-  const QVariant stored = widget.property("oleBackColor");
-  return stored.isValid() ? OleColor(stored.toLongLong())
-                          : platform::forms::fromQColor(widget.palette().window().color());
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption, Place place, OleColor back, double points) {
   QString text = QString::fromUtf8(caption);
-  const QFont font = arial(points);
+  const QFont font = arial(points, true);
   // A caption wider than its button goes on two lines, as the system's
   // buttons wrap it, broken at the blank nearest its middle.
   if (QFontMetrics(font).horizontalAdvance(QString(text).remove('&')) > pixelsFromTwips(place.width) - 8) {
@@ -52,31 +25,31 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, Plac
     if (best >= 0) text[best] = '\n';
   }
   auto* b = new QPushButton(text, parent);
-  b->setObjectName(name);
+  nameControl(b, name);
   b->setFont(font);
   setBackColor(*b, back);
-  moveInTwips(*b, place.left, place.top, place.width, place.height);
+  platform::forms::place(*b, place);
   return b;
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, Place place) {
   auto* l = new QLabel(QString::fromUtf8(caption), parent);
-  l->setObjectName(name);
-  moveInTwips(*l, place.left, place.top, place.width, place.height);
+  nameControl(l, name);
+  platform::forms::place(*l, place);
   return l;
 }
 
 QLineEdit* textBox(QWidget* parent, const char* name, const char* text, Place place) {
   auto* t = new QLineEdit(QString::fromUtf8(text), parent);
-  t->setObjectName(name);
+  nameControl(t, name);
   t->setAlignment(Qt::AlignCenter);
-  moveInTwips(*t, place.left, place.top, place.width, place.height);
+  platform::forms::place(*t, place);
   return t;
 }
 
 QCheckBox* hiddenCheckBox(QWidget* parent, const char* name) {
   auto* c = new QCheckBox(parent);
-  c->setObjectName(name);
+  nameControl(c, name);
   c->hide();
   return c;
 }
@@ -88,8 +61,8 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 ClickLabel* clickLabel(QWidget* parent, const char* name, Place place) {
   auto* l = new ClickLabel(parent);
-  l->setObjectName(name);
-  moveInTwips(*l, place.left, place.top, place.width, place.height);
+  nameControl(l, name);
+  platform::forms::place(*l, place);
   return l;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The designer's controls as its windows lay them out: places and sizes in
-// twips, OLE colours, fonts by name, size in points and weight, and the
-// window frame without a control box.
+// The designer's controls as its windows lay them out (the properties every
+// control has come from platform/forms/Controls.h): its buttons, whose
+// caption wraps, its centred text boxes, the click label, and the window
+// frame without a control box.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,32 +11,28 @@
 #include <functional>
 #include <string>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/OleColor.h"
 #include "platform/forms/Window.h"
 
 namespace roomplan {
 
+using platform::forms::arial;
+using platform::forms::backColorOf;
 using platform::forms::OleColor;
+using platform::forms::Place;
+using platform::forms::setBackColor;
+using platform::forms::setForeColor;
 
 inline constexpr OleColor kButtonPink = 0xC0C0FF;   // &H00C0C0FF
 inline constexpr OleColor kButtonGreen = 0xC0FFC0;  // &H00C0FFC0
 inline constexpr OleColor kSalmon = 0x8080FF;       // &H008080FF
 inline constexpr OleColor kWhite = 0xFFFFFF;
 
-struct Place {
-  double left, top, width, height;
-};
-
-QFont arial(double points, bool bold = true);
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption, Place place, OleColor back, double points);
 QLabel* label(QWidget* parent, const char* name, const char* caption, Place place);
 QLineEdit* textBox(QWidget* parent, const char* name, const char* text, Place place);
 QCheckBox* hiddenCheckBox(QWidget* parent, const char* name);
-
-void setBackColor(QWidget& widget, OleColor color);
-void setForeColor(QWidget& widget, OleColor color);
-OleColor backColorOf(const QWidget& widget);
 
 // A label whose click is an event of its own (tiles, swatches, arrows).
 class ClickLabel : public QLabel {

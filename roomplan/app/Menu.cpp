@@ -12,12 +12,12 @@ Menu::Menu() : DesignerWindow(nullptr, "Menú", "Opciones de diseño de salón",
   setBackColor(*caption, kSalmon);
   setForeColor(*caption, kWhite);
   caption->setAlignment(Qt::AlignCenter);
-  caption->setFont(arial(11.25));
+  caption->setFont(arial(11.25, true));
   NUMSALON = textBox(this, "NUMSALON", "", {975, 45, 690, 345});
   NOMSALON = textBox(this, "NOMSALON", "", {1650, 45, 4995, 345});
   for (QLineEdit* box : {NUMSALON, NOMSALON}) {
     box->setReadOnly(true);
-    box->setFont(arial(11.25));
+    box->setFont(arial(11.25, true));
     box->setFocusPolicy(Qt::ClickFocus);
   }
   Command1 = button(this, "Command1", "&Diseñar muros y tabiques", {15, 450, 6630, 1335}, kButtonPink, 15.75);

@@ -21,10 +21,10 @@ MoverMesa::MoverMesa(AMUSALON& layout)
   setBackColor(*this, kWhite);
   QLabel* caption = label(this, "Label2", "Nº mesa", {165, 120, 1260, 345});
   caption->setAlignment(Qt::AlignCenter);
-  caption->setFont(arial(11.25));
+  caption->setFont(arial(11.25, true));
   setBackColor(*caption, kButtonGreen);
   NumeroMesa = textBox(this, "NumeroMesa", "0", {165, 450, 1260, 390});
-  NumeroMesa->setFont(arial(11.25));
+  NumeroMesa->setFont(arial(11.25, true));
   label(this, "X", "Coord. X", {1530, 180, 750, 255});
   COORDENADAX = textBox(this, "COORDENADAX", "0", {2280, 150, 855, 285});
   label(this, "Label1", "Coord. Y", {1530, 540, 750, 255});

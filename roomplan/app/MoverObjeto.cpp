@@ -63,7 +63,7 @@ MoverObjeto::MoverObjeto(ROOMPLAN& editor)
     : DesignerWindow(&editor, "MoverObjeto", "Mover objeto", 4740, 5880), editor_(editor) {
   NombreObjeto = label(this, "NombreObjeto", "", {105, 90, 4530, 255});
   NombreObjeto->setAlignment(Qt::AlignCenter);
-  NombreObjeto->setFont(arial(9.75));
+  NombreObjeto->setFont(arial(9.75, true));
   auto caption = [&](const char* name, const char* words, Place place) {
     QLabel* l = label(this, name, words, place);
     setBackColor(*l, kWhite);
@@ -80,7 +80,7 @@ MoverObjeto::MoverObjeto(ROOMPLAN& editor)
 
   List1 = new QListWidget(this);
   List1->setObjectName("List1");
-  List1->setFont(arial(12));
+  List1->setFont(arial(12, true));
   platform::forms::moveInTwips(*List1, 105, 1200, 4530, 1170);
   Movim = label(this, "Movim", "25", {3930, 2820, 645, 375});
   Movim->hide();

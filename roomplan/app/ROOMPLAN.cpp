@@ -44,12 +44,12 @@ ROOMPLAN::ROOMPLAN(QWidget* parent)
   setBackColor(*roomCaption, kSalmon);
   setForeColor(*roomCaption, kWhite);
   roomCaption->setAlignment(Qt::AlignCenter);
-  roomCaption->setFont(arial(11.25));
+  roomCaption->setFont(arial(11.25, true));
   NUMSALON = textBox(this, "NUMSALON", "", {9915, 45, 645, 345});
   NOMSALON = textBox(this, "NOMSALON", "", {10545, 45, 4500, 345});
   for (QLineEdit* box : {NUMSALON, NOMSALON}) {
     box->setReadOnly(true);
-    box->setFont(arial(11.25));
+    box->setFont(arial(11.25, true));
   }
 
   EsLinea = hiddenCheckBox(this, "EsLinea");

@@ -25,7 +25,7 @@ ROOMPLAN_LISTA_OBJETOS::ROOMPLAN_LISTA_OBJETOS(ROOMPLAN& editor)
   Lista->setRootIsDecorated(false);
   Lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Lista->setSelectionMode(QAbstractItemView::SingleSelection);
-  Lista->setFont(arial(9.75));
+  Lista->setFont(arial(9.75, true));
   Lista->header()->setSectionsClickable(true);
   platform::forms::moveInTwips(*Lista, 15, 15, 5070, 6045);
   Lista->installEventFilter(this);

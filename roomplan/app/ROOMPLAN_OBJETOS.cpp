@@ -49,7 +49,7 @@ ROOMPLAN_OBJETOS::ROOMPLAN_OBJETOS(ROOMPLAN& editor)
   for (int i = 0; i < 4; ++i) {
     QLabel* caption = label(this, "", kTiles[i].caption, kTiles[i].captionPlace);
     caption->setAlignment(Qt::AlignCenter);
-    caption->setFont(arial(9.75));
+    caption->setFont(arial(9.75, true));
     *clicks[i] = clickLabel(this, names[i], kTiles[i].click);
     QCheckBox* mode = modes[i];
     connect(*clicks[i], &ClickLabel::clicked, this, [this, mode] { chooseKind(mode); });
@@ -66,20 +66,20 @@ ROOMPLAN_OBJETOS::ROOMPLAN_OBJETOS(ROOMPLAN& editor)
     });
   }
   QLabel* current = label(this, "Label5", "Color actual", {5400, 2235, 1400, 240});
-  current->setFont(arial(9.75));
+  current->setFont(arial(9.75, true));
   ColorActual = label(this, "ColorActual", "", {5205, 2490, 1530, 1365});
   ColorActual->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-  label(this, "Label6", "Texto a insertar", {225, 3945, 1650, 345})->setFont(arial(9.75));
+  label(this, "Label6", "Texto a insertar", {225, 3945, 1650, 345})->setFont(arial(9.75, true));
   Texto = textBox(this, "Texto", "", {90, 4230, 6645, 360});
   Texto->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  Texto->setFont(arial(9.75));
+  Texto->setFont(arial(9.75, true));
   lbFuente = clickLabel(this, "lbFuente", {90, 4620, 6645, 330});
   lbFuente->setText("Arial");
-  lbFuente->setFont(arial(14.25));
+  lbFuente->setFont(arial(14.25, true));
   lbTam = clickLabel(this, "lbTam", {90, 4950, 6645, 315});
   lbTam->setText("10 puntos");
-  lbTam->setFont(arial(9.75));
+  lbTam->setFont(arial(9.75, true));
   for (QLabel* l : {static_cast<QLabel*>(lbFuente), static_cast<QLabel*>(lbTam)}) {
     l->setAlignment(Qt::AlignCenter);
     setBackColor(*l, kWhite);
