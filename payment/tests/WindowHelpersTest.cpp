@@ -33,13 +33,13 @@ TEST(WindowHelpers, PintaFormRecoloursWhiteLabelsOnly) {
   setForeColor(*pack, 0xFFFFFF);
   auto* shape = new Shape(&window);
   PintaForm(window, false, 0x00FF00, 0x0000FF);
-  EXPECT_EQ(labelForeColor(*white), 0xFFFFFFu);
+  EXPECT_EQ(foreColorOf(*white), 0xFFFFFFu);
   EXPECT_EQ(shape->BorderColor, 0xFFFFFFu);
   PintaForm(window, true, 0x00FF00, 0x0000FF);
   EXPECT_EQ(platform::forms::fromQColor(window.palette().color(QPalette::Window)), 0x00FF00u);
-  EXPECT_EQ(labelForeColor(*white), 0x0000FFu);
-  EXPECT_EQ(labelForeColor(*black), 0x000000u);
-  EXPECT_EQ(labelForeColor(*pack), 0xFFFFFFu);
+  EXPECT_EQ(foreColorOf(*white), 0x0000FFu);
+  EXPECT_EQ(foreColorOf(*black), 0x000000u);
+  EXPECT_EQ(foreColorOf(*pack), 0xFFFFFFu);
   EXPECT_EQ(shape->BorderColor, 0x0000FFu);
 }
 

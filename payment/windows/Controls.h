@@ -37,11 +37,8 @@ class Shape : public QWidget {
 };
 
 using platform::forms::arial;
+using platform::forms::foreColorOf;
 using platform::forms::setBackColor;
 using platform::forms::setForeColor;
-
-// The ForeColor of a plain label, by which PintaForm tells the labels it
-// recolours.
-inline platform::forms::OleColor labelForeColor(const QLabel& label) { return platform::forms::foreColorOf(label); }
 
 }  // namespace lumo

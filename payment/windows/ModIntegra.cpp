@@ -52,7 +52,7 @@ void PintaForm(QWidget& window, bool recolour, forms::OleColor background, forms
   setBackColor(window, background);
   for (QLabel* label : window.findChildren<QLabel*>()) {
     if (dynamic_cast<LabelW*>(label)) continue;
-    if (labelForeColor(*label) == 0xFFFFFF) setForeColor(*label, text);
+    if (foreColorOf(*label) == 0xFFFFFF) setForeColor(*label, text);
   }
   for (Shape* shape : window.findChildren<Shape*>()) {
     shape->BorderColor = text;

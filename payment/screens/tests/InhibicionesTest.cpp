@@ -66,7 +66,7 @@ TEST_F(InhibitWindow, ClicksCycleAndAcceptSendsTheBoxes) {
       for (std::size_t k = 0; k < 5; ++k) click(w, k, c.clicks[k]);
       EXPECT_EQ(shown(w), c.after);
       for (std::size_t k = 0; k < 5; ++k)
-        EXPECT_EQ(labelForeColor(*w.LblCoin[k]), c.after[k] == 2 ? 0xFFFFFFu : 0x000000u) << k;
+        EXPECT_EQ(foreColorOf(*w.LblCoin[k]), c.after[k] == 2 ? 0xFFFFFFu : 0x000000u) << k;
       QTest::mouseClick(w.cmdAceptar, Qt::LeftButton);
     });
     w.unload();
@@ -98,7 +98,7 @@ TEST_F(InhibitWindow, RefusedAcceptOnlyTurnsOrangeToInhibitedAndStaysOpen) {
               "El firmware actual del dispositivo no acepta el modo 'Aceptar / No pagar'\r\n"
               "o bien se esta intentado poner el modo 'Aceptar / No pagar' a alguna denominación sin alternativa.");
     EXPECT_EQ(shown(w), (std::vector<int>{2, 2, 0, 0, 0}));
-    EXPECT_EQ(labelForeColor(*w.LblCoin[0]), 0xFFFFFFu);
+    EXPECT_EQ(foreColorOf(*w.LblCoin[0]), 0xFFFFFFu);
     writeWindowPicture(w, "Inhibiciones-refused");
     QTest::mouseClick(w.cmdAceptar, Qt::LeftButton);
   });
