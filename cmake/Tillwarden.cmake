@@ -3,7 +3,7 @@
 # One test executable, one CTest entry. Tests get the Qt test main of
 # `testsupport` (offscreen platform, private runtime folder, QApplication,
 # message boxes that fail the test when nobody answers them) unless PLAIN is
-# given, in which case GoogleTest's own main runs and no Qt is linked. Both
+# given, in which case a plain GoogleTest main runs and no Qt is linked. Both
 # mains set what the ENVIRONMENT below sets when it is unset
 # (testsupport/CTestDefaults.h), so a test binary runs by hand as here.
 function(tw_add_test name)

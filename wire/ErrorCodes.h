@@ -42,6 +42,7 @@ inline constexpr int kErrNotExact = 46;
 inline constexpr int kErrCoinCashBoxRemoved = 47;
 inline constexpr int kErrCoinRecyclerFull = 48;
 inline constexpr int kErrNotePathOpen = 49;
+inline constexpr int kErrSystem = 50;  // also: a frame the client could not decode
 inline constexpr int kErrCoinCalibration = 55;
 inline constexpr int kErrReservedCharacters = 56;  // "|" or "#" in a text
 inline constexpr int kErrCountryCode = 57;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "wire/Codes.h"
+#include "wire/ErrorCodes.h"
 #include "wire/FieldValues.h"
 #include "wire/FileTransfer.h"
 #include "wire/FrameReader.h"
@@ -222,7 +223,7 @@ void FrameDecoder::DataArrival() {
     try {
       decode(body);
     } catch (const DecodeFailure& failure) {
-      raiser_.raiseDisabled(50, failure.description + "[DLL]" + body, 0, 0, st_.State, 0);
+      raiser_.raiseDisabled(wire::kErrSystem, failure.description + "[DLL]" + body, 0, 0, st_.State, 0);
     }
   }
   if (!st_.CuaEvents.empty()) host_.armEventTimer();

@@ -50,6 +50,7 @@
 #include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
 #include "payment/windows/SemaforLists.h"
+#include "wire/ErrorCodes.h"
 
 namespace tw {
 class _TWarden;
@@ -166,7 +167,7 @@ class OperationWindow : public LumoWindow {
   virtual void stopOperation() { stopMachineOperation(); }
   // Whether the machine did not report the error `code` itself, so that
   // its operation may still be running.
-  static bool unreported(std::int16_t code) { return code == 50 || code == 92; }
+  static bool unreported(std::int16_t code) { return code == wire::kErrSystem || code == wire::kErrNoAnswer; }
   // Ends the operation on such an error (Errno and ErrDes set): stops the
   // machine's operation, then closes once its events have come, at its end
   // or after a quiet second with the machine at rest.

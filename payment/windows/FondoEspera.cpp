@@ -222,13 +222,9 @@ void FondoEspera::onDisabled(std::int32_t ErrorCode, const std::string& ErrorDes
   if (!closing()) return;
   if (ErrorCode != 0 && ErrorCode != wire::kErrCoinNotFound) {
     // The machine may have moved part of the change before it stopped: the
-    // model reads what it holds now.
-    try {
-      DG->RefrescaActuals();
-      DG->RefrescaCashBox();
-    } catch (const platform::errors::RunTimeException&) {
-      // What cannot be read keeps the counts it had; the machine's error is the one to tell.
-    }
+    // model reads what it holds now (or reads it at the next operation),
+    // and the machine's error is the one to tell.
+    DG->refreshAfterMoneyMoved();
     return failWith(ErrorCode, ErrorDescription);
   }
   waiting_ = false;
