@@ -281,7 +281,7 @@ TEST_F(BackupRestore, APictureFolderTheUserMayNotWriteStopsThePlacingBeforeAnyFi
     return maintenance::placeRestoredFiles(staged, pos.folder(), error) ? 0 : 1;
   });
   fs::permissions(pos.folder() / "IMGPLA", fs::perms::all);
-  if (placed == testsupport::kChildNotSetUp) GTEST_SKIP() << "no other user to run as";
+  if (!zipctl_test::childSetUp(placed, "another user to run as")) return;
   EXPECT_EQ(placed, 1);
   EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
 }
