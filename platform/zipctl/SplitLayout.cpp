@@ -140,7 +140,7 @@ class SegmentWriter {
   // The current volume, full before its planned size, starts again empty:
   // it takes what it took before.
   int restart() {
-    if (used_ == 0) return kVolumeTooSmall;
+    if (used_ == 0) return kArchiveWriteFailed;
     if (const int r = sink_.cut(0)) return r;
     used_ = 0;
     return kSuccess;
