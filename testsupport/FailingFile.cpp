@@ -31,14 +31,15 @@ std::streamsize FailingStream::Buffer::xsputn(const char* s, std::streamsize n) 
 }
 
 void limitFileSize(QProcess& process, std::int64_t bytes) {
-  process.setChildProcessModifier([bytes] {
-    // Between fork and exec: only async-signal-safe calls.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = rlim_t(bytes);
-    setrlimit(RLIMIT_FSIZE, &limit);
-  });
+  process.setChildProcessModifier([bytes] { limitOwnFileSize(bytes); });
+}
+
+void limitOwnFileSize(std::int64_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = rlim_t(bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 }  // namespace testsupport

@@ -16,6 +16,9 @@
 // for a full disk (error 61). The limit is on the size of every file the
 // child writes (a file already larger fails at once), not on a sum over
 // files; standard output and pipes are not files and are not limited.
+// `limitOwnFileSize(bytes)` puts the same limit on the calling process, for
+// a test body forked with testsupport/ForkedChild: a medium that takes
+// fewer bytes than its free space says.
 #include <QBuffer>
 #include <QProcess>
 
@@ -54,5 +57,8 @@ class FailingStream : public std::ostream {
 
 // Call before process.start().
 void limitFileSize(QProcess& process, std::int64_t bytes);
+
+// Async-signal-safe, so a child between fork and exec may call it too.
+void limitOwnFileSize(std::int64_t bytes);
 
 }  // namespace testsupport

@@ -1,11 +1,17 @@
 #include "testsupport/ForkedChild.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/loop.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -52,6 +58,62 @@ void leaveBehind(const fs::path& folder) {
   fs::remove_all(left, ignored);
 }
 
+int notSetUp(const std::string& what) {
+  std::fprintf(stderr, "cannot set up the child's disks: %s: %s\n", what.c_str(), std::strerror(errno));
+  return kChildNotSetUp;
+}
+
+bool madeFileSystem(const fs::path& image, const char* type) {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, 1);
+    // Root's usual path may be missing from the test's environment.
+    for (const char* tool : {"mke2fs", "/usr/sbin/mke2fs", "/sbin/mke2fs"}) {
+      const char* argv[] = {tool, "-q", "-F", "-t", type, image.c_str(), nullptr};
+      execvp(tool, const_cast<char* const*>(argv));
+    }
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  errno = 0;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An open free loop device over `image`, set to go away when it is last
+// closed or unmounted (keep it open until it is mounted); -1 when there is none.
+int attachLoop(const fs::path& image, std::string& device) {
+  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  const int backing = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+  int attached = -1;
+  // Another process may take the free device first.
+  for (int attempt = 0; control >= 0 && backing >= 0 && attached < 0 && attempt < 20; ++attempt) {
+    const int number = ioctl(control, LOOP_CTL_GET_FREE);
+    if (number < 0) break;
+    device = "/dev/loop" + std::to_string(number);
+    const int loop = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+    if (loop < 0) break;
+    loop_config config{};
+    config.fd = static_cast<uint32_t>(backing);
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    if (ioctl(loop, LOOP_CONFIGURE, &config) == 0) {
+      attached = loop;
+      break;
+    }
+    const bool taken = errno == EBUSY;
+    ::close(loop);
+    if (!taken) break;
+  }
+  const int saved = errno;
+  if (backing >= 0) ::close(backing);
+  if (control >= 0) ::close(control);
+  errno = saved;
+  return attached;
+}
+
 }  // namespace
 
 int runInChild(const std::function<int()>& body) {
@@ -76,6 +138,40 @@ int onSmallDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, cons
     }
     const int result = body();
     for (const auto& folder : folders) leaveBehind(folder);
+    return result;
+  });
+}
+
+int onLoopDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const char* type,
+                const std::function<int()>& body) {
+  return runInChild([&] {
+    if (geteuid() != 0) return notSetUp("loop devices need root");
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return notSetUp("a mount namespace of its own");
+    std::vector<fs::path> images;
+    for (const auto& folder : folders) {
+      std::error_code ignored;
+      fs::create_directories(folder, ignored);
+      const fs::path image = folder.parent_path() / ("." + folder.filename().string() + ".img");
+      images.push_back(image);
+      std::ofstream(image, std::ios::binary | std::ios::trunc).close();
+      if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return notSetUp("an image of " + image.string());
+      if (!madeFileSystem(image, type)) return notSetUp(std::string("mke2fs -t ") + type + " " + image.string());
+      std::string device;
+      const int loop = attachLoop(image, device);
+      if (loop < 0) return notSetUp("a loop device over " + image.string());
+      const bool mounted = mount(device.c_str(), folder.c_str(), type, MS_NOSUID | MS_NODEV, nullptr) == 0;
+      ::close(loop);
+      if (!mounted) return notSetUp("mounting " + device + " on " + folder.string());
+      if (chown(folder.c_str(), kNobody, kNobody) != 0) return notSetUp("giving " + folder.string() + " to nobody");
+    }
+    const int result = runInChild([&] {
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return kChildNotSetUp;
+      return body();
+    });
+    for (const auto& folder : folders) leaveBehind(folder);
+    std::error_code ignored;
+    for (const auto& image : images) fs::remove(image, ignored);
     return result;
   });
 }

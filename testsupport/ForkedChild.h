@@ -24,6 +24,16 @@ int runInChild(const std::function<int()>& body);
 int onSmallDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t bytes,
                  const std::function<int()>& body);
 
+// Runs `body` in a child as user nobody where each folder is a real disk:
+// a file system of `type` ("ext2", "ext4") made by mke2fs on an image of
+// `bytes` bytes beside the folder, mounted on it through a loop device in
+// the child's own mount namespace, its root owned by nobody. It needs root,
+// mke2fs and loop devices; a child that lacks one says which on standard
+// error and returns kChildNotSetUp. As with onSmallDisks, what the body
+// leaves on a disk is in its folder afterwards.
+int onLoopDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t bytes, const char* type,
+                const std::function<int()>& body);
+
 // Runs `body` in a child as a user other than root (nobody, when the test
 // runs as root): permissions hold for it. The files it must reach have to
 // be open to that user.

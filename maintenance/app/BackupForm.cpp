@@ -33,7 +33,8 @@ const DriveFormLayout kLayout{11025,
                               0xC0C0C0,
                               0x404040,
                               0xFFFFFF,
-                              0x404040};
+                              0x404040,
+                              kTitle};
 
 }  // namespace
 

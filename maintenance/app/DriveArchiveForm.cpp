@@ -21,7 +21,8 @@ DriveArchiveForm::DriveArchiveForm(std::string name, ProgramFolder folder, const
       MajorStatus(new platform::zipctl::ProgressBar(this)),
       Label4(new QLabel("% Fichero", this)),
       MinorStatus(new platform::zipctl::ProgressBar(this)),
-      Command1(new QPushButton("&Salir", this)) {
+      Command1(new QPushButton("&Salir", this)),
+      boxTitle_(layout.boxTitle) {
   makeTitleless(*this, layout.width, layout.height);
   pf::setBackColor(*this, kPictureSurface);
   const std::pair<QWidget*, const char*> names[] = {
@@ -61,14 +62,12 @@ DriveArchiveForm::DriveArchiveForm(std::string name, ProgramFolder folder, const
   // The drive box's text is remembered whenever the box loses the focus; a
   // click on a button takes it, so a drive typed in the box is remembered
   // before the button's work (headless clicks move no focus, hence the flag).
-  connect(Ejecuta, &QPushButton::clicked, this, [this] {
-    rememberDrive();
-    Ejecuta->setEnabled(false);
-    Command1->setEnabled(false);
-    run();
-    Ejecuta->setEnabled(true);
-    Command1->setEnabled(true);
-  });
+  connect(Ejecuta, &QPushButton::clicked, this, guarded([this] {
+            rememberDrive();
+            setReady(false);
+            run();
+            setReady(true);
+          }));
   connect(Command1, &QPushButton::clicked, this, [this] {
     rememberDrive();
     endProgram();
@@ -91,6 +90,16 @@ void DriveArchiveForm::rememberDrive() {
   std::string error;
   if (!writeDrive(folder_.path, DISCO->text().toStdString(), error))
     pf::msgBox("No se puede guardar la unidad: " + error, pf::vbExclamation);
+}
+
+void DriveArchiveForm::setReady(bool ready) {
+  Ejecuta->setEnabled(ready);
+  Command1->setEnabled(ready);
+}
+
+void DriveArchiveForm::handlerFailed(const platform::errors::RunTimeError& error) {
+  setReady(true);
+  pf::msgBox("Ha ocurrido un error " + std::to_string(error.number), pf::vbOKOnly | pf::vbExclamation, boxTitle_);
 }
 
 void DriveArchiveForm::endProgram() {

@@ -23,6 +23,7 @@ struct DriveFormLayout {
   platform::forms::OleColor buttonColour;
   platform::forms::OleColor captionColour;  // the progress bars' captions, on white
   platform::forms::OleColor driveLabelBack, driveLabelFore;
+  const char* boxTitle;  // of the program's message boxes
 };
 
 class DriveArchiveForm : public platform::forms::Window {
@@ -52,9 +53,14 @@ class DriveArchiveForm : public platform::forms::Window {
   void endProgram();
   const ProgramFolder& folder() const { return folder_; }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A run-time error raised in the run: shown, and the window is ready again.
+  void handlerFailed(const platform::errors::RunTimeError& error) override;
 
  private:
   void rememberDrive();
+  void setReady(bool ready);
+
+  const char* boxTitle_;
 
   bool edited_ = false;
   bool ended_ = false;

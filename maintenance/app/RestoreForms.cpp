@@ -43,7 +43,8 @@ const DriveFormLayout kLayout{13290,
                               0x8080FF,
                               0x0000FF,
                               pf::vbWindowBackground,
-                              pf::vbWindowText};
+                              pf::vbWindowText,
+                              kTitle};
 
 }  // namespace
 

@@ -197,6 +197,52 @@ TEST_F(BackupRestore, CancellingTheSecondDiskLeavesTheFirstAsItWas) {
   }
 }
 
+TEST_F(BackupRestore, AnErrorRaisedInTheRunIsShownAndTheWindowStaysReady) {
+  // The first box raises a run-time error: inside the zip control's action
+  // (a disk prompt), which raises it again from the late-bound call, or
+  // after the action (the closing box).
+  struct Case {
+    const char* what;
+    bool backup;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"BACKUP, at the disk prompt",
+       true,
+       {"Copia de seguridad: Introduzca disco 2 en la unidad A:", "Copia de seguridad: Ha ocurrido un error 75"}},
+      {"RESTORE, at its closing box",
+       false,
+       {"Restauración de copia: Restauración concluida", "Restauración de copia: Ha ocurrido un error 75"}},
+  };
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(70000, 10));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<VolumeSize> volume;
+    if (c.backup) {
+      volume = std::make_unique<VolumeSize>(40000);
+    } else {
+      Boxes boxes;
+      ASSERT_TRUE(backup());
+    }
+    Boxes boxes([](const pf::MessageBoxRequest&, int call) {
+      if (call == 1) throw platform::errors::RunTimeException(platform::errors::runTimeError(75));
+      return int(pf::vbOK);
+    });
+    std::unique_ptr<maintenance::DriveArchiveForm> form;
+    if (c.backup)
+      form = std::make_unique<maintenance::BackupForm>(pos.programFolder());
+    else
+      form = std::make_unique<maintenance::RestoreForm>(pos.programFolder());
+    form->loadWindow();
+    form->show();
+    form->Ejecuta->click();
+    EXPECT_EQ(texts(boxes), c.boxes);
+    EXPECT_FALSE(form->ended());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Ejecuta->isEnabled() && form->Command1->isEnabled()) << "ready to try again";
+    EXPECT_EQ(eventRows(pos.folder()).size(), c.backup ? 0u : 1u) << "the backup's row alone";
+  }
+}
+
 TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
   const auto current = PointOfSale::files(pos.folder());
   struct Case {
@@ -281,7 +327,7 @@ TEST_F(BackupRestore, APictureFolderTheUserMayNotWriteStopsThePlacingBeforeAnyFi
     return maintenance::placeRestoredFiles(staged, pos.folder(), error) ? 0 : 1;
   });
   fs::permissions(pos.folder() / "IMGPLA", fs::perms::all);
-  if (placed == testsupport::kChildNotSetUp) GTEST_SKIP() << "no other user to run as";
+  if (!zipctl_test::childSetUp(placed, "another user to run as")) return;
   EXPECT_EQ(placed, 1);
   EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
 }

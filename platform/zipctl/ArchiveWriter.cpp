@@ -122,13 +122,18 @@ int ArchiveWriter::run() {
   const fs::path whole = staging.path() / "archive.zip";
   ProgressState progress{*this, files, 0.5};
   if (const int r = writeZip(whole, files, progress)) return r;
-  RemovableMedium medium(path, [&](int disk) {
-    std::string text = "Insert disk " + std::to_string(disk);
-    std::string title = "Disk";
-    events_.raise(&ArchiveEvents::DiskPrompt, kPromptDisk, int32_t{0}, int32_t{disk}, int32_t{-1}, std::ref(text),
-                  std::ref(title), int32_t{0});
-    return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
-  });
+  RemovableMedium medium(
+      path,
+      [&](int disk) {
+        std::string text = "Insert disk " + std::to_string(disk);
+        std::string title = "Disk";
+        events_.raise(&ArchiveEvents::DiskPrompt, kPromptDisk, int32_t{0}, int32_t{disk}, int32_t{-1}, std::ref(text),
+                      std::ref(title), int32_t{0});
+        return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
+      },
+      [] {
+        return forms::msgBox(kNoRoomForOldCopy, forms::vbOKCancel | forms::vbExclamation, kOldCopyTitle) == forms::vbOK;
+      });
   // Once segments are on the media the copy runs to its end: a reply no
   // longer stops it.
   const std::string name = path.substr(path.find_last_of("\\/") + 1);

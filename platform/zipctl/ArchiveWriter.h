@@ -21,6 +21,12 @@ class ArchiveWriter : public ArchiveControl {
  public:
   static constexpr int32_t kSpanDisks = 0x8000;
   static constexpr int16_t kActionAdd = 4;
+  // The box shown when a disk's old archive must give way and the hard disk
+  // cannot hold a copy of it: OK lets it go, Cancel stops the copy.
+  static constexpr const char* kNoRoomForOldCopy =
+      "El disco duro no tiene sitio para guardar la copia anterior que hay en el disco. Si acepta, la copia "
+      "anterior se borrará para dejar sitio a la nueva; si cancela, la copia se detiene y el disco queda como estaba.";
+  static constexpr const char* kOldCopyTitle = "Copia anterior";
 
   // Dispatch ids of the late-bound face.
   enum Id : int32_t {

@@ -27,11 +27,21 @@ uint64_t volumeSizeSetting() {
   return end != setting && *end == '\0' ? size : 0;
 }
 
-uint64_t freeSpace(const fs::path& folder) {
+// What a file may hold on the medium of `folder`: the blocks this user may
+// take, less those the file takes for its block map (on ext2 a block of
+// pointers for every block/4 data blocks, and a few of the next levels;
+// extents take far fewer).
+uint64_t writableSpace(const fs::path& folder) {
   struct statvfs info {};
   if (statvfs(folder.c_str(), &info) != 0) return 0;
-  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+  const uint64_t block = info.f_frsize ? info.f_frsize : info.f_bsize;
+  const uint64_t blocks = info.f_bavail;
+  const uint64_t pointers = std::max<uint64_t>(block / 4, 2);
+  const uint64_t map = blocks / pointers + blocks / (pointers * pointers) + 3;
+  return blocks > map ? (blocks - map) * block : 0;
 }
+
+bool isFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 bool synced(const fs::path& file) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
@@ -48,8 +58,10 @@ fs::path resolveNow(const std::string& windowsPath) {
   return resolved ? *resolved.path : fs::path();
 }
 
-RemovableMedium::RemovableMedium(std::string archivePath, AskForDisk askForDisk)
-    : archivePath_(std::move(archivePath)), askForDisk_(std::move(askForDisk)) {}
+RemovableMedium::RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld)
+    : archivePath_(std::move(archivePath)),
+      askForDisk_(std::move(askForDisk)),
+      askToDropOld_(std::move(askToDropOld)) {}
 
 RemovableMedium::~RemovableMedium() { dropPart(); }
 
@@ -68,32 +80,50 @@ int RemovableMedium::begin(int disk, uint64_t& capacity) {
     if (disk > 0 && !askForDisk_(disk + 1)) return kCancelled;
     final_ = resolveNow(archivePath_);
   } while (disk > 0 && writtenSegment() != written_.end());
+  // The disk before left the drive with its segment: its old archive is not needed.
+  dropKept();
+  disk_ = disk;
   std::error_code error;
   if (final_.empty() || !fs::is_directory(final_.parent_path(), error)) return kArchiveWriteFailed;
   fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd_ < 0) return kArchiveWriteFailed;
+  open_ = true;
   oldArchive_ = fs::is_regular_file(final_, error);
   const uint64_t old = oldArchive_ ? fs::file_size(final_, error) : 0;
-  free_ = freeSpace(final_.parent_path());
+  free_ = writableSpace(final_.parent_path());
   segmentSize_ = 0;
   const uint64_t setting = volumeSizeSetting();
   capacity = setting > 0 ? setting : free_ + (error ? 0 : old);
   return kSuccess;
 }
 
-int RemovableMedium::write(const char* data, size_t size) {
-  if (oldArchive_ && segmentSize_ + size > free_) {
-    if (::unlink(final_.c_str()) != 0 && errno != ENOENT) return kArchiveWriteFailed;
-    oldArchive_ = false;
-  }
+int RemovableMedium::write(const char* data, size_t size, size_t& taken) {
+  taken = 0;
+  if (oldArchive_ && segmentSize_ + size > free_)
+    if (const int r = giveWay()) return r;
   while (size > 0) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && isFull(errno)) {
+      // Full before the planned end: the old archive's room first, else
+      // the segment ends here.
+      if (!oldArchive_) return kVolumeFull;
+      if (const int r = giveWay()) return r;
+      continue;
+    }
     if (n <= 0) return kArchiveWriteFailed;
     data += n;
     size -= static_cast<size_t>(n);
+    taken += static_cast<size_t>(n);
     segmentSize_ += static_cast<uint64_t>(n);
   }
+  return kSuccess;
+}
+
+int RemovableMedium::cut(uint64_t size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0)
+    return kArchiveWriteFailed;
+  segmentSize_ = size;
   return kSuccess;
 }
 
@@ -101,22 +131,46 @@ int RemovableMedium::finish(bool last) {
   const bool written = ::fsync(fd_) == 0 || errno == EINVAL;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  // Another disk will be asked for, and this one may still be in the drive
-  // when the person gives up: its old archive waits on the hard disk till then.
-  kept_ = false;
-  if (written && closed && !last && oldArchive_) {
-    std::error_code error;
-    kept_ = keeping_ &&
-            fs::copy_file(final_, keeping_.path() / final_.filename(), fs::copy_options::overwrite_existing, error);
-  }
-  const bool replacedIsSafe = last || !oldArchive_ || kept_;
-  if (!written || !closed || !replacedIsSafe || ::rename(partName(final_).c_str(), final_.c_str()) != 0) {
+  // When another disk will be asked for, this one may still be in the drive
+  // when the person gives up: the old archive that the segment replaces
+  // waits on the hard disk till then.
+  const int kept = written && closed && !last && oldArchive_ ? keepOld() : kSuccess;
+  if (!written || !closed || kept != kSuccess || ::rename(partName(final_).c_str(), final_.c_str()) != 0) {
     ::unlink(partName(final_).c_str());
-    return kArchiveWriteFailed;
+    return kept != kSuccess ? kept : kArchiveWriteFailed;
   }
+  open_ = false;
+  oldArchive_ = false;
+  if (last) dropKept();
   struct stat info {};
   if (::stat(final_.c_str(), &info) == 0) written_.emplace_back(info.st_dev, info.st_ino);
   return kSuccess;
+}
+
+fs::path RemovableMedium::keptCopy() const { return keeping_.path() / "old.zip"; }
+
+int RemovableMedium::keepOld() {
+  std::error_code error;
+  if (keeping_ && fs::copy_file(final_, keptCopy(), fs::copy_options::overwrite_existing, error)) {
+    keptFor_ = disk_;
+    return kSuccess;
+  }
+  dropKept();
+  return askToDropOld_ && askToDropOld_() ? kSuccess : kCancelled;
+}
+
+int RemovableMedium::giveWay() {
+  if (const int r = keepOld()) return r;
+  if (::unlink(final_.c_str()) != 0 && errno != ENOENT) return kArchiveWriteFailed;
+  oldArchive_ = false;
+  return kSuccess;
+}
+
+void RemovableMedium::dropKept() {
+  if (!keeping_) return;
+  std::error_code ignored;
+  fs::remove(keptCopy(), ignored);
+  keptFor_ = -1;
 }
 
 void RemovableMedium::dropPart() {
@@ -132,16 +186,22 @@ void RemovableMedium::discard() {
 }
 
 void RemovableMedium::mendDrive() {
+  // The disk in the drive: the one whose segment did not complete, or the
+  // one holding a segment of this copy.
+  int inDrive = open_ ? disk_ : -1;
+  open_ = false;
   final_ = resolveNow(archivePath_);
-  const auto segment = writtenSegment();
-  if (segment == written_.end()) return;
-  const bool latest = segment + 1 == written_.end();
-  ::unlink(final_.c_str());
-  if (!latest || !kept_) return;
+  if (inDrive < 0) {
+    const auto segment = writtenSegment();
+    if (segment == written_.end()) return;
+    inDrive = static_cast<int>(segment - written_.begin());
+    ::unlink(final_.c_str());
+  }
+  if (inDrive != keptFor_) return;
   const fs::path part = partName(final_);
   std::error_code error;
-  if (!fs::copy_file(keeping_.path() / final_.filename(), part, fs::copy_options::overwrite_existing, error) ||
-      !synced(part) || ::rename(part.c_str(), final_.c_str()) != 0)
+  if (!fs::copy_file(keptCopy(), part, fs::copy_options::overwrite_existing, error) || !synced(part) ||
+      ::rename(part.c_str(), final_.c_str()) != 0)
     ::unlink(part.c_str());
 }
 

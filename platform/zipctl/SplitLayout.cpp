@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "platform/zipctl/ArchiveResult.h"
@@ -76,7 +77,7 @@ bool readDirectory(std::istream& in, const EndRecord& end, std::vector<std::stri
 }
 
 // Writes the volumes one after the other. A record that must lie whole on
-// one volume first asks for room, which may open the next volume.
+// one volume goes where it fits whole, which may open the next volume.
 class SegmentWriter {
  public:
   explicit SegmentWriter(VolumeSink& sink) : sink_(sink) {}
@@ -88,22 +89,60 @@ class SegmentWriter {
     return r;
   }
 
-  int room(size_t size) {
-    if (capacity_ - used_ >= size) return kSuccess;
-    if (const int r = next()) return r;
-    return capacity_ >= size ? kSuccess : kVolumeTooSmall;
-  }
-
+  // Bytes that may run over into the next volumes.
   int put(const char* data, size_t size) {
     while (size > 0) {
       if (used_ == capacity_)
         if (const int r = next()) return r;
       const size_t part = static_cast<size_t>(std::min<uint64_t>(size, capacity_ - used_));
-      if (const int r = sink_.write(data, part)) return r;
-      used_ += part;
-      data += part;
-      size -= part;
+      size_t taken = 0;
+      const int r = sink_.write(data, part, taken);
+      used_ += taken;
+      data += taken;
+      size -= taken;
+      if (r == kVolumeFull) {
+        if (used_ == 0) return kArchiveWriteFailed;  // a medium that takes nothing
+        capacity_ = used_;
+      } else if (r) {
+        return r;
+      }
     }
+    return kSuccess;
+  }
+
+  // Bytes that stay on the current volume: kVolumeFull when it took only part.
+  int putHere(const char* data, size_t size) {
+    size_t taken = 0;
+    const int r = sink_.write(data, size, taken);
+    used_ += taken;
+    if (r == kVolumeFull) capacity_ = used_;
+    return r;
+  }
+
+  // A record that must lie whole on one volume; `fill` completes it for the
+  // disk it lands on, before each try.
+  int putWhole(std::string& record, const std::function<void(std::string&)>& fill = {}) {
+    for (;;) {
+      if (capacity_ - used_ < record.size()) {
+        if (const int r = next()) return r;
+        if (capacity_ < record.size()) return kVolumeTooSmall;
+      }
+      if (fill) fill(record);
+      const uint64_t start = used_;
+      const int r = putHere(record.data(), record.size());
+      if (r != kVolumeFull) return r;
+      if (start == 0) return used_ == 0 ? kArchiveWriteFailed : kVolumeTooSmall;
+      if (const int cut = sink_.cut(start)) return cut;
+      used_ = capacity_ = start;
+    }
+  }
+
+  // The current volume, full before its planned size, starts again empty:
+  // it takes what it took before.
+  int restart() {
+    if (used_ == 0) return kArchiveWriteFailed;
+    if (const int r = sink_.cut(0)) return r;
+    used_ = 0;
     return kSuccess;
   }
 
@@ -160,17 +199,21 @@ int split(std::istream& in, uint64_t fileSize, SegmentWriter& out, const CopyPro
   EndRecord end;
   std::vector<std::string> records;
   if (!endRecordOf(in, fileSize, end) || !readDirectory(in, end, records)) return kArchiveWriteFailed;
-  Copier copier(in, fileSize, progress);
   const auto put = [&out](const char* data, size_t size) { return out.put(data, size); };
   uint64_t capacity = 0;
   if (const int r = out.first(capacity)) return r;
   if (fileSize <= capacity) {
-    if (const int r = copier.copy(0, fileSize, put)) return r;
-    return out.finish();
+    Copier whole(in, fileSize, progress);
+    const int r = whole.copy(0, fileSize, [&out](const char* data, size_t size) { return out.putHere(data, size); });
+    if (r == kSuccess) return out.finish();
+    // The disk took less than it said: the archive is split after all.
+    if (r != kVolumeFull) return r;
+    if (const int r = out.restart()) return r;
   }
-  char signature[4];
-  put32(signature, kSpanningSignature);
-  if (const int r = out.put(signature, sizeof signature)) return r;
+  Copier copier(in, fileSize, progress);
+  std::string signature(4, '\0');
+  put32(signature.data(), kSpanningSignature);
+  if (const int r = out.putWhole(signature)) return r;
 
   // Entries in the order they lie in the archive; each runs up to the next.
   std::vector<uint32_t> starts;
@@ -183,39 +226,39 @@ int split(std::istream& in, uint64_t fileSize, SegmentWriter& out, const CopyPro
     char fixed[kLocalFixed];
     if (stop < starts[i] + kLocalFixed || !readAt(in, starts[i], fixed, sizeof fixed) || u32(fixed) != kLocalSignature)
       return kArchiveWriteFailed;
-    const size_t header = kLocalFixed + u16(fixed + 26) + u16(fixed + 28);
-    if (stop < starts[i] + header) return kArchiveWriteFailed;
-    if (const int r = out.room(header)) return r;
-    placed[starts[i]] = {out.disk(), out.used()};
-    if (const int r = copier.copy(starts[i], stop - starts[i], put)) return r;
+    std::string header(kLocalFixed + u16(fixed + 26) + u16(fixed + 28), '\0');
+    if (stop < starts[i] + header.size() || !readAt(in, starts[i], header.data(), header.size()))
+      return kArchiveWriteFailed;
+    if (const int r = out.putWhole(header)) return r;
+    placed[starts[i]] = {out.disk(), static_cast<uint32_t>(out.used() - header.size())};
+    if (const int r = copier.copy(starts[i] + header.size(), stop - starts[i] - header.size(), put)) return r;
   }
 
   int directoryDisk = -1;
   uint32_t directoryOffset = 0;
-  uint16_t entriesHere = 0;
+  uint16_t entriesHere = 0;  // of the directory, on the disk of its last record
   for (auto& record : records) {
     const auto [disk, offset] = placed.at(u32(&record[42]));
     put16(&record[34], disk);
     put32(&record[42], offset);
     const uint16_t before = out.disk();
-    if (const int r = out.room(record.size())) return r;
+    if (const int r = out.putWhole(record)) return r;
     if (directoryDisk < 0) {
       directoryDisk = out.disk();
-      directoryOffset = out.used();
+      directoryOffset = static_cast<uint32_t>(out.used() - record.size());
     }
-    entriesHere = out.disk() == before && directoryDisk >= 0 ? static_cast<uint16_t>(entriesHere + 1) : 1;
-    if (const int r = out.put(record.data(), record.size())) return r;
+    entriesHere = out.disk() == before ? static_cast<uint16_t>(entriesHere + 1) : 1;
   }
+  const uint16_t lastRecordDisk = out.disk();
   std::string endBytes(static_cast<size_t>(fileSize - end.position), '\0');
   if (!readAt(in, end.position, endBytes.data(), endBytes.size())) return kArchiveWriteFailed;
-  const uint16_t before = out.disk();
-  if (const int r = out.room(endBytes.size())) return r;
-  if (out.disk() != before) entriesHere = 0;
-  put16(&endBytes[4], out.disk());
-  put16(&endBytes[6], static_cast<uint16_t>(directoryDisk));
-  put16(&endBytes[8], entriesHere);
-  put32(&endBytes[16], directoryOffset);
-  if (const int r = out.put(endBytes.data(), endBytes.size())) return r;
+  if (const int r = out.putWhole(endBytes, [&](std::string& bytes) {
+        put16(&bytes[4], out.disk());
+        put16(&bytes[6], static_cast<uint16_t>(directoryDisk));
+        put16(&bytes[8], out.disk() == lastRecordDisk ? entriesHere : 0);
+        put32(&bytes[16], directoryOffset);
+      }))
+    return r;
   return out.finish();
 }
 

@@ -18,14 +18,21 @@
 
 namespace platform::zipctl {
 
+// A volume's answer to a write it took only in part (`taken`): it is full.
+inline constexpr int kVolumeFull = -1;
+
 // Where the segments go, one medium after the other. Each call returns an
-// ArchiveResult (0: go on).
+// ArchiveResult (0: go on), or kVolumeFull.
 class VolumeSink {
  public:
   virtual ~VolumeSink() = default;
-  // Makes volume `disk` (0 is the first) ready and says how many bytes it takes.
+  // Makes volume `disk` (0 is the first) ready and says how many bytes it
+  // should take. A medium may take fewer: it says so by kVolumeFull.
   virtual int begin(int disk, uint64_t& capacity) = 0;
-  virtual int write(const char* data, size_t size) = 0;
+  // Appends to the current volume; `taken` bytes of `data` went onto it.
+  virtual int write(const char* data, size_t size, size_t& taken) = 0;
+  // The current volume keeps only its first `size` bytes.
+  virtual int cut(uint64_t size) = 0;
   // The current volume is complete; `last` when the archive ends on it.
   virtual int finish(bool last) = 0;
   // The archive is given up half-way (a failure, a cancelled disk): the
@@ -37,7 +44,9 @@ class VolumeSink {
 using CopyProgress = std::function<void(uint64_t done, uint64_t total)>;
 
 // Writes the single-file archive `source` as segments. An archive that fits
-// the first volume is written there as it is, unsplit.
+// the first volume is written there as it is, unsplit. A volume that is full
+// before its planned size ends its segment there; a record that must lie
+// whole on one segment is then taken off it and starts the next.
 int splitArchive(const std::filesystem::path& source, VolumeSink& sink, const CopyProgress& progress = {});
 
 // The end record of a (segment of an) archive.

@@ -9,6 +9,7 @@
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
+#include "testsupport/FailingFile.h"
 #include "testsupport/ForkedChild.h"
 
 namespace zc = platform::zipctl;
@@ -25,6 +26,9 @@ class VolumeSize {
   explicit VolumeSize(size_t bytes) { setenv(zc::kVolumeSizeVariable, std::to_string(bytes).c_str(), 1); }
   ~VolumeSize() { unsetenv(zc::kVolumeSizeVariable); }
 };
+
+// What a disk holds after a copy.
+enum Left { kWhole, kSegment, kOld, kNone };
 
 class Archives : public testing::Test {
  protected:
@@ -69,6 +73,42 @@ class Archives : public testing::Test {
       if (entry.is_regular_file())
         files[fs::relative(entry.path(), folder).string()] = testsupport::TestEnvironment::readFile(entry.path());
     return files;
+  }
+
+  // Each disk holds what `left` says: the whole archive of `files`, a
+  // segment (together the segments make a split archive that the standard
+  // tools read), last week's copy, or nothing; and no half-written file.
+  void expectDisks(const std::vector<fs::path>& disks, const std::vector<Left>& left,
+                   const std::map<std::string, std::string>& files, const std::string& lastWeek) {
+    std::vector<fs::path> segments;
+    for (size_t d = 0; d < disks.size(); ++d) {
+      const fs::path archive = disks[d] / "COPIA.ZIP";
+      EXPECT_FALSE(fs::exists(zc::RemovableMedium::partName(archive))) << d;
+      switch (left[d]) {
+        case kWhole: {
+          const auto entries = readArchive(archive);
+          const std::map<std::string, std::string> stored(entries.begin(), entries.end());
+          EXPECT_EQ(stored, files);
+          break;
+        }
+        case kSegment:
+          EXPECT_TRUE(fs::exists(archive)) << "a segment on disk " << d + 1;
+          segments.push_back(disks[d]);
+          break;
+        case kOld:
+          EXPECT_TRUE(fs::exists(archive) && testsupport::TestEnvironment::readFile(archive) == lastWeek)
+              << "last week's copy on disk " << d + 1;
+          break;
+        case kNone:
+          EXPECT_FALSE(fs::exists(archive)) << d;
+          break;
+      }
+    }
+    if (segments.empty() || testing::Test::HasFailure()) return;
+    std::string output;
+    const fs::path gathered = gatherSegments(segments, env.root() / "gathered");
+    EXPECT_EQ(run({"7zz", "t", gathered.string()}, &output), 0) << output;
+    fs::remove_all(env.root() / "gathered");
   }
 
   testsupport::TestEnvironment env;
@@ -337,18 +377,32 @@ TEST_F(Archives, ExistingFilesStayWithoutTheOverwriteFlag) {
 
 TEST_F(Archives, ADiskHoldingLastWeeksCopyTakesWhatFitsInItsFreeSpaceAndTheOldCopy) {
   constexpr size_t kKiB = 1024;
-  enum Left { kWhole, kSegment, kOld, kNone };  // what a disk holds afterwards
   struct Case {
     const char* what;
-    size_t disk;  // size of each small disk
-    size_t old;   // last week's COPIA.ZIP on each disk
-    int swaps;    // disk prompts answered with the next disk; then Cancel
+    size_t disk;    // size of each small disk
+    size_t old;     // last week's COPIA.ZIP on each disk
+    size_t volume;  // the volume size setting, 0 for none
+    int swaps;      // disk prompts answered with the next disk; then Cancel
     int result;
     std::vector<Left> left;
   } cases[] = {
-      {"one disk: 240 KiB free beside 784 KiB of last week", 1024 * kKiB, 784 * kKiB, 0, zc::kSuccess, {kWhole}},
-      {"three disks full of last week's segments", 256 * kKiB, 256 * kKiB, 2, zc::kSuccess, {kSegment, kSegment, kOld}},
-      {"cancelled at the second disk", 256 * kKiB, 256 * kKiB, 0, zc::kCancelled, {kNone, kOld}},
+      {"one disk: 240 KiB free beside 784 KiB of last week", 1024 * kKiB, 784 * kKiB, 0, 0, zc::kSuccess, {kWhole}},
+      {"three disks full of last week's segments",
+       256 * kKiB,
+       256 * kKiB,
+       0,
+       2,
+       zc::kSuccess,
+       {kSegment, kSegment, kOld}},
+      {"cancelled at the second disk", 256 * kKiB, 256 * kKiB, 0, 0, zc::kCancelled, {kOld, kOld}},
+      {"disks taking less than the volume setting",
+       256 * kKiB,
+       256 * kKiB,
+       1024 * kKiB,
+       2,
+       zc::kSuccess,
+       {kSegment, kSegment, kOld}},
+      {"the same, cancelled at the second disk", 256 * kKiB, 256 * kKiB, 1024 * kKiB, 0, zc::kCancelled, {kOld, kOld}},
   };
   const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(340 * kKiB, 21)},
                                                     {"PX/IMGPLA/0001.BMP", noise(60 * kKiB, 22)}};
@@ -361,36 +415,158 @@ TEST_F(Archives, ADiskHoldingLastWeeksCopyTakesWhatFitsInItsFreeSpaceAndTheOldCo
     const int result = testsupport::onSmallDisks(disks, c.disk, [&] {
       for (const auto& disk : disks) env.writeFile(fs::relative(disk, env.root()) / "COPIA.ZIP", lastWeek);
       env.mapDevice("a:", disks.front());
+      if (c.volume) setenv(zc::kVolumeSizeVariable, std::to_string(c.volume).c_str(), 1);
       MediumSwapper swapper(env, [&](int call) { return call <= c.swaps ? disks[size_t(call)] : fs::path(); });
       return backup();
     });
-    if (result == testsupport::kChildNotSetUp) GTEST_SKIP() << "no small file system can be mounted here";
+    if (!childSetUp(result, "small file systems of the test's own")) return;
     EXPECT_EQ(result, c.result);
-    std::vector<fs::path> segments;
-    for (size_t d = 0; d < disks.size(); ++d) {
-      const fs::path archive = disks[d] / "COPIA.ZIP";
-      EXPECT_FALSE(fs::exists(zc::RemovableMedium::partName(archive))) << d;
-      switch (c.left[d]) {
-        case kWhole: {
-          const auto entries = readArchive(archive);
-          const std::map<std::string, std::string> stored(entries.begin(), entries.end());
-          EXPECT_EQ(stored, files);
-          break;
-        }
-        case kSegment:
-          segments.push_back(disks[d]);
-          break;
-        case kOld:
-          EXPECT_EQ(testsupport::TestEnvironment::readFile(archive), lastWeek) << d;
-          break;
-        case kNone:
-          EXPECT_FALSE(fs::exists(archive)) << d;
-          break;
+    expectDisks(disks, c.left, files, lastWeek);
+  }
+}
+
+// Real disks as the till's user has them: ext2 and ext4 file systems on
+// which a normal user may write less than the free count says, since a
+// file takes blocks of its own for its block map and the blocks reserved
+// for root are not this user's.
+TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
+  constexpr size_t kKiB = 1024, kMiB = 1024 * kKiB;
+  struct Case {
+    const char* what;
+    const char* type;
+    size_t disk;  // size of each disk
+    size_t data;  // of the database, which does not compress
+    size_t old;   // last week's COPIA.ZIP on disk 1, 0 for none
+    int swaps;    // disk prompts answered with the next disk; then Cancel
+    int result;
+    std::vector<Left> left;
+  } cases[] = {
+      {"empty 256 KiB ext2 disks", "ext2", 256 * kKiB, 300 * kKiB, 0, 1, zc::kSuccess, {kSegment, kSegment}},
+      {"empty 16 MiB ext4 disks", "ext4", 16 * kMiB, 20 * kMiB, 0, 1, zc::kSuccess, {kSegment, kSegment}},
+      {"a 16 MiB ext4 disk holding last week's 8 MB copy",
+       "ext4",
+       16 * kMiB,
+       20 * kMiB,
+       8000000,
+       1,
+       zc::kSuccess,
+       {kSegment, kSegment}},
+      {"the same, cancelled at the second disk",
+       "ext4",
+       16 * kMiB,
+       20 * kMiB,
+       8000000,
+       0,
+       zc::kCancelled,
+       {kOld, kNone}},
+  };
+  // The child runs as nobody: the world must be open to it.
+  fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(env.dosDevices(), fs::perms::all);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(c.data, 31)},
+                                                      {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 32)}};
+    writeFiles(files);
+    const std::string lastWeek = noise(c.old, 33);
+    std::vector<fs::path> disks;
+    for (size_t d = 1; d <= c.left.size(); ++d) disks.push_back(env.root() / ("real" + std::to_string(d)));
+    const int result = testsupport::onLoopDisks(disks, c.disk, c.type, [&] {
+      if (c.old) env.writeFile(fs::relative(disks.front(), env.root()) / "COPIA.ZIP", lastWeek);
+      env.mapDevice("a:", disks.front());
+      MediumSwapper swapper(env, [&](int call) { return call <= c.swaps ? disks[size_t(call)] : fs::path(); });
+      return backup();
+    });
+    if (!childSetUp(result, std::string("loop-mounted ") + c.type + " disks (root, mke2fs, loop devices)")) return;
+    EXPECT_EQ(result, c.result);
+    expectDisks(disks, c.left, files, lastWeek);
+    for (const auto& disk : disks) {
+      if (fs::exists(disk / "COPIA.ZIP")) {
+        EXPECT_LE(fs::file_size(disk / "COPIA.ZIP"), c.disk);
       }
+      fs::remove_all(disk);
     }
-    if (!segments.empty()) {
-      std::string output;
-      EXPECT_EQ(run({"7zz", "t", gatherSegments(segments, env.root() / "gathered").string()}, &output), 0) << output;
+  }
+}
+
+// A medium that reports more room than it takes (here every file stops
+// growing at a limit): its segment ends where it is full, and the next
+// disk takes the rest. The same limit keeps the hard disk from holding a
+// copy of last week's archive when that is larger.
+TEST_F(Archives, AMediumThatTakesLessThanItReportsEndsItsSegmentWhereItIsFull) {
+  std::map<std::string, std::string> many;
+  for (int i = 0; i < 40; ++i) many["PX/IMGPLA/" + std::to_string(1000 + i) + ".BMP"] = noise(700, unsigned(40 + i));
+  const std::map<std::string, std::string> few = {{"PX/PXDatos.MDB", noise(90000, 41)},
+                                                  {"PX/PXTransi.MDB", noise(30000, 42)}};
+  std::vector<size_t> sweep;  // limits that end disks inside every kind of record
+  for (size_t limit = 3000; limit < 3800; limit += 37) sweep.push_back(limit);
+  struct Case {
+    const char* what;
+    const std::map<std::string, std::string>& files;
+    size_t volume;               // what the media report
+    std::vector<size_t> limits;  // what a file on them takes, one run each
+    size_t old;                  // last week's copy on disk 1, 0 for none
+    bool cancel;                 // the second disk is not given
+    int dropOld;                 // the answer when last week's copy cannot be kept; -1: not asked
+  } cases[] = {
+      {"entries over several disks", few, 100000, {40000}, 0, false, -1},
+      {"an archive that seemed to fit one disk", few, 1 << 20, {100000}, 0, false, -1},
+      {"headers, directory and end record at a full disk's end", many, 1 << 20, sweep, 0, false, -1},
+      {"last week's copy on disk 1, given up at the second", few, 200000, {60000}, 30000, true, -1},
+      {"no room to keep last week's copy, which may go", few, 200000, {60000}, 70000, false, 1},
+      {"no room to keep last week's copy, which must stay", few, 200000, {60000}, 70000, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path whole = env.root() / "whole.zip";
+    writeArchive(whole, {c.files.begin(), c.files.end()});
+    VolumeSize volume(c.volume);
+    for (size_t limit : c.limits) {
+      SCOPED_TRACE("a file takes " + std::to_string(limit));
+      std::vector<fs::path> disks;
+      for (int d = 1; d <= 40; ++d) {
+        fs::remove_all(medium(d));
+        disks.push_back(medium(d));
+      }
+      const std::string lastWeek = noise(c.old, 43);
+      if (c.old) env.writeFile("disk1/COPIA.ZIP", lastWeek);
+      env.mapDevice("a:", medium(1));
+      constexpr int kAsked = 32;  // the child's result tells whether it was asked
+      const int child = testsupport::runInChild([&] {
+        testsupport::limitOwnFileSize(static_cast<std::int64_t>(limit));
+        bool asked = false;
+        zc::RemovableMedium medium(
+            "A:\\COPIA.ZIP",
+            [&](int disk) {
+              if (c.cancel) return false;
+              env.mapDevice("a:", disks[size_t(disk - 1)]);
+              return true;
+            },
+            [&] {
+              asked = true;
+              return c.dropOld == 1;
+            });
+        return zc::splitArchive(whole, medium) | (asked ? kAsked : 0);
+      });
+      EXPECT_EQ((child & kAsked) != 0, c.dropOld >= 0);
+      const int result = child & ~kAsked;
+      if (c.cancel || c.dropOld == 0) {
+        EXPECT_EQ(result, zc::kCancelled);
+        expectDisks({disks[0], disks[1]}, {kOld, kNone}, c.files, lastWeek);
+        continue;
+      }
+      ASSERT_EQ(result, zc::kSuccess);
+      std::vector<fs::path> segments;
+      for (const auto& disk : disks)
+        if (fs::exists(disk / "COPIA.ZIP")) segments.push_back(disk / "COPIA.ZIP");
+      ASSERT_GE(segments.size(), 2u);
+      for (const auto& segment : segments) EXPECT_LE(fs::file_size(segment), limit);
+      disks.resize(segments.size());
+      expectDisks(disks, std::vector<Left>(disks.size(), kSegment), c.files, lastWeek);
+      ASSERT_EQ(zc::joinArchive(segments, env.root() / "joined.zip"), zc::kSuccess);
+      const auto entries = readArchive(env.root() / "joined.zip");
+      EXPECT_EQ((std::map<std::string, std::string>(entries.begin(), entries.end())), c.files);
     }
   }
 }

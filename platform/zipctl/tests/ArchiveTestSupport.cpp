@@ -4,11 +4,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "testsupport/ForkedChild.h"
+
 namespace zipctl_test {
+
+bool childSetUp(int childResult, const std::string& what) {
+  if (childResult != testsupport::kChildNotSetUp) return true;
+  if (std::getenv("CI"))
+    ADD_FAILURE() << what << ": a CI run must be able to (the child's reason is on standard error)";
+  else
+    [&] { GTEST_SKIP() << what; }();
+  return false;
+}
 
 int run(const std::vector<std::string>& command, std::string* output, const fs::path& folder) {
   int pipeEnds[2];
