@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/loop.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +25,35 @@ namespace testsupport {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+
+bool sendWord(int socket) {
+  const char word = 1;
+  ssize_t sent;
+  do sent = send(socket, &word, 1, MSG_NOSIGNAL);
+  while (sent < 0 && errno == EINTR);
+  return sent == 1;
+}
+
+// A word within `timeoutMs` (-1: no limit); false at the end of the stream.
+bool receiveWord(int socket, int timeoutMs) {
+  pollfd waiting{socket, POLLIN, 0};
+  int ready;
+  do ready = poll(&waiting, 1, timeoutMs);
+  while (ready < 0 && errno == EINTR);
+  if (ready <= 0) return false;
+  char word = 0;
+  ssize_t got;
+  do got = recv(socket, &word, 1, 0);
+  while (got < 0 && errno == EINTR);
+  return got == 1;
+}
+
+int waitForChild(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 bool writeProcFile(const char* name, const std::string& text) {
   std::ofstream file(name);
@@ -120,10 +151,7 @@ int runInChild(const std::function<int()>& body) {
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) _exit(body());
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return waitForChild(child);
 }
 
 int onSmallDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const std::function<int()>& body) {
@@ -182,6 +210,41 @@ int asOrdinaryUser(const std::function<int()>& body) {
       return kChildNotSetUp;
     return body();
   });
+}
+
+bool SteppedChild::Link::signal() { return sendWord(socket_); }
+
+// The test sends no word: the end of the stream ends the wait.
+void SteppedChild::Link::await() { receiveWord(socket_, -1); }
+
+SteppedChild::SteppedChild(const std::function<int(Link&)>& body) {
+  int sockets[2];
+  // Close-on-exec: programs the test starts meanwhile must not hold the child's word.
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return;
+  child_ = fork();
+  if (child_ == 0) {
+    close(sockets[0]);
+    Link link(sockets[1]);
+    _exit(body(link));
+  }
+  close(sockets[1]);
+  if (child_ < 0) {
+    close(sockets[0]);
+    return;
+  }
+  socket_ = sockets[0];
+}
+
+SteppedChild::~SteppedChild() { finish(); }
+
+bool SteppedChild::await(int timeoutMs) { return socket_ >= 0 && receiveWord(socket_, timeoutMs); }
+
+int SteppedChild::finish() {
+  if (socket_ >= 0) close(socket_);
+  socket_ = -1;
+  if (child_ > 0) result_ = waitForChild(child_);
+  child_ = -1;
+  return result_;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,8 @@
 // without the privileges of root. The body runs plain code (no windows, no
 // test assertions, which a child cannot report) and returns a small number;
 // the test asserts on that number and on the files the child left.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,5 +40,43 @@ int onLoopDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t
 // runs as root): permissions hold for it. The files it must reach have to
 // be open to that user.
 int asOrdinaryUser(const std::function<int()>& body);
+
+// A body that runs in a forked child beside the test (another program
+// holding a file, a lock, a transaction), in step with it: the child tells
+// the test when it is ready, by a byte over a socket, and waits until the
+// test ends it, so the test holds the child's timing without sleeps.
+class SteppedChild {
+ public:
+  // The child's side of the socket.
+  class Link {
+   public:
+    // Tells the test; false once it has gone.
+    bool signal();
+    // Waits until the test ends the child (finish()) or has gone.
+    void await();
+
+   private:
+    friend class SteppedChild;
+    explicit Link(int socket) : socket_(socket) {}
+    int socket_;
+  };
+
+  explicit SteppedChild(const std::function<int(Link&)>& body);
+  // Ends the child as finish() does.
+  ~SteppedChild();
+  SteppedChild(const SteppedChild&) = delete;
+  SteppedChild& operator=(const SteppedChild&) = delete;
+
+  // Waits up to `timeoutMs` for the child's word; false when it ended or the time ran out.
+  bool await(int timeoutMs = 20000);
+  // Closes the socket, which ends the child's await(), and waits for the
+  // child to end: its result, or -1 when it did not end normally.
+  int finish();
+
+ private:
+  pid_t child_ = -1;
+  int socket_ = -1;
+  int result_ = -1;
+};
 
 }  // namespace testsupport

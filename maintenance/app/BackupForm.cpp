@@ -2,6 +2,7 @@
 
 #include "maintenance/app/ArchiveProgress.h"
 #include "maintenance/app/Clock.h"
+#include "maintenance/app/CommittedCopies.h"
 #include "maintenance/core/BackupSet.h"
 #include "maintenance/core/DiskPrompts.h"
 #include "maintenance/core/EventLog.h"
@@ -42,7 +43,15 @@ BackupForm::BackupForm(ProgramFolder folder) : DriveArchiveForm("Form1", std::mo
 
 void BackupForm::run() {
   const std::string drive = DISCO->text().toStdString();
+  const std::string itemList = backupItemList(folder().windows);
+  CommittedCopies databases;
+  platform::jet::RunTimeError error;
+  if (!databases.take(itemList, error)) {
+    showResultError(error.number, kTitle);
+    return;
+  }
   auto writer = std::make_shared<zc::ArchiveWriter>();
+  writer->setStandIns(databases.standIns());
   ArchiveProgress progress(MajorStatus, MinorStatus,
                            [&](int32_t kind, int32_t disk, int32_t, std::string& text, std::string& title) {
                              backupDiskPrompt(kind, disk, drive, text, title);
@@ -52,7 +61,7 @@ void BackupForm::run() {
   progress.start(*zip);
   zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, drive + "\\COPIA.ZIP");
   zc::putById(*zip, zc::ArchiveWriter::kIdOptions, zc::ArchiveWriter::kSpanDisks);
-  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, backupItemList(folder().windows));
+  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, itemList);
   progress.clearOverall();
   zc::putById(*zip, zc::ArchiveWriter::kIdAction, zc::ArchiveWriter::kActionAdd);
   const int result = zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong();
@@ -62,7 +71,6 @@ void BackupForm::run() {
     return;
   }
   pf::msgBox("Copia concluida", pf::vbOKOnly, kTitle);
-  platform::jet::RunTimeError error;
   if (!appendEvent(folder().path, kBackupEvent, currentDate(), currentTime(), error))
     pf::msgBox("Ha ocurrido un error " + std::to_string(error.number), pf::vbOKOnly | pf::vbExclamation, kTitle);
   endProgram();

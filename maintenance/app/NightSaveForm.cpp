@@ -2,6 +2,7 @@
 
 #include "maintenance/app/ArchiveProgress.h"
 #include "maintenance/app/Clock.h"
+#include "maintenance/app/CommittedCopies.h"
 #include "maintenance/app/FormLook.h"
 #include "maintenance/app/ProgramStart.h"
 #include "maintenance/core/BackupSet.h"
@@ -23,8 +24,8 @@ namespace {
 
 constexpr const char* kTitle = "NightSave";
 
-std::string describe(const platform::jet::RunTimeError& error) {
-  return "SEGURIDAD.MDB: error " + std::to_string(error.number) + " " + error.description;
+std::string describe(const platform::jet::RunTimeError& error, const std::string& database = "SEGURIDAD.MDB") {
+  return database + ": error " + std::to_string(error.number) + " " + error.description;
 }
 
 }  // namespace
@@ -69,14 +70,21 @@ int NightSaveForm::run() {
   const std::string name = slotArchiveName(slot);
 
   show();
+  const std::string itemList = backupItemList(folder_.windows);
+  CommittedCopies databases;
+  if (!databases.take(itemList, error)) {
+    reportUnattended(kTitle, describe(error, databases.failed()));
+    return 1;
+  }
   auto writer = std::make_shared<zc::ArchiveWriter>();
+  writer->setStandIns(databases.standIns());
   ArchiveProgress progress(MajorStatus, MinorStatus);
   writer->Events().advise(&progress);
   const auto zip = zc::makeArchiveWriterObject(writer);
   progress.start(*zip);
   zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, "\"" + folder_.windows + "\\" + name + "\"");
   zc::putById(*zip, zc::ArchiveWriter::kIdOptions, int32_t{0});
-  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, backupItemList(folder_.windows));
+  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, itemList);
   progress.clearOverall();
   zc::putById(*zip, zc::ArchiveWriter::kIdAction, zc::ArchiveWriter::kActionAdd);
   writer->Events().unadvise(&progress);

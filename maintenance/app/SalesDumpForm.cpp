@@ -1,6 +1,7 @@
 #include "maintenance/app/SalesDumpForm.h"
 
 #include "maintenance/app/ArchiveProgress.h"
+#include "maintenance/app/CommittedCopies.h"
 #include "maintenance/app/FormLook.h"
 #include "maintenance/core/SalesExport.h"
 #include "platform/forms/Controls.h"
@@ -44,15 +45,23 @@ int SalesDumpForm::run(const std::string& commandLine) {
                pf::vbOKOnly | pf::vbExclamation, kTitle);
     return 2;
   }
+  // Named relative to the program folder, so that the entry is the bare file name.
+  const std::string itemList = std::string("\"") + kSalesDatabase + "\"";
+  CommittedCopies database;
+  platform::errors::RunTimeError error;
+  if (!database.take(itemList, error)) {
+    pf::msgBox("Ha ocurrido un error nº " + std::to_string(error.number), pf::vbOKOnly, kTitle);
+    return 1;
+  }
   auto writer = std::make_shared<zc::ArchiveWriter>();
+  writer->setStandIns(database.standIns());
   ArchiveProgress progress(MajorStatus, nullptr);
   writer->Events().advise(&progress);
   const auto zip = zc::makeArchiveWriterObject(writer);
   progress.start(*zip);
   zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, folder_.windows + "\\" + kOutbox + "\\" + commandLine);
   zc::putById(*zip, zc::ArchiveWriter::kIdOptions, int32_t{0});
-  // Named relative to the program folder, so that the entry is the bare file name.
-  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, std::string("\"") + kSalesDatabase + "\"");
+  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, itemList);
   progress.clearOverall();
   zc::putById(*zip, zc::ArchiveWriter::kIdAction, zc::ArchiveWriter::kActionAdd);
   writer->Events().unadvise(&progress);

@@ -6,17 +6,16 @@
 #include <QTimer>
 
 #include "maintenance/app/FormLook.h"
+#include "maintenance/core/TilePicture.h"
 #include "maintenance/core/TileText.h"
 #include "platform/errors/RunTimeError.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
-#include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
 namespace maintenance {
 
-namespace fs = std::filesystem;
 namespace pf = platform::forms;
 
 namespace {
@@ -226,21 +225,15 @@ void TileEditorForm::save() {
   }
   std::string folderName = settings_.folder;
   folderName = folderName.substr(1, folderName.size() - 2);  // "\ImgPla\" as a folder name
-  const fs::path folder = platform::winpath::inFolder(folder_.path, folderName);
-  std::error_code missing;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   platform::errors::RunTimeError error;
-  if (!fs::is_directory(folder, missing)) {
-    error = platform::errors::runTimeError(platform::errors::kPathNotFound);
-  } else {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    std::string reason;
-    if (!IMAGEN->image().save(&buffer, "BMP") ||
-        !platform::winpath::replaceFile(platform::winpath::inFolder(folder, code + ".BMP"),
-                                        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), reason))
-      error = platform::errors::runTimeError(platform::errors::kPathFileAccess);
-  }
+  if (!IMAGEN->image().save(&buffer, "BMP"))
+    error = platform::errors::runTimeError(platform::errors::kPathFileAccess);
+  else
+    saveTilePicture(platform::winpath::inFolder(folder_.path, folderName), code,
+                    std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), error);
   if (error) pf::msgBox(error.description, pf::vbOKOnly | pf::vbCritical);
   endProgram();
 }

@@ -170,6 +170,19 @@ TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
   EXPECT_TRUE(eventRows(pos.folder()).empty());
 }
 
+TEST_F(BackupRestore, ADatabaseAWriterHoldsPastTheBusyTimeOutFailsTheBackup) {
+  const fs::path database = pos.folder() / "PXDatos.MDB";
+  ASSERT_TRUE(enlarge(database));
+  testsupport::SteppedChild other([&](auto& link) { return otherProgram(database, Writer::Spilled, link); });
+  ASSERT_TRUE(other.await()) << "the other program's update";
+  Boxes boxes;
+  EXPECT_FALSE(backup());
+  EXPECT_EQ(other.finish(), 0);
+  EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Ha ocurrido un error nº 3000"});
+  EXPECT_FALSE(fs::exists(disk(1) / "COPIA.ZIP"));
+  EXPECT_TRUE(eventRows(pos.folder()).empty());
+}
+
 TEST_F(BackupRestore, CancellingTheSecondDiskLeavesTheFirstAsItWas) {
   VolumeSize volume(65536);
   pos.write("IMGGRU/02.BMP", zipctl_test::noise(70000, 9));

@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/jet/DataControl.h"
@@ -102,6 +105,61 @@ int runProgram(const std::string& program, const std::vector<std::string>& argum
   process.waitForFinished(120000);
   if (errors) *errors = process.readAllStandardError().toStdString();
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+RawDatabase::RawDatabase(const fs::path& file) {
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+}
+
+RawDatabase::~RawDatabase() { sqlite3_close(db_); }
+
+int RawDatabase::exec(const std::string& sql) const {
+  return db_ ? sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) : SQLITE_CANTOPEN;
+}
+
+int64_t RawDatabase::count(const std::string& sql) const {
+  sqlite3_stmt* statement = nullptr;
+  int64_t n = -1;
+  if (db_ && sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW)
+    n = sqlite3_column_int64(statement, 0);
+  sqlite3_finalize(statement);
+  return n;
+}
+
+namespace {
+
+constexpr const char* kUncommitted = "sin confirmar";
+
+}  // namespace
+
+bool enlarge(const fs::path& database) {
+  return RawDatabase(database).exec(
+             "DELETE FROM Ventas; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+             std::to_string(kSales) + ") INSERT INTO Ventas SELECT i, 'Plato ' || i, i * 125 FROM n") == SQLITE_OK;
+}
+
+int otherProgram(const fs::path& database, Writer writer, testsupport::SteppedChild::Link& link) {
+  RawDatabase db(database);
+  const bool spill = writer != Writer::Reserving;
+  if (db.exec(spill ? "PRAGMA cache_size = 8" : "PRAGMA cache_size = 2000") != SQLITE_OK ||
+      db.exec("BEGIN IMMEDIATE") != SQLITE_OK ||
+      db.exec(std::string("UPDATE Ventas SET Plato = '") + kUncommitted + "'" + (spill ? "" : " WHERE Ticket = 1")) !=
+          SQLITE_OK)
+    return 1;
+  if (writer == Writer::Died) _exit(0);
+  link.signal();
+  link.await();
+  return db.exec("ROLLBACK") == SQLITE_OK ? 0 : 2;
+}
+
+std::string salesIn(const testsupport::TestEnvironment& env, const std::string& bytes) {
+  RawDatabase db(env.writeFile("archived.mdb", bytes));
+  return std::to_string(db.count("SELECT count(*) FROM Ventas")) + "|" +
+         std::to_string(db.count(std::string("SELECT count(*) FROM Ventas WHERE Plato = '") + kUncommitted + "'"));
 }
 
 }  // namespace maintenance_test

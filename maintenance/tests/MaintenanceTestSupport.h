@@ -1,7 +1,8 @@
 #pragma once
 // What the maintenance tests share: a point-of-sale folder on drive C:,
-// message boxes answered and recorded, the SUCESOS rows, and window
-// pictures under TW_WINDOW_PICTURES.
+// message boxes answered and recorded, the SUCESOS rows, window pictures
+// under TW_WINDOW_PICTURES, and another program of the point of sale
+// writing to a database while a tool copies it.
 #include <QWidget>
 
 #include <filesystem>
@@ -12,7 +13,10 @@
 
 #include "maintenance/core/ProgramFolder.h"
 #include "platform/forms/MessageBox.h"
+#include "testsupport/ForkedChild.h"
 #include "testsupport/TestEnvironment.h"
+
+struct sqlite3;
 
 namespace maintenance_test {
 
@@ -64,5 +68,41 @@ void picture(QWidget& window, const std::string& name);
 // its exit code, with standard error in `errors`.
 int runProgram(const std::string& program, const std::vector<std::string>& arguments,
                const std::vector<std::string>& environment, std::string* errors = nullptr);
+
+// SQLite itself, as another program of the point of sale uses it.
+class RawDatabase {
+ public:
+  explicit RawDatabase(const fs::path& file);
+  ~RawDatabase();
+  RawDatabase(const RawDatabase&) = delete;
+  RawDatabase& operator=(const RawDatabase&) = delete;
+  // SQLITE_OK, or the result of the statement that failed.
+  int exec(const std::string& sql) const;
+  // The first column of the first row, -1 when the query fails.
+  int64_t count(const std::string& sql) const;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The sales of the database: enough that an update of every one spills out
+// of a small cache into the file.
+inline constexpr int kSales = 20000;
+bool enlarge(const fs::path& database);
+
+// What another program is doing with a database while a tool copies it.
+enum class Writer {
+  Spilled,    // an update of every sale, its pages spilled into the file, not committed yet
+  Died,       // the same, and the program died: its journal is hot
+  Reserving,  // an update of one sale, still in the program's cache
+};
+
+// The other program, as the body of a stepped child: it begins its update,
+// tells the test, and rolls back once the test is done (or dies at once).
+int otherProgram(const fs::path& database, Writer writer, testsupport::SteppedChild::Link& link);
+
+// Sales and sales of the other program's uncommitted update in a
+// database's bytes, as "<sales>|<uncommitted>".
+std::string salesIn(const testsupport::TestEnvironment& env, const std::string& bytes);
 
 }  // namespace maintenance_test

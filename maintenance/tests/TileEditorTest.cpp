@@ -4,13 +4,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "maintenance/app/TileEditorForm.h"
+#include "maintenance/core/TilePicture.h"
 #include "maintenance/core/TileText.h"
 #include "maintenance/tests/MaintenanceTestSupport.h"
 #include "platform/winpath/WinPath.h"
+#include "testsupport/ForkedChild.h"
 
 namespace fs = std::filesystem;
 namespace pf = platform::forms;
@@ -219,5 +222,40 @@ TEST(TileEditor, SavingRefusesCodesThatLeaveTheFolderAndReportsAMissingFolder) {
     EXPECT_EQ(boxes.shown[0].prompt, c.box);
     EXPECT_EQ(form.ended(), c.ended);
     for (const auto& [name, bytes] : PointOfSale::files(pos.env.root())) EXPECT_FALSE(name.ends_with(".BMP")) << name;
+  }
+}
+
+TEST(TilePicture, AnOrdinaryUserReplacesATileOnlyWhenTheFileMayBeWritten) {
+  struct Case {
+    const char* what;
+    fs::perms mode;
+    int error;  // of the save
+  } cases[] = {
+      {"a read-only tile", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, 75},
+      {"a tile open to everyone",
+       fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointOfSale pos;
+    const fs::path tile = pos.write("ImgPla/0001.BMP", "last week's tile");
+    // The way to the folder is open to the user, and the folder writable.
+    for (fs::path folder = pos.folder() / "ImgPla"; folder != pos.env.root().parent_path();
+         folder = folder.parent_path())
+      fs::permissions(folder, fs::perms::all);
+    fs::permissions(tile, c.mode);
+    const int saved = testsupport::asOrdinaryUser([&] {
+      platform::errors::RunTimeError error;
+      maintenance::saveTilePicture(pos.folder() / "ImgPla", "0001", "the new tile", error);
+      return error.number;
+    });
+    if (saved == testsupport::kChildNotSetUp) {
+      if (std::getenv("CI")) FAIL() << "no other user to run as: a CI run needs one, root ignores a file's mode";
+      GTEST_SKIP() << "no other user to run as";
+    }
+    EXPECT_EQ(saved, c.error);
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(tile), c.error ? "last week's tile" : "the new tile");
+    EXPECT_EQ(fs::status(tile).permissions(), c.mode);
+    EXPECT_EQ(PointOfSale::files(pos.folder()).size(), 1u) << "no temporary file left behind";
   }
 }

@@ -241,3 +241,73 @@ TEST(UnattendedWindows, ShowTheirBarsWhereTheLastEventLeftThem) {
   EXPECT_EQ(form.windowTitle().toStdString(), "SalesDump al cierre");
   picture(form, "salesdump");
 }
+
+TEST(UnattendedTools, ArchiveEachDatabaseInItsCommittedStateOrFailWithItsError) {
+  struct Tool {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* database;
+    const char* archive;  // below the program folder
+    const char* entry;
+    std::string failure;  // what the tool reports when the database stays locked
+  } tools[] = {
+      {"NightSave",
+       {},
+       "PXDatos.MDB",
+       "COPIA002.ZIP",
+       "TPV/PXDatos.MDB",
+       "NightSave: PXDatos.MDB: error 3000 Error del motor de base de datos 'database is locked'"},
+      {"SalesDump",
+       {"ventas.zip"},
+       "DatosEXP.mdb",
+       "Bandeja_Salida/ventas.zip",
+       "DatosEXP.mdb",
+       "text=\"Ha ocurrido un error nº 3000\""},
+  };
+  const std::pair<Writer, const char*> writers[] = {
+      {Writer::Spilled, "a writer's uncommitted pages in the file, past the busy time-out"},
+      {Writer::Died, "a writer that died with its pages in the file"},
+      {Writer::Reserving, "a writer whose update is still in its cache"},
+  };
+  for (const auto& tool : tools)
+    for (const auto& [writer, what] : writers) {
+      SCOPED_TRACE(std::string(tool.program) + ", " + what);
+      PointOfSale pos;
+      pos.fill();
+      fs::create_directories(pos.folder() / "Bandeja_Salida");
+      const fs::path database = pos.folder() / tool.database;
+      ASSERT_TRUE(enlarge(database));
+      const Writer kind = writer;
+      testsupport::SteppedChild other([&](auto& link) { return otherProgram(database, kind, link); });
+      if (writer == Writer::Died) {
+        ASSERT_EQ(other.finish(), 0);
+        ASSERT_TRUE(fs::exists(database.string() + "-journal")) << "a hot journal";
+      } else {
+        ASSERT_TRUE(other.await()) << "the other program's update";
+        // A reader would roll back the died writer's journal: this one reads only while the writer lives.
+        const bool lockedOut = RawDatabase(database).count("SELECT count(*) FROM Ventas") < 0;
+        ASSERT_EQ(lockedOut, writer == Writer::Spilled) << "readers are shut out only by spilled pages";
+      }
+      const fs::path answers = pos.env.writeFile("answers", "OK\n");
+      std::string errors;
+      const int status =
+          runProgram(tool.program, tool.arguments, {"TW_MESSAGEBOX_ANSWERS=" + answers.string()}, &errors);
+      EXPECT_EQ(other.finish(), 0);
+      if (writer == Writer::Spilled) {
+        EXPECT_EQ(status, 1) << errors;
+        EXPECT_NE(errors.find(tool.failure), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(pos.folder() / tool.archive));
+        EXPECT_EQ(ringRow(pos.folder()), "3|1|2026-12-14");
+        continue;
+      }
+      ASSERT_EQ(status, 0) << errors;
+      bool found = false;
+      for (const auto& [name, bytes] : zipctl_test::readArchive(pos.folder() / tool.archive)) {
+        if (name != tool.entry) continue;
+        found = true;
+        EXPECT_EQ(salesIn(pos.env, bytes), std::to_string(kSales) + "|0");
+        EXPECT_EQ(bytes, testsupport::TestEnvironment::readFile(database)) << "the committed file, byte for byte";
+      }
+      EXPECT_TRUE(found) << tool.entry;
+    }
+}

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 
 #include "platform/jet/JetErrors.h"
 
@@ -34,14 +35,15 @@ std::string afterColon(std::string_view text) {
   return std::string(text);
 }
 
-RunTimeError engineError(sqlite3* db) {
-  const std::string text = db ? sqlite3_errmsg(db) : "out of memory";
+RunTimeError engineError(const std::string& text) {
   if (text.starts_with("no such table")) return jetError(jeterrors::kTableNotFound, afterColon(text));
   if (text.starts_with("no such column")) return jetError(jeterrors::kTooFewParameters, afterColon(text));
   if (text.find("not a database") != std::string::npos) return jetError(jeterrors::kUnrecognizedFormat);
   if (text.find("syntax error") != std::string::npos) return jetError(jeterrors::kSyntax, text);
   return jetError(jeterrors::kGeneral, text);
 }
+
+RunTimeError engineError(sqlite3* db) { return engineError(db ? sqlite3_errmsg(db) : "out of memory"); }
 
 // The file name as an SQLite URI, byte for byte: SQLite decodes the %XX
 // escapes itself, so a name that is not UTF-8 reaches the file system as it is.
@@ -341,6 +343,46 @@ bool Connection::control(const std::string& sql, RunTimeError& error) {
   Statement* statement = run(sql, {}, error);
   if (!statement) return false;
   statement->finish();
+  return true;
+}
+
+bool Connection::copyTo(const std::filesystem::path& copy, RunTimeError& error) {
+  // A read transaction keeps writers out of the file while its bytes are
+  // read; its first read waits for a writer's lock and rolls back what a
+  // writer that died left in the file.
+  if (!control("BEGIN", error)) return false;
+  const bool copied = control("SELECT count(*) FROM sqlite_master", error) && copyFile(copy, error);
+  RunTimeError ignored;
+  control("ROLLBACK", ignored);
+  return copied;
+}
+
+bool Connection::copyFile(const std::filesystem::path& copy, RunTimeError& error) {
+  // Through the connection's own handle: closing any other handle of the
+  // file in this process would drop the connection's locks.
+  sqlite3_file* file = nullptr;
+  sqlite3_int64 size = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods ||
+      file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+    error = jetError(jeterrors::kGeneral, file_.string());
+    return false;
+  }
+  std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+  std::vector<char> buffer(1 << 16);
+  for (sqlite3_int64 at = 0; out && at < size;) {
+    const int count = int(std::min<sqlite3_int64>(sqlite3_int64(buffer.size()), size - at));
+    if (const int result = file->pMethods->xRead(file, buffer.data(), count, at); result != SQLITE_OK) {
+      error = engineError(sqlite3_errstr(result));
+      return false;
+    }
+    out.write(buffer.data(), count);
+    at += count;
+  }
+  out.close();
+  if (!out) {
+    error = errors::writeError(errno);
+    return false;
+  }
   return true;
 }
 

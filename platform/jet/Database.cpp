@@ -60,4 +60,9 @@ std::unique_ptr<Database> DBEngine::openDatabase(const std::filesystem::path& fi
   return std::unique_ptr<Database>(new Database(std::move(connection)));
 }
 
+bool DBEngine::copyDatabase(const std::filesystem::path& file, const std::filesystem::path& copy, RunTimeError& error) {
+  const auto connection = Connection::open(file, false, error);
+  return connection && connection->copyTo(copy, error);
+}
+
 }  // namespace platform::jet

@@ -61,6 +61,11 @@ class DBEngine {
   }
   static std::unique_ptr<Database> openDatabase(const std::filesystem::path& file, Sharing sharing,
                                                 RunTimeError& error);
+  // The bytes of `file` in its committed state, into the file `copy` (a
+  // live database's bytes as they lie may hold a writer's uncommitted pages,
+  // with its journal beside them). A writer's lock is waited for as long as
+  // a statement waits, then the copy fails with error 3000.
+  static bool copyDatabase(const std::filesystem::path& file, const std::filesystem::path& copy, RunTimeError& error);
 };
 
 }  // namespace platform::jet

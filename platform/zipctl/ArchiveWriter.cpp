@@ -103,10 +103,12 @@ void ArchiveWriter::setAction(int16_t action) {
 int ArchiveWriter::run() {
   const std::string path = unquoted(archivePath_);
   if (path.empty()) return kBadArguments;
-  const std::vector<ListedFile> files = expandItemList(itemList_);
+  std::vector<ListedFile> files = expandItemList(itemList_);
   if (files.empty()) return kNothingToDo;
-  for (const auto& listed : files)
+  for (auto& listed : files) {
+    if (const auto standIn = standIns_.find(listed.source); standIn != standIns_.end()) listed.source = standIn->second;
     if (!readable(listed.source)) return kSourceUnreadable;
+  }
 
   if ((options_ & kSpanDisks) == 0) {
     const fs::path target = resolveNow(path);

@@ -11,6 +11,8 @@
 // is a split archive on the removable drive of its path, one segment per
 // medium (RemovableMedium.h), each under the archive's own name.
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/zipctl/ArchiveControl.h"
@@ -49,12 +51,17 @@ class ArchiveWriter : public ArchiveControl {
   using ArchiveControl::Action;
   void setAction(int16_t action);
 
+  // Listed files whose bytes come from another file, each under its own
+  // entry name: a live database goes in as its committed copy.
+  void setStandIns(std::map<std::filesystem::path, std::filesystem::path> standIns) { standIns_ = std::move(standIns); }
+
  private:
   int run();
 
   std::string archivePath_;
   int32_t options_ = 0;
   std::string itemList_;
+  std::map<std::filesystem::path, std::filesystem::path> standIns_;
 };
 
 }  // namespace platform::zipctl

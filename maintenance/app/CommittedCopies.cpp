@@ -1,0 +1,28 @@
+#include "maintenance/app/CommittedCopies.h"
+
+#include "platform/jet/Database.h"
+#include "platform/jet/JetErrors.h"
+#include "platform/winpath/WinPath.h"
+#include "platform/zipctl/ItemList.h"
+
+namespace maintenance {
+
+bool CommittedCopies::take(const std::string& itemList, platform::errors::RunTimeError& error) {
+  for (const auto& listed : platform::zipctl::expandItemList(itemList)) {
+    const std::string name = listed.source.filename().string();
+    if (!platform::winpath::foldName(name).ends_with(platform::winpath::foldName(".MDB"))) continue;
+    failed_ = name;
+    if (!folder_) {
+      error = platform::jet::jetError(platform::jet::jeterrors::kGeneral, "no temporary folder");
+      return false;
+    }
+    // Numbered, since two folders of the list may hold databases of one name.
+    const auto copy = folder_.path() / (std::to_string(standIns_.size()) + "-" + name);
+    if (!platform::jet::DBEngine::copyDatabase(listed.source, copy, error)) return false;
+    standIns_[listed.source] = copy;
+  }
+  failed_.clear();
+  return true;
+}
+
+}  // namespace maintenance
