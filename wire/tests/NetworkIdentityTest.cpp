@@ -2,7 +2,7 @@
 
 #include "wire/NetworkIdentity.h"
 
-using tw::LocalDateTime;
+using wire::LocalDateTime;
 using wire::identityNumber;
 
 // Two-second steps since 30 December 1899; an odd second is a half, which
