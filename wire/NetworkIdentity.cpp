@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace tw {
+namespace wire {
 
 std::int32_t identityNumber(const LocalDateTime& when) {
   using namespace std::chrono;
@@ -17,4 +17,4 @@ std::int32_t identityNumber(const LocalDateTime& when) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(steps)));
 }
 
-}  // namespace tw
+}  // namespace wire

@@ -8,7 +8,7 @@
 
 #include "platform/clock/Clock.h"
 
-namespace tw {
+namespace wire {
 
 using platform::clock::LocalDateTime;
 
@@ -20,4 +20,4 @@ std::int32_t identityNumber(const LocalDateTime& when);
 // The present local date and time, to the second (the current clock's).
 inline LocalDateTime localNow() { return platform::clock::now(); }
 
-}  // namespace tw
+}  // namespace wire

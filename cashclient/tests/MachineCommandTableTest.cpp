@@ -369,9 +369,9 @@ TEST_F(CommandTable, PayRefusesANegativeValue) {
 }
 
 TEST_F(CommandTable, SetNetworkParamsSendsTheIdentityOfTheMoment) {
-  const auto before = identityNumber(localNow());
+  const auto before = wire::identityNumber(wire::localNow());
   ASSERT_TRUE(warden.SetNetworkParams("caja1", false, "ip", "gw", "mask", "d1", "d2", 1, 2, 3));
-  const auto after = identityNumber(localNow());
+  const auto after = wire::identityNumber(wire::localNow());
   const auto fields = wire::splitBody(lastFrame());
   ASSERT_EQ(fields.size(), 12u);
   EXPECT_EQ(fields[2], "0");

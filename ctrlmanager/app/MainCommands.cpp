@@ -46,7 +46,7 @@ void Main::cmdSave_Click() {
     msgBox(*problem, vbExclamation);
     return;
   }
-  const auto identifier = networkIdentifier(params.Mac, tw::identityNumber(platform::clock::now()));
+  const auto identifier = networkIdentifier(params.Mac, wire::identityNumber(platform::clock::now()));
   if (!identifier) {
     msgBox("MAC Address: the identifier does not fit in 32 bits.", vbExclamation);
     return;

@@ -6,10 +6,13 @@
 
 #include "ctrlmanager/app/Main.h"
 #include "platform/fonts/FontAliases.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
   std::string fontError;
   if (!platform::fonts::installFontAliases(fontError)) std::cerr << "Torvane: font aliases: " << fontError << "\n";
+  if (!platform::forms::prepareProgram("Torvane", platform::forms::Display::Required))
+    return platform::forms::kNoDisplayExitStatus;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Torvane");
   ctrlmanager::Main window;

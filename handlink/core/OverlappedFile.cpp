@@ -142,6 +142,22 @@ bool _COverlappedFile::FileWrite(const void* buffer, size_t length) {
   return true;
 }
 
+bool _COverlappedFile::FileSeek(int32_t distance, uint32_t method) {
+  if (!FileIsOpen()) {
+    lastError_ = kNotOpen;
+    return false;
+  }
+  const int whence = method == kFromBegin     ? SEEK_SET
+                     : method == kFromCurrent ? SEEK_CUR
+                     : method == kFromEnd     ? SEEK_END
+                                              : -1;
+  if (whence < 0 || ::lseek(fd_, distance, whence) < 0) {
+    lastError_ = kMoveFailed;
+    return false;
+  }
+  return true;
+}
+
 bool _COverlappedFile::FileHandle(int* handle) {
   if (!handle) {
     lastError_ = kNoArgument;

@@ -31,6 +31,12 @@ class _COverlappedFile {
   static constexpr int16_t kOpenFailed = 411;
   static constexpr int16_t kSeekFailed = 412;
   static constexpr int16_t kNotOpen = 413;
+  static constexpr int16_t kMoveFailed = 416;
+
+  // Seek methods.
+  static constexpr uint32_t kFromBegin = 0;
+  static constexpr uint32_t kFromCurrent = 1;
+  static constexpr uint32_t kFromEnd = 2;
 
   _COverlappedFile() = default;
   ~_COverlappedFile();
@@ -46,6 +52,9 @@ class _COverlappedFile {
   bool FileRead(void* buffer, size_t* count);
   // True only when every byte was written.
   bool FileWrite(const void* buffer, size_t length);
+  // Moves the position for reading and writing alike, `distance` bytes from
+  // the start, the current position or the end (`method`).
+  bool FileSeek(int32_t distance, uint32_t method);
   bool FileHandle(int* handle);
   bool FileIsOpen() const { return fd_ >= 0; }
 

@@ -5,9 +5,10 @@
 
 #include "kitchenprint/app/ProgramHost.h"
 #include "kitchenprint/core/Kotprint.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
-  kitchenprint::chooseDisplayPlatform();
+  platform::forms::prepareProgram(kitchenprint::kKotprintName, platform::forms::Display::Optional);
   QApplication app(argc, argv);
   app.setApplicationName(kitchenprint::kKotprintName);
   kitchenprint::ProgramHost host(kitchenprint::kKotprintName);

@@ -25,11 +25,6 @@ bool nobodyWatches() {
 
 }  // namespace
 
-void chooseDisplayPlatform() {
-  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-}
-
 bool ProgramHost::showMessage(std::string_view text) {
   if (unattended()) {
     platform::forms::msgBox(text, platform::forms::vbOKOnly, programName_);

@@ -9,11 +9,6 @@
 
 namespace kitchenprint {
 
-// Before the application object is made: with no display to show on, Qt's
-// offscreen platform, so that the programs run where nobody watches
-// (scripts, services, a terminal without X).
-void chooseDisplayPlatform();
-
 class ProgramHost : public Host {
  public:
   explicit ProgramHost(std::string programName) : programName_(std::move(programName)) {}

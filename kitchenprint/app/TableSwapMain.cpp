@@ -3,9 +3,10 @@
 
 #include "kitchenprint/app/ProgramHost.h"
 #include "kitchenprint/core/TableSwap.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
-  kitchenprint::chooseDisplayPlatform();
+  platform::forms::prepareProgram(kitchenprint::kTableSwapName, platform::forms::Display::Optional);
   QApplication app(argc, argv);
   app.setApplicationName(kitchenprint::kTableSwapName);
   kitchenprint::ProgramHost host(kitchenprint::kTableSwapName);

@@ -13,9 +13,21 @@ const Value* columnValue(const Recordset& rs, const Column& column, RunTimeError
   return rs.field(index, error);
 }
 
+namespace {
+
+// A Null where a value must be says which column holds it: the set-up of a
+// centre or a line can then be mended where it lacks something.
+bool nameNullColumn(bool read, const Column& column, RunTimeError& error) {
+  if (!read && error.number == platform::errors::kInvalidUseOfNull)
+    error.description += " (columna " + std::string(column.name) + ")";
+  return read;
+}
+
+}  // namespace
+
 bool readInt16(const Recordset& rs, const Column& column, int16_t& out, RunTimeError& error) {
   const Value* v = columnValue(rs, column, error);
-  return v && v->toInt16(out, error);
+  return v && nameNullColumn(v->toInt16(out, error), column, error);
 }
 
 namespace {
@@ -44,12 +56,12 @@ bool readInt32OrNull(const Recordset& rs, const Column& column, int32_t ifNull, 
 
 bool readDouble(const Recordset& rs, const Column& column, double& out, RunTimeError& error) {
   const Value* v = columnValue(rs, column, error);
-  return v && v->toDouble(out, error);
+  return v && nameNullColumn(v->toDouble(out, error), column, error);
 }
 
 bool readText(const Recordset& rs, const Column& column, std::string& out, RunTimeError& error) {
   const Value* v = columnValue(rs, column, error);
-  return v && v->toText(out, error);
+  return v && nameNullColumn(v->toText(out, error), column, error);
 }
 
 bool readTextOrNull(const Recordset& rs, const Column& column, std::string& out, RunTimeError& error) {

@@ -1,7 +1,8 @@
 #pragma once
 // Reading a record set's columns into typed values the way the kitchen
-// programs read them: a Null where none is allowed is error 94, a value that
-// does not fit its 16-bit integer error 6.
+// programs read them: a Null where none is allowed is error 94, its text
+// followed by the column's name, "Uso no válido de Null (columna Fuente)"; a
+// value that does not fit its 16-bit integer is error 6.
 #include <array>
 #include <cstdint>
 #include <optional>

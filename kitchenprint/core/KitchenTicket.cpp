@@ -86,9 +86,7 @@ bool KitchenTicket::cabeceraBloque(const WorkLine& l, const std::optional<std::s
 bool KitchenTicket::courseHeading(int course, RunTimeError& error) { return line(courseLine(course), error); }
 
 bool KitchenTicket::lineaPlato(const WorkLine& l, RunTimeError& error) {
-  return line(
-      kitchenprint::lineaPlato(layout_, unitsText(l.units, decimalSeparator_), l.dish, timeText(l.time), l.waiter),
-      error);
+  return line(dishLine(layout_, unitsText(l.units, decimalSeparator_), l.dish, timeText(l.time), l.waiter), error);
 }
 
 bool KitchenTicket::cerrarTicket(RunTimeError& error) {

@@ -154,7 +154,7 @@ class Run {
 
   // ---- a new ticket ----
   // The port file, then the channel and its start sequences.
-  bool abrirTicket(const WorkLine& l, RunTimeError& error) {
+  bool openTicket(const WorkLine& l, RunTimeError& error) {
     std::string port = l.port;
     if (plainFileName(l.centreDescription)) {
       const fs::path file = platform::winpath::inFolder(folder_, l.centreDescription);
@@ -169,7 +169,7 @@ class Run {
   bool openWithRetries(const WorkLine& l, RunTimeError& error) {
     for (;;) {
       RunTimeError failure;
-      if (abrirTicket(l, failure)) return true;
+      if (openTicket(l, failure)) return true;
       if (failure.number == errors::kFileNotFound && ++openRetries_ <= kMaxRetries) {
         host_.sleep(kRetryWaitMs);
       } else if (failure.number != errors::kPathFileAccess || !ticket_->reportPrinterOff()) {
@@ -202,7 +202,8 @@ class Run {
     return true;
   }
 
-  bool cabeceraBloque(const WorkLine& l, RunTimeError& error) {
+  // The room's name when the configuration asks for it, then the header.
+  bool blockHeader(const WorkLine& l, RunTimeError& error) {
     std::optional<std::string> roomName;
     if (roomNames_ && l.room != 0 && l.table != 0) {
       if (!lookUpText("SELECT * FROM Salones WHERE [Salón]=?", l.room, "Descripción", roomName, error)) return false;
@@ -232,7 +233,7 @@ class Run {
     return true;
   }
 
-  bool cerrarTicket(RunTimeError& error) {
+  bool closeTicket(RunTimeError& error) {
     if (ticket_->cerrarTicket(error)) return deletePrinted(error);
     printed_.clear();  // the ticket did not reach its printer: its rows stay
     return false;
@@ -280,7 +281,7 @@ class Run {
         waiterName_ = name.value_or("");
       }
       if (l.centre != centreKey) {
-        if (!firstTicket && !cerrarTicket(error)) return false;
+        if (!firstTicket && !closeTicket(error)) return false;
         firstTicket = false;
         if (!newTicket(l, error)) return false;
         centreKey = l.centre;
@@ -289,7 +290,7 @@ class Run {
       if (!printable_) continue;  // the line waits in the work table
       ticket_->noteClosing(l);
       if ((l.waiter != waiterKey && waiterNames_ == -1) || l.table != tableKey || l.room != roomKey) {
-        if (!cabeceraBloque(l, error)) return false;
+        if (!blockHeader(l, error)) return false;
         tableKey = l.table;
         roomKey = l.room;
         courseKey = kNoKey;
@@ -302,7 +303,7 @@ class Run {
       if (!ticket_->lineaPlato(l, error)) return false;
       printed_.push_back(*key);
     }
-    return firstTicket || cerrarTicket(error);
+    return firstTicket || closeTicket(error);
   }
 
   std::string commandLine_;

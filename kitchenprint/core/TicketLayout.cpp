@@ -65,8 +65,8 @@ std::string timeText(const std::optional<TimeOfDay>& time) {
   return buffer;
 }
 
-std::string lineaPlato(const Layout& layout, const std::string& units, std::string_view dish, const std::string& time,
-                       int waiter) {
+std::string dishLine(const Layout& layout, const std::string& units, std::string_view dish, const std::string& time,
+                     int waiter) {
   std::string line = units + " " + firstCharacters(dish, dishWidth(layout), true);
   if (!layout.noTime) line += " " + time;
   if (!layout.waiterNames) line += " " + alignRight((waiter >= 0 ? " " : "") + std::to_string(waiter), 3);

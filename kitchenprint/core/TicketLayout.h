@@ -31,9 +31,9 @@ std::string separatorLine(const Layout& layout);
 std::string unitsText(double units, char decimalSeparator);
 // "hh:nn", or five blanks without a time.
 std::string timeText(const std::optional<TimeOfDay>& time);
-// LineaPlato: the dish line of the layout.
-std::string lineaPlato(const Layout& layout, const std::string& units, std::string_view dish, const std::string& time,
-                       int waiter);
+// The text of the dish line of the layout (what LineaPlato prints).
+std::string dishLine(const Layout& layout, const std::string& units, std::string_view dish, const std::string& time,
+                     int waiter);
 
 // "Pedido nº <n>" (n > 0) or empty when the room or the table is 0; else the
 // room by number, or by name when `roomName` is given.

@@ -455,6 +455,13 @@ TEST_F(KotprintTest, WhatCanNeverPrintIsReportedAndLeftWhileTheRestPrints) {
     bool inWorkTable;                         // where the bad line is put and stays
     const char* reason;
   };
+  // A work-table row copied from a centre set up without that column's value.
+  const auto nullInWorkRow = [](const char* column) {
+    return [column](PointOfSale& pv) {
+      pv.execute(pv.transi(),
+                 std::string("UPDATE TransiComancenpre SET [") + column + "]=NULL WHERE [Descripción plato]='Malo'");
+    };
+  };
   const Case cases[] = {
       {"a pending line without a centre",
        [](PointOfSale& pv) {
@@ -479,7 +486,15 @@ TEST_F(KotprintTest, WhatCanNeverPrintIsReportedAndLeftWhileTheRestPrints) {
        true, "Error 9,("},
       {"a work-table row without a centre",
        [](PointOfSale& pv) { pv.execute(pv.transi(), "UPDATE TransiComancenpre SET Centro=NULL"); }, true,
-       "Error 94,("},
+       "Error 94,(Uso no válido de Null (columna Centro))"},
+      {"a work-table row without serial settings", nullInWorkRow("Parametros serie"), true,
+       "Error 94,(Uso no válido de Null (columna Parametros serie))"},
+      {"a work-table row without a font", nullInWorkRow("Fuente"), true,
+       "Error 94,(Uso no válido de Null (columna Fuente))"},
+      {"a work-table row without feed lines before", nullInWorkRow("AvancePrevioAImpresion"), true,
+       "Error 94,(Uso no válido de Null (columna AvancePrevioAImpresion))"},
+      {"a work-table row without feed lines after", nullInWorkRow("Nº líneas avance"), true,
+       "Error 94,(Uso no válido de Null (columna Nº líneas avance))"},
       {"a centre whose double-height sequence is out of range",
        [](PointOfSale& pv) {
          pv.execute(pv.datos(), "UPDATE [Centros de preparación] SET [Secuencia DobleAltura 1]=300 WHERE [Código]=2");

@@ -25,7 +25,7 @@ TEST(TicketLayout, DishLinesOfTheFourLayouts) {
       {D, unitsText(0, ','), "Ñoquis", "", 0, "      Ñoquis                      "},
       {A, unitsText(123456, ','), "Pan", timeText(TimeOfDay{0, 7}), -5, "23456 Pan                      00:07  -5"},
   };
-  for (const auto& c : cases) EXPECT_EQ(lineaPlato(c.d, c.units, c.description, c.time, c.waiter), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(dishLine(c.d, c.units, c.description, c.time, c.waiter), c.expected);
 }
 
 TEST(TicketLayout, HeadersSeparatorsAndHeadings) {

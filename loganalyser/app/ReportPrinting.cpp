@@ -57,12 +57,27 @@ bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, co
   return true;
 }
 
+bool FixaMarges(platform::printing::Printer& printer, double left, double top,
+                platform::printing::RunTimeError& error) {
+  double offsetLeft = 0, offsetTop = 0;
+  if (!printer.physicalOffsets(offsetLeft, offsetTop, error)) return false;
+  printer.setOrigin(offsetLeft - left, offsetTop - top);
+  printer.setCurrentX(0);
+  printer.setCurrentY(0);
+  return true;
+}
+
 bool printReport(QWidget* owner, platform::printing::Printer& printer, const PrintedReport& report,
                  std::string& error) {
   std::string label;
   platform::printing::RunTimeError rte;
   printer.deviceName(label, rte);
   if (!EscollirImpressora(owner, printer, label, error)) return false;
+  // One twip in from the paper's edge, whatever the printer's own margins.
+  if (!FixaMarges(printer, 1, 0, rte)) {
+    error = rte.description;
+    return false;
+  }
   printer.setCurrentX(1);
   printer.setCurrentY(1);
   printer.setFontName(report.pathFont);

@@ -17,6 +17,11 @@ namespace logscope {
 bool EscollirImpressora(QWidget* owner, platform::printing::Printer& printer, const std::string& name,
                         std::string& error);
 
+// Puts the printer's coordinate 0 `left` to the right of the paper's left
+// edge and `top` below its top edge (scale units), and the print position
+// there.
+bool FixaMarges(platform::printing::Printer& printer, double left, double top, platform::printing::RunTimeError& error);
+
 struct PrintedReport {
   std::string path, pathFont;  // the path line and its font name
   std::vector<std::string> lines;

@@ -9,6 +9,7 @@
 #include "loganalyser/app/CommandLine.h"
 #include "loganalyser/records/CurrencyFormat.h"
 #include "loganalyser/records/NumberFormat.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
   std::string command;
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   const std::optional<std::string> path = logscope::fileFromCommandLine(command);
   if (!path) return 0;
 
+  if (!platform::forms::prepareProgram("Logscope", platform::forms::Display::Required))
+    return platform::forms::kNoDisplayExitStatus;
   QApplication app(argc, argv);
   QApplication::setApplicationName("Logscope");
   const QLocale locale;

@@ -4,8 +4,6 @@
 #include <QLocale>
 #include <QTimer>
 
-#include <cmath>
-
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/ModIdi.h"
@@ -14,6 +12,7 @@
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
+#include "platform/basic/Conversions.h"
 #include "platform/forms/Twips.h"
 
 namespace lumo {
@@ -99,11 +98,9 @@ std::optional<std::int32_t> CierreCaja::amountOf(const QString& text) const {
   bool ok = false;
   double units = locale.toDouble(plain, &ok);
   if (!ok) units = QLocale::c().toDouble(plain, &ok);
-  if (!ok || !std::isfinite(units)) return std::nullopt;
-  // Whole cents, halves to the even cent (the default rounding mode).
-  const double cents = std::nearbyint(units * DG->CCDetMul);
-  if (cents > INT32_MAX || cents < INT32_MIN) return std::nullopt;
-  return std::int32_t(cents);
+  if (!ok) return std::nullopt;
+  // Whole cents, halves to the even cent; none beyond an amount's range.
+  return platform::basic::rounded<std::int32_t>(units * DG->CCDetMul);
 }
 
 bool CierreCaja::eventFilter(QObject* watched, QEvent* event) {

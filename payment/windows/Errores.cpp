@@ -97,8 +97,8 @@ std::string joined(const std::vector<Text>& lines) {
   return text;
 }
 
-// Shows the step numbered `number` (0: no number); the caption goes to the
-// buttons the Part of each mode names.
+// Shows the step numbered `number` (0: no number); each caption goes to its
+// button of the mode's layout (yes and no, or accept).
 int box(int number, const std::string& text, std::int32_t mode, const std::string& yes = "", const std::string& no = "",
         const std::string& accept = "") {
   const std::string shown = number > 0 ? std::to_string(number) + ". " + text : text;

@@ -24,6 +24,9 @@ class PrintDevice {
  public:
   virtual ~PrintDevice() = default;
   virtual bool begin(RunTimeError& error) = 0;
+  // The distance from the paper's left and top edges to the printable page,
+  // in twips: what the printer cannot reach.
+  virtual void physicalOffsets(double& left, double& top) = 0;
   virtual double lineHeight(const PrintFont& font) = 0;
   virtual bool drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError& error) = 0;
   // The picture at its natural size, its top left corner at (x, y).

@@ -102,26 +102,47 @@ void Printer::setScale(double unitWidth, double unitHeight) {
   unitHeight_ = unitHeight;
 }
 
+bool Printer::physicalOffsets(double& left, double& top, RunTimeError& error) {
+  std::unique_ptr<PrintDevice> asked;
+  if (!device_) {
+    std::string name;
+    if (!deviceName(name, error)) return false;
+    asked = openPrintDevice(name);
+  }
+  (device_ ? device_ : asked)->physicalOffsets(left, top);
+  left /= unitWidth_;
+  top /= unitHeight_;
+  return true;
+}
+
+void Printer::setOrigin(double left, double top) {
+  originX_ = left;
+  originY_ = top;
+}
+
 bool Printer::printLine(std::string_view utf8, RunTimeError& error) {
   if (!ensureDocument(error)) return false;
-  if (!device_->drawText(x_ * unitWidth_, y_ * unitHeight_, font_, utf8, error)) return false;
-  x_ = 0;
+  if (!device_->drawText((x_ - originX_) * unitWidth_, (y_ - originY_) * unitHeight_, font_, utf8, error)) return false;
+  x_ = originX_;
   y_ += device_->lineHeight(font_) / unitHeight_;
   return true;
 }
 
 bool Printer::drawPicture(double x, double y, const PrintPicture& picture, RunTimeError& error) {
-  return ensureDocument(error) && device_->drawPicture(x * unitWidth_, y * unitHeight_, picture, error);
+  return ensureDocument(error) &&
+         device_->drawPicture((x - originX_) * unitWidth_, (y - originY_) * unitHeight_, picture, error);
 }
 
 bool Printer::newPage(RunTimeError& error) {
   if (!ensureDocument(error) || !device_->newPage(error)) return false;
-  x_ = y_ = 0;
+  x_ = originX_;
+  y_ = originY_;
   return true;
 }
 
 bool Printer::endDoc(RunTimeError& error) {
-  x_ = y_ = 0;
+  x_ = originX_;
+  y_ = originY_;
   if (!device_) return true;
   auto device = std::move(device_);
   return device->end(error);

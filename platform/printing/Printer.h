@@ -48,6 +48,15 @@ class Printer {
   // later document.
   void setScale(double unitWidth, double unitHeight);
 
+  // The selected printer's physical offsets (the margins of the paper it
+  // cannot print on), in scale units.
+  bool physicalOffsets(double& left, double& top, RunTimeError& error);
+  // The coordinates of the printable page's top left corner (ScaleLeft,
+  // ScaleTop), in scale units: (0, 0) until set. Moving it moves the origin
+  // of every position, also outside the printable page; it stays for every
+  // later document.
+  void setOrigin(double left, double top);
+
   // The print position, in scale units.
   double currentX() const { return x_; }
   double currentY() const { return y_; }
@@ -55,7 +64,7 @@ class Printer {
   void setCurrentY(double y) { y_ = y; }
 
   // Prints the text at the print position in the current font and moves the
-  // position to the left edge of the next line.
+  // position to the left edge of the printable page on the next line.
   bool printLine(std::string_view utf8, RunTimeError& error);
   // Paints the picture at its natural size with its top left corner at
   // (x, y); the print position does not move.
@@ -77,6 +86,7 @@ class Printer {
   PrintFont font_;
   std::optional<PrinterFonts> fonts_;  // of the selected printer, read when first asked
   double unitWidth_ = 1, unitHeight_ = 1;
+  double originX_ = 0, originY_ = 0;
   double x_ = 0, y_ = 0;
   std::unique_ptr<PrintDevice> device_;
 };

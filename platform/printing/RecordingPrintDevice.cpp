@@ -18,6 +18,11 @@ bool RecordingPrintDevice::begin(RunTimeError&) {
   return true;
 }
 
+void RecordingPrintDevice::physicalOffsets(double& left, double& top) {
+  left = kPhysicalOffsetLeft;
+  top = kPhysicalOffsetTop;
+}
+
 double RecordingPrintDevice::lineHeight(const PrintFont& font) { return std::round(font.size * 23); }
 
 bool RecordingPrintDevice::drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError&) {

@@ -9,7 +9,11 @@
 //   page                               (a new page)
 //   end
 //
-// A line is font size x 23 twips high (1.15 lines per em).
+// Positions are from the printable page's top left corner, which lies a
+// quarter of an inch from the paper's left edge and a sixth of an inch below
+// its top edge (the physical offsets of an office laser printer); a position
+// left of or above it comes out negative. A line is font size x 23 twips high
+// (1.15 lines per em).
 #include <filesystem>
 #include <string>
 
@@ -19,8 +23,11 @@ namespace platform::printing {
 
 class RecordingPrintDevice : public PrintDevice {
  public:
+  static constexpr double kPhysicalOffsetLeft = 360, kPhysicalOffsetTop = 240;  // twips
+
   RecordingPrintDevice(std::filesystem::path file, std::string deviceName);
   bool begin(RunTimeError& error) override;
+  void physicalOffsets(double& left, double& top) override;
   double lineHeight(const PrintFont& font) override;
   bool drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError& error) override;
   bool drawPicture(double x, double y, const PrintPicture& picture, RunTimeError& error) override;

@@ -26,6 +26,14 @@ bool SystemPrintDevice::begin(RunTimeError& error) {
   return true;
 }
 
+void SystemPrintDevice::physicalOffsets(double& left, double& top) {
+  // The printer runs with its printable page's origin (not full page), so
+  // the paint rectangle's corner is where the printer's reach begins.
+  const QRect printable = printer_.pageLayout().paintRectPixels(printer_.resolution());
+  left = printable.left() * 1440.0 / printer_.resolution();
+  top = printable.top() * 1440.0 / printer_.resolution();
+}
+
 QFont SystemPrintDevice::qtFont(const PrintFont& font) const {
   QFont f(QString::fromStdString(font.name));
   f.setPointSizeF(font.size > 0 ? font.size : 10);

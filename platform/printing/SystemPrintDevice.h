@@ -15,6 +15,7 @@ class SystemPrintDevice : public PrintDevice {
   explicit SystemPrintDevice(const std::string& deviceName);
   ~SystemPrintDevice() override;
   bool begin(RunTimeError& error) override;
+  void physicalOffsets(double& left, double& top) override;
   double lineHeight(const PrintFont& font) override;
   bool drawText(double x, double y, const PrintFont& font, std::string_view utf8, RunTimeError& error) override;
   bool drawPicture(double x, double y, const PrintPicture& picture, RunTimeError& error) override;

@@ -59,9 +59,9 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
-ClickLabel* clickLabel(QWidget* parent, const char* name, Place place) {
+ClickLabel* clickLabel(QWidget* parent, const char* name, Place place, int index) {
   auto* l = new ClickLabel(parent);
-  nameControl(l, name);
+  nameControl(l, name, index);
   platform::forms::place(*l, place);
   return l;
 }

@@ -46,7 +46,8 @@ class ClickLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-ClickLabel* clickLabel(QWidget* parent, const char* name, Place place);
+// `index`: its Index in a control array (-1: none).
+ClickLabel* clickLabel(QWidget* parent, const char* name, Place place, int index = -1);
 
 // A designer window: a fixed client area in twips, centred on the screen, a
 // title bar with the caption alone (no control box), not in the task bar.

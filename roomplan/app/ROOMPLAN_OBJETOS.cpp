@@ -56,8 +56,7 @@ ROOMPLAN_OBJETOS::ROOMPLAN_OBJETOS(ROOMPLAN& editor)
   }
   for (int i = 0; i < 17; ++i) {
     const Place place{kSwatchLeft[i < 16 ? i % 4 : 0], kSwatchTop[i < 16 ? i / 4 : 4], 345, 360};
-    Color[i] = clickLabel(this, "", place);
-    Color[i]->setObjectName(QStringLiteral("Color(%1)").arg(i));
+    Color[i] = clickLabel(this, "Color", place, i);
     setBackColor(*Color[i], kPalette[i]);
     if (i == 16) Color[i]->setFrameStyle(QFrame::Box | QFrame::Plain);
     connect(Color[i], &ClickLabel::clicked, this, [this, i] {

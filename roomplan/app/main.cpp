@@ -3,12 +3,15 @@
 #include <QApplication>
 
 #include "platform/fonts/FontAliases.h"
+#include "platform/forms/ProgramStart.h"
 #include "roomplan/app/Menu.h"
 #include "roomplan/app/ProgramEnd.h"
 
 int main(int argc, char** argv) {
   std::string fontError;
   platform::fonts::installFontAliases(fontError);
+  if (!platform::forms::prepareProgram(roomplan::kProgramTitle, platform::forms::Display::Required))
+    return platform::forms::kNoDisplayExitStatus;
   QApplication app(argc, argv);
   QApplication::setApplicationName(roomplan::kProgramTitle);
   roomplan::Menu menu;

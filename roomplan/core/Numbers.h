@@ -11,12 +11,13 @@
 
 namespace roomplan {
 
-// A text that is wholly a number (blanks around it, a sign, digits, one
-// decimal sign); none for an empty text or one that is not a number.
-std::optional<double> readNumber(std::string_view text, char decimalSign);
+// The blanks a text box's number may stand between.
+inline constexpr platform::basic::NumberSyntax kBoxNumber{" \t"};
 
-// The value of the leading digits of a text (blanks first); 0 when there are none.
-long leadingWholeNumber(std::string_view text);
+// A text that is wholly a number (blanks around it, a sign, digits, one
+// decimal sign, the locale's); none for an empty text or one that is not a
+// number.
+std::optional<double> readNumber(std::string_view text, char decimalSign);
 
 // Nearest whole number, a half to the even one.
 using platform::basic::roundHalfEven;

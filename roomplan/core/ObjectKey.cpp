@@ -8,7 +8,9 @@ std::optional<std::string> nextObjectKey(std::string_view kind, const std::optio
   long number = 1;
   if (greatest) {
     const size_t at = kind.size() + 1;
-    number = leadingWholeNumber(at < greatest->size() ? std::string_view(*greatest).substr(at, 3) : "") + 1;
+    number =
+        long(platform::basic::Val(at < greatest->size() ? std::string_view(*greatest).substr(at, 3) : "", kBoxNumber)) +
+        1;
   }
   if (number > kLastObjectNumber) return std::nullopt;
   const std::string digits = "000" + std::to_string(number);

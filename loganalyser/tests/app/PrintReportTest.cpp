@@ -34,6 +34,17 @@ std::vector<std::string> printedTexts(const fs::path& folder, const std::string&
   return texts;
 }
 
+// The positions ("x y", twips from the printable page's corner) of those texts.
+std::vector<std::string> printedPositions(const fs::path& folder, const std::string& device) {
+  std::ifstream in(folder / (device + ".txt"));
+  std::vector<std::string> positions;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("document ", 0) == 0) positions.clear();
+    if (line.rfind("text ", 0) == 0) positions.push_back(line.substr(5, line.find('|') - 5));
+  }
+  return positions;
+}
+
 TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
   testsupport::TestEnvironment env;
   // The system printer list is looked up once per process: this is the only
@@ -70,6 +81,15 @@ TEST(PrintReport, PathEmptyLineAndTheListOnTheChosenPrinter) {
   for (int i = 0; i < w.List()->count(); ++i) expected.push_back(w.List()->item(i)->text().toStdString());
   EXPECT_GT(expected.size(), 2u);
   EXPECT_EQ(printedTexts(printers, "Lab"), expected);
+  // The page origin lies 1 twip in from the paper's left edge and on its top
+  // edge, and the path starts 1 twip right and down from there: left of and
+  // above the printable page, which begins at the file printer's physical
+  // offsets (360, 240). The lines after it start at the printable page's edge.
+  const std::vector<std::string> positions = printedPositions(printers, "Lab");
+  ASSERT_GE(positions.size(), 3u);
+  EXPECT_EQ(positions[0], "-358 -239");
+  EXPECT_EQ(positions[1], "0 -9");
+  EXPECT_EQ(positions[2], "0 221");
 
   // The current printer "Lab" is part of "Lab 2", listed before it: the
   // dialog opens on "Lab 2". A cancel prints nothing and keeps "Lab".

@@ -4,8 +4,11 @@
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/ProgramStart.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  if (!platform::forms::prepareProgram("BACKUP", platform::forms::Display::Required))
+    return platform::forms::kNoDisplayExitStatus;
   QApplication app(argc, argv);
   const auto folder = maintenance::startProgram("BACKUP");
   if (!folder) return 1;

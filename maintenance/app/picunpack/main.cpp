@@ -4,8 +4,11 @@
 
 #include "maintenance/app/PicUnpackForms.h"
 #include "maintenance/app/ProgramStart.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  if (!platform::forms::prepareProgram("PicUnpack", platform::forms::Display::Required))
+    return platform::forms::kNoDisplayExitStatus;
   QApplication app(argc, argv);
   const auto folder = maintenance::startProgram("PicUnpack");
   if (!folder) return 1;

@@ -3,8 +3,11 @@
 
 #include "maintenance/app/ProgramStart.h"
 #include "maintenance/app/RestoreForms.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  if (!platform::forms::prepareProgram("RESTORE", platform::forms::Display::Required))
+    return platform::forms::kNoDisplayExitStatus;
   QApplication app(argc, argv);
   const auto folder = maintenance::startProgram("RESTORE");
   if (!folder) return 1;

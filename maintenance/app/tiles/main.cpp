@@ -6,10 +6,13 @@
 
 #include "maintenance/app/ProgramStart.h"
 #include "maintenance/app/TileEditorForm.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
   const std::string program = std::filesystem::path(argv[0]).filename().string();
+  if (!platform::forms::prepareProgram(program, platform::forms::Display::Required))
+    return platform::forms::kNoDisplayExitStatus;
+  QApplication app(argc, argv);
   const auto folder = maintenance::startProgram(program.c_str());
   if (!folder) return 1;
   maintenance::TileEditorForm form(*folder, maintenance::TILE_SETTINGS);

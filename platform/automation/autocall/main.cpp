@@ -9,11 +9,11 @@
 // (platform/forms/WindowPictures.h).
 #include <QApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/autocall/Session.h"
+#include "platform/forms/ProgramStart.h"
 #include "platform/forms/WindowPictures.h"
 
 namespace {
@@ -37,9 +37,7 @@ int main(int argc, char* argv[]) {
   }
   // Classes with windows need a GUI; without a display they get the
   // offscreen one.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr)
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  platform::forms::prepareProgram("autocall", platform::forms::Display::Optional);
   QApplication app(argc, argv);
   // TW_WINDOW_PICTURES: what the class's windows showed, for a person to see afterwards.
   const auto pictures = platform::forms::WindowPictures::fromEnvironment();

@@ -189,6 +189,31 @@ TEST_F(FilePrinterTest, ScalePicturesAndPositions) {
   EXPECT_EQ(error_.number, 481);
 }
 
+TEST_F(FilePrinterTest, PhysicalOffsetsAndAMovedOrigin) {
+  {
+    Printer printer;
+    printer.setScale(120, 240);  // character cells
+    double left = 0, top = 0;
+    ASSERT_TRUE(printer.physicalOffsets(left, top, error_));
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(top, 1);
+    // Coordinate 0 on the paper's corner: the printable page starts at (3, 1).
+    printer.setOrigin(left, top);
+    ASSERT_TRUE(printer.printLine("A", error_));  // (0, 0): left of and above the printable page
+    EXPECT_EQ(printer.currentX(), 3);
+    ASSERT_TRUE(printer.printLine("B", error_));
+    ASSERT_TRUE(printer.newPage(error_));
+    EXPECT_EQ(printer.currentX(), 3);
+    EXPECT_EQ(printer.currentY(), 1);
+    ASSERT_TRUE(printer.printLine("C", error_));
+    ASSERT_TRUE(printer.endDoc(error_));
+    ASSERT_TRUE(printer.printLine("D", error_));  // the origin stays for the next document
+  }
+  EXPECT_EQ(recorded("Cocina"),
+            "document Cocina\nfont Arial|10|0\ntext -360 -240|A\ntext 0 -10|B\npage\ntext 0 0|C\nend\n"
+            "document Cocina\nfont Arial|10|0\ntext 0 0|D\nend\n");
+}
+
 TEST_F(FilePrinterTest, FontsOfEachPrinter) {
   env_.writeFile("printers/Cocina.fonts", "control\nArial\n");
   env_.writeFile("printers/Barra.fonts", "");

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "platform/forms/Controls.h"
 #include "standins/pos/app/PosWindow.h"
 #include "standins/pos/core/TillCommand.h"
 
@@ -14,18 +15,13 @@ namespace standins::pos {
 
 namespace {
 
-// The index a control of an array carries, as the library's windows name
-// them ("ImgCoin", 7).
-constexpr const char* kIndexProperty = "controlIndex";
-
 bool named(const QWidget& widget, const QString& control) {
   if (widget.objectName().compare(control, Qt::CaseInsensitive) == 0) return true;
   // Name(Index): an element of a control array.
   static const QRegularExpression element(R"(^(.+)\((-?\d+)\)$)");
   if (const auto match = element.match(control); match.hasMatch()) {
-    const QVariant index = widget.property(kIndexProperty);
-    if (widget.objectName().compare(match.captured(1), Qt::CaseInsensitive) == 0 && index.isValid() &&
-        index.toInt() == match.captured(2).toInt())
+    if (widget.objectName().compare(match.captured(1), Qt::CaseInsensitive) == 0 &&
+        platform::forms::controlIndex(&widget) == match.captured(2).toInt())
       return true;
   }
   // A caption wrapped onto two lines is pressed by its words.

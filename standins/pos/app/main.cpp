@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/fonts/FontAliases.h"
+#include "platform/forms/ProgramStart.h"
 #include "platform/forms/WindowPictures.h"
 #include "platform/process/InputLines.h"
 #include "standins/pos/app/PosWindow.h"
@@ -39,6 +40,8 @@ int main(int argc, char* argv[]) {
   }
   std::string fontError;
   if (!platform::fonts::installFontAliases(fontError)) std::fprintf(stderr, "PosStandin: %s\n", fontError.c_str());
+  if (!platform::forms::prepareProgram("PosStandin", platform::forms::Display::Required))
+    return platform::forms::kNoDisplayExitStatus;
   QApplication app(argc, argv);
   const auto pictures = platform::forms::WindowPictures::fromEnvironment();
 

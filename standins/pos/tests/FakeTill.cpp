@@ -7,6 +7,7 @@
 #include "platform/automation/ClassBinding.h"
 #include "platform/automation/ClassRegistry.h"
 #include "platform/debugout/DebugOut.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Window.h"
 #include "standins/pos/core/Till.h"
 
@@ -136,8 +137,7 @@ bool FakeTill::Configuration() {
   // A control array: a touch on a picture counts it.
   for (int i = 0; i < 3; ++i) {
     auto* picture = new Touchable(&window);
-    picture->setObjectName("ImgCoin");
-    picture->setProperty("controlIndex", i);
+    platform::forms::nameControl(picture, "ImgCoin", i);
     picture->move(10 + 30 * i, 40);
     picture->resize(25, 25);
     picture->touched = [this, i] { calls.push_back("touched " + std::to_string(i)); };

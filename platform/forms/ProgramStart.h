@@ -1,0 +1,25 @@
+#pragma once
+// What every program with windows or printing does before it makes its
+// application object. A program started where no display is (cron, ssh, a
+// service) would otherwise die in Qt, which aborts when it cannot load the
+// platform of a display.
+#include <string_view>
+
+namespace platform::forms {
+
+// Whether a person has to see the program's windows.
+enum class Display {
+  Required,  // windows for a person: without a display the program cannot run
+  Optional,  // runs unattended: without a display it draws offscreen
+};
+
+// Exit status of a program that needs a display and has none.
+inline constexpr int kNoDisplayExitStatus = 1;
+
+// With no display (neither DISPLAY nor WAYLAND_DISPLAY) and no platform chosen
+// in QT_QPA_PLATFORM, an Optional program gets Qt's offscreen platform; a
+// Required one writes one line to standard error and false comes back, for
+// main to end with kNoDisplayExitStatus.
+bool prepareProgram(std::string_view program, Display display);
+
+}  // namespace platform::forms
