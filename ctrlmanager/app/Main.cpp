@@ -109,7 +109,7 @@ void Main::build() {
 
   blockPause_ = new QTimer(this);
   blockPause_->setSingleShot(true);
-  blockPause_->setInterval(kBlockPauseMs);
+  blockPause_->setInterval(kBlockStallMs);
   connect(blockPause_, &QTimer::timeout, this, [this] { takeArrivals(true); });
 }
 
@@ -367,21 +367,30 @@ void Main::WS_Connect() {
   sendFrame(encodeFrame(C_STARTCNT));
 }
 
+void Main::setBlockStallMs(int ms) { blockPause_->setInterval(ms); }
+
 void Main::WS_DataArrival() { takeArrivals(false); }
 
-void Main::takeArrivals(bool paused) {
+void Main::takeArrivals(bool quiet) {
   for (;;) {
-    Intake intake = takeIntake(WS.peekData(), Downloading, download_.blockBytes(), paused);
+    Intake intake = takeIntake(WS.peekData(), download_.awaitingBlock(), download_.blockBytes(), quiet);
     if (intake.kind == Intake::Nothing) break;
-    paused = false;  // the pause ended the block it found
+    quiet = false;  // the silence ended the block it found
+    if (intake.kind == Intake::Stray) {
+      // The rest of a block that a stall longer than the quiet gap cut
+      // short: the file can no longer be pieced together.
+      download_.abandon("the board's blocks do not add up");
+      Downloading = false;
+      continue;
+    }
     WS.getData(intake.consumed);
     if (intake.kind == Intake::Block)
       blockArrived(intake.block);
     else if (intake.kind == Intake::Frame)
       dispatch(intake.fields);
   }
-  // Every arrival starts the pause afresh: the pieces of one block come close together.
-  if (startsWithBlock(WS.peekData(), Downloading))
+  // Every arrival starts the silence afresh: a short block ends only when the stream has gone quiet.
+  if (startsWithBlock(WS.peekData(), download_.awaitingBlock()))
     blockPause_->start();
   else
     blockPause_->stop();

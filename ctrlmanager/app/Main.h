@@ -113,6 +113,10 @@ class Main : public platform::forms::Window {
   void EnableTabs();
   void DisableTabs();
 
+  // How long the stream must be quiet before a short block ends
+  // (kBlockStallMs); tests of boards whose blocks are short shorten it.
+  void setBlockStallMs(int ms);
+
  protected:
   // Window unload: a running download ends and the link closes.
   void unloadEvent() override;
@@ -137,8 +141,9 @@ class Main : public platform::forms::Window {
   void WS_Connect();
   void WS_DataArrival();
   // Takes frames and blocks from the receive buffer until it waits;
-  // `paused`: the stream has paused, so a short block at its front is whole.
-  void takeArrivals(bool paused);
+  // `quiet`: the stream has been quiet for the stall gap, so a short block
+  // at its front is whole.
+  void takeArrivals(bool quiet);
   void WS_Close();
   void WS_Error(int number, const std::string& description);
   // Back to Idle: no connection, only Unpack, "Connect" ready again; a
@@ -180,7 +185,7 @@ class Main : public platform::forms::Window {
   FirmwareServer upload_;
   std::string DownloadFolder;
   QButtonGroup* tabs_;
-  QTimer* blockPause_;  // runs while a short block waits for more bytes
+  QTimer* blockPause_;  // runs while a short block waits for more bytes or the stall gap
 };
 
 }  // namespace ctrlmanager

@@ -24,6 +24,7 @@ std::optional<std::string> DownloadSession::RequestFile(const std::filesystem::p
   name_ = name;
   error_.clear();
   size_ = received_ = 0;
+  cutShort_ = false;
   if (!isPlainFileName(name)) {
     state_ = Failed;
     error_ = "not a plain file name";
@@ -73,7 +74,16 @@ std::optional<std::string> DownloadSession::WriteBlock(std::string_view bytes) {
     fail("the board sent no more than " + number(received_) + " of its " + number(size_) + " bytes");
     return std::nullopt;
   }
-  bytes = bytes.substr(0, static_cast<std::size_t>(size_ - received_));
+  const auto missing = static_cast<std::size_t>(size_ - received_);
+  // A short block ends only after a silence longer than a stall: if the
+  // board's bytes then still run past the file's end, what came after that
+  // silence was the rest of the short block, and the file is not the board's.
+  if (bytes.size() > missing && cutShort_) {
+    fail("the board's blocks do not add up");
+    return std::nullopt;
+  }
+  if (bytes.size() < blockBytes()) cutShort_ = true;
+  bytes = bytes.substr(0, missing);
   DownloadFile->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!*DownloadFile) {
     fail("it cannot be written");

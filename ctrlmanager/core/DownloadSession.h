@@ -38,12 +38,15 @@ class DownloadSession {
   // Appends a block (never past the announced length): the request of the
   // next block, or nothing once the file is whole or writing it failed. An
   // empty block before the file is whole fails it: the board has no more.
+  // So does a block that runs past the file's end after a short one.
   std::optional<std::string> WriteBlock(std::string_view bytes);
 
   // The transfer ends before the file is whole: the partial file goes.
   void abandon(const std::string& reason);
 
   bool running() const { return state_ == AwaitingSize || state_ == Receiving; }
+  // A block has been asked for and has not come yet.
+  bool awaitingBlock() const { return state_ == Receiving; }
   State state() const { return state_; }
   const std::string& name() const { return name_; }
   const std::string& error() const { return error_; }
@@ -59,6 +62,7 @@ class DownloadSession {
   std::string error_;
   std::int32_t size_ = 0;
   std::int32_t received_ = 0;
+  bool cutShort_ = false;  // a block of this file brought fewer bytes than were missing
   std::unique_ptr<std::ofstream> DownloadFile;
 };
 

@@ -66,17 +66,13 @@ void ControllerLink::close() {
   if (socket_) socket_->disconnectFromHost();
 }
 
-void ControllerLink::send(const std::string& bytes) {
-  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || bytes.empty()) return;
-  socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
-  socket_->flush();
-}
+void ControllerLink::send(const std::string& bytes) { enqueue({bytes, {}, 0, {}}); }
 
 void ControllerLink::deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then) {
   QPointer<ControllerLink> self(this);
   auto start = [self, bytes, delivery, then] {
     if (self)
-      self->writePieces(bytes, delivery.cuts, 0, delivery.gapMs, then);
+      self->enqueue({bytes, delivery.cuts, delivery.gapMs, then});
     else if (then)
       then();
   };
@@ -86,22 +82,44 @@ void ControllerLink::deliver(const std::string& bytes, const Delivery& delivery,
     server_.timeline_.after(delivery.delayMs, &server_, start);
 }
 
-void ControllerLink::writePieces(std::string bytes, std::vector<std::size_t> cuts, std::size_t done, int gapMs,
-                                 std::function<void()> then) {
-  const auto from = done == 0 ? std::size_t{0} : std::min(cuts[done - 1], bytes.size());
-  const auto to = done < cuts.size() ? std::max(from, std::min(cuts[done], bytes.size())) : bytes.size();
-  send(bytes.substr(from, to - from));
+void ControllerLink::enqueue(Outgoing outgoing) {
+  outgoing_.push_back(std::move(outgoing));
+  writeQueued();
+}
+
+void ControllerLink::writeQueued() {
+  while (!pausing_ && !outgoing_.empty()) writePiece(0);
+}
+
+void ControllerLink::writePiece(std::size_t done) {
+  Outgoing& front = outgoing_.front();
+  const auto& cuts = front.cuts;
+  const auto from = done == 0 ? std::size_t{0} : std::min(cuts[done - 1], front.bytes.size());
+  const auto to = done < cuts.size() ? std::max(from, std::min(cuts[done], front.bytes.size())) : front.bytes.size();
+  write(front.bytes.substr(from, to - from));
   if (done >= cuts.size()) {
+    auto then = std::move(front.then);
+    outgoing_.pop_front();
+    pausing_ = false;
     if (then) then();
     return;
   }
+  pausing_ = true;
   QPointer<ControllerLink> self(this);
-  server_.timeline_.after(gapMs, &server_, [self, bytes, cuts, done, gapMs, then] {
-    if (self)
-      self->writePieces(bytes, cuts, done + 1, gapMs, then);
-    else if (then)
-      then();
+  server_.timeline_.after(front.gapMs, &server_, [self, done, then = front.then] {
+    if (!self) {
+      if (then) then();  // the machine goes on after its reply, also when the link went away
+      return;
+    }
+    self->writePiece(done + 1);
+    self->writeQueued();
   });
+}
+
+void ControllerLink::write(const std::string& bytes) {
+  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || bytes.empty()) return;
+  socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  socket_->flush();
 }
 
 void ControllerLink::readAll() {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +24,10 @@ class ControllerLink : public QObject {
 
   bool accepted() const { return phase_ == Phase::Ready; }
   Port port() const { return port_; }
-  // Writes the bytes as the delivery says, then runs `then`.
+  // Writes the bytes as the delivery says, then runs `then`. The link is one
+  // stream: a delivery that pauses between its pieces holds back whatever
+  // is sent after it, as a stalled connection does; only its delay comes
+  // before it takes its place in the stream.
   void deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then = {});
   void close();
 
@@ -50,9 +55,20 @@ class ControllerLink : public QObject {
   void pullSize(const std::vector<std::string>& fields);
   void requestBlock();
   void finishPull(std::optional<std::string> file);
-  void writePieces(std::string bytes, std::vector<std::size_t> cuts, std::size_t done, int gapMs,
-                   std::function<void()> then);
+  // Bytes waiting for their turn in the stream, cut into pieces `gapMs` apart.
+  struct Outgoing {
+    std::string bytes;
+    std::vector<std::size_t> cuts;
+    int gapMs = 0;
+    std::function<void()> then;
+  };
+
   void send(const std::string& bytes);
+  void enqueue(Outgoing outgoing);
+  // Writes what is queued until a piece has to wait for its gap.
+  void writeQueued();
+  void writePiece(std::size_t done);
+  void write(const std::string& bytes);
 
   ControllerServer& server_;
   QPointer<QTcpSocket> socket_;
@@ -63,6 +79,8 @@ class ControllerLink : public QObject {
   std::string served_ = std::string(1, '\0');  // the file the client pulls
   std::optional<Pull> pull_;
   std::uint64_t pullGeneration_ = 0;
+  std::deque<Outgoing> outgoing_;
+  bool pausing_ = false;  // the front of `outgoing_` waits between two pieces
 };
 
 }  // namespace standins::controller

@@ -49,7 +49,8 @@ namespace standins::controller {
 class ControllerLink;
 
 // How bytes leave: after `delayMs`, cut at the byte offsets of `cuts` into
-// separate writes that are `gapMs` apart.
+// separate writes that are `gapMs` apart. A link is one stream: while it
+// pauses between two pieces, whatever else it sends waits behind them.
 struct Delivery {
   int delayMs = 0;
   std::vector<std::size_t> cuts;

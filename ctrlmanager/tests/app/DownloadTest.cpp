@@ -13,6 +13,10 @@ using standins::controller::ReplyScript;
 using namespace wire;
 namespace fs = std::filesystem;
 
+// Every short block waits for the quiet gap before it ends; the tests of
+// boards that send them shorten it (the pieces of a block come 20 ms apart).
+constexpr int kShortStallMs = 300;
+
 class Download : public BoardTest {
  protected:
   Download() { fs::create_directories(folder); }
@@ -103,6 +107,7 @@ TEST_F(Download, ShortBlocksAndBlocksInPieces) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.board);
     ASSERT_TRUE(connect());
+    window->setBlockStallMs(kShortStallMs);
     board->setBlockBytes(c.blockBytes);
     board->script(C_GETFILEBLOCK, ReplyScript::delivered(c.delivery));
     board->clearReceived();
@@ -120,6 +125,7 @@ TEST_F(Download, ShortBlocksAndBlocksInPieces) {
 TEST_F(Download, AnEmptyBlockBeforeTheEndFailsTheFile) {
   config.logFiles = {{"LOG1.log", bytes(2500, 3)}};
   ASSERT_TRUE(connect());
+  window->setBlockStallMs(kShortStallMs);
   board->script(C_GETFILEBLOCK, ReplyScript::answer("z"));
   board->script(C_GETFILEBLOCK, ReplyScript::delivered({}, 1));
   board->clearReceived();
@@ -129,6 +135,103 @@ TEST_F(Download, AnEmptyBlockBeforeTheEndFailsTheFile) {
   EXPECT_EQ(blockRequests(), (std::vector<std::string>{"116|LOG1.log", "117|0", "117|1024"}));
   EXPECT_FALSE(fs::exists(folder / "LOG1.log"));
   EXPECT_TRUE(window->Connected);
+}
+
+// A network that stalls for a second inside a block costs time, not the
+// file: the block waits for the rest of its bytes, also when the first byte
+// after the pause is a "z".
+TEST_F(Download, APauseInsideABlock) {
+  struct Case {
+    const char* what;
+    int block;        // which answer pauses
+    std::size_t cut;  // where, counted from its "z"
+  };
+  const Case cases[] = {
+      {"a pause in the first block", 0, 501},
+      {"a pause before a z byte", 1, 1 + 1500 - 1024},
+      {"a pause in the last block", 2, 200},
+  };
+  std::string log = bytes(2500, 11);
+  log[1500] = 'z';
+  config.logFiles = {{"LOG1.log", log}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(connect());
+    // The latest script serves first.
+    board->script(C_GETFILEBLOCK, ReplyScript::delivered(Delivery::split({c.cut}, 1000), 1));
+    if (c.block > 0) board->script(C_GETFILEBLOCK, ReplyScript::delivered({}, c.block));
+    board->clearReceived();
+    downloadOrGiveUp();
+    EXPECT_EQ(takeBoxes(), (std::vector<std::string>{"File downloaded!"}));
+    EXPECT_EQ(blockRequests(), (std::vector<std::string>{"116|LOG1.log", "117|0", "117|1024", "117|2048"}));
+    EXPECT_TRUE(testsupport::TestEnvironment::readFile(folder / "LOG1.log") == log) << "the file as the board has it";
+  }
+}
+
+// A stall longer than the quiet gap ends a block early, and the rest of it
+// then comes where the next block belongs: such a file is reported, never
+// saved as downloaded, also when that rest begins with a "z".
+TEST_F(Download, BlocksThatDoNotAddUpFailTheFile) {
+  struct Case {
+    const char* what;
+    int block;
+    std::size_t cut;
+  };
+  const Case cases[] = {
+      {"a stall in the first block", 0, 401},
+      {"a stall before a z byte", 0, 501},
+      {"a stall before a z byte in the last block", 2, 1 + 2100 - 2048},
+  };
+  std::string log = bytes(2500, 11);
+  log[400] = 'q';
+  log[500] = log[2100] = 'z';
+  config.logFiles = {{"LOG1.log", log}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(connect());
+    window->setBlockStallMs(kShortStallMs);
+    board->script(C_GETFILEBLOCK, ReplyScript::delivered(Delivery::split({c.cut}, 3 * kShortStallMs), 1));
+    if (c.block > 0) board->script(C_GETFILEBLOCK, ReplyScript::delivered({}, c.block));
+    downloadOrGiveUp();
+    EXPECT_EQ(takeBoxes(), (std::vector<std::string>{"These files were not downloaded:\n"
+                                                     "LOG1.log: the board's blocks do not add up"}));
+    EXPECT_FALSE(fs::exists(folder / "LOG1.log"));
+    EXPECT_TRUE(window->Connected);
+  }
+}
+
+// A last block that brings more than the file's end (a board that pads it)
+// ends with the file: what it brings past the end is neither written nor
+// taken for the reply that comes next.
+TEST_F(Download, AnOverlongLastBlockBeforeTheNextReply) {
+  struct Case {
+    const char* what;
+    std::string surplus;
+    Delivery delivery;
+  };
+  const Case cases[] = {
+      {"padded to 1024 bytes", std::string(1024 - 452, '\0'), {}},
+      {"a tail that looks like frames", "ab#$84|X.log#cd", {}},
+      {"padding that comes after a pause", std::string(100, '\0'), Delivery::split({1 + 452}, 50)},
+  };
+  const std::string log = bytes(2500, 7);
+  const std::string next = bytes(300, 5);
+  config.logFiles = {{"LOG1.log", log}, {"LOG2.log", next}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(connect());
+    board->script(C_GETFILEBLOCK, ReplyScript::delivered({}));
+    board->script(C_GETFILEBLOCK, ReplyScript::answer("z" + log.substr(2048) + c.surplus, 1, c.delivery));
+    board->script(C_GETFILEBLOCK, ReplyScript::delivered({}, 2));
+    board->clearReceived();
+    downloadOrGiveUp();
+    EXPECT_EQ(takeBoxes(), (std::vector<std::string>{"File downloaded!"}));
+    EXPECT_EQ(blockRequests(),
+              (std::vector<std::string>{"116|LOG1.log", "117|0", "117|1024", "117|2048", "116|LOG2.log", "117|0"}));
+    EXPECT_TRUE(testsupport::TestEnvironment::readFile(folder / "LOG1.log") == log);
+    EXPECT_TRUE(testsupport::TestEnvironment::readFile(folder / "LOG2.log") == next);
+    EXPECT_EQ(window->lstFiles->count(), 2);
+  }
 }
 
 TEST_F(Download, TheBoardClosingMidDownload) {

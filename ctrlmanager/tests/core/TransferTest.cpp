@@ -18,38 +18,49 @@ TEST(FrameIntake, TakesFramesBlocksOrWaits) {
   struct Case {
     const char* what;
     std::string buffer;
-    bool downloading;
+    bool awaitingBlock;
     std::size_t blockBytes;
-    bool paused;
+    bool quiet;
     Intake::Kind kind;
     std::size_t consumed;
   };
+  const std::string full = "z" + std::string(1024, 'a');
   const Case cases[] = {
       {"empty", "", false, 0, false, Intake::Nothing, 0},
       {"a frame and the start of another", "$58|5#$8", false, 0, false, Intake::Frame, 6},
       {"half a frame", "$82|1|BO", false, 0, false, Intake::Nothing, 0},
-      {"half a frame after a pause", "$82|1|BO", false, 0, true, Intake::Nothing, 0},
+      {"half a frame after a silence", "$82|1|BO", false, 0, true, Intake::Nothing, 0},
       {"text before a frame is dropped", "xx#$58#", false, 0, false, Intake::Dropped, 3},
+      {"only the text before a frame is dropped",
+       "\x01\x02"
+       "ab$84|x#",
+       false, 0, false, Intake::Dropped, 4},
       {"\"$#\" is no frame", "$#", false, 0, false, Intake::Dropped, 2},
       {"a z outside a download is text", "z12#", false, 3, false, Intake::Dropped, 4},
-      {"a whole block, a frame behind it", "zabc$80|1#", true, 3, false, Intake::Block, 4},
+      {"a z before the length is text", "z12$80|3#", false, 0, false, Intake::Dropped, 3},
+      {"a full block, a frame behind it", full + "$80|1#", true, 1024, false, Intake::Block, 1025},
+      {"a full block, more behind it", full + "bbb", true, 1024, false, Intake::Block, 1025},
+      {"a last block takes along what came with it", "zabc$80|1#", true, 3, false, Intake::Block, 10},
+      {"a padded last block ends at 1024 bytes", full + "$9#", true, 3, false, Intake::Block, 1025},
       {"a block still arriving", "zab", true, 3, false, Intake::Nothing, 0},
-      {"a short block once the stream paused", "zab", true, 3, true, Intake::Block, 3},
-      {"a block alone once the stream paused", "z", true, 1024, true, Intake::Block, 1},
-      {"an empty block", "z$9#", true, 0, false, Intake::Block, 1},
-      {"a frame during a download", "$116|x#", true, 3, false, Intake::Frame, 7},
-      {"other text during a download waits", "abc#", true, 3, false, Intake::Nothing, 0},
-      {"other text waits after a pause too", "abc#", true, 3, true, Intake::Nothing, 0},
+      {"a block still arriving after a pause", "z" + std::string(600, 'a'), true, 1024, false, Intake::Nothing, 0},
+      {"a short block once the stream is quiet", "zab", true, 3, true, Intake::Block, 3},
+      {"a block alone once the stream is quiet", "z", true, 1024, true, Intake::Block, 1},
+      {"an empty last block takes along what came with it", "z$9#", true, 0, false, Intake::Block, 4},
+      {"a frame while a block is awaited", "$116|x#", true, 3, false, Intake::Frame, 7},
+      {"other bytes where a block belongs are stray", "abc#", true, 3, false, Intake::Stray, 0},
+      {"they are stray after a silence too", "abc#", true, 3, true, Intake::Stray, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Intake intake = takeIntake(c.buffer, c.downloading, c.blockBytes, c.paused);
+    const Intake intake = takeIntake(c.buffer, c.awaitingBlock, c.blockBytes, c.quiet);
     EXPECT_EQ(intake.kind, c.kind);
     EXPECT_EQ(intake.consumed, c.consumed);
   }
   EXPECT_EQ(takeIntake("$10|||0#", false, 0, false).fields, (std::vector<std::string>{"10", "", "", "0"}));
-  EXPECT_EQ(takeIntake("zabc$", true, 3, false).block, "abc");
+  EXPECT_EQ(takeIntake("zabc$", true, 3, false).block, "abc$");
   EXPECT_EQ(takeIntake("zab", true, 3, true).block, "ab");
+  EXPECT_EQ(takeIntake(full + "$80|1#", true, 1024, false).block, full.substr(1));
 }
 
 class Download : public ::testing::Test {
@@ -90,6 +101,18 @@ TEST_F(Download, AnEndedTransferRemovesThePartialFile) {
   EXPECT_EQ(session.state(), DownloadSession::Failed);
   EXPECT_EQ(session.error(), "the board closed the connection");
   EXPECT_FALSE(fs::exists(folder / "LOG3.log"));
+}
+
+// A short block is taken only after a long silence; bytes past the file's
+// end after one show that the silence was a stall inside that block.
+TEST_F(Download, BytesPastTheEndAfterAShortBlockFail) {
+  session.RequestFile(folder, "LOG6.log");
+  session.sizeAnnounced("1500");
+  EXPECT_EQ(session.WriteBlock(std::string(600, 'a')), "$117|600#");
+  EXPECT_EQ(session.WriteBlock(std::string(901, 'b')), std::nullopt);
+  EXPECT_EQ(session.state(), DownloadSession::Failed);
+  EXPECT_EQ(session.error(), "the board's blocks do not add up");
+  EXPECT_FALSE(fs::exists(folder / "LOG6.log"));
 }
 
 TEST_F(Download, RefusesNamesAndLengthsItCannotUse) {

@@ -22,10 +22,15 @@ void split(std::string_view bytes) {
   }
 }
 
-void intake(std::string_view bytes, bool downloading, bool paused, std::size_t blockBytes) {
+void intake(std::string_view bytes, bool awaitingBlock, bool quiet, std::size_t blockBytes) {
   while (!bytes.empty()) {
-    const auto taken = ctrlmanager::takeIntake(bytes, downloading, blockBytes, paused);
+    const auto taken = ctrlmanager::takeIntake(bytes, awaitingBlock, blockBytes, quiet);
     if (taken.kind == ctrlmanager::Intake::Nothing) return;
+    if (taken.kind == ctrlmanager::Intake::Stray) {
+      if (!awaitingBlock || taken.consumed != 0) std::abort();
+      awaitingBlock = false;  // as the window ends the download
+      continue;
+    }
     if (taken.consumed == 0 || taken.consumed > bytes.size()) std::abort();
     bytes.remove_prefix(taken.consumed);
   }

@@ -295,17 +295,19 @@ TEST_F(ControllerServerTest, ServesAFileInBlocks) {
   client->send("$118#$116|MISSING.log#");
   EXPECT_EQ(client->frame(), "$80|0#");
 
-  // A block in two pieces, as a slow link delivers it.
+  // A block in two pieces, as a slow link delivers it: the pause holds back
+  // the answer to the next request too, as one stalled stream does.
   client->send("$116|TW20261215.log#");
   EXPECT_EQ(client->frame(), "$80|2500#");
   server.timeline().setManual(true);
   server.script(wire::C_GETFILEBLOCK, ReplyScript::delivered(Delivery::split({300}, 100), 1));
-  client->send("$117|0#");
+  client->send("$117|0#$117|1024#");
   EXPECT_EQ(client->bytes(300), "z" + file.substr(0, 299));
   client->settle();
   EXPECT_EQ(client->buffered(), "");
   server.timeline().advance(100);
   EXPECT_EQ(client->bytes(725), file.substr(299, 725));
+  EXPECT_EQ(client->bytes(1025), "z" + file.substr(1024, 1024));
 }
 
 TEST_F(ControllerServerTest, PullsTheFirmwareFile) {
