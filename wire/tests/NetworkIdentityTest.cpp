@@ -2,8 +2,8 @@
 
 #include "wire/NetworkIdentity.h"
 
-using wire::LocalDateTime;
 using wire::identityNumber;
+using wire::LocalDateTime;
 
 // Two-second steps since 30 December 1899; an odd second is a half, which
 // goes to the even neighbour; past the 32-bit range the count wraps.
