@@ -6,8 +6,10 @@
 
 #include "ctrlmanager/app/Main.h"
 #include "platform/fonts/FontAliases.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  platform::forms::prepareProgram();
   std::string fontError;
   if (!platform::fonts::installFontAliases(fontError)) std::cerr << "Torvane: font aliases: " << fontError << "\n";
   QApplication app(argc, argv);

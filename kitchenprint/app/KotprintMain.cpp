@@ -5,8 +5,10 @@
 
 #include "kitchenprint/app/ProgramHost.h"
 #include "kitchenprint/core/Kotprint.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  platform::forms::prepareProgram();
   kitchenprint::chooseDisplayPlatform();
   QApplication app(argc, argv);
   app.setApplicationName(kitchenprint::kKotprintName);

@@ -9,8 +9,10 @@
 #include "loganalyser/app/CommandLine.h"
 #include "loganalyser/records/CurrencyFormat.h"
 #include "loganalyser/records/NumberFormat.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  platform::forms::prepareProgram();
   std::string command;
   for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);
   const std::optional<std::string> path = logscope::fileFromCommandLine(command);

@@ -3,10 +3,12 @@
 #include <QApplication>
 
 #include "platform/fonts/FontAliases.h"
+#include "platform/forms/ProgramStart.h"
 #include "roomplan/app/Menu.h"
 #include "roomplan/app/ProgramEnd.h"
 
 int main(int argc, char** argv) {
+  platform::forms::prepareProgram();
   std::string fontError;
   platform::fonts::installFontAliases(fontError);
   QApplication app(argc, argv);

@@ -4,8 +4,10 @@
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/ProgramStart.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  platform::forms::prepareProgram();
   QApplication app(argc, argv);
   const auto folder = maintenance::startProgram("BACKUP");
   if (!folder) return 1;

@@ -3,8 +3,10 @@
 
 #include "maintenance/app/ProgramStart.h"
 #include "maintenance/app/RestoreForms.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  platform::forms::prepareProgram();
   QApplication app(argc, argv);
   const auto folder = maintenance::startProgram("RESTORE");
   if (!folder) return 1;

@@ -6,8 +6,10 @@
 
 #include "maintenance/app/ProgramStart.h"
 #include "maintenance/app/TileEditorForm.h"
+#include "platform/forms/ProgramStart.h"
 
 int main(int argc, char** argv) {
+  platform::forms::prepareProgram();
   QApplication app(argc, argv);
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   const auto folder = maintenance::startProgram(program.c_str());

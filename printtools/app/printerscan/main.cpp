@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/ProgramStart.h"
 #include "platform/winpath/WinPath.h"
 #include "printtools/app/PreparingWindow.h"
 #include "printtools/core/PrinterScan.h"
 
 int main(int argc, char** argv) {
+  platform::forms::prepareProgram();
   QApplication app(argc, argv);
   app.setApplicationName(printtools::kPrinterScan);
   platform::errors::RunTimeError error;
