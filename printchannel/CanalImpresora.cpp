@@ -16,7 +16,10 @@ int comPortNumber(std::string_view portText) {
   return number;
 }
 
-bool CanalImpresora::openDirectPort(std::string_view path, RunTimeError& error) { return port_.open(path, error); }
+bool CanalImpresora::openDirectPort(std::string_view path, RunTimeError& error) {
+  rest_.clear();
+  return port_.open(path, error);
+}
 
 bool CanalImpresora::openSerialPort(int port, std::string_view settings, RunTimeError& error) {
   return pserie_.setCommPort(port, error) && pserie_.setSettings(settings, error) && pserie_.setPortOpen(true, error);
@@ -39,9 +42,14 @@ std::string_view CanalImpresora::lineEnd(TipoCanal kind) {
 }
 
 bool CanalImpresora::writeBytes(TipoCanal kind, std::string_view bytes, RunTimeError& error) {
+  rest_.clear();
   switch (kind) {
-    case TipoCanal::PuertoDirecto:
-      return port_.write(bytes, error);
+    case TipoCanal::PuertoDirecto: {
+      size_t taken = 0;
+      if (port_.write(bytes, error, &taken)) return true;
+      rest_ = bytes.substr(taken);
+      return false;
+    }
     case TipoCanal::PuertoSerie:
       return pserie_.output(bytes, error);
     default:
@@ -65,7 +73,13 @@ bool CanalImpresora::AvanzarLineas(TipoCanal kind, int n, std::string_view fille
   return true;
 }
 
+bool CanalImpresora::sendRest(TipoCanal kind, RunTimeError& error) {
+  const std::string rest = std::move(rest_);
+  return writeBytes(kind, rest, error);
+}
+
 bool CanalImpresora::CerrarCanal(TipoCanal kind, RunTimeError& error) {
+  rest_.clear();
   switch (kind) {
     case TipoCanal::PuertoDirecto:
       return port_.close(error);

@@ -39,6 +39,12 @@ class CanalImpresora {
   // Closes the file or the port, or ends the printer's document.
   bool CerrarCanal(TipoCanal kind, RunTimeError& error);
 
+  // After a write to the port that failed part-way (a printer out of paper
+  // in the middle of a line), what it did not take: trying again sends only
+  // that, so nothing prints twice. Empty after any other operation.
+  bool hasRest() const { return !rest_.empty(); }
+  bool sendRest(TipoCanal kind, RunTimeError& error);
+
   // The system printer, for what only some programs do with it (positions,
   // font size and bold, pictures).
   platform::printing::Printer& printer() { return printer_; }
@@ -50,6 +56,7 @@ class CanalImpresora {
   platform::printing::RawPort port_;
   platform::serialctl::SerialControl pserie_;
   platform::printing::Printer printer_;
+  std::string rest_;
 };
 
 }  // namespace printchannel

@@ -23,19 +23,24 @@ void KitchenTicket::begin(std::string centreDescription, CentreSettings centre) 
 }
 
 bool KitchenTicket::reportPrinterOff() const {
+  beforePrinterOff_();
   return host_.showMessage("Impresora " + centreDescription_ + " desconectada ó sin papel");
 }
 
+// Each step is one write at most: after the box, a write the port took in
+// part goes on with its rest.
 template <typename Action>
 bool KitchenTicket::step(const Action& action, RunTimeError& error) const {
-  for (;;) {
-    RunTimeError failure;
-    if (action(failure)) return true;
+  RunTimeError failure;
+  for (bool done = action(failure); !done;) {
     if (failure.number != errors::kPathFileAccess || !reportPrinterOff()) {
       error = failure;
       return false;
     }
+    failure = {};
+    done = channel_.hasRest() ? channel_.sendRest(kind_, failure) : action(failure);
   }
+  return true;
 }
 
 bool KitchenTicket::line(const std::string& text, RunTimeError& error) {
@@ -43,7 +48,9 @@ bool KitchenTicket::line(const std::string& text, RunTimeError& error) {
 }
 
 bool KitchenTicket::feed(int n, RunTimeError& error) {
-  return step([&](RunTimeError& e) { return channel_.AvanzarLineas(kind_, n, kBlanks, e); }, error);
+  for (int i = 0; i < n; ++i)
+    if (!line(kBlanks, error)) return false;
+  return true;
 }
 
 bool KitchenTicket::sequence(const SecuenciaControl& s, bool withLineEnd, RunTimeError& error) {

@@ -5,6 +5,7 @@
 // ticket. A step that fails because the printer is off or out of paper (75)
 // is reported ("Impresora <centre> desconectada ó sin papel") and tried again
 // once the user has closed the box.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +25,16 @@ TipoCanal tipoCanal(std::string_view port, int direct);
 
 class KitchenTicket {
  public:
-  KitchenTicket(CanalImpresora& channel, Host& host, Layout layout, int orderNumber, char decimalSeparator)
+  // `beforePrinterOff` runs before each box for a printer that is off: the
+  // run may end there, so what has printed is settled first.
+  KitchenTicket(CanalImpresora& channel, Host& host, Layout layout, int orderNumber, char decimalSeparator,
+                std::function<void()> beforePrinterOff)
       : channel_(channel),
         host_(host),
         layout_(layout),
         orderNumber_(orderNumber),
-        decimalSeparator_(decimalSeparator) {}
+        decimalSeparator_(decimalSeparator),
+        beforePrinterOff_(std::move(beforePrinterOff)) {}
 
   // A new ticket for a centre; nothing is written yet.
   void begin(std::string centreDescription, CentreSettings centre);
@@ -68,6 +73,7 @@ class KitchenTicket {
   Layout layout_;
   int orderNumber_;
   char decimalSeparator_;
+  std::function<void()> beforePrinterOff_;
 
   TipoCanal kind_ = TipoCanal::None;
   std::string centreDescription_;

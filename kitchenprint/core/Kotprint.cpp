@@ -119,7 +119,8 @@ class Run {
         !readInt16(*configuration, "ImprimirNombreCamareroEnCentros", waiterNames_, error))
       return false;
     roomNames_ = roomNames != 0;
-    ticket_.emplace(channel_, host_, Layout{omitTime != 0, waiterNames_ != 0}, orderNumber_, host_.decimalSeparator());
+    ticket_.emplace(channel_, host_, Layout{omitTime != 0, waiterNames_ != 0}, orderNumber_, host_.decimalSeparator(),
+                    [this] { keepPrinted(); });
     return true;
   }
 
@@ -237,6 +238,16 @@ class Run {
     if (ticket_->cerrarTicket(error)) return deletePrinted(error);
     printed_.clear();  // the ticket did not reach its printer: its rows stay
     return false;
+  }
+
+  // The run may end at the box for a printer that is off: the lines that
+  // reached a raw printer before it went off leave the work table first. A
+  // system printer's lines wait until its document is handed over.
+  void keepPrinted() {
+    if (ticket_->kind() == TipoCanal::ImpresoraSistema) return;
+    RunTimeError error;
+    if (!deletePrinted(error))
+      host_.report("Las comandas impresas hasta el error quedan pendientes: " + generalErrorText(error));
   }
 
   // What a run that stops keeps of the open ticket: the lines that reached

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "kitchenprint/core/Kotprint.h"
 #include "kitchenprint/tests/ChildProgram.h"
@@ -12,6 +14,7 @@
 #include "kitchenprint/tests/RecordingHost.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/printing/PrinterList.h"
+#include "testsupport/LeavingPrinter.h"
 #include "testsupport/PseudoTerminal.h"
 #include "testsupport/StalledPrinter.h"
 #include "testsupport/TestEnvironment.h"
@@ -321,6 +324,47 @@ TEST_F(KotprintTest, APrinterThatIsOffIsReportedAndTriedAgain) {
   EXPECT_EQ(inWorkTable(), 0u);
 }
 
+// A printer that runs out of paper in the middle of a line has taken part of
+// it: once the paper is in again, the line goes on where it stopped.
+TEST_F(KotprintTest, AfterTheBoxALineTakenInPartGoesOnWhereItStopped) {
+  testsupport::PseudoTerminal pty;  // the printer: nobody reads it until the box
+  {                                 // it takes the bytes as they are, without a terminal's line ends
+    const int fd = ::open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(fd, &t), 0);
+    cfmakeraw(&t);
+    ASSERT_EQ(tcsetattr(fd, TCSANOW, &t), 0);
+    ::close(fd);
+  }
+  env_.mapDevice("lpt1", pty.slavePath());
+  pv_.addCentre(Centre{});
+  std::string expected = crlf({"   ", "SALON: 1   MESA: 12", kHeaderA, kRuleA});
+  platform::jet::RunTimeError error;
+  ASSERT_TRUE(pv_.transi().beginTrans(error)) << error.description;
+  for (int i = 1; i <= 800; ++i) {  // more than the terminal holds
+    Line l;
+    l.description = "Plato " + std::to_string(1000 + i).substr(1);
+    pv_.addLine(l, true);
+    expected += crlf({"    1 " + l.description + sp(15) + " 13:05   7"});
+  }
+  ASSERT_TRUE(pv_.transi().commitTrans(error)) << error.description;
+  std::string printed;
+  std::thread paper;
+  RecordingHost host;
+  host.onMessage = [&] {
+    if (!paper.joinable()) paper = std::thread([&] { printed = pty.read(expected.size()); });
+  };
+  EXPECT_EQ(runKotprint("", host), 0);
+  if (paper.joinable()) paper.join();
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Impresora Cocina desconectada ó sin papel"});
+  EXPECT_EQ(printed.size(), expected.size());
+  EXPECT_TRUE(printed == expected)
+      << "the first difference at byte "
+      << std::mismatch(printed.begin(), printed.end(), expected.begin(), expected.end()).first - printed.begin();
+  EXPECT_EQ(inWorkTable(), 0u);
+}
+
 TEST_F(KotprintTest, WithNobodyToCloseTheBoxAPrinterThatIsOffEndsTheRun) {
   fs::create_directories(env_.root() / "off");
   env_.mapDevice("lpt1", env_.root() / "off");
@@ -375,6 +419,43 @@ TEST_F(KotprintTest, APortThatIsNotThereIsRetriedTenTimesInARun) {
     EXPECT_TRUE(next.messages.empty());
     EXPECT_EQ(lpt1(), kEnsaladaTicket);
     EXPECT_EQ(inWorkTable(), 0u);
+  }
+}
+
+// A port file as Linux editors and `echo LPT1 > Cocina` write it: the port is
+// the device, and the lines leave the tables only once they have printed.
+// A port text that can name no port is refused before anything is written:
+// no file is made of it and the lines wait.
+TEST_F(KotprintTest, APortFileWrittenOnLinuxNamesItsPort) {
+  struct Case {
+    const char* portFile;
+    bool prints;
+  };
+  const Case cases[] = {
+      {"LPT1\n", true}, {"LPT1 :\n", true}, {"LPT1.\n", true}, {"LPT1\tCocina\n", false}, {"LPT1?\r\n", false},
+  };
+  pv_.addCentre(Centre{});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.portFile);
+    env_.writeFile("spool/lpt1", "");
+    env_.writeFile("program/Cocina", c.portFile);
+    pv_.addLine(Line{});
+    RecordingHost host;
+    EXPECT_EQ(runKotprint("", host), c.prints ? 0 : 1);
+    EXPECT_EQ(pending(), 0u);
+    if (c.prints) {
+      EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+      EXPECT_EQ(lpt1(), kEnsaladaTicket);
+      EXPECT_EQ(inWorkTable(), 0u);
+    } else {
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_EQ(host.messages[0], "Error 52,(Nombre o número de archivo incorrecto)");
+      EXPECT_EQ(lpt1(), "");
+      EXPECT_EQ(inWorkTable(), 1u);
+      pv_.execute(pv_.transi(), "DELETE FROM TransiComancenpre");
+    }
+    for (const auto& entry : fs::directory_iterator(env_.programFolder()))
+      EXPECT_NE(entry.path().filename().string().rfind("LPT", 0), 0u) << entry.path();
   }
 }
 
@@ -442,6 +523,60 @@ TEST_F(KotprintTest, APrinterThatTakesNoDataIsReportedAndTheOtherCentresPrint) {
         << errors;
     EXPECT_EQ(printer.printed(), kEnsaladaTicket);
     EXPECT_EQ(count(TestEnvironment::readFile(env.driveC() / "BARRA.TXT"), "Ensalada"), 10u);
+    EXPECT_TRUE(pv.rows(pv.transi(), "TransiComancenpre").empty());
+  }
+}
+
+// A printer that goes away in the middle of a ticket (the bridge to a network
+// printer drops): KOTPRINT says so, and however the run then ends, the lines
+// that reached the printer have left the work table, so that the next run
+// prints each dish once.
+TEST_F(KotprintTest, APrinterThatGoesAwayMidTicketPrintsEachDishOnce) {
+  struct Case {
+    const char* name;
+    const char* answers;  // the boxes' answers file; none: nobody can close a box
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"the answers run out at the box", "", platform::forms::kUnansweredExitStatus},
+      {"nobody can close the box", nullptr, 1},
+  };
+  const QStringList noDisplay = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  constexpr int kDishes = 225;
+  const auto dish = [](int i) {
+    const std::string number = std::to_string(1000 + i).substr(1);
+    return "Plato " + number;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnvironment env;
+    testsupport::LeavingPrinter printer(env.root() / "lp0", 200);
+    env.mapDevice("lpt1", printer.path());
+    PointOfSale pv(env.programFolder());
+    pv.addCentre(Centre{});
+    platform::jet::RunTimeError error;
+    ASSERT_TRUE(pv.datos().beginTrans(error)) << error.description;
+    for (int i = 1; i <= kDishes; ++i) {
+      Line l;
+      l.description = dish(i);
+      pv.addLine(l);
+    }
+    ASSERT_TRUE(pv.datos().commitTrans(error)) << error.description;
+    if (c.answers) setenv("TW_MESSAGEBOX_ANSWERS", env.writeFile("answers", c.answers).c_str(), 1);
+    ChildResult r = runProgram("KOTPRINT", {}, noDisplay);
+    unsetenv("TW_MESSAGEBOX_ANSWERS");
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.standardError;
+    EXPECT_NE(r.standardError.find("Impresora Cocina desconectada ó sin papel"), std::string::npos) << r.standardError;
+    EXPECT_TRUE(printer.left());
+    const size_t waiting = pv.rows(pv.transi(), "TransiComancenpre").size();
+    EXPECT_GT(waiting, 0u);
+    EXPECT_LT(waiting, size_t(kDishes));
+
+    printer.comeBack();
+    r = runProgram("KOTPRINT", {}, noDisplay);
+    EXPECT_EQ(r.exitCode, 0) << r.standardError;
+    const std::string printed = printer.printed();
+    for (int i = 1; i <= kDishes; ++i) EXPECT_EQ(count(printed, dish(i) + " "), 1u) << dish(i);
     EXPECT_TRUE(pv.rows(pv.transi(), "TransiComancenpre").empty());
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/forms/ProgramStart.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@ bool isSet(const char* variable) {
 }  // namespace
 
 bool prepareProgram(std::string_view program, Display display) {
+  std::signal(SIGPIPE, SIG_IGN);
   if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return true;
   if (display == Display::Optional) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -20,6 +20,9 @@ inline constexpr int kNoDisplayExitStatus = 1;
 // in QT_QPA_PLATFORM, an Optional program gets Qt's offscreen platform; a
 // Required one writes one line to standard error and false comes back, for
 // main to end with kNoDisplayExitStatus.
+// A write to a printer, pipe or socket whose reader has gone away fails with
+// EPIPE, which the program reports as it reports a printer that is off,
+// instead of being ended without a word by SIGPIPE.
 bool prepareProgram(std::string_view program, Display display);
 
 }  // namespace platform::forms

@@ -45,6 +45,10 @@ bool RawPort::open(std::string_view portText, RunTimeError& error) {
     return false;
   }
   const auto resolved = platform::winpath::resolve(portText);
+  if (resolved.badName) {
+    error = runTimeError(errors::kBadFileNumber);  // the name itself may not be fit to show
+    return false;
+  }
   if (!resolved) {
     error = runTimeError(errors::kFileNotFound);
     error.description += " (" + resolved.error + ")";
@@ -73,7 +77,10 @@ bool RawPort::open(std::string_view portText, RunTimeError& error) {
   return true;
 }
 
-bool RawPort::write(std::string_view bytes, RunTimeError& error) {
+bool RawPort::write(std::string_view bytes, RunTimeError& error, size_t* taken) {
+  size_t ignored = 0;
+  size_t& went = taken ? *taken : ignored;
+  went = 0;
   if (fd_ < 0) {
     error = runTimeError(errors::kBadFileNumber);
     return false;
@@ -83,6 +90,7 @@ bool RawPort::write(std::string_view bytes, RunTimeError& error) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written > 0) {
       bytes.remove_prefix(size_t(written));
+      went += size_t(written);
       progress = Clock::now();
       continue;
     }

@@ -117,6 +117,36 @@ bool isDeviceName(const std::string& name) {
 
 Resolved failure(std::string message) { return Resolved{std::nullopt, std::move(message)}; }
 
+// A device name as Windows reads it: blanks, tabs, line ends and dots after
+// it, and a colon with blanks before it, are not part of it ("LPT1 :",
+// "LPT1.", and "LPT1" with the line feed that Linux tools end a line with).
+std::string deviceName(std::string name) {
+  const auto trim = [&] {
+    while (!name.empty() && std::string_view(" \t\r\n.").find(name.back()) != std::string_view::npos) name.pop_back();
+  };
+  trim();
+  if (!name.empty() && name.back() == ':') {
+    name.pop_back();
+    trim();
+  }
+  return name;
+}
+
+// A name that Windows could not create, refused before anything is made of
+// it: a control character anywhere, or <>:"|?* after the drive.
+std::optional<Resolved> badName(const std::string& path) {
+  const size_t from = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c < 0x20 || (i >= from && std::string_view("<>:\"|?*").find(char(c)) != std::string_view::npos)) {
+      Resolved refused = failure("not a valid file name: " + path);
+      refused.badName = true;
+      return refused;
+    }
+  }
+  return std::nullopt;
+}
+
 Resolved device(const std::string& name) {
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -227,15 +257,14 @@ Resolved resolve(std::string_view windowsPath, const fs::path& base) {
       return device(path);
     }
   } else if (startsWith(path, "\\\\")) {
+    if (const auto bad = badName(path)) return *bad;
     return share(splitComponents(path));
   }
 
-  if (hasDrive(path)) return drive(path[0], splitComponents(path.substr(2)));
-
-  std::string name = path;
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-  if (!name.empty() && name.back() == ':') name.pop_back();
+  const std::string name = deviceName(path);
   if (isDeviceName(name)) return device(name);
+  if (const auto bad = badName(path)) return *bad;
+  if (hasDrive(path)) return drive(path[0], splitComponents(path.substr(2)));
 
   const fs::path from = base.empty() ? programFolder() : base;
   if (path[0] == '\\') {

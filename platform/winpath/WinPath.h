@@ -42,13 +42,18 @@ struct Resolved {
   // A DOS device (LPT1, COM1, ...) reached through its link: something to
   // open, never to create.
   bool device = false;
+  // A name that Windows could not create (a control character, or one of
+  // <>:"|?* inside a name): a bad file name rather than a missing one.
+  bool badName = false;
   explicit operator bool() const { return path.has_value(); }
 };
 
 // Resolves a Windows path: "C:\PX\PXDatos.MDB", "\\host\share\file",
 // "LPT1", "COM3:", "\\.\COM2", or a relative path (taken from `base`, the
-// program folder when empty). Blanks and tabs after a device name are
-// dropped, as Windows drops them: "LPT1 " is LPT1. "/" separates like "\";
+// program folder when empty). Blanks, tabs, line ends and dots after a device
+// name, and a colon with blanks before it, are dropped, as Windows drops them:
+// "LPT1 ", "LPT1 :", "LPT1." and "LPT1" with a line feed are LPT1. A name that
+// Windows could not create (see `badName`) is refused. "/" separates like "\";
 // a path that starts with "/" is a Linux path already (command lines, file
 // dialogs) and is taken as it is. A path rooted without a drive ("\PX") is
 // on the drive of `base` (C: when no drive covers it). "." and ".." are taken

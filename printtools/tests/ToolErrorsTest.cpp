@@ -6,6 +6,7 @@
 #include "printtools/core/ListPrint.h"
 #include "printtools/tests/RecordingHost.h"
 #include "printtools/tests/ToolFixture.h"
+#include "testsupport/LeavingPrinter.h"
 #include "testsupport/StalledPrinter.h"
 
 using namespace printtools;
@@ -279,6 +280,62 @@ TEST_F(ToolErrorsTest, APrinterThatIsGoneOrTakesNoDataIsReportedNeverAFile) {
               std::string::npos)
         << run.errors;
     EXPECT_FALSE(fs::exists(env_.root() / "usb" / "lp0"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A printer that goes away in the middle of the job is a printer that is off:
+// the tool says so and ends, and is never ended without a word.
+TEST_F(ToolErrorsTest, APrinterThatGoesAwayMidJobIsReportedAsOff) {
+  const std::vector<std::string> lines(400, "Una linea de ticket de cuarenta columnas");
+  const std::pair<const char*, const char*> programs[] = {{"Imprime", "TEMPTICK.TMP"}, {"ListPrint", "TEMPLIST.TMP"}};
+  for (const auto& [program, work] : programs) {
+    SCOPED_TRACE(program);
+    fs::remove(env_.root() / "lp0");
+    testsupport::LeavingPrinter printer(env_.root() / "lp0", 100);
+    env_.mapDevice("lpt2", printer.path());
+    programFile("PARAMIMP.TMP", paramImpTicket(ticket([](auto& p) { p.port = "LPT2"; })));
+    programFile(work, crlf(lines));
+    answers("OK\n");
+    const auto run = runProgram(program);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("msgbox: title=\"") + program +
+                              "\" text=\"Impresora desconectada ó sin papel\" answer=OK"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(printer.left());
+  }
+}
+
+// The port files as Linux tools write them, a line feed after the port: the
+// port prints, and no file is made of its name.
+TEST_F(ToolErrorsTest, PortFilesWrittenOnLinuxNameTheirPort) {
+  struct PortCase {
+    const char* program;
+    const char* portFile;
+    const char* work;
+    std::string expected;
+  };
+  const PortCase cases[] = {
+      {"Imprime", "PuertoImpresora", "TEMPTICK.TMP", crlf({"linea", "   "})},
+      {"ListPrint", "PuertoImpresora", "TEMPLIST.TMP", crlf({"linea", "   "})},
+      {"cajon", "PuertoCajon", "", std::string("\x1b\x70\0\x32\xfa", 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    for (const auto& entry : fs::directory_iterator(env_.programFolder())) fs::remove(entry.path());
+    env_.writeFile("spool/lpt1", "");
+    files(*this, ticket([](auto& p) { p.port = p.drawerPort = "LPT9"; }), c.work);
+    programFile(c.portFile, "LPT1\n");
+    answers("");
+    const auto run = runProgram(c.program);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(lpt1(), c.expected);
+    for (const auto& entry : fs::directory_iterator(env_.programFolder()))
+      EXPECT_NE(entry.path().filename().string().rfind("LPT", 0), 0u) << entry.path();
   }
 }
 

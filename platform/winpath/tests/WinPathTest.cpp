@@ -85,6 +85,46 @@ TEST_F(WinPath, NamesWithoutALinkAreErrors) {
   }
 }
 
+// A port text as Linux tools write it (a line feed with no carriage return)
+// or as Windows also takes it names the device; a name that Windows could
+// not create is refused as a bad file name and never made into a file.
+TEST_F(WinPath, DeviceNamesAreReadAsWindowsReadsThem) {
+  struct Case {
+    const char* windows;
+    const char* expected;  // below the root; empty: refused as a bad name
+  };
+  const Case cases[] = {
+      {"LPT1\n", "printer.out"},
+      {"LPT1\r\n", "printer.out"},
+      {"LPT1 \t\n", "printer.out"},
+      {"LPT1.", "printer.out"},
+      {"LPT1 :", "printer.out"},
+      {"lpt1: \r\n", "printer.out"},
+      {"COM3.\n", "com3"},
+      {"LPTX\n", ""},
+      {"LPT1\nLPT2", ""},
+      {"LPT1:x", ""},
+      {"sub\\a?b.txt", ""},
+      {"C:\\PX\\a*b", ""},
+      {"C:\\PX\\a\"b", ""},
+      {"C:\\P|X\\f", ""},
+      {"\\\\host\\share\\a<b>", ""},
+      {"C:\\PX\\a\tb", ""},
+  };
+  for (const auto& c : cases) {
+    const auto resolved = wp::resolve(c.windows);
+    if (*c.expected) {
+      ASSERT_TRUE(resolved) << c.windows << ": " << resolved.error;
+      EXPECT_EQ(*resolved.path, env.root() / c.expected) << c.windows;
+      EXPECT_TRUE(resolved.device) << c.windows;
+    } else {
+      EXPECT_FALSE(resolved) << c.windows << " resolved to " << resolved.path->string();
+      EXPECT_TRUE(resolved.badName) << c.windows;
+      EXPECT_NE(resolved.error.find("not a valid file name"), std::string::npos) << resolved.error;
+    }
+  }
+}
+
 TEST_F(WinPath, LinuxPathsInTheWindowsSpelling) {
   env.mapDevice("p:", env.driveC() / "PX");  // deeper than c:, so it wins below it
   struct Case {
