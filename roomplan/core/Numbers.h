@@ -12,7 +12,7 @@
 namespace roomplan {
 
 // The blanks a text box's number may stand between.
-inline constexpr platform::basic::NumberSyntax kBoxNumber{" \t"};
+inline constexpr platform::basic::NumberSyntax kBoxNumber{" \t", false, ""};
 
 // A text that is wholly a number (blanks around it, a sign, digits, one
 // decimal sign, the locale's); none for an empty text or one that is not a
