@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ctrlmanager/tests/app/BoardFixture.h"
+#include "testsupport/Play.h"
 
 namespace ctrlmanager::testing {
 namespace {
@@ -170,7 +171,8 @@ TEST_F(Download, APauseInsideABlock) {
 
 // A stall longer than the quiet gap ends a block early, and the rest of it
 // then comes where the next block belongs: such a file is reported, never
-// saved as downloaded, also when that rest begins with a "z".
+// saved as downloaded, also when that rest begins with a "z". The board's
+// stall lasts until the manager has asked for the next block.
 TEST_F(Download, BlocksThatDoNotAddUpFailTheFile) {
   struct Case {
     const char* what;
@@ -190,9 +192,15 @@ TEST_F(Download, BlocksThatDoNotAddUpFailTheFile) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(connect());
     window->setBlockStallMs(kShortStallMs);
-    board->script(C_GETFILEBLOCK, ReplyScript::delivered(Delivery::split({c.cut}, 3 * kShortStallMs), 1));
+    board->timeline().setManual(true);
+    const int stallMs = 1000;
+    board->script(C_GETFILEBLOCK, ReplyScript::delivered(Delivery::split({c.cut}, stallMs), 1));
     if (c.block > 0) board->script(C_GETFILEBLOCK, ReplyScript::delivered({}, c.block));
+    const std::string next = "117|" + std::to_string(c.block * 1024 + c.cut - 1);
+    testsupport::Play stall(
+        {{[&] { return last(C_GETFILEBLOCK) == next; }, [&] { board->timeline().advance(stallMs); }}}, [] {});
     downloadOrGiveUp();
+    EXPECT_TRUE(stall.done());
     EXPECT_EQ(takeBoxes(), (std::vector<std::string>{"These files were not downloaded:\n"
                                                      "LOG1.log: the board's blocks do not add up"}));
     EXPECT_FALSE(fs::exists(folder / "LOG1.log"));
