@@ -223,6 +223,7 @@ void OperationWindow::settleTick() {
 void OperationWindow::settled() {
   settle_->stop();
   settling_ = false;
+  settled_ = true;
   Correcte = false;
   operationEnded();
   if (requestClose() && givenUp_ && rules_.countdownAbortTrace) platform::debugout::write("tmr_Timer Activa Timer");
@@ -292,6 +293,9 @@ void OperationWindow::countdownTick() {
 
 void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                                std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation) {
+  // A stopped operation's end was told: an end that comes after the quiet
+  // second changes nothing.
+  if (settled_) return;
   if (settling_) {
     // The machine finished a given-up operation all the same: that end is
     // what happened.

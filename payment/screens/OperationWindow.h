@@ -230,6 +230,7 @@ class OperationWindow : public LumoWindow {
   bool closeRequested_ = false;
   bool settling_ = false;  // stopped or given up, waiting for its events
   QTimer* settle_;
+  bool settled_ = false;  // and told
   bool givenUp_ = false;  // by the countdown's No
   EventBindings connections_;
 };
