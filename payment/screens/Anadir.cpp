@@ -106,7 +106,7 @@ void Añadir::Form_Activate() {
   hide();
 }
 
-void Añadir::abortOperation() { giveUpOperation(); }
+void Añadir::abortOperation() { stopMachineOperation(); }
 
 std::string Añadir::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / DG->CCDetMul); }
 

@@ -117,7 +117,12 @@ void Cambio::loadSteps() {
     TW->ValueIN(ValorEntrado, 255);
     LIntroducido->setText(QString::fromStdString(DG->Formateja(ValorEntrado)));
     RefrescaFaltes();
-    TW->Enable();
+    // A refused Enable leaves the machine at rest and the window open; an
+    // answer that did not come may hide a machine taking money.
+    if (!TW->Enable() && unreported(TW->ErrorCode())) {
+      takeMachineError();
+      return stopAndSettle();
+    }
   }
   CalculaSeleccio();
 }
@@ -249,7 +254,8 @@ bool Cambio::CalculaSeleccio() {
   const std::int32_t total = checkedInt32(pickedTotal());
   LCambiado->setText(QString::fromStdString(DG->Formateja(total)));
   // Once "Aceptar" was pressed the picks are closed: it is never live again.
-  const bool live = !SeleccioTancada && (credit > 0 || TW->State() == wire::kStateAccepting) && total == ValorEntrado;
+  const bool live =
+      !SeleccioTancada && !settling() && (credit > 0 || TW->State() == wire::kStateAccepting) && total == ValorEntrado;
   cmdOK->setEnabled(live);
   cmdOK->repaint();
   return live;
@@ -299,8 +305,15 @@ void Cambio::accept() {
     cmdCancel->setEnabled(false);
     return;
   }
+  refused();
+}
+
+void Cambio::refused() {
   Correcte = false;
   takeMachineError();
+  // An answer that did not come may hide a pay-out or an acceptance the
+  // machine goes on with.
+  if (unreported(Errno)) return stopAndSettle();
   hide();
 }
 
@@ -346,9 +359,7 @@ bool Cambio::normalEnd() {
     });
     return true;
   }
-  Correcte = false;
-  takeMachineError();
-  hide();
+  refused();
   return true;
 }
 

@@ -92,6 +92,9 @@ class Cambio : public OperationWindow {
   void choose(int k);
   void clearPicks();
   void accept();
+  // A start the machine refused, or whose answer did not come, ends the
+  // window with its error.
+  void refused();
   void cancel();
   void cleanCoinEntry();
   void HabilitaBotons(bool enabled);

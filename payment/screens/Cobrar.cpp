@@ -76,10 +76,7 @@ void Cobrar::Form_Activate() {
   if (Acabat) hide();
 }
 
-void Cobrar::abortOperation() {
-  giveUpOperation();
-  Acabat = true;
-}
+void Cobrar::abortOperation() { stopMachineOperation(); }
 
 bool Cobrar::normalEnd() {
   OperationWindow::normalEnd();
@@ -141,6 +138,8 @@ void Cobrar::TW_StateChange(std::uint8_t CurrentState, std::uint8_t OldState) {
 }
 
 void Cobrar::cancel() {
+  // Escape and the window system's close come here too.
+  if (settling()) return;
   Command1->setEnabled(false);
   cmdVaciarMonedas->setEnabled(false);
   Command1->repaint();

@@ -1,6 +1,7 @@
 #include "payment/screens/OperationWindow.h"
 
 #include <QMetaObject>
+#include <QPushButton>
 
 #include <memory>
 #include <vector>
@@ -106,6 +107,10 @@ void OperationWindow::unloadEvent() {
 void OperationWindow::handlerFailed(const platform::errors::RunTimeError& error) {
   stopCountdown();
   takeHandlerError(error);
+  Correcte = false;
+  if (settling_) return;  // the stop already waits for the operation's end
+  const std::uint8_t state = TW->State();
+  if (!closeRequested_ && state != wire::kStateOff && state != wire::kStateAtRest) return stopAndSettle();
   operationEnded();
   requestClose();
 }
@@ -169,6 +174,12 @@ bool OperationWindow::requestClose() {
 
 void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldState) {
   TW_StateChange(CurrentState, OldState);
+  if (settling_) {
+    holdControls();
+    // The link closed: nothing more can come.
+    if (CurrentState == wire::kStateOff) settled();
+    return;
+  }
   if (CurrentState != wire::kStateOff || !isVisible() || closeRequested_) return;
   // The link closed (or the machine was shut down): the operation's end
   // can no longer come.
@@ -186,16 +197,20 @@ void OperationWindow::stopMachineOperation() {
   }
 }
 
-void OperationWindow::giveUpOperation() {
-  givenUp_ = true;
-  stopMachineOperation();
+void OperationWindow::stopAndSettle() {
+  stopOperation();
+  settle();
 }
 
-void OperationWindow::stopAndSettle() {
+void OperationWindow::settle() {
   tmr->stop();
   settling_ = true;
-  stopOperation();
+  holdControls();
   settle_->start();
+}
+
+void OperationWindow::holdControls() {
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setEnabled(false);
 }
 
 void OperationWindow::settleTick() {
@@ -208,9 +223,10 @@ void OperationWindow::settleTick() {
 void OperationWindow::settled() {
   settle_->stop();
   settling_ = false;
+  settled_ = true;
   Correcte = false;
   operationEnded();
-  requestClose();
+  if (requestClose() && givenUp_ && rules_.countdownAbortTrace) platform::debugout::write("tmr_Timer Activa Timer");
 }
 
 void OperationWindow::openRefund(std::int32_t amount, std::function<void(bool)> done) {
@@ -264,25 +280,37 @@ void OperationWindow::countdownTick() {
   }
   tmr->stop();
   const std::int16_t answer = askToContinue();
-  if (answer == 7) {
+  // An operation that ended while the question was up has nothing left to
+  // give up.
+  if (answer == 7 && !closeRequested_ && !settling_) {
     abortOperation();
     rejectedByOperator();
-    if (requestClose() && rules_.countdownAbortTrace) platform::debugout::write("tmr_Timer Activa Timer");
+    givenUp_ = true;
+    settle();
   }
   ReiniciaTemps();
 }
 
 void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                                std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation) {
-  if (!givenUp_) TW_Disabled(ErrorCode, ErrorDescription, CurrentValue, TargetValue, State, Operation);
+  // A stopped operation's end was told: an end that comes after the quiet
+  // second changes nothing.
+  if (settled_) return;
+  if (settling_) {
+    // The machine finished a given-up operation all the same: that end is
+    // what happened.
+    const bool completed = ErrorCode == 0 && TargetValue > 0 && CurrentValue >= TargetValue;
+    if (!givenUp_ || !completed) return settled();  // the error or the No stays the one told
+    settle_->stop();
+    settling_ = false;
+    givenUp_ = false;
+  }
+  TW_Disabled(ErrorCode, ErrorDescription, CurrentValue, TargetValue, State, Operation);
 }
 
 void OperationWindow::TW_Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription,
                                   std::int32_t CurrentValue, std::int32_t TargetValue, std::uint8_t State,
                                   std::uint8_t) {
-  // The end of the operation stopped after an unreported error, which
-  // stays the one told.
-  if (settling_) return settled();
   Errno = std::int16_t(ErrorCode);
   ErrDes = TextError(Errno, ErrorDescription);
   EstatMaquina = State;

@@ -18,7 +18,10 @@
 // Shared handling, the window choosing through `Rules`:
 // - the countdown (`tmr`, one tick a second) asks COMMON Lit29 after
 //   DG.TiempoAbort idle seconds; No aborts (abortOperation) and ends with
-//   error 23;
+//   error 23 once the machine's operation has ended (settling, below); an
+//   operation the machine completed all the same (its end reports the
+//   whole target reached without error) ends as its normal end does, since
+//   the machine has made the sale or the pay-out;
 // - the end of an operation (TW Disabled): errors 27 and 28 (and 70 where
 //   the window retries it) offer to pay what is left again; a retry keeps
 //   what was already paid in PagatAbans, which the window adds to the new
@@ -27,11 +30,15 @@
 //   warning box and the bezel notice;
 // - the deferred close (`Timer`, 100 ms);
 // - an error the machine did not report (a frame the client could not
-//   decode, 50, or a start or retry whose answer did not come in time, 92)
-//   leaves the machine's operation running: the window stops it as its
-//   cancel does (stopOperation) and, before it ends with that error, takes
-//   the events the machine sent meanwhile, up to the stopped operation's
-//   end, so that its amounts say what moved;
+//   decode, 50, or a start or retry whose answer did not come in time, 92),
+//   or a handler's own error (a refresh whose reply cannot be read), leaves
+//   the machine's operation running: the window stops it as its cancel
+//   does (stopOperation);
+// - settling: a window never returns while its operation may still run.
+//   After a stop or the countdown's No it takes the events the machine
+//   sends, up to the operation's end or a quiet second with the machine at
+//   rest, so that its amounts say what moved, and only then closes; the
+//   next operation cannot take that end as its own;
 // - the link to the machine closing (state 0) while the operation runs:
 //   no event can end it any more, so the window ends with the client's
 //   error (90) instead of waiting for ever;
@@ -106,7 +113,8 @@ class OperationWindow : public LumoWindow {
 
   // The window's own load steps, between centring and translation.
   virtual void loadSteps() {}
-  // The window's part of the countdown's No answer, before Errno 23.
+  // The window's part of the countdown's No answer, before Errno 23: the
+  // commands that stop the machine's operation, if any.
   virtual void abortOperation() {}
   // The output amount a retry must not lose (Canvi, Pagat).
   virtual std::int32_t paidOut() const = 0;
@@ -157,13 +165,7 @@ class OperationWindow : public LumoWindow {
   // Disable without paying back and, when that is accepted, discard the
   // operation and any payout it left pending.
   void stopMachineOperation();
-  // The countdown's and the operator's abort of a running operation: it is
-  // stopped and given up from then on, so the machine's end of it, which
-  // comes later (the close may wait for a sub-window meanwhile), changes no
-  // output.
-  void giveUpOperation();
-  // How an operation left running by an error the machine did not report
-  // is stopped.
+  // How an operation left running by an error is stopped.
   virtual void stopOperation() { stopMachineOperation(); }
   // Whether the machine did not report the error `code` itself, so that
   // its operation may still be running.
@@ -172,6 +174,9 @@ class OperationWindow : public LumoWindow {
   // machine's operation, then closes once its events have come, at its end
   // or after a quiet second with the machine at rest.
   void stopAndSettle();
+  // Waiting for the stopped or given-up operation's events; the window's
+  // controls stay disabled meanwhile.
+  bool settling() const { return settling_; }
   // The bezel notice follows the same rule as the refund window: it is
   // shown from the event loop once the handler that asks for it returns.
   // Shows the refund window for `amount` once the running handler has
@@ -208,8 +213,11 @@ class OperationWindow : public LumoWindow {
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
   void endRefund();
+  void settle();
   void settled();
   void settleTick();
+  // Nothing the operator touches acts on an operation being stopped.
+  void holdControls();
   // The sub-windows asked for and not shown yet no longer count as open.
   void forgetPendingSubWindows();
   // A bezel notice asked for and no longer needed: the flag as it was.
@@ -220,9 +228,10 @@ class OperationWindow : public LumoWindow {
   bool bezelPending_ = false;     // the bezel notice asked for, not yet shown
   bool bezelFlagBefore_ = false;  // BezelObert when it was asked for
   bool closeRequested_ = false;
-  bool settling_ = false;  // stopped after an unreported error, waiting for its events
+  bool settling_ = false;  // stopped or given up, waiting for its events
   QTimer* settle_;
-  bool givenUp_ = false;
+  bool settled_ = false;  // and told
+  bool givenUp_ = false;  // by the countdown's No
   EventBindings connections_;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 // The pay-out window: pays `Import` out at its first activation and follows
 // the machine until the operation ends. No buttons: the operator only
-// answers the machine's questions and the inactivity question, whose No
-// leaves the machine paying (the opener may discard the operation).
+// answers the machine's questions and the inactivity question. Its No
+// sends the machine nothing: the window still follows the pay-out to its
+// end, so that Pagat and the levels read after it are what the machine
+// paid.
 //
 // Outputs: Pagat (the last amount the machine reported, with what a retry
 // kept), Correcte, Errno, ErrDes. A normal end refreshes DG's levels and

@@ -72,17 +72,18 @@ TEST_F(PayOut, Roads) {
        .pagat = 0,
        .frames = {},
        .levelsRefreshed = false},
-      // The operator gives up waiting: no command stops the machine.
+      // The operator gives up waiting: no command stops the machine, so
+      // the window follows the pay-out to its end, which stands.
       {.name = "abandoned at the countdown",
        .import = 800,
        .pieceIntervalMs = 3000,
        .tiempoAbort = 1,
        .answers = {7},
-       .correcte = false,
-       .errno_ = 23,
-       .pagat = 500,
+       .correcte = true,
+       .errno_ = 0,
+       .pagat = 800,
        .frames = {"29|800|0"},
-       .levelsRefreshed = false},
+       .levelsRefreshed = true},
       {.name = "notes wait in the bezel",
        .import = 1500,
        .correcte = true,

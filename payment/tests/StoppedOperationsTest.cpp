@@ -1,0 +1,270 @@
+// The point of sale after an operation that was given up at the inactivity
+// question, stopped by a fault inside its window, or whose start was
+// answered late: the call returns once the machine's operation has ended,
+// tells what the machine took and paid, and leaves the machine at rest,
+// taking nothing more; the next operation starts on its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "payment/screens/Anadir.h"
+#include "payment/screens/Cambio.h"
+#include "payment/tests/TillFixture.h"
+#include "testsupport/ManualClock.h"
+
+namespace lumo {
+namespace {
+
+using standins::controller::ReplyScript;
+using testing::Play;
+using testing::shownWindow;
+
+const std::string kCountdownQuestion =
+    "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la operación?";
+
+struct StoppedOperations : testing::Till {
+  StoppedOperations() : Till(standins::controller::MachineConfig::euro()) {}
+
+  void TearDown() override {
+    server.machine().setPieceInterval(0);
+    Till::TearDown();
+  }
+
+  // Seconds to the inactivity question, read at the connection.
+  static void setTiempoAbort(std::uint32_t seconds) {
+    ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "TempsAbort",
+                                           {platform::registry::Type::DWord, {}, seconds, {}}),
+              platform::registry::kSuccess);
+  }
+
+  // What the calls told (in minus out) is what the change stock moved by,
+  // and the machine, at rest, takes no more money.
+  void expectTheTillKnowsWhatMoved(std::int64_t stockBefore, std::int64_t told) {
+    EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
+    EXPECT_EQ(server.machine().stockValue() - stockBefore, told);
+    EXPECT_FALSE(server.machine().insert(1000, false).ok()) << "the machine still takes money";
+  }
+
+  // A charge of 12,50 that the customer pays with these notes.
+  void chargePaidWith(std::vector<std::int32_t> notes, std::int32_t& in, std::int32_t& out) {
+    Play customer({{[&] { return accepting(); },
+                    [&, notes] {
+                      for (std::int32_t note : notes) ASSERT_TRUE(server.machine().insert(note, false).ok());
+                    }}});
+    EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorDescription();
+    EXPECT_TRUE(customer.done());
+  }
+};
+
+// Answered No while the customer has paid nothing, the charge ends only
+// with the machine's end of it, so the next charge, made at once, ends on
+// its own.
+TEST_F(StoppedOperations, AChargeGivenUpLeavesTheNextChargeItsOwnEnd) {
+  setTiempoAbort(1);
+  connect();
+  const std::int64_t stockBefore = server.machine().stockValue();
+  answers = {7};
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  EXPECT_EQ(till->ErrorCode(), 23);
+  EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
+  EXPECT_EQ(in, 0);
+  EXPECT_EQ(out, 0);
+  // The window saw its operation end (the machine back at rest) before it
+  // returned, and the next window sees only its own end.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "StateChange CurrentState= 1, OldState = 2"), 1);
+  lines.clear();
+  std::int32_t nextIn = -7, nextOut = -7;
+  chargePaidWith({2000}, nextIn, nextOut);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Disabled correcte"), 1);
+  EXPECT_EQ(nextIn, 2000);
+  EXPECT_EQ(nextOut, 750);
+  expectTheTillKnowsWhatMoved(stockBefore, in + nextIn - out - nextOut);
+}
+
+// The customer paid 20,00; the 5,00 note of the change waits in the bezel
+// when the question is answered No. The machine has made the sale: it
+// stands, and the stop goes out once.
+TEST_F(StoppedOperations, ASalePaidInFullStandsWhenItsChangeWaitsInTheBezel) {
+  setTiempoAbort(1);
+  connect();
+  server.machine().setHoldNotesInBezel(true);
+  const std::int64_t stockBefore = server.machine().stockValue();
+  answers = {7};
+  Play customer({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }},
+                 {[&] { return !boxes.empty() && server.machine().noteInBezel(); },
+                  [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+  EXPECT_TRUE(customer.done());
+  server.machine().setHoldNotesInBezel(false);
+  EXPECT_EQ(till->ErrorCode(), 0);
+  EXPECT_EQ(in, 2000);
+  EXPECT_EQ(out, 750);
+  EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
+  EXPECT_EQ(sent({wire::C_DISABLE}), std::vector<std::string>{"9|0"});
+  EXPECT_EQ(sent({wire::C_DISCARDOPERATION}), std::vector<std::string>{"52|255"});
+  EXPECT_EQ(sent({wire::C_DISCARDPAYOPERATION}), std::vector<std::string>{"68"});
+  expectTheTillKnowsWhatMoved(stockBefore, in - out);
+}
+
+// A pay-out of 43,80 paced one piece every 3 s, answered No after its first
+// piece: the machine, sent nothing, pays on; the call tells all it paid,
+// and the next reading of the levels is the machine's.
+TEST_F(StoppedOperations, APayOutGivenUpTellsAllTheMachinePaid) {
+  setTiempoAbort(1);
+  connect();
+  server.timeline().setManual(true);
+  server.machine().setPieceInterval(3000);
+  const std::int64_t stockBefore = server.machine().stockValue();
+  answers = {7};
+  constexpr int kPieces = 7;  // 20,00 20,00 2,00 1,00 0,50 0,20 0,10
+  Play machine({{[&] { return !boxes.empty(); }, [&] { server.timeline().advance(3000 * kPieces); }}});
+  std::int32_t out = -7;
+  EXPECT_TRUE(till->Pay(4380, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+  EXPECT_TRUE(machine.done());
+  server.timeline().advance(3000 * kPieces);
+  EXPECT_EQ(out, 4380);
+  EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
+  expectTheTillKnowsWhatMoved(stockBefore, -out);
+  std::string denoms, counts, levels;
+  std::int32_t value = -7;
+  ASSERT_TRUE(till->GetAmounts(denoms, counts, value));
+  EXPECT_EQ(value, server.machine().stockValue());
+  for (const auto& d : server.machine().denominations())
+    levels += (levels.empty() ? "" : ",") + std::to_string(d.level);
+  EXPECT_EQ(counts, levels);
+}
+
+// The change window's own starts answered after the client's wait, or never:
+// the machine's operation is stopped first, and the call tells what moved.
+TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
+  testsupport::ManualClock clock;
+  server.timeline().setManual(true);
+  const auto changeWindow = [] { return shownWindow<Cambio>("Cambio"); };
+  // The operator picks these pieces (denomination indexes) and accepts.
+  const auto picks = [=](std::vector<std::uint8_t> chosen) {
+    return [=] {
+      Cambio* w = changeWindow();
+      for (std::uint8_t i : chosen) testing::pick(*w, i);
+      testing::clickLater(w->cmdOK);
+    };
+  };
+  // Once the command of `code` went out, the client's longest wait
+  // (Enable's, a minute) runs out.
+  const auto waitRunsOut = [&](int code) {
+    return testing::Step{[&, code] { return sent({code}).size() == 1; },
+                         [&] { clock.advance(std::chrono::seconds(61)); }};
+  };
+  struct Case {
+    const char* name;
+    int code;
+    bool reachesMachine;
+    std::int32_t credit;  // PaySpecific's amount; 0 a change
+    std::function<std::vector<testing::Step>()> operatorPart;
+    std::int32_t in, out;
+  } cases[] = {
+      {"the chosen pieces answered late", wire::C_PAYSPECIFICEX, true, 1500,
+       [&] {
+         return std::vector<testing::Step>{{changeWindow, picks({9, 8})}};
+       },
+       0, 1500},
+      {"the chosen pieces never answered", wire::C_PAYSPECIFICEX, false, 1500,
+       [&] {
+         return std::vector<testing::Step>{{changeWindow, picks({9, 8})}};
+       },
+       0, 0},
+      {"the Enable at load answered late", wire::C_ENABLE, true, 0, [] { return std::vector<testing::Step>{}; }, 0, 0},
+      {"the Enable at load never answered", wire::C_ENABLE, false, 0, [] { return std::vector<testing::Step>{}; }, 0,
+       0},
+      // A 5,00 note changed for 2,00 2,00 1,00.
+      {"the acceptance answered late", wire::C_TOTALIZE, true, 0,
+       [&] {
+         return std::vector<testing::Step>{
+             {[&] { return changeWindow() && accepting(); },
+              [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[&] { return changeWindow() && changeWindow()->ValorEntrado == 500; }, picks({7, 7, 6})}};
+       },
+       500, 0},
+      {"the acceptance never answered", wire::C_TOTALIZE, false, 0,
+       [&] {
+         return std::vector<testing::Step>{
+             {[&] { return changeWindow() && accepting(); },
+              [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[&] { return changeWindow() && changeWindow()->ValorEntrado == 500; }, picks({7, 7, 6})}};
+       },
+       500, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connect();
+    const std::int64_t stockBefore = server.machine().stockValue();
+    server.script(c.code, c.reachesMachine ? ReplyScript::delayed(70000, 1) : ReplyScript::withhold(1));
+    std::vector<testing::Step> steps = c.operatorPart();
+    steps.push_back(waitRunsOut(c.code));
+    Play play(std::move(steps));
+    std::int32_t in = -7, out = -7;
+    const bool result = c.credit > 0 ? till->PaySpecific(c.credit, out) : till->Change(in, out);
+    if (c.credit > 0) in = 0;
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(till->ErrorCode(), 92) << till->ErrorDescription();
+    EXPECT_EQ(in, c.in);
+    EXPECT_EQ(out, c.out);
+    till->Disconnect();
+    // The late answer, if any, comes.
+    server.timeline().advance(70000);
+    expectTheTillKnowsWhatMoved(stockBefore, c.in - c.out);
+    server.machine().discardOperation();  // what a failure here left open
+  }
+}
+
+// The machine goes to state 7 and back to 2 during a refill or a change, and
+// the levels read then come short: the window ends with that error, the
+// machine's operation stopped, and the next charge is only its own.
+TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
+  struct Case {
+    const char* name;
+    std::function<bool()> shown;
+    std::function<std::int32_t()> inserted;
+    std::function<bool(std::int32_t& in, std::int32_t& out)> call;
+  } cases[] = {
+      {"add-change", [] { return shownWindow<Añadir>("Añadir") != nullptr; },
+       [] { return shownWindow<Añadir>("Añadir")->Afegit; },
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       }},
+      {"change", [] { return shownWindow<Cambio>("Cambio") != nullptr; },
+       [] { return shownWindow<Cambio>("Cambio")->ValorEntrado; },
+       [&](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connect();
+    const std::int64_t stockBefore = server.machine().stockValue();
+    Play machine(
+        {{[&] { return c.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+         {[&] { return c.shown() && c.inserted() == 500; },
+          [&] {
+            reply(wire::C_GETCURRENTLEVEL, "$19|1|7,8#");
+            server.machine().setState(wire::kStateMoving);
+            server.machine().setState(wire::kStateAccepting);
+          }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(c.call(in, out));
+    EXPECT_TRUE(machine.done());
+    EXPECT_EQ(till->ErrorCode(), 9) << till->ErrorDescription();
+    EXPECT_EQ(in, 500);
+    EXPECT_EQ(out, 0);
+    EXPECT_TRUE(atRest()) << "the call returned with the machine's operation open";
+    std::int32_t chargeIn = -7, chargeOut = -7;
+    chargePaidWith({1000, 500}, chargeIn, chargeOut);
+    EXPECT_EQ(chargeIn, 1500);
+    EXPECT_EQ(chargeOut, 250);
+    expectTheTillKnowsWhatMoved(stockBefore, in - out + chargeIn - chargeOut);
+  }
+}
+
+}  // namespace
+}  // namespace lumo
