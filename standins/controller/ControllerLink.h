@@ -24,6 +24,8 @@ class ControllerLink : public QObject {
   Port port() const { return port_; }
   // Writes the bytes as the delivery says, then runs `then`.
   void deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then = {});
+  // What the link writes from now on waits for its close.
+  void holdForTheClose();
   void close();
 
  private:
@@ -52,7 +54,9 @@ class ControllerLink : public QObject {
   void finishPull(std::optional<std::string> file);
   void writePieces(std::string bytes, std::vector<std::size_t> cuts, std::size_t done, int gapMs,
                    std::function<void()> then);
+  // Writes now, or adds to what waits for the close.
   void send(const std::string& bytes);
+  void write(const std::string& bytes);
 
   ControllerServer& server_;
   QPointer<QTcpSocket> socket_;
@@ -63,6 +67,7 @@ class ControllerLink : public QObject {
   std::string served_ = std::string(1, '\0');  // the file the client pulls
   std::optional<Pull> pull_;
   std::uint64_t pullGeneration_ = 0;
+  std::optional<std::string> held_;  // what waits for the close
 };
 
 }  // namespace standins::controller
