@@ -85,6 +85,7 @@ bool TWarden::Connect(const std::string& HostIP, std::int32_t HostPort, std::int
     Terminate();
     platform::forms::blockingSleep(kPauseAfterTerminateMs);
   }
+  settleEarlierLinks();
   const std::int32_t port = ConnectionType_ == BackOffice ? OfficePort_ : HostPort_;
   WSock.setRemotePort(port);
   WSock.setRemoteHost(HostIP_);
@@ -148,9 +149,22 @@ bool TWarden::startService() {
   return true;
 }
 
-void TWarden::Disconnect() { WSock.close(); }
+void TWarden::Disconnect() {
+  WSock.close();
+  lostLinkError_ = 0;
+}
+
+// What an earlier link reported and left queued (its close among it) is
+// raised before the next link opens, so that none of it reaches, or ends,
+// an operation of the new one. Inside a reply wait nothing queued may be
+// raised: it is dropped.
+void TWarden::settleEarlierLinks() {
+  DespatxarEvents(st_.CuaEvents, st_.NivellEspera, *this);
+  st_.CuaEvents.clear();
+}
 
 void TWarden::Terminate() {
+  lostLinkError_ = 0;
   st_.EstatComanda[C_TERMINATE] = Esperant;
   if (WSock.state() != ws::sckConnected) {
     WSock.close();
@@ -178,6 +192,7 @@ bool TWarden::EnviarComanda(std::uint8_t code, const std::string& frame) {
     return false;
   }
   slot = Esperant;
+  waitingWhenLost_.reset(code);
   if (WSock.state() == ws::sckConnected) {
     WSock.sendData(frame);
     return true;
@@ -195,7 +210,10 @@ bool TWarden::EsperarResposta(std::uint8_t code, int& waitMs) {
   while (std::lround(clock.Timing()) <= waitMs && slot == Esperant && !st_.SocketTancat) EsperarMs(kSliceMs);
   const bool replied = slot != Esperant;
   if (!replied) AssignarError(kErrNoAnswer);
-  if (!replied || st_.SocketTancat) slot = Fallida;
+  // A reply read before the link was seen to close is the machine's answer
+  // (what it did on it, the money of a sale, happened); one read after that
+  // is no success.
+  if (!replied || waitingWhenLost_[code]) slot = Fallida;
   --st_.NivellEspera;
   return replied;
 }
@@ -214,8 +232,8 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   const bool result = st_.EstatComanda[code] == Correcta;
   if (replied) {
     const auto& record = st_.RespostaComanda[code];
-    if (st_.SocketTancat && record.ErrorCode == 0) {
-      // A success reply that came with the end of the link is no success.
+    if (waitingWhenLost_[code] && record.ErrorCode == 0) {
+      // A success reply read after the end of the link is no success.
       AssignarError(kErrServiceLink);
     } else {
       ErrorCode_ = record.ErrorCode;
@@ -259,7 +277,7 @@ void TWarden::clearError() {
 
 bool TWarden::ComprovarConnexio() {
   if (WSock.state() == ws::sckConnected) return true;
-  AssignarError(silentLinkDropped_ ? kErrNoAnswer : kErrNotConnected);
+  AssignarError(lostLinkError_ != 0 ? lostLinkError_ : kErrNotConnected);
   return false;
 }
 
@@ -272,7 +290,7 @@ void TWarden::dropSilentLink() {
   if (WSock.state() != ws::sckConnected) return;
   WSock.close();
   st_.SocketTancat = true;
-  silentLinkDropped_ = true;
+  lostLinkError_ = kErrNoAnswer;
 }
 
 bool TWarden::ComprovarRepos() {
@@ -305,7 +323,8 @@ void TWarden::putProperty(PropertyId id, std::int32_t value) {
 void TWarden::onConnect() {
   st_.SocketTancat = false;
   linkStarted_ = false;
-  silentLinkDropped_ = false;
+  lostLinkError_ = 0;
+  waitingWhenLost_.reset();
   st_.EstatComanda.fill(Lliure);
   st_.EstatComanda[C_CONNECT] = Correcta;
   WSock.setOption(ws::kLevelTcp, ws::kTcpNoDelay, 1);
@@ -314,6 +333,8 @@ void TWarden::onConnect() {
 
 void TWarden::onClose() {
   st_.SocketTancat = true;
+  markWaitsLost();
+  lostLinkError_ = kErrServiceLink;
   AssignarError(kErrServiceLink);
   const std::uint8_t old = st_.State;
   st_.State = kStateOff;
@@ -335,6 +356,12 @@ void TWarden::onClose() {
 void TWarden::onError(int number, const std::string& description) {
   AssignarError(kErrSocket, std::to_string(number) + "-" + description);
   st_.SocketTancat = true;
+  markWaitsLost();
+}
+
+void TWarden::markWaitsLost() {
+  for (std::size_t code = 0; code < st_.EstatComanda.size(); ++code)
+    if (st_.EstatComanda[code] == Esperant) waitingWhenLost_.set(code);
 }
 
 // ---------------------------------------------------------------- event queue

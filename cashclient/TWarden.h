@@ -5,6 +5,7 @@
 // events, raised on the caller's thread (queued ones never inside a wait).
 #include <QObject>
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -181,9 +182,14 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   std::uint8_t CurrentOperation_ = 0;
   // The controller answered the start-up on this link.
   bool linkStarted_ = false;
-  // This object ended the link because the controller fell silent before
-  // the start-up was answered.
-  bool silentLinkDropped_ = false;
+  // Why the link ended when this object did not end it (the controller
+  // closed it, or fell silent before the start-up was answered): the error
+  // of a command refused for want of a link until the next connection or
+  // Terminate; 0 when there was no link to lose.
+  std::int32_t lostLinkError_ = 0;
+  // The commands still waiting when the link was lost: a reply read after
+  // that came on no live link.
+  std::bitset<wire::kCommandCodeCount> waitingWhenLost_;
   // The firmware file each firmware command now waiting named: the only
   // files handed out to the controller.
   std::map<std::uint8_t, std::string> offeredFiles_;
@@ -201,6 +207,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool ComprovarRepos();
   bool ComprovarActiu();
   void dropSilentLink();
+  // Raises what earlier links left queued, before a new one opens.
+  void settleEarlierLinks();
   bool startService();
   // Runs a firmware command while its file is offered to the controller.
   bool executeOfferingFile(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,
@@ -213,6 +221,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   void onConnect();
   void onClose();
   void onError(int number, const std::string& description);
+  // The commands now waiting will get no reply on this link.
+  void markWaitsLost();
   void Timer_Timer();
 
   // DecoderHost

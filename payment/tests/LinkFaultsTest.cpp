@@ -3,11 +3,20 @@
 // one reply wait.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
+#include <sstream>
+#include <string>
+
+#include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
+#include "testsupport/RefusingPort.h"
 
 namespace lumo {
 namespace {
 
+using standins::controller::ControllerServer;
+using standins::controller::ReplyScript;
 using testing::Play;
 
 struct LinkFaults : testing::Till {
@@ -30,6 +39,95 @@ TEST_F(LinkFaults, TheLinkClosesRightAfterTheCustomerPaid) {
     EXPECT_EQ(out, 0) << closeAfterMs << " ms";
     EXPECT_EQ(till->ErrorCode(), 0) << closeAfterMs << " ms";
   }
+}
+
+// Totalize's reply, the whole sale and the close reach the client in one
+// burst, from the stand-in program playing the machine in a process of its
+// own, as the controller service does: the reply was read before the close,
+// so the charge holds and the sale that came with it counts.
+TEST_F(LinkFaults, TheReplyTheSaleAndTheCloseInOneBurst) {
+  const auto ports = testsupport::freeLoopbackPorts(2);
+  QProcess service;
+  service.start(qEnvironmentVariable("TW_BIN_DIR") + "/TWarden",
+                {QString("%1,%2,%3").arg(ports[0]).arg(ports[1]).arg(testing::kSeed)});
+  ASSERT_TRUE(service.waitForStarted());
+  service.write("reply 42 burst\nawait state 2\nnote 2000\nclose\n");
+  ASSERT_TRUE(service.waitForReadyRead(5000)) << "the program's banner";
+  servicePorts() = {ports[0], ports[1]};
+  Play guard({});
+  std::int32_t in = -7, out = -7;
+  EXPECT_TRUE(till->Charge(2000, in, out)) << till->ErrorDescription();
+  EXPECT_EQ(in, 2000);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(till->ErrorCode(), 0);
+  service.write("quit\n");
+  ASSERT_TRUE(service.waitForFinished(5000));
+  const auto console = service.readAll().toStdString();
+  EXPECT_NE(console.find("<- $100|0||2000|2000|1|"), std::string::npos)
+      << "the machine ended the sale paid: " << console;
+}
+
+// The link drops right after the connect, before the client's next event
+// tick: what the dead link left queued (its start and its close) is not
+// taken for the end of the charge on the next link, which the customer pays.
+TEST_F(LinkFaults, TheLinkDropsRightAfterTheConnect) {
+  // The connect's last command, the balance left open, is answered by a close.
+  server.script(wire::C_VALUEIN, ReplyScript::close(0, 1));
+  connect();
+  ASSERT_EQ(till->machine().State(), 0);
+  // The customer pays once the charge window shows the machine accepting.
+  bool shownAccepting = false;
+  QObject::connect(&till->machine(), &tw::TWarden::StateChange, [&](std::uint8_t state, std::uint8_t) {
+    if (state == wire::kStateAccepting && testing::shownWindow<Cobrar>("Cobrar")) shownAccepting = true;
+  });
+  std::int32_t in = -7, out = -7;
+  Play play({{[&] { return shownAccepting; }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+  EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorDescription();
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(in, 2000);
+  EXPECT_EQ(out, 750);
+  EXPECT_EQ(till->ErrorCode(), 0);
+  EXPECT_TRUE(atRest());
+  EXPECT_EQ(server.machine().operation().inserted, in);
+  EXPECT_EQ(server.machine().operation().paidOut, out);
+}
+
+// The link drops as a blind closing's emptying runs: the emptying's events
+// and the close reach the client together, after the reply. The closing
+// fails with the lost link's error, and the next connection reads the
+// counts the machine has.
+TEST_F(LinkFaults, TheLinkDropsAsABlindClosingEmpties) {
+  setLevel(200, 45);
+  connect();
+  // Once the emptying has started, what the machine reports of it waits for the close.
+  const auto hold = QObject::connect(&server, &ControllerServer::eventPushed, [&](const QString& frame) {
+    if (frame == "$106|7#") server.holdForTheClose();
+  });
+  Play play({{[&] { return !sent({wire::C_EMPTYDEVICESPECIFIC}).empty() && atRest(); }, [&] { server.closeLinks(); }}});
+  std::int32_t coins = -7, notes = -7, change = -7;
+  EXPECT_FALSE(till->CashBoxControl(CBC_Blind, coins, notes, change));
+  QObject::disconnect(hold);
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+  EXPECT_EQ(till->ErrorDescription(), "Error de comunicación con Tillwarden (HLSV)");
+  EXPECT_EQ(coins, -7);
+  EXPECT_EQ(notes, -7);
+  EXPECT_EQ(change, -7);
+
+  std::string denoms, counts, levels;
+  std::int32_t value = 0;
+  ASSERT_TRUE(till->GetAmounts(denoms, counts, value));
+  ASSERT_TRUE(till->GetLevels(TWL_CashBox, denoms, levels));
+  std::string machineCounts, machineCashBox;
+  std::istringstream values(denoms);
+  for (std::string denom; std::getline(values, denom, ',');) {
+    const auto* d = server.machine().find(std::stoi(denom));
+    machineCounts += (machineCounts.empty() ? "" : ",") + std::to_string(d->level);
+    machineCashBox += (machineCashBox.empty() ? "" : ",") + std::to_string(d->cashBox);
+  }
+  EXPECT_EQ(counts, machineCounts);
+  EXPECT_EQ(levels, machineCashBox);
+  EXPECT_NE(server.machine().find(200)->cashBox, 0) << "the emptying moved coins";
 }
 
 // A controller that passes the handshake and answers nothing after it: the

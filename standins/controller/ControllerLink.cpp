@@ -1,7 +1,12 @@
 #include "standins/controller/ControllerLink.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <QTcpSocket>
 #include <algorithm>
+#include <utility>
 
 #include "standins/controller/MachineErrors.h"
 #include "wire/Codes.h"
@@ -59,9 +64,23 @@ ControllerLink::ControllerLink(ControllerServer& server, QTcpSocket* socket, Por
   });
 }
 
+void ControllerLink::holdForTheClose() {
+  if (!held_) held_.emplace();
+}
+
 void ControllerLink::close() {
   if (phase_ == Phase::Closed) return;
   phase_ = Phase::Closed;
+  if (held_) {
+    // Corked, the bytes wait in the system until the close sends them in
+    // one segment with its FIN: the client finds them and the end of the
+    // link at once.
+    if (socket_ && socket_->socketDescriptor() >= 0) {
+      const int on = 1;
+      ::setsockopt(static_cast<int>(socket_->socketDescriptor()), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+    }
+    writeToSocket(*std::exchange(held_, std::nullopt));
+  }
   // Whatever is still to be written leaves first.
   if (socket_) socket_->disconnectFromHost();
 }
@@ -71,10 +90,12 @@ void ControllerLink::send(const std::string& bytes) { enqueue({bytes, {}, 0, {}}
 void ControllerLink::deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then) {
   QPointer<ControllerLink> self(this);
   auto start = [self, bytes, delivery, then] {
-    if (self)
-      self->enqueue({bytes, delivery.cuts, delivery.gapMs, then});
-    else if (then)
-      then();
+    if (!self) {
+      if (then) then();
+      return;
+    }
+    if (delivery.withTheClose) self->holdForTheClose();
+    self->enqueue({bytes, delivery.cuts, delivery.gapMs, then});
   };
   if (delivery.delayMs <= 0)
     start();
@@ -117,6 +138,13 @@ void ControllerLink::writePiece(std::size_t done) {
 }
 
 void ControllerLink::write(const std::string& bytes) {
+  if (held_)
+    *held_ += bytes;
+  else
+    writeToSocket(bytes);
+}
+
+void ControllerLink::writeToSocket(const std::string& bytes) {
   if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || bytes.empty()) return;
   socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
   socket_->flush();

@@ -29,6 +29,8 @@ class ControllerLink : public QObject {
   // is sent after it, as a stalled connection does; only its delay comes
   // before it takes its place in the stream.
   void deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then = {});
+  // What the link writes from now on waits for its close.
+  void holdForTheClose();
   void close();
 
  private:
@@ -68,7 +70,9 @@ class ControllerLink : public QObject {
   // Writes what is queued until a piece has to wait for its gap.
   void writeQueued();
   void writePiece(std::size_t done);
+  // Writes now, or adds to what waits for the close.
   void write(const std::string& bytes);
+  void writeToSocket(const std::string& bytes);
 
   ControllerServer& server_;
   QPointer<QTcpSocket> socket_;
@@ -80,7 +84,8 @@ class ControllerLink : public QObject {
   std::optional<Pull> pull_;
   std::uint64_t pullGeneration_ = 0;
   std::deque<Outgoing> outgoing_;
-  bool pausing_ = false;  // the front of `outgoing_` waits between two pieces
+  bool pausing_ = false;             // the front of `outgoing_` waits between two pieces
+  std::optional<std::string> held_;  // what waits for the close
 };
 
 }  // namespace standins::controller

@@ -104,6 +104,11 @@ void ControllerServer::closeLinks() {
   for (auto* link : links) link->close();
 }
 
+void ControllerServer::holdForTheClose() {
+  for (auto* link : links_)
+    if (link->accepted()) link->holdForTheClose();
+}
+
 void ControllerServer::record(Port port, const std::string& body, int code, const std::vector<std::string>& fields) {
   received_.push_back({port, body, code, fields});
   emit frameReceived(QString::fromStdString(body));

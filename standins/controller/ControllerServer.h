@@ -13,11 +13,13 @@
 //   server.script(C_PAY, ReplyScript::withhold());
 //   server.script(C_ENABLE, ReplyScript::close(300));  // the link drops during the wait
 //   server.script(C_RESET, ReplyScript::delayed(7000));  // the machine's reply, late
+//   server.script(C_TOTALIZE, ReplyScript::burst());   // reply, events and close in one write
 //   server.push("$106|3#");                            // any bytes, to every accepted link
 //   server.push("$9|1#", Delivery::split({3}, 20));    // one frame in two writes
 //   server.push("$106|2#$107|500|0|1#");               // two frames glued in one write
 //   server.waitForCommand(C_PAY);                      // pumps the event loop until it came
 //   server.closeLinks();                               // the peer closes
+//   server.holdForTheClose();                          // what follows leaves with the close
 //   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
 //
 // The machine serves one operator at a time: while the money operation one
@@ -50,14 +52,19 @@ class ControllerLink;
 
 // How bytes leave: after `delayMs`, cut at the byte offsets of `cuts` into
 // separate writes that are `gapMs` apart. A link is one stream: while it
-// pauses between two pieces, whatever else it sends waits behind them.
+// pauses between two pieces, whatever else it sends waits behind them. With
+// `withTheClose` they and everything the link writes after them wait for the
+// link's close and leave with it in one write, as a burst that a client reads
+// in one go.
 struct Delivery {
   int delayMs = 0;
   std::vector<std::size_t> cuts;
   int gapMs = 0;
+  bool withTheClose = false;
 
   static Delivery after(int delayMs) { return {delayMs, {}, 0}; }
   static Delivery split(std::vector<std::size_t> cuts, int gapMs) { return {0, std::move(cuts), gapMs}; }
+  static Delivery heldForTheClose() { return {0, {}, 0, true}; }
 };
 
 // What the controller does with the next commands of one code; the file
@@ -89,6 +96,9 @@ struct ReplyScript {
     return {Answer, std::nullopt, std::move(delivery), uses};
   }
   static ReplyScript delayed(int delayMs, int uses = -1) { return delivered(Delivery::after(delayMs), uses); }
+  // The machine's own reply, held with the events that follow it until the
+  // link closes: reply, events and close reach the client in one burst.
+  static ReplyScript burst(int uses = -1) { return delivered(Delivery::heldForTheClose(), uses); }
 };
 
 // The port a link came in on.
@@ -148,6 +158,9 @@ class ControllerServer : public QObject {
   bool pushProperties();
   // Closes every link, as a controller that goes away.
   void closeLinks();
+  // What every accepted link writes from now on waits for its close and
+  // leaves with it in one write.
+  void holdForTheClose();
 
   // --- observing ------------------------------------------------------------
   const std::vector<ReceivedFrame>& received() const { return received_; }

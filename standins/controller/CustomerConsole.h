@@ -23,6 +23,10 @@
 //   reply <code> close       the next command of that code closes its link instead
 //   reply <code> bytes <bytes>  the next command of that code gets these bytes (a garbled reply);
 //                            with none, close and bytes the machine does not see that command
+//   reply <code> burst       the machine's reply to the next command of that code, and all
+//                            that follows it, wait for the next close and leave with it in
+//                            one write ("reply 42 burst", "await state 2", "note 2000", "close":
+//                            the reply, the whole sale and the close in one burst)
 //   silent on|off            after the handshake no command is answered (a controller gone silent)
 //   wait <ms>                holds the next lines for that long
 //   await state <n>          holds the next lines until the machine is in state n

@@ -124,6 +124,36 @@ TEST_F(ControllerServerTest, CloseInsteadOfAReply) {
   EXPECT_EQ(client->buffered(), "");
 }
 
+// A reply held for the close reaches the client in one read with the events
+// after it and the close; so does what the links write after a hold.
+TEST_F(ControllerServerTest, BurstsWithTheClose) {
+  auto client = accepted();
+  client->send("$39|0#");
+  EXPECT_EQ(client->frame(), "$106|1#");
+  client->frame();
+  server.script(C_TOTALIZE, ReplyScript::burst(1));
+  client->send("$42|200|1#");
+  EXPECT_EQ(client->frame(), "$106|2#") << "the machine's state change leaves before the reply";
+  client->settle();
+  EXPECT_EQ(client->buffered(), "");
+  ASSERT_TRUE(server.machine().insert(200, true).ok());
+  client->settle();
+  EXPECT_EQ(client->buffered(), "");
+  server.closeLinks();
+  ASSERT_TRUE(client->waitClosed());
+  EXPECT_EQ(client->reads().back(), "$42|1#$107|200|200|1#$106|1#$100|0||200|200|1|1#");
+
+  auto second = accepted();
+  server.holdForTheClose();
+  ASSERT_TRUE(server.push("$106|3#"));
+  ASSERT_TRUE(server.push("$111#"));
+  second->settle();
+  EXPECT_EQ(second->buffered(), "");
+  server.closeLinks();
+  ASSERT_TRUE(second->waitClosed());
+  EXPECT_EQ(second->reads().back(), "$106|3#$111#");
+}
+
 TEST_F(ControllerServerTest, SplitAndGluedPushes) {
   auto client = accepted();
   server.timeline().setManual(true);

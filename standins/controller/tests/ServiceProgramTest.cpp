@@ -193,6 +193,23 @@ TEST_F(CustomerConsoleTest, PlaysTheMachineSideOfAFailingLink) {
   EXPECT_TRUE(second.waitClosed());
 }
 
+// The reply to a charge, the whole sale and the close in one burst.
+TEST_F(CustomerConsoleTest, BurstsTheReplyTheSaleAndTheClose) {
+  for (const char* line : {"reply 42 burst", "await state 2", "coin 200", "close"}) console.feed(line);
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$39|0#");
+  EXPECT_EQ(client.frame(), "$106|1#");
+  client.frame();
+  client.send("$42|200|1#");
+  ASSERT_TRUE(client.waitClosed());
+  // The machine's state change left before the reply; it may be read with it.
+  const std::string last = client.reads().back();
+  EXPECT_EQ(last.substr(last.find("$42|")), "$42|1#$107|200|200|1#$106|1#$100|0||200|200|1|1#") << last;
+  console.feed("reply 42 bursts");
+  EXPECT_EQ(out.back().substr(0, 16), "usage error in \"");
+}
+
 QString program() { return qEnvironmentVariable("TW_BIN_DIR") + "/TWarden"; }
 
 TEST(ServiceProgramTest, ServesOnItsPortsAndReadsTheCustomerFromStandardInput) {
