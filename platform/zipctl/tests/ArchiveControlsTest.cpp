@@ -10,6 +10,7 @@
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
 #include "testsupport/ForkedChild.h"
+#include "testsupport/WantOf.h"
 
 namespace zc = platform::zipctl;
 namespace fs = std::filesystem;
@@ -364,7 +365,7 @@ TEST_F(Archives, ADiskHoldingLastWeeksCopyTakesWhatFitsInItsFreeSpaceAndTheOldCo
       MediumSwapper swapper(env, [&](int call) { return call <= c.swaps ? disks[size_t(call)] : fs::path(); });
       return backup();
     });
-    if (result == testsupport::kChildNotSetUp) GTEST_SKIP() << "no small file system can be mounted here";
+    if (result == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no small file system can be mounted here");
     EXPECT_EQ(result, c.result);
     std::vector<fs::path> segments;
     for (size_t d = 0; d < disks.size(); ++d) {
