@@ -8,6 +8,10 @@
 # (testsupport/CTestDefaults.h), so a test binary runs by hand as here.
 function(tw_add_test name)
   cmake_parse_arguments(T "PLAIN" "" "SOURCES;LIBS" ${ARGN})
+  # A glob that finds no test file is a suite lost, not an empty one.
+  if(NOT T_SOURCES)
+    message(FATAL_ERROR "tw_add_test(${name}): no test sources")
+  endif()
   add_executable(${name} ${T_SOURCES})
   if(T_PLAIN)
     target_link_libraries(${name} PRIVATE tw_plainmain ${T_LIBS})

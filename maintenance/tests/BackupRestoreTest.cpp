@@ -15,6 +15,7 @@
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
 #include "testsupport/ForkedChild.h"
+#include "testsupport/WantOf.h"
 
 namespace fs = std::filesystem;
 namespace pf = platform::forms;
@@ -340,7 +341,7 @@ TEST_F(BackupRestore, APictureFolderTheUserMayNotWriteStopsThePlacingBeforeAnyFi
     return maintenance::placeRestoredFiles(staged, pos.folder(), error) ? 0 : 1;
   });
   fs::permissions(pos.folder() / "IMGPLA", fs::perms::all);
-  if (!zipctl_test::childSetUp(placed, "another user to run as")) return;
+  if (placed == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
   EXPECT_EQ(placed, 1);
   EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
 }

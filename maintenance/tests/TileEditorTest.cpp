@@ -14,6 +14,7 @@
 #include "maintenance/tests/MaintenanceTestSupport.h"
 #include "platform/winpath/WinPath.h"
 #include "testsupport/ForkedChild.h"
+#include "testsupport/WantOf.h"
 
 namespace fs = std::filesystem;
 namespace pf = platform::forms;
@@ -249,10 +250,8 @@ TEST(TilePicture, AnOrdinaryUserReplacesATileOnlyWhenTheFileMayBeWritten) {
       maintenance::saveTilePicture(pos.folder() / "ImgPla", "0001", "the new tile", error);
       return error.number;
     });
-    if (saved == testsupport::kChildNotSetUp) {
-      if (std::getenv("CI")) FAIL() << "no other user to run as: a CI run needs one, root ignores a file's mode";
-      GTEST_SKIP() << "no other user to run as";
-    }
+    if (saved == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no other user to run as (root ignores a file's mode)");
     EXPECT_EQ(saved, c.error);
     EXPECT_EQ(testsupport::TestEnvironment::readFile(tile), c.error ? "last week's tile" : "the new tile");
     EXPECT_EQ(fs::status(tile).permissions(), c.mode);

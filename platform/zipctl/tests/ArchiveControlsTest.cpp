@@ -11,6 +11,7 @@
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
 #include "testsupport/FailingFile.h"
 #include "testsupport/ForkedChild.h"
+#include "testsupport/WantOf.h"
 
 namespace zc = platform::zipctl;
 namespace fs = std::filesystem;
@@ -419,7 +420,7 @@ TEST_F(Archives, ADiskHoldingLastWeeksCopyTakesWhatFitsInItsFreeSpaceAndTheOldCo
       MediumSwapper swapper(env, [&](int call) { return call <= c.swaps ? disks[size_t(call)] : fs::path(); });
       return backup();
     });
-    if (!childSetUp(result, "small file systems of the test's own")) return;
+    if (result == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no small file system can be mounted here");
     EXPECT_EQ(result, c.result);
     expectDisks(disks, c.left, files, lastWeek);
   }
@@ -478,7 +479,8 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
       MediumSwapper swapper(env, [&](int call) { return call <= c.swaps ? disks[size_t(call)] : fs::path(); });
       return backup();
     });
-    if (!childSetUp(result, std::string("loop-mounted ") + c.type + " disks (root, mke2fs, loop devices)")) return;
+    if (result == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF(std::string("no loop-mounted ") + c.type + " disks (root, mke2fs, loop devices)");
     EXPECT_EQ(result, c.result);
     expectDisks(disks, c.left, files, lastWeek);
     for (const auto& disk : disks) {

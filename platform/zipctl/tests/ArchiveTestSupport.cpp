@@ -15,15 +15,6 @@
 
 namespace zipctl_test {
 
-bool childSetUp(int childResult, const std::string& what) {
-  if (childResult != testsupport::kChildNotSetUp) return true;
-  if (std::getenv("CI"))
-    ADD_FAILURE() << what << ": a CI run must be able to (the child's reason is on standard error)";
-  else
-    [&] { GTEST_SKIP() << what; }();
-  return false;
-}
-
 int run(const std::vector<std::string>& command, std::string* output, const fs::path& folder) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe");

@@ -69,11 +69,6 @@ class MediumSwapper {
   platform::forms::Answerer previous_;
 };
 
-// A test whose child could not be set up (no mount, no other user): false
-// when it may go on. Else the test is skipped, or fails under CI, which
-// must be able to run it; `what` says what it needs.
-bool childSetUp(int childResult, const std::string& what);
-
 // Runs a command (no shell: each argument apart) and gives its exit code and output.
 int run(const std::vector<std::string>& command, std::string* output = nullptr, const fs::path& folder = {});
 

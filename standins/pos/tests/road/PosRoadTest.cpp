@@ -20,6 +20,7 @@
 #include "standins/pos/app/PosWindow.h"
 #include "standins/pos/app/TillConsole.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WantOf.h"
 
 namespace standins::pos {
 namespace {
@@ -45,10 +46,7 @@ struct PosRoadTest : ::testing::Test {
   std::unique_ptr<PosWindow> till;
 
   void SetUp() override {
-    if (!portsFree()) {
-      if (std::getenv(kCiVariable)) FAIL() << kPortsTaken << ": a CI run needs them free";
-      GTEST_SKIP() << kPortsTaken;
-    }
+    if (!portsFree()) TW_SKIP_FOR_WANT_OF(kPortsTaken);
     // The library's message boxes come from its own copy of the forms
     // layer: an empty answer file makes an unexpected one end the run.
     env.writeFile("answers", "");
