@@ -37,55 +37,55 @@ bool CanalImpresora::openPrinterByNumber(int numImpre, std::string font, RunTime
   return true;
 }
 
-std::string_view CanalImpresora::lineEnd(TipoCanal kind) {
-  return kind == TipoCanal::PuertoDirecto ? "\r\n" : kind == TipoCanal::PuertoSerie ? "\n" : "";
+std::string_view CanalImpresora::lineEnd(ChannelKind kind) {
+  return kind == ChannelKind::PuertoDirecto ? "\r\n" : kind == ChannelKind::PuertoSerie ? "\n" : "";
 }
 
-bool CanalImpresora::writeBytes(TipoCanal kind, std::string_view bytes, RunTimeError& error) {
+bool CanalImpresora::writeBytes(ChannelKind kind, std::string_view bytes, RunTimeError& error) {
   rest_.clear();
   switch (kind) {
-    case TipoCanal::PuertoDirecto: {
+    case ChannelKind::PuertoDirecto: {
       size_t taken = 0;
       if (port_.write(bytes, error, &taken)) return true;
       rest_ = bytes.substr(taken);
       return false;
     }
-    case TipoCanal::PuertoSerie:
+    case ChannelKind::PuertoSerie:
       return pserie_.output(bytes, error);
     default:
       return true;
   }
 }
 
-bool CanalImpresora::EscribirLinea(TipoCanal kind, std::string_view text, RunTimeError& error) {
-  if (kind == TipoCanal::ImpresoraSistema) return printer_.printLine(text, error);
+bool CanalImpresora::EscribirLinea(ChannelKind kind, std::string_view text, RunTimeError& error) {
+  if (kind == ChannelKind::ImpresoraSistema) return printer_.printLine(text, error);
   return writeBytes(kind, platform::cp1252::fromUtf8(text) + std::string(lineEnd(kind)), error);
 }
 
-bool CanalImpresora::EnviarSecuencia(TipoCanal kind, const SecuenciaControl& sequence, bool withLineEnd,
+bool CanalImpresora::EnviarSecuencia(ChannelKind kind, const SecuenciaControl& sequence, bool withLineEnd,
                                      RunTimeError& error) {
   return writeBytes(kind, sequence.bytes + std::string(withLineEnd ? lineEnd(kind) : ""), error);
 }
 
-bool CanalImpresora::AvanzarLineas(TipoCanal kind, int n, std::string_view filler, RunTimeError& error) {
+bool CanalImpresora::AvanzarLineas(ChannelKind kind, int n, std::string_view filler, RunTimeError& error) {
   for (int i = 0; i < n; ++i)
     if (!EscribirLinea(kind, filler, error)) return false;
   return true;
 }
 
-bool CanalImpresora::sendRest(TipoCanal kind, RunTimeError& error) {
+bool CanalImpresora::sendRest(ChannelKind kind, RunTimeError& error) {
   const std::string rest = std::move(rest_);
   return writeBytes(kind, rest, error);
 }
 
-bool CanalImpresora::CerrarCanal(TipoCanal kind, RunTimeError& error) {
+bool CanalImpresora::CerrarCanal(ChannelKind kind, RunTimeError& error) {
   rest_.clear();
   switch (kind) {
-    case TipoCanal::PuertoDirecto:
+    case ChannelKind::PuertoDirecto:
       return port_.close(error);
-    case TipoCanal::PuertoSerie:
+    case ChannelKind::PuertoSerie:
       return pserie_.setPortOpen(false, error);
-    case TipoCanal::ImpresoraSistema:
+    case ChannelKind::ImpresoraSistema:
       return printer_.endDoc(error);
     default:
       return true;

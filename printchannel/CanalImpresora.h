@@ -15,7 +15,7 @@
 
 namespace printchannel {
 
-enum class TipoCanal { None, PuertoDirecto, PuertoSerie, ImpresoraSistema };
+enum class ChannelKind { None, PuertoDirecto, PuertoSerie, ImpresoraSistema };
 
 // The serial port number of a port text "COM<n>": all the digits after "COM"
 // (COM2 is 2, COM12 is 12); 0 when there is none, which the control refuses.
@@ -31,27 +31,27 @@ class CanalImpresora {
   bool openPrinterByName(std::string_view device, std::string font, RunTimeError& error);
   bool openPrinterByNumber(int numImpre, std::string font, RunTimeError& error);
 
-  bool EscribirLinea(TipoCanal kind, std::string_view text, RunTimeError& error);
+  bool EscribirLinea(ChannelKind kind, std::string_view text, RunTimeError& error);
   // The bytes, then the kind's line end when asked; nothing on ImpresoraSistema.
-  bool EnviarSecuencia(TipoCanal kind, const SecuenciaControl& sequence, bool withLineEnd, RunTimeError& error);
+  bool EnviarSecuencia(ChannelKind kind, const SecuenciaControl& sequence, bool withLineEnd, RunTimeError& error);
   // n lines of `filler`; none when n is 0 or less.
-  bool AvanzarLineas(TipoCanal kind, int n, std::string_view filler, RunTimeError& error);
+  bool AvanzarLineas(ChannelKind kind, int n, std::string_view filler, RunTimeError& error);
   // Closes the file or the port, or ends the printer's document.
-  bool CerrarCanal(TipoCanal kind, RunTimeError& error);
+  bool CerrarCanal(ChannelKind kind, RunTimeError& error);
 
   // After a write to the port that failed part-way (a printer out of paper
   // in the middle of a line), what it did not take: trying again sends only
   // that, so nothing prints twice. Empty after any other operation.
   bool hasRest() const { return !rest_.empty(); }
-  bool sendRest(TipoCanal kind, RunTimeError& error);
+  bool sendRest(ChannelKind kind, RunTimeError& error);
 
   // The system printer, for what only some programs do with it (positions,
   // font size and bold, pictures).
   platform::printing::Printer& printer() { return printer_; }
 
  private:
-  bool writeBytes(TipoCanal kind, std::string_view bytes, RunTimeError& error);
-  static std::string_view lineEnd(TipoCanal kind);
+  bool writeBytes(ChannelKind kind, std::string_view bytes, RunTimeError& error);
+  static std::string_view lineEnd(ChannelKind kind);
 
   platform::printing::RawPort port_;
   platform::serialctl::SerialControl pserie_;

@@ -8,18 +8,18 @@ namespace {
 constexpr const char* kBlanks = "   ";
 }  // namespace
 
-TipoCanal tipoCanal(std::string_view port, int direct) {
+ChannelKind TipoCanal(std::string_view port, int direct) {
   if (port.starts_with("LPT") || port.starts_with("\\\\") || (port.size() >= 3 && port.substr(1, 2) == ":\\"))
-    return TipoCanal::PuertoDirecto;
-  if (port.starts_with("COM")) return TipoCanal::PuertoSerie;
-  if (direct == 0) return TipoCanal::ImpresoraSistema;
-  return TipoCanal::None;
+    return ChannelKind::PuertoDirecto;
+  if (port.starts_with("COM")) return ChannelKind::PuertoSerie;
+  if (direct == 0) return ChannelKind::ImpresoraSistema;
+  return ChannelKind::None;
 }
 
 void KitchenTicket::begin(std::string centreDescription, CentreSettings centre) {
   centreDescription_ = std::move(centreDescription);
   centre_ = std::move(centre);
-  kind_ = TipoCanal::None;
+  kind_ = ChannelKind::None;
 }
 
 bool KitchenTicket::reportPrinterOff() const {
@@ -57,13 +57,13 @@ bool KitchenTicket::sequence(const SecuenciaControl& s, bool withLineEnd, RunTim
   return step([&](RunTimeError& e) { return channel_.EnviarSecuencia(kind_, s, withLineEnd, e); }, error);
 }
 
-bool KitchenTicket::abrirTicket(const std::string& port, const WorkLine& l, RunTimeError& error) {
-  kind_ = tipoCanal(port, l.direct);
+bool KitchenTicket::AbrirTicket(const std::string& port, const WorkLine& l, RunTimeError& error) {
+  kind_ = TipoCanal(port, l.direct);
   switch (kind_) {
-    case TipoCanal::PuertoDirecto:
+    case ChannelKind::PuertoDirecto:
       if (!channel_.openDirectPort(port, error)) return false;
       break;
-    case TipoCanal::PuertoSerie:
+    case ChannelKind::PuertoSerie:
       if (!channel_.openSerialPort(printchannel::comPortNumber(port), l.serialSettings, error)) return false;
       break;
     default:
@@ -79,9 +79,9 @@ void KitchenTicket::noteClosing(const WorkLine& l) {
   cutSequence_ = l.cutSequence;
 }
 
-bool KitchenTicket::cabeceraBloque(const WorkLine& l, const std::optional<std::string>& roomName,
+bool KitchenTicket::CabeceraBloque(const WorkLine& l, const std::optional<std::string>& roomName,
                                    std::string_view waiterName, RunTimeError& error) {
-  if (kind_ == TipoCanal::ImpresoraSistema && !channel_.openPrinterByName(l.printer, l.font, error)) return false;
+  if (kind_ == ChannelKind::ImpresoraSistema && !channel_.openPrinterByName(l.printer, l.font, error)) return false;
   if (!feed(l.feedBefore, error) || !line(kBlanks, error) ||
       !line(roomTableLine(l.room, l.table, orderNumber_, roomName), error))
     return false;
@@ -92,24 +92,24 @@ bool KitchenTicket::cabeceraBloque(const WorkLine& l, const std::optional<std::s
 
 bool KitchenTicket::courseHeading(int course, RunTimeError& error) { return line(courseLine(course), error); }
 
-bool KitchenTicket::lineaPlato(const WorkLine& l, RunTimeError& error) {
+bool KitchenTicket::LineaPlato(const WorkLine& l, RunTimeError& error) {
   return line(dishLine(layout_, unitsText(l.units, decimalSeparator_), l.dish, timeText(l.time), l.waiter), error);
 }
 
-bool KitchenTicket::cerrarTicket(RunTimeError& error) {
-  if (kind_ == TipoCanal::None) return true;
+bool KitchenTicket::CerrarTicket(RunTimeError& error) {
+  if (kind_ == ChannelKind::None) return true;
   if (!feed(feedAfter_, error)) return false;
-  if (kind_ != TipoCanal::ImpresoraSistema) {
+  if (kind_ != ChannelKind::ImpresoraSistema) {
     // The paper is cut before double height is turned off; on a serial port
     // the cut has no line end.
-    if (cut_ == -1 && !sequence(cutSequence_, kind_ == TipoCanal::PuertoDirecto, error)) return false;
+    if (cut_ == -1 && !sequence(cutSequence_, kind_ == ChannelKind::PuertoDirecto, error)) return false;
     if (centre_.doubleHeight == -1 && !sequence(centre_.doubleHeightOff, true, error)) return false;
   }
   return step([&](RunTimeError& e) { return channel_.CerrarCanal(kind_, e); }, error);
 }
 
 bool KitchenTicket::handOver(RunTimeError& error) {
-  return kind_ != TipoCanal::ImpresoraSistema || channel_.printer().endDoc(error);
+  return kind_ != ChannelKind::ImpresoraSistema || channel_.printer().endDoc(error);
 }
 
 }  // namespace kitchenprint

@@ -18,10 +18,10 @@
 namespace kitchenprint {
 
 using printchannel::CanalImpresora;
-using printchannel::TipoCanal;
+using printchannel::ChannelKind;
 
-// KOTPRINT's TipoCanal for a port text and direct flag (exact comparisons).
-TipoCanal tipoCanal(std::string_view port, int direct);
+// TipoCanal: KOTPRINT's kind for a port text and direct flag (exact comparisons).
+ChannelKind TipoCanal(std::string_view port, int direct);
 
 class KitchenTicket {
  public:
@@ -41,18 +41,18 @@ class KitchenTicket {
   // AbrirTicket: opens the channel for the resolved port text and the line's
   // settings and sends the start sequences. An open that fails is not tried
   // again here.
-  bool abrirTicket(const std::string& port, const WorkLine& line, RunTimeError& error);
-  TipoCanal kind() const { return kind_; }
+  bool AbrirTicket(const std::string& port, const WorkLine& line, RunTimeError& error);
+  ChannelKind kind() const { return kind_; }
 
   // Every printed line brings the values that end the ticket (DatosCierre).
   void noteClosing(const WorkLine& line);
   // `roomName`: the room's name when rooms are named; `waiterName` is printed
   // with waiter names.
-  bool cabeceraBloque(const WorkLine& line, const std::optional<std::string>& roomName, std::string_view waiterName,
+  bool CabeceraBloque(const WorkLine& line, const std::optional<std::string>& roomName, std::string_view waiterName,
                       RunTimeError& error);
   bool courseHeading(int course, RunTimeError& error);
-  bool lineaPlato(const WorkLine& line, RunTimeError& error);
-  bool cerrarTicket(RunTimeError& error);
+  bool LineaPlato(const WorkLine& line, RunTimeError& error);
+  bool CerrarTicket(RunTimeError& error);
   // After an error that ends the run: a system printer's document in progress
   // is handed over (the raw kinds have written every line already). Feeds,
   // cut and double height off are not sent.
@@ -75,7 +75,7 @@ class KitchenTicket {
   char decimalSeparator_;
   std::function<void()> beforePrinterOff_;
 
-  TipoCanal kind_ = TipoCanal::None;
+  ChannelKind kind_ = ChannelKind::None;
   std::string centreDescription_;
   CentreSettings centre_;
   int feedAfter_ = 0, cut_ = 0;  // of the last line printed

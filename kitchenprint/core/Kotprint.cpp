@@ -109,7 +109,7 @@ class Run {
     if (!datos_) return false;
     auto comancenpre = datos_->openRecordset(kComancenpreSorted, error);
     if (!comancenpre) return false;
-    if (!comancenpre->eof() && !trasladarComandas(*comancenpre, *datos_, *work, *transi_, host_, error)) return false;
+    if (!comancenpre->eof() && !TrasladarComandas(*comancenpre, *datos_, *work, *transi_, host_, error)) return false;
 
     auto configuration = datos_->openRecordset("SELECT * FROM [Datos configuración] WHERE [Empresa]=?", {1}, error);
     if (!configuration) return false;
@@ -162,7 +162,7 @@ class Run {
       std::error_code ec;
       if (fs::is_regular_file(file, ec) && !printchannel::readFirstLine(file, port, error)) return false;
     }
-    return ticket_->abrirTicket(port, l, error);
+    return ticket_->AbrirTicket(port, l, error);
   }
 
   // A port that is not there is looked for again after a short wait, ten
@@ -197,7 +197,7 @@ class Run {
     }
     ticket_->begin(l.centreDescription, centre);
     if (!openWithRetries(l, error)) return false;
-    printable_ = ticket_->kind() != TipoCanal::None;
+    printable_ = ticket_->kind() != ChannelKind::None;
     if (!printable_)
       host_.report("No hay impresora para el centro " + l.centreDescription + ": sus comandas quedan pendientes");
     return true;
@@ -210,7 +210,7 @@ class Run {
       if (!lookUpText("SELECT * FROM Salones WHERE [Salón]=?", l.room, "Descripción", roomName, error)) return false;
       if (!roomName) roomName = " ";
     }
-    return ticket_->cabeceraBloque(l, roomName, waiterName_, error);
+    return ticket_->CabeceraBloque(l, roomName, waiterName_, error);
   }
 
   // ---- what leaves the work table ----
@@ -235,7 +235,7 @@ class Run {
   }
 
   bool closeTicket(RunTimeError& error) {
-    if (ticket_->cerrarTicket(error)) return deletePrinted(error);
+    if (ticket_->CerrarTicket(error)) return deletePrinted(error);
     printed_.clear();  // the ticket did not reach its printer: its rows stay
     return false;
   }
@@ -244,7 +244,7 @@ class Run {
   // reached a raw printer before it went off leave the work table first. A
   // system printer's lines wait until its document is handed over.
   void keepPrinted() {
-    if (ticket_->kind() == TipoCanal::ImpresoraSistema) return;
+    if (ticket_->kind() == ChannelKind::ImpresoraSistema) return;
     RunTimeError error;
     if (!deletePrinted(error))
       host_.report("Las comandas impresas hasta el error quedan pendientes: " + generalErrorText(error));
@@ -311,7 +311,7 @@ class Run {
         if (!ticket_->courseHeading(l.course, error)) return false;
         courseKey = l.course;
       }
-      if (!ticket_->lineaPlato(l, error)) return false;
+      if (!ticket_->LineaPlato(l, error)) return false;
       printed_.push_back(*key);
     }
     return firstTicket || closeTicket(error);

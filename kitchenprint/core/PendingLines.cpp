@@ -157,7 +157,7 @@ class Move {
 
 }  // namespace
 
-bool trasladarComandas(Recordset& comancenpre, Database& datos, Recordset& work, Database& transi, Host& host,
+bool TrasladarComandas(Recordset& comancenpre, Database& datos, Recordset& work, Database& transi, Host& host,
                        RunTimeError& error) {
   if (!transi.beginTrans(error)) return false;
   if (!datos.beginTrans(error)) {

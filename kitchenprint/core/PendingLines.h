@@ -23,7 +23,7 @@ namespace kitchenprint {
 // `comancenpre` is open in its sort order on `datos` (the program folder's
 // PXDatos.MDB, which also gives the centres); `work` is open on the work
 // table of `transi`.
-bool trasladarComandas(platform::jet::Recordset& comancenpre, platform::jet::Database& datos,
+bool TrasladarComandas(platform::jet::Recordset& comancenpre, platform::jet::Database& datos,
                        platform::jet::Recordset& work, platform::jet::Database& transi, Host& host,
                        platform::errors::RunTimeError& error);
 

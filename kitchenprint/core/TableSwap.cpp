@@ -14,7 +14,7 @@ namespace kitchenprint {
 using platform::jet::Database;
 using platform::jet::DBEngine;
 using printchannel::CanalImpresora;
-using printchannel::TipoCanal;
+using printchannel::ChannelKind;
 
 namespace {
 
@@ -36,10 +36,10 @@ bool notice(Database& transi, std::vector<std::string>& lines, bool& found, RunT
 
 // TableSwap's own choice of the kind: the direct flag first, then the port
 // text ("LPT" or a network path; anything else goes the serial way).
-TipoCanal tipoCanal(int16_t direct, std::string_view port) {
-  if (direct == 0) return TipoCanal::ImpresoraSistema;
-  if (port.starts_with("LPT") || port.starts_with("\\\\")) return TipoCanal::PuertoDirecto;
-  return TipoCanal::PuertoSerie;
+ChannelKind channelKindOf(int16_t direct, std::string_view port) {
+  if (direct == 0) return ChannelKind::ImpresoraSistema;
+  if (port.starts_with("LPT") || port.starts_with("\\\\")) return ChannelKind::PuertoDirecto;
+  return ChannelKind::PuertoSerie;
 }
 
 bool printAtCentre(const Recordset& c, const std::vector<std::string>& notice, CanalImpresora& channel,
@@ -60,19 +60,19 @@ bool printAtCentre(const Recordset& c, const std::vector<std::string>& notice, C
       !readInt32OrNull(c, "NumImpre", 0, numImpre, e) || !readTextOrNull(c, "Fuente", font, e))
     return false;
 
-  const TipoCanal kind = tipoCanal(direct, port);
-  if (kind == TipoCanal::ImpresoraSistema) {
+  const ChannelKind kind = channelKindOf(direct, port);
+  if (kind == ChannelKind::ImpresoraSistema) {
     if (!channel.openPrinterByNumber(numImpre, font, e)) return false;
     for (const auto& l : notice)
       if (!channel.EscribirLinea(kind, l, e)) return false;
     return channel.CerrarCanal(kind, e);
   }
-  const bool opened = kind == TipoCanal::PuertoDirecto
+  const bool opened = kind == ChannelKind::PuertoDirecto
                           ? channel.openDirectPort(port, e)
                           : channel.openSerialPort(printchannel::comPortNumber(port), serialSettings, e);
   if (!opened) return false;
   // Sequences have a line end only on the serial port; empty lines carry no blanks.
-  const bool sequenceLineEnd = kind == TipoCanal::PuertoSerie;
+  const bool sequenceLineEnd = kind == ChannelKind::PuertoSerie;
   if (doubleHeight != 0 && !channel.EnviarSecuencia(kind, doubleHeightOn, sequenceLineEnd, e)) return false;
   if (buzzer != 0 && !channel.EnviarSecuencia(kind, buzzerSequence, sequenceLineEnd, e)) return false;
   if (!channel.AvanzarLineas(kind, feedBefore, "", e)) return false;

@@ -25,14 +25,14 @@ std::string firstCharacters(std::string_view utf8, size_t n, bool pad) {
   return out;
 }
 
-std::string_view titulosCurso(int course) {
+std::string_view TitulosCurso(int course) {
   static constexpr std::string_view kTitles[] = {
       "", "** PRIMEROS **", "** SEGUNDOS **", "** TERCEROS **", "** CUARTOS **", "** QUINTOS **", "** SEXTOS **"};
   return course >= 0 && course <= 6 ? kTitles[course] : std::string_view();
 }
 
 std::string courseLine(int course) {
-  const std::string_view title = titulosCurso(course);
+  const std::string_view title = TitulosCurso(course);
   return std::string((40 - title.size()) / 2, ' ') + std::string(title);
 }
 

@@ -19,7 +19,7 @@ struct TimeOfDay {
 };
 
 // TitulosCurso: the course headings 1 to 6 ("** PRIMEROS **" ...); 0 is empty.
-std::string_view titulosCurso(int course);
+std::string_view TitulosCurso(int course);
 // The heading centred on 40 columns in every layout.
 std::string courseLine(int course);
 

@@ -22,7 +22,7 @@ std::vector<int64_t> centresAfterMove(const std::function<void(PointOfSale&)>& p
   RecordingHost host;
   auto comancenpre = pv.datos().openRecordset("SELECT * FROM Comancenpre ORDER BY Centro", error);
   auto work = pv.transi().openRecordset("SELECT * FROM TransiComancenpre", error);
-  EXPECT_TRUE(trasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
+  EXPECT_TRUE(TrasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
   EXPECT_TRUE(pv.rows(pv.datos(), "Comancenpre").empty());
   std::vector<int64_t> centres;
   for (auto& row : pv.rows(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]"))
@@ -82,7 +82,7 @@ TEST(PendingLines, ACopyTakesTheTargetsPrinterAndTheLinesOrder) {
   RecordingHost host;
   auto comancenpre = pv.datos().openRecordset("Comancenpre", error);
   auto work = pv.transi().openRecordset("TransiComancenpre", error);
-  ASSERT_TRUE(trasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
+  ASSERT_TRUE(TrasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
   auto rows = pv.rows(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]");
   ASSERT_EQ(rows.size(), 2u);
   auto& copy = rows[1];

@@ -10,7 +10,7 @@ namespace printtools {
 namespace {
 
 using printchannel::CanalImpresora;
-using printchannel::TipoCanal;
+using printchannel::ChannelKind;
 
 class Drawer {
  public:
@@ -28,7 +28,7 @@ class Drawer {
                           .numImpre = p_.drawerNumImpre};
     return printOnEachOutput(
         kCajon, host_, canal_, outputs,
-        [this](TipoCanal tipo, RunTimeError& e) { return canal_.EnviarSecuencia(tipo, p_.drawerOnly, false, e); },
+        [this](ChannelKind tipo, RunTimeError& e) { return canal_.EnviarSecuencia(tipo, p_.drawerOnly, false, e); },
         [this](RunTimeError& e) { return throughDriver(e); }, error);
   }
 
@@ -47,7 +47,7 @@ class Drawer {
         break;
       }
     }
-    return canal_.EscribirLinea(TipoCanal::ImpresoraSistema, "A", error);
+    return canal_.EscribirLinea(ChannelKind::ImpresoraSistema, "A", error);
   }
 
   ToolHost& host_;

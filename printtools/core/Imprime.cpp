@@ -21,7 +21,7 @@ namespace {
 using platform::cp1252::toUtf8;
 using platform::printing::PrintPicture;
 using printchannel::CanalImpresora;
-using printchannel::TipoCanal;
+using printchannel::ChannelKind;
 
 constexpr const char* kFeedLine = "   ";
 constexpr double kExtraSpacing = 60;  // twips below every line on the system printer
@@ -39,7 +39,7 @@ class Ticket {
     Outputs outputs = ticketPrinter(p_);
     outputs.copies = p_.copies == 0 ? 1 : p_.copies;
     return printOnEachOutput(
-        kImprime, host_, canal_, outputs, [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
+        kImprime, host_, canal_, outputs, [this](ChannelKind tipo, RunTimeError& e) { return rawCopy(tipo, e); },
         [this](RunTimeError& e) { return systemCopy(e); }, error);
   }
 
@@ -50,9 +50,9 @@ class Ticket {
     return readSomeLines(platform::winpath::inFolder(folder_, "TEMPTICK.TMP"), lines, error);
   }
 
-  bool rawCopy(TipoCanal tipo, RunTimeError& error) {
+  bool rawCopy(ChannelKind tipo, RunTimeError& error) {
     if (p_.drawerWithTicket) {
-      if (!canal_.EnviarSecuencia(tipo, p_.drawerSequence, tipo == TipoCanal::PuertoDirecto, error)) return false;
+      if (!canal_.EnviarSecuencia(tipo, p_.drawerSequence, tipo == ChannelKind::PuertoDirecto, error)) return false;
       if (p_.drawerDelay > 0) host_.sleep(std::uint32_t(p_.drawerDelay));
     }
     std::vector<std::string> lines;
@@ -71,7 +71,7 @@ class Ticket {
 
   bool printLine(const std::string& utf8, RunTimeError& error) {
     auto& printer = canal_.printer();
-    if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, utf8, error)) return false;
+    if (!canal_.EscribirLinea(ChannelKind::ImpresoraSistema, utf8, error)) return false;
     printer.setCurrentY(std::round(printer.currentY() + kExtraSpacing));
     return true;
   }
@@ -103,7 +103,7 @@ class Ticket {
       }
       baseFont();
     }
-    return canal_.AvanzarLineas(TipoCanal::ImpresoraSistema, feeds(), kFeedLine, error);
+    return canal_.AvanzarLineas(ChannelKind::ImpresoraSistema, feeds(), kFeedLine, error);
   }
 
   ToolHost& host_;

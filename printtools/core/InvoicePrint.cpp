@@ -20,8 +20,8 @@ namespace {
 using platform::cp1252::toUtf8;
 using platform::printing::PrintPicture;
 using printchannel::CanalImpresora;
+using printchannel::ChannelKind;
 using printchannel::SecuenciaControl;
-using printchannel::TipoCanal;
 
 bool endsPage(const std::string& line) { return line.find("SIGUE --->") != std::string::npos; }
 
@@ -45,7 +45,7 @@ class Invoice {
                           .fontName = p_.fontName,
                           .copies = p_.copies == 0 ? 1 : int(std::floor(p_.copies))};
     return printOnEachOutput(
-        kInvoicePrint, host_, canal_, outputs, [this](TipoCanal tipo, RunTimeError& e) { return rawCopy(tipo, e); },
+        kInvoicePrint, host_, canal_, outputs, [this](ChannelKind tipo, RunTimeError& e) { return rawCopy(tipo, e); },
         [this](RunTimeError& e) { return systemCopy(e); }, error);
   }
 
@@ -54,10 +54,10 @@ class Invoice {
     return readSomeLines(platform::winpath::inFolder(folder_, "TEMPTICK.TMP"), lines, error);
   }
 
-  bool rawCopy(TipoCanal tipo, RunTimeError& error) {
+  bool rawCopy(ChannelKind tipo, RunTimeError& error) {
     // The start of a page and the form feed end with the kind's line end on
     // the port written like a file, with none on the serial port.
-    const bool lineEnd = tipo == TipoCanal::PuertoDirecto;
+    const bool lineEnd = tipo == ChannelKind::PuertoDirecto;
     const SecuenciaControl formFeed{"\f"};
     if (!canal_.EnviarSecuencia(tipo, p_.pageStart, lineEnd, error)) return false;
     std::vector<std::string> lines;
@@ -83,10 +83,10 @@ class Invoice {
     std::vector<std::string> lines;
     if (!readInvoice(lines, error)) return false;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, toUtf8(lines[i]), error)) return false;
+      if (!canal_.EscribirLinea(ChannelKind::ImpresoraSistema, toUtf8(lines[i]), error)) return false;
       if (i == 0) continue;
       if (spacing_ > 0) printer.setCurrentY(std::round(printer.currentY() + spacing_));
-      if (endsPage(lines[i]) && !(canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error) && drawLogo(error)))
+      if (endsPage(lines[i]) && !(canal_.CerrarCanal(ChannelKind::ImpresoraSistema, error) && drawLogo(error)))
         return false;
     }
     return true;

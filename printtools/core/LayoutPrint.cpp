@@ -22,7 +22,7 @@ using platform::jet::Recordset;
 using platform::jet::Value;
 using platform::printing::PrintPicture;
 using printchannel::CanalImpresora;
-using printchannel::TipoCanal;
+using printchannel::ChannelKind;
 
 constexpr double kCellWidth = 120;   // twips: 1/12 inch
 constexpr double kCellHeight = 240;  // twips: 1/6 inch
@@ -252,10 +252,10 @@ class Invoice {
         printer.setCurrentX(item.x);
         printer.setCurrentY(item.y);
         if (item.bold) printer.setFontBold(true);
-        if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, item.text, error)) return false;
+        if (!canal_.EscribirLinea(ChannelKind::ImpresoraSistema, item.text, error)) return false;
         if (item.bold) printer.setFontBold(false);
       }
-      if (!canal_.CerrarCanal(TipoCanal::ImpresoraSistema, error)) return false;
+      if (!canal_.CerrarCanal(ChannelKind::ImpresoraSistema, error)) return false;
     }
     return true;
   }

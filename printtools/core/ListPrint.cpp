@@ -16,7 +16,7 @@ namespace {
 
 using platform::cp1252::toUtf8;
 using printchannel::CanalImpresora;
-using printchannel::TipoCanal;
+using printchannel::ChannelKind;
 
 constexpr const char* kFeedLine = "   ";
 // Ten thousand blanks run past the widest page there is (200 inches, the
@@ -44,7 +44,8 @@ class List {
       return false;
     // Line 2 is read, but a list prints once.
     return printOnEachOutput(
-        kListPrint, host_, canal_, ticketPrinter(p_), [this](TipoCanal tipo, RunTimeError& e) { return raw(tipo, e); },
+        kListPrint, host_, canal_, ticketPrinter(p_),
+        [this](ChannelKind tipo, RunTimeError& e) { return raw(tipo, e); },
         [this](RunTimeError& e) { return system(e); }, error);
   }
 
@@ -55,14 +56,14 @@ class List {
 
   // The list, the feed lines, the cut (with CR LF on the port written like a
   // file, bare on the serial port).
-  bool raw(TipoCanal tipo, RunTimeError& error) {
+  bool raw(ChannelKind tipo, RunTimeError& error) {
     std::vector<std::string> lines;
     if (!readList(lines, error)) return false;
     for (const std::string& line : lines)
       if (!canal_.EscribirLinea(tipo, margin_ + toUtf8(platform::codepage::Converdos(line)), error)) return false;
     const int feeds = p_.feeds == 0 ? 1 : p_.feeds;
     return canal_.AvanzarLineas(tipo, feeds, kFeedLine, error) &&
-           (!p_.cut || canal_.EnviarSecuencia(tipo, p_.cutSequence, tipo == TipoCanal::PuertoDirecto, error));
+           (!p_.cut || canal_.EnviarSecuencia(tipo, p_.cutSequence, tipo == ChannelKind::PuertoDirecto, error));
   }
 
   bool system(RunTimeError& error) {
@@ -72,7 +73,7 @@ class List {
     std::vector<std::string> lines;
     if (!readList(lines, error)) return false;
     for (const std::string& line : lines)
-      if (!canal_.EscribirLinea(TipoCanal::ImpresoraSistema, margin_ + toUtf8(line), error)) return false;
+      if (!canal_.EscribirLinea(ChannelKind::ImpresoraSistema, margin_ + toUtf8(line), error)) return false;
     return true;
   }
 

@@ -7,7 +7,7 @@
 
 namespace printtools {
 
-using printchannel::TipoCanal;
+using printchannel::ChannelKind;
 
 namespace {
 
@@ -47,9 +47,9 @@ bool readPortFile(const std::filesystem::path& folder, std::string_view name, st
 }
 
 bool printOnEachOutput(std::string_view tool, ToolHost& host, printchannel::CanalImpresora& canal,
-                       const Outputs& outputs, const std::function<bool(TipoCanal, RunTimeError&)>& rawCopy,
+                       const Outputs& outputs, const std::function<bool(ChannelKind, RunTimeError&)>& rawCopy,
                        const std::function<bool(RunTimeError&)>& systemCopy, RunTimeError& error) {
-  const auto raw = [&](TipoCanal tipo, RunTimeError& e) {
+  const auto raw = [&](ChannelKind tipo, RunTimeError& e) {
     return eachCopy(
                outputs.copies, [&](RunTimeError& copyError) { return rawCopy(tipo, copyError); }, e) &&
            canal.CerrarCanal(tipo, e);
@@ -57,14 +57,14 @@ bool printOnEachOutput(std::string_view tool, ToolHost& host, printchannel::Cana
   const auto system = [&](RunTimeError& e) {
     const bool selected = outputs.fontName ? canal.openPrinterByNumber(outputs.numImpre, *outputs.fontName, e)
                                            : canal.printer().selectByNumber(outputs.numImpre, e);
-    return selected && systemCopy(e) && canal.CerrarCanal(TipoCanal::ImpresoraSistema, e);
+    return selected && systemCopy(e) && canal.CerrarCanal(ChannelKind::ImpresoraSistema, e);
   };
   const std::string& port = outputs.portText;
   const bool direct = startsWith(port, "LPT") || (outputs.sharesArePorts && startsWith(port, "\\\\"));
   const bool serial = startsWith(port, "COM");
-  if (direct && !(canal.openDirectPort(port, error) && raw(TipoCanal::PuertoDirecto, error))) return false;
+  if (direct && !(canal.openDirectPort(port, error) && raw(ChannelKind::PuertoDirecto, error))) return false;
   if (serial && !(canal.openSerialPort(serialPortNumber(port), outputs.serialSettings, error) &&
-                  raw(TipoCanal::PuertoSerie, error)))
+                  raw(ChannelKind::PuertoSerie, error)))
     return false;
   if (outputs.systemPrinter && !eachCopy(outputs.copies, system, error)) return false;
   if (!direct && !serial && !outputs.systemPrinter)

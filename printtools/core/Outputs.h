@@ -52,7 +52,7 @@ bool readPortFile(const std::filesystem::path& folder, std::string_view name, st
 // is sent and a trace line says so: the run still ends normally.
 bool printOnEachOutput(std::string_view tool, ToolHost& host, printchannel::CanalImpresora& canal,
                        const Outputs& outputs,
-                       const std::function<bool(printchannel::TipoCanal, RunTimeError&)>& rawCopy,
+                       const std::function<bool(printchannel::ChannelKind, RunTimeError&)>& rawCopy,
                        const std::function<bool(RunTimeError&)>& systemCopy, RunTimeError& error);
 
 }  // namespace printtools

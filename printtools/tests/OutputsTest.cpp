@@ -6,7 +6,7 @@
 using namespace printtools;
 using namespace printtools::testing;
 namespace fs = std::filesystem;
-using printchannel::TipoCanal;
+using printchannel::ChannelKind;
 
 namespace {
 
@@ -56,12 +56,12 @@ TEST_F(OutputsTest, EachChosenOutputGetsEveryCopyAndTheFirstFailureStopsTheRest)
     RunTimeError error;
     const bool done = printOnEachOutput(
         "Prueba", host, canal, c.outputs,
-        [&](TipoCanal tipo, RunTimeError& e) {
+        [&](ChannelKind tipo, RunTimeError& e) {
           if (!c.rawFails) return canal.EscribirLinea(tipo, "copia", e);
           e = platform::errors::runTimeError(platform::errors::kPathFileAccess);
           return false;
         },
-        [&](RunTimeError& e) { return canal.EscribirLinea(TipoCanal::ImpresoraSistema, "copia", e); }, error);
+        [&](RunTimeError& e) { return canal.EscribirLinea(ChannelKind::ImpresoraSistema, "copia", e); }, error);
     EXPECT_EQ(done, !c.rawFails);
     if (c.rawFails) {
       EXPECT_EQ(error.number, platform::errors::kPathFileAccess);
