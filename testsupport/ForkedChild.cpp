@@ -55,6 +55,8 @@ int waitForChild(pid_t child) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool becomeNobody() { return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0; }
+
 bool writeProcFile(const char* name, const std::string& text) {
   std::ofstream file(name);
   file << text;
@@ -107,11 +109,9 @@ bool madeFileSystem(const fs::path& image, const char* type) {
     }
     _exit(127);
   }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const bool made = waitForChild(child) == 0;
   errno = 0;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return made;
 }
 
 // An open free loop device over `image`, set to go away when it is last
@@ -174,8 +174,7 @@ int onLoopDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const
                 const std::function<int()>& body) {
   return runInChild([&] {
     if (geteuid() != 0) return notSetUp("loop devices need root");
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-      return notSetUp("a mount namespace of its own");
+    if (!ownMountNamespace()) return notSetUp("a mount namespace of its own");
     std::vector<fs::path> images;
     for (const auto& folder : folders) {
       std::error_code ignored;
@@ -193,10 +192,7 @@ int onLoopDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const
       if (!mounted) return notSetUp("mounting " + device + " on " + folder.string());
       if (chown(folder.c_str(), kNobody, kNobody) != 0) return notSetUp("giving " + folder.string() + " to nobody");
     }
-    const int result = runInChild([&] {
-      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) return kChildNotSetUp;
-      return body();
-    });
+    const int result = runInChild([&] { return becomeNobody() ? body() : kChildNotSetUp; });
     for (const auto& folder : folders) leaveBehind(folder);
     std::error_code ignored;
     for (const auto& image : images) fs::remove(image, ignored);
@@ -206,8 +202,7 @@ int onLoopDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const
 
 int asOrdinaryUser(const std::function<int()>& body) {
   return runInChild([&] {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-      return kChildNotSetUp;
+    if (geteuid() == 0 && !becomeNobody()) return kChildNotSetUp;
     return body();
   });
 }

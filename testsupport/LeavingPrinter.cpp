@@ -2,12 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "testsupport/FifoEnds.h"
 
 namespace testsupport {
 
@@ -16,21 +17,14 @@ namespace {
 constexpr size_t kOnePage = 4096;
 constexpr int kPollMs = 10;  // how soon the reader sees that the test is over
 
-int openOrThrow(const std::filesystem::path& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
-  return fd;
-}
-
 }  // namespace
 
 LeavingPrinter::LeavingPrinter(std::filesystem::path fifo, size_t taken) : fifo_(std::move(fifo)) {
-  if (::mkfifo(fifo_.c_str(), 0600) != 0)
-    throw std::runtime_error("cannot make " + fifo_.string() + ": " + std::strerror(errno));
-  reader_ = openOrThrow(fifo_, O_RDONLY);
+  makeFifo(fifo_);
+  reader_ = openFifoEnd(fifo_, O_RDONLY);
   if (::fcntl(reader_, F_SETPIPE_SZ, int(kOnePage)) < 0)
     throw std::runtime_error(std::string("cannot make the pipe one page: ") + std::strerror(errno));
-  keeper_ = openOrThrow(fifo_, O_WRONLY);
+  keeper_ = openFifoEnd(fifo_, O_WRONLY);
   thread_ = std::thread([this, taken] {
     read(taken);
     ::close(reader_);
@@ -71,7 +65,7 @@ void LeavingPrinter::comeBack() {
   stop_ = true;
   thread_.join();
   stop_ = false;
-  if (reader_ < 0) reader_ = openOrThrow(fifo_, O_RDONLY);
+  if (reader_ < 0) reader_ = openFifoEnd(fifo_, O_RDONLY);
   thread_ = std::thread([this] { read(std::string::npos); });
 }
 

@@ -1,31 +1,17 @@
 #include "testsupport/StalledPrinter.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
+#include "testsupport/FifoEnds.h"
 
 namespace testsupport {
 
-namespace {
-
-int openOrThrow(const std::filesystem::path& path, int flags) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot open " + path.string() + ": " + std::strerror(errno));
-  return fd;
-}
-
-}  // namespace
-
 StalledPrinter::StalledPrinter(std::filesystem::path fifo, Stall stall) : fifo_(std::move(fifo)) {
-  if (::mkfifo(fifo_.c_str(), 0600) != 0)
-    throw std::runtime_error("cannot make " + fifo_.string() + ": " + std::strerror(errno));
+  makeFifo(fifo_);
   if (stall == Stall::NoReader) return;
-  reader_ = openOrThrow(fifo_, O_RDONLY);
-  const int writer = openOrThrow(fifo_, O_WRONLY);
+  reader_ = openFifoEnd(fifo_, O_RDONLY);
+  const int writer = openFifoEnd(fifo_, O_WRONLY);
   // Whole pages first, then single bytes, until the pipe has no room left.
   const std::string page(4096, 'x');
   for (size_t size : {page.size(), size_t(1)})
@@ -38,7 +24,7 @@ StalledPrinter::~StalledPrinter() {
 }
 
 void StalledPrinter::resume() {
-  if (reader_ < 0) reader_ = openOrThrow(fifo_, O_RDONLY);
+  if (reader_ < 0) reader_ = openFifoEnd(fifo_, O_RDONLY);
   resumed_ = true;
   printed();
 }

@@ -156,6 +156,12 @@ TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
     return testing::Step{[&, code] { return sent({code}).size() == 1; },
                          [&] { clock.advance(std::chrono::seconds(61)); }};
   };
+  // A 5,00 note changed for 2,00 2,00 1,00.
+  const auto fiveEurosChanged = [&] {
+    return std::vector<testing::Step>{
+        {[&] { return changeWindow() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+        {[&] { return changeWindow() && changeWindow()->ValorEntrado == 500; }, picks({7, 7, 6})}};
+  };
   struct Case {
     const char* name;
     int code;
@@ -177,23 +183,8 @@ TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
       {"the Enable at load answered late", wire::C_ENABLE, true, 0, [] { return std::vector<testing::Step>{}; }, 0, 0},
       {"the Enable at load never answered", wire::C_ENABLE, false, 0, [] { return std::vector<testing::Step>{}; }, 0,
        0},
-      // A 5,00 note changed for 2,00 2,00 1,00.
-      {"the acceptance answered late", wire::C_TOTALIZE, true, 0,
-       [&] {
-         return std::vector<testing::Step>{
-             {[&] { return changeWindow() && accepting(); },
-              [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
-             {[&] { return changeWindow() && changeWindow()->ValorEntrado == 500; }, picks({7, 7, 6})}};
-       },
-       500, 0},
-      {"the acceptance never answered", wire::C_TOTALIZE, false, 0,
-       [&] {
-         return std::vector<testing::Step>{
-             {[&] { return changeWindow() && accepting(); },
-              [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
-             {[&] { return changeWindow() && changeWindow()->ValorEntrado == 500; }, picks({7, 7, 6})}};
-       },
-       500, 0},
+      {"the acceptance answered late", wire::C_TOTALIZE, true, 0, fiveEurosChanged, 500, 0},
+      {"the acceptance never answered", wire::C_TOTALIZE, false, 0, fiveEurosChanged, 500, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
