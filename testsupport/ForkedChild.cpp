@@ -171,7 +171,7 @@ int onSmallDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, cons
 }
 
 int onLoopDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const char* type,
-                const std::function<int()>& body) {
+                const std::function<int()>& body, const std::function<void()>& asRoot) {
   return runInChild([&] {
     if (geteuid() != 0) return notSetUp("loop devices need root");
     if (!ownMountNamespace()) return notSetUp("a mount namespace of its own");
@@ -192,6 +192,7 @@ int onLoopDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const
       if (!mounted) return notSetUp("mounting " + device + " on " + folder.string());
       if (chown(folder.c_str(), kNobody, kNobody) != 0) return notSetUp("giving " + folder.string() + " to nobody");
     }
+    if (asRoot) asRoot();
     const int result = runInChild([&] { return becomeNobody() ? body() : kChildNotSetUp; });
     for (const auto& folder : folders) leaveBehind(folder);
     std::error_code ignored;

@@ -32,9 +32,10 @@ int onSmallDisks(const std::vector<std::filesystem::path>& folders, std::uint64_
 // the child's own mount namespace, its root owned by nobody. It needs root,
 // mke2fs and loop devices; a child that lacks one says which on standard
 // error and returns kChildNotSetUp. As with onSmallDisks, what the body
-// leaves on a disk is in its folder afterwards.
+// leaves on a disk is in its folder afterwards. `asRoot`, when given, runs
+// before the body as root on the mounted disks: what another user left there.
 int onLoopDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t bytes, const char* type,
-                const std::function<int()>& body);
+                const std::function<int()>& body, const std::function<void()>& asRoot = {});
 
 // Runs `body` in a child as a user other than root (nobody, when the test
 // runs as root): permissions hold for it. The files it must reach have to

@@ -134,7 +134,7 @@ int ArchiveWriter::run() {
         return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
       },
       [] {
-        return forms::msgBox(kNoRoomForOldCopy, forms::vbOKCancel | forms::vbExclamation, kOldCopyTitle) == forms::vbOK;
+        return forms::msgBox(kOldCopyNotKept, forms::vbOKCancel | forms::vbExclamation, kOldCopyTitle) == forms::vbOK;
       });
   // Once segments are on the media the copy runs to its end: a reply no
   // longer stops it.

@@ -23,11 +23,13 @@ class ArchiveWriter : public ArchiveControl {
  public:
   static constexpr int32_t kSpanDisks = 0x8000;
   static constexpr int16_t kActionAdd = 4;
-  // The box shown when a disk's old archive must give way and the hard disk
-  // cannot hold a copy of it: OK lets it go, Cancel stops the copy.
-  static constexpr const char* kNoRoomForOldCopy =
-      "El disco duro no tiene sitio para guardar la copia anterior que hay en el disco. Si acepta, la copia "
-      "anterior se borrará para dejar sitio a la nueva; si cancela, la copia se detiene y el disco queda como estaba.";
+  // The box shown when a disk's old archive must give way and no whole copy
+  // of it can be kept to put it back (the hard disk has no room for it, or
+  // the disk could not take it back): OK lets it go, Cancel stops the copy.
+  static constexpr const char* kOldCopyNotKept =
+      "La copia anterior que hay en el disco no se puede guardar entera para devolverla al disco si la copia no "
+      "termina. Si acepta, la copia anterior se borrará para dejar sitio a la nueva; si cancela, la copia se detiene "
+      "y el disco queda como estaba.";
   static constexpr const char* kOldCopyTitle = "Copia anterior";
 
   // Dispatch ids of the late-bound face.

@@ -12,6 +12,7 @@
 
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/WholeCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -27,28 +28,42 @@ uint64_t volumeSizeSetting() {
   return end != setting && *end == '\0' ? size : 0;
 }
 
+// What the file system of `folder` says this user may still write, and its block.
+struct Room {
+  uint64_t free = 0;
+  uint64_t block = 1;
+};
+Room roomOf(const fs::path& folder) {
+  struct statvfs info {};
+  if (statvfs(folder.c_str(), &info) != 0) return {};
+  const uint64_t block = info.f_frsize ? info.f_frsize : info.f_bsize;
+  return {static_cast<uint64_t>(info.f_bavail) * block, std::max<uint64_t>(block, 1)};
+}
+
 // What a file may hold on the medium of `folder`: the blocks this user may
 // take, less those the file takes for its block map (on ext2 a block of
 // pointers for every block/4 data blocks, and a few of the next levels;
 // extents take far fewer).
 uint64_t writableSpace(const fs::path& folder) {
-  struct statvfs info {};
-  if (statvfs(folder.c_str(), &info) != 0) return 0;
-  const uint64_t block = info.f_frsize ? info.f_frsize : info.f_bsize;
-  const uint64_t blocks = info.f_bavail;
-  const uint64_t pointers = std::max<uint64_t>(block / 4, 2);
+  const Room room = roomOf(folder);
+  const uint64_t blocks = room.free / room.block;
+  const uint64_t pointers = std::max<uint64_t>(room.block / 4, 2);
   const uint64_t map = blocks / pointers + blocks / (pointers * pointers) + 3;
-  return blocks > map ? (blocks - map) * block : 0;
+  return blocks > map ? (blocks - map) * room.block : 0;
+}
+
+// Whether the blocks of `archive` return to what this user may write once it
+// is gone. They do unless the disk's reserve for root is in use (this user
+// may write nothing beside the archive) and the archive is another user's:
+// root may have written it into that reserve, and what it frees there only
+// root may take again.
+bool comesBackOnceGone(const fs::path& archive) {
+  struct stat info {};
+  if (::stat(archive.c_str(), &info) != 0) return false;
+  return ::geteuid() == 0 || info.st_uid == ::geteuid() || roomOf(archive.parent_path()).free > 0;
 }
 
 bool isFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
-bool synced(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = ::fsync(fd) == 0 || errno == EINVAL;
-  return ::close(fd) == 0 && written;
-}
 
 }  // namespace
 
@@ -89,6 +104,7 @@ int RemovableMedium::begin(int disk, uint64_t& capacity) {
   if (fd_ < 0) return kArchiveWriteFailed;
   open_ = true;
   oldArchive_ = fs::is_regular_file(final_, error);
+  oldComesBack_ = oldArchive_ && comesBackOnceGone(final_);
   const uint64_t old = oldArchive_ ? fs::file_size(final_, error) : 0;
   free_ = writableSpace(final_.parent_path());
   segmentSize_ = 0;
@@ -150,8 +166,7 @@ int RemovableMedium::finish(bool last) {
 fs::path RemovableMedium::keptCopy() const { return keeping_.path() / "old.zip"; }
 
 int RemovableMedium::keepOld() {
-  std::error_code error;
-  if (keeping_ && fs::copy_file(final_, keptCopy(), fs::copy_options::overwrite_existing, error)) {
+  if (keeping_ && oldComesBack_ && copyWhole(final_, keptCopy())) {
     keptFor_ = disk_;
     return kSuccess;
   }
@@ -199,10 +214,7 @@ void RemovableMedium::mendDrive() {
   }
   if (inDrive != keptFor_) return;
   const fs::path part = partName(final_);
-  std::error_code error;
-  if (!fs::copy_file(keptCopy(), part, fs::copy_options::overwrite_existing, error) || !synced(part) ||
-      ::rename(part.c_str(), final_.c_str()) != 0)
-    ::unlink(part.c_str());
+  if (copyWhole(keptCopy(), part) && ::rename(part.c_str(), final_.c_str()) != 0) ::unlink(part.c_str());
 }
 
 }  // namespace platform::zipctl

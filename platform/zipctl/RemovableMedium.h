@@ -9,10 +9,13 @@
 // medium. The old archive on a medium stays there while the new segment
 // fits beside it in the free space; the part of the segment that does not
 // fit is written only after the old archive gave way. Before it gives way,
-// a copy of it goes to the hard disk (a private temp folder); when the
-// hard disk cannot hold it, the person is asked whether the old archive may
-// go without a copy. A medium that is full before the segment's planned end
-// (ENOSPC, EDQUOT, EFBIG) ends the segment at what it took.
+// a copy of it goes to the hard disk (a private temp folder), and it counts
+// only when it is whole; when the hard disk cannot hold a whole copy, or the
+// medium could not take the old archive back once it is gone (another user
+// wrote it into the blocks reserved for root), the person is asked whether
+// the old archive may go without a copy. A medium that is full before the
+// segment's planned end (ENOSPC, EDQUOT, EFBIG) ends the segment at what it
+// took.
 // A drive that still holds a segment of this archive when the next disk is
 // asked for was not changed: the disk is asked for again, so a forgotten swap
 // never writes one disk of the copy over another.
@@ -20,9 +23,9 @@
 // A copy that fails or is given up half-way (a disk prompt cancelled, a
 // later disk failing) leaves the medium in the drive without a segment of
 // the unfinished set, and with the old archive that its segment replaced:
-// the copy on the hard disk goes back, from the moment the old archive gave
-// way until the next disk is in the drive. Media already taken out of the
-// drive keep their segments.
+// the copy on the hard disk goes back, only whole, from the moment the old
+// archive gave way until the next disk is in the drive. Media already taken
+// out of the drive keep their segments.
 //
 // The size of a volume is the setting TW_VOLUME_SIZE (bytes), else what this
 // user may write on the medium (less the blocks a file of that size takes
@@ -50,8 +53,8 @@ class RemovableMedium : public VolumeSink {
  public:
   // Asked before every disk after the first (numbered from 1); false cancels.
   using AskForDisk = std::function<bool(int disk)>;
-  // Asked when the old archive must give way and the hard disk cannot hold
-  // a copy of it: true lets it go all the same, false cancels.
+  // Asked when the old archive must give way and no copy of it can be kept
+  // to put it back whole: true lets it go all the same, false cancels.
   using AskToDropOld = std::function<bool()>;
 
   RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld);
@@ -89,12 +92,13 @@ class RemovableMedium : public VolumeSink {
   int disk_ = -1;      // the disk being written, or the last written
   bool open_ = false;  // disk_'s segment has begun and is not complete
   int fd_ = -1;
-  uint64_t free_ = 0;         // what may be written beside the old archive
-  uint64_t segmentSize_ = 0;  // bytes of the segment written so far
-  bool oldArchive_ = false;   // the medium's old archive file is still there
-  StagingFolder keeping_;     // the old archive of disk keptFor_
-  int keptFor_ = -1;          // -1: none kept
-  Segments written_;          // the segments on the media so far
+  uint64_t free_ = 0;          // what may be written beside the old archive
+  uint64_t segmentSize_ = 0;   // bytes of the segment written so far
+  bool oldArchive_ = false;    // the medium's old archive file is still there
+  bool oldComesBack_ = false;  // the medium would take it back once it is gone
+  StagingFolder keeping_;      // the old archive of disk keptFor_
+  int keptFor_ = -1;           // -1: none kept
+  Segments written_;           // the segments on the media so far
 };
 
 }  // namespace platform::zipctl

@@ -1,3 +1,5 @@
+#include <sys/statvfs.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +32,25 @@ class VolumeSize {
 
 // What a disk holds after a copy.
 enum Left { kWhole, kSegment, kOld, kNone };
+
+// What this user may still write on the disk of `folder`.
+uint64_t freeOn(const fs::path& folder) {
+  struct statvfs info {};
+  return statvfs(folder.c_str(), &info) == 0 ? uint64_t{info.f_bavail} * info.f_frsize : 0;
+}
+
+// Another file on the disk of `folder`, taking all but `room` bytes of what
+// this user may write there: in small pieces, as far as the disk takes them.
+void leaveFree(const fs::path& folder, uint64_t room) {
+  const uint64_t free = freeOn(folder);
+  std::ofstream file(folder / "OTROS.DAT", std::ios::binary);
+  const std::string piece = noise(4096, 99);
+  for (uint64_t left = free > room ? free - room : 0; left > 0 && file;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
+    file.write(piece.data(), static_cast<std::streamsize>(n)).flush();
+    left -= n;
+  }
+}
 
 class Archives : public testing::Test {
  protected:
@@ -77,8 +98,8 @@ class Archives : public testing::Test {
   }
 
   // Each disk holds what `left` says: the whole archive of `files`, a
-  // segment (together the segments make a split archive that the standard
-  // tools read), last week's copy, or nothing; and no half-written file.
+  // segment (together the segments make a split archive from which 7-Zip
+  // extracts `files`), last week's copy, or nothing; and no half-written file.
   void expectDisks(const std::vector<fs::path>& disks, const std::vector<Left>& left,
                    const std::map<std::string, std::string>& files, const std::string& lastWeek) {
     std::vector<fs::path> segments;
@@ -108,8 +129,11 @@ class Archives : public testing::Test {
     if (segments.empty() || testing::Test::HasFailure()) return;
     std::string output;
     const fs::path gathered = gatherSegments(segments, env.root() / "gathered");
-    EXPECT_EQ(run({"7zz", "t", gathered.string()}, &output), 0) << output;
-    fs::remove_all(env.root() / "gathered");
+    const fs::path extracted = env.root() / "extracted";
+    EXPECT_EQ(run({"7zz", "x", "-o" + extracted.string(), gathered.string()}, &output), 0) << output;
+    EXPECT_EQ(restored(extracted), files);
+    fs::remove_all(gathered.parent_path());
+    fs::remove_all(extracted);
   }
 
   testsupport::TestEnvironment env;
@@ -489,6 +513,104 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
       }
       fs::remove_all(disk);
     }
+  }
+}
+
+// Last week's copy gives way only when a whole copy of it waits on the hard
+// disk, to go back if the new copy does not end; as a normal user meets it
+// on real disks, the temp folder on a nearly full ext4 disk may hold only
+// part of it, and a copy that root wrote into the blocks reserved for root
+// could not come back, since those blocks are root's alone once it is gone.
+// Then the person is asked before anything on the disk gives way.
+TEST_F(Archives, LastWeeksCopyGivesWayOnlyWhenAWholeCopyOfItCanGoBack) {
+  constexpr size_t kKiB = 1024;
+  constexpr size_t kLastWeek = 230000;
+  enum Setting { kOwnCopyFillingTheDisk, kTempNearlyFull, kInRootsReserve };
+  struct Case {
+    const char* what;
+    Setting setting;
+    bool letGo;  // the answer when asked whether last week's copy may go
+    int swaps;   // disk prompts answered with the next disk; then Cancel
+    bool asked;
+    int result;
+    std::vector<Left> left;
+  } cases[] = {
+      {"a nearly full temp folder, the copy stopped", kTempNearlyFull, false, 1, true, zc::kCancelled, {kOld, kNone}},
+      {"a nearly full temp folder, last week's copy let go, the second disk cancelled",
+       kTempNearlyFull,
+       true,
+       0,
+       true,
+       zc::kCancelled,
+       {kNone, kNone}},
+      {"root's copy in root's reserve, the copy stopped",
+       kInRootsReserve,
+       false,
+       1,
+       true,
+       zc::kCancelled,
+       {kOld, kNone}},
+      {"root's copy in root's reserve, let go", kInRootsReserve, true, 1, true, zc::kSuccess, {kSegment, kSegment}},
+      {"the user's own copy filling the disk, the second disk cancelled",
+       kOwnCopyFillingTheDisk,
+       true,
+       0,
+       false,
+       zc::kCancelled,
+       {kOld, kNone}},
+  };
+  fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(env.dosDevices(), fs::perms::all);
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(500 * kKiB, 51)},
+                                                    {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 52)}};
+  writeFiles(files);
+  const std::string lastWeek = noise(kLastWeek, 53);
+  const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2"};
+  const fs::path temp = env.root() / "temp";
+  std::vector<fs::path> folders = disks;
+  folders.push_back(temp);
+  const auto writeLastWeek = [&] { env.writeFile(fs::relative(disks[0], env.root()) / "COPIA.ZIP", lastWeek); };
+  constexpr int kAsked = 32;  // in the child's result: the person was asked
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int child = testsupport::onLoopDisks(
+        folders, 4 << 20, "ext4",
+        [&] {
+          if (c.setting != kInRootsReserve) {
+            writeLastWeek();
+            // Too little room beside last week's copy for the new one.
+            leaveFree(disks[0], c.setting == kOwnCopyFillingTheDisk ? 0 : 100 * kKiB);
+          }
+          // Room for the whole archive on its way to the disks, and some 80 KiB.
+          if (c.setting == kTempNearlyFull) leaveFree(temp, 600 * kKiB);
+          setenv("TMPDIR", temp.c_str(), 1);
+          env.mapDevice("a:", disks[0]);
+          bool asked = false;
+          int swaps = 0;
+          platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+            if (box.title == zc::ArchiveWriter::kOldCopyTitle) {
+              asked = true;
+              return int(c.letGo ? platform::forms::vbOK : platform::forms::vbCancel);
+            }
+            if (++swaps > c.swaps) return int(platform::forms::vbCancel);
+            env.mapDevice("a:", disks[size_t(swaps)]);
+            return int(platform::forms::vbOK);
+          });
+          return backup() | (asked ? kAsked : 0);
+        },
+        [&] {
+          if (c.setting != kInRootsReserve) return;
+          // Half of it in the blocks reserved for root.
+          leaveFree(disks[0], kLastWeek / 2);
+          writeLastWeek();
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ((child & kAsked) != 0, c.asked);
+    EXPECT_EQ(child & ~kAsked, c.result);
+    expectDisks(disks, c.left, files, lastWeek);
+    for (const auto& folder : folders) fs::remove_all(folder);
   }
 }
 
