@@ -117,14 +117,23 @@ int RemovableMedium::write(const char* data, size_t size, size_t& taken) {
   taken = 0;
   if (oldArchive_ && segmentSize_ + size > free_)
     if (const int r = giveWay()) return r;
+  size_t piece = size;
   while (size > 0) {
-    const ssize_t n = ::write(fd_, data, size);
+    const ssize_t n = ::write(fd_, data, std::min(piece, size));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && isFull(errno)) {
-      // Full before the planned end: the old archive's room first, else
-      // the segment ends here.
-      if (!oldArchive_) return kVolumeFull;
-      if (const int r = giveWay()) return r;
+      // Full before the planned end: the old archive's room first.
+      if (oldArchive_) {
+        if (const int r = giveWay()) return r;
+        continue;
+      }
+      // A file system may refuse a write larger than its room as a whole
+      // (ext4 takes nothing of it): smaller pieces, none larger than what it
+      // says is free, take the room there is. The segment ends once nothing
+      // is free or a single block is refused.
+      const Room room = roomOf(final_.parent_path());
+      if (room.free == 0 || piece <= room.block) return kVolumeFull;
+      piece = static_cast<size_t>(std::min<uint64_t>(piece / 2, room.free));
       continue;
     }
     if (n <= 0) return kArchiveWriteFailed;

@@ -453,26 +453,33 @@ TEST_F(Archives, ADiskHoldingLastWeeksCopyTakesWhatFitsInItsFreeSpaceAndTheOldCo
 // Real disks as the till's user has them: ext2 and ext4 file systems on
 // which a normal user may write less than the free count says, since a
 // file takes blocks of its own for its block map and the blocks reserved
-// for root are not this user's.
+// for root are not this user's. With a volume setting larger than the
+// disks, the disks alone say when they are full; ext4 refuses a write
+// larger than its room as a whole, so a disk with less than a write's
+// worth free still takes its share before the next disk is asked for.
 TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
   constexpr size_t kKiB = 1024, kMiB = 1024 * kKiB;
   struct Case {
     const char* what;
     const char* type;
-    size_t disk;  // size of each disk
-    size_t data;  // of the database, which does not compress
-    size_t old;   // last week's COPIA.ZIP on disk 1, 0 for none
-    int swaps;    // disk prompts answered with the next disk; then Cancel
+    size_t disk;    // size of each disk
+    size_t data;    // of the database, which does not compress
+    size_t old;     // last week's COPIA.ZIP on disk 1, 0 for none
+    size_t volume;  // the volume size setting, 0 for none
+    size_t room;    // what other files leave free on disk 1, 0 for all of it
+    int swaps;      // disk prompts answered with the next disk; then Cancel
     int result;
     std::vector<Left> left;
   } cases[] = {
-      {"empty 256 KiB ext2 disks", "ext2", 256 * kKiB, 300 * kKiB, 0, 1, zc::kSuccess, {kSegment, kSegment}},
-      {"empty 16 MiB ext4 disks", "ext4", 16 * kMiB, 20 * kMiB, 0, 1, zc::kSuccess, {kSegment, kSegment}},
+      {"empty 256 KiB ext2 disks", "ext2", 256 * kKiB, 300 * kKiB, 0, 0, 0, 1, zc::kSuccess, {kSegment, kSegment}},
+      {"empty 16 MiB ext4 disks", "ext4", 16 * kMiB, 20 * kMiB, 0, 0, 0, 1, zc::kSuccess, {kSegment, kSegment}},
       {"a 16 MiB ext4 disk holding last week's 8 MB copy",
        "ext4",
        16 * kMiB,
        20 * kMiB,
        8000000,
+       0,
+       0,
        1,
        zc::kSuccess,
        {kSegment, kSegment}},
@@ -482,9 +489,32 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
        20 * kMiB,
        8000000,
        0,
+       0,
+       0,
        zc::kCancelled,
        {kOld, kNone}},
+      {"4 MiB ext4 disks and a volume setting larger than they are",
+       "ext4",
+       4 * kMiB,
+       4 * kMiB,
+       0,
+       1 << 30,
+       0,
+       1,
+       zc::kSuccess,
+       {kSegment, kSegment}},
+      {"the same, the first disk with 512 KiB free",
+       "ext4",
+       4 * kMiB,
+       4 * kMiB,
+       0,
+       1 << 30,
+       512 * kKiB,
+       2,
+       zc::kSuccess,
+       {kSegment, kSegment, kSegment}},
   };
+  constexpr int kRoomLeft = 64;  // in the child's result: a disk before the last was not filled
   // The child runs as nobody: the world must be open to it.
   fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
@@ -499,9 +529,16 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
     for (size_t d = 1; d <= c.left.size(); ++d) disks.push_back(env.root() / ("real" + std::to_string(d)));
     const int result = testsupport::onLoopDisks(disks, c.disk, c.type, [&] {
       if (c.old) env.writeFile(fs::relative(disks.front(), env.root()) / "COPIA.ZIP", lastWeek);
+      if (c.room) leaveFree(disks.front(), c.room);
+      if (c.volume) setenv(zc::kVolumeSizeVariable, std::to_string(c.volume).c_str(), 1);
       env.mapDevice("a:", disks.front());
       MediumSwapper swapper(env, [&](int call) { return call <= c.swaps ? disks[size_t(call)] : fs::path(); });
-      return backup();
+      const int r = backup();
+      // Where the disks alone say when they are full, each but the last
+      // takes what it holds, to within a few records.
+      for (size_t d = 0; r == zc::kSuccess && c.volume && d + 1 < disks.size(); ++d)
+        if (freeOn(disks[d]) > 16 * kKiB) return kRoomLeft;
+      return r;
     });
     if (result == testsupport::kChildNotSetUp)
       TW_SKIP_FOR_WANT_OF(std::string("no loop-mounted ") + c.type + " disks (root, mke2fs, loop devices)");
