@@ -136,8 +136,8 @@ class Invoice {
     return true;
   }
 
-  // ---- the header block (ImpreCab) ----
-  bool impreCab(Page& page, RunTimeError& error) {
+  // ---- the header block ----
+  bool ImpreCab(Page& page, RunTimeError& error) {
     static constexpr const char* kItems[] = {"NumeroFactura", "Fecha",     "Hora",      "CodigoCliente",
                                              "NombreCliente", "NIF",       "Direccion", "Poblacion",
                                              "CodigoPostal",  "Provincia", "Mesa",      "Camarero"};
@@ -180,7 +180,7 @@ class Invoice {
   bool layOut(int32_t bodyStart, int32_t bodyRows, std::vector<Page>& pages, RunTimeError& error) {
     static constexpr const char* kColumns[] = {"Referencia", "Descripcion", "Cantidad", "Precio", "Importe"};
     pages.emplace_back();
-    if (!impreCab(pages.back(), error)) return false;
+    if (!ImpreCab(pages.back(), error)) return false;
 
     std::unique_ptr<Recordset> rs;
     if (!firstRow("POSLineas", rs, error)) return false;
@@ -200,7 +200,7 @@ class Invoice {
           firstPage = false;
         } else {
           pages.emplace_back();
-          if (!impreCab(pages.back(), error)) return false;
+          if (!ImpreCab(pages.back(), error)) return false;
         }
         rowCount = 1;
         y = bodyStart;

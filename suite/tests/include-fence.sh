@@ -17,11 +17,19 @@ cases=(
   'pass|handlink/System.cpp|#include <sys/types.h>'
   'pass|payment/Binds.cpp|#include <cashclient/TWarden.h>'
   'pass|handlink/tests/Test.cpp|#include <testsupport/TestEnvironment.h>'
+  'pass|handlink/tests/Up.cpp|#include "../core/Frame.h"'
+  'pass|payment/screens/Up.cpp|#include "../../cashclient/TWarden.h"'
+  'pass|handlink/Around.cpp|#include <wire/../handlink/core/Frame.h>'
   'refuse|handlink/Quoted.cpp|#include "payment/LumoTillwarden.h"'
   'refuse|handlink/Angled.cpp|#include <payment/LumoTillwarden.h>'
   'refuse|handlink/Spaced.cpp|  #  include   <payment/LumoTillwarden.h>'
   'refuse|platform/Up.h|#include <wire/Frame.h>'
   'refuse|handlink/NotATest.cpp|#include <testsupport/TestEnvironment.h>'
+  'refuse|handlink/core/Up.cpp|#include "../../payment/LumoTillwarden.h"'
+  'refuse|handlink/DotUp.cpp|#include "./../payment/LumoTillwarden.h"'
+  'refuse|handlink/Inside.cpp|#include "core/../../payment/LumoTillwarden.h"'
+  'refuse|handlink/Detour.cpp|#include "handlink/../payment/LumoTillwarden.h"'
+  'refuse|handlink/AngledDetour.cpp|#include <handlink/./../payment/LumoTillwarden.h>'
 )
 
 failed=0
