@@ -1,0 +1,31 @@
+#pragma once
+// A network of the calling thread's own, with a loopback of its own, for a
+// link that a firewall drops: once the loopback is pulled down no packet
+// of the links on it arrives any more, and the keep-alive the client sets
+// ends them with a socket error (timed out) within a few seconds, as the
+// system ends a connection whose peer stopped answering. Sockets opened by
+// this thread while it is in the network (a server's, a client's) live in
+// it; the thread goes back to the network it had when the object ends. It
+// needs root (CAP_SYS_ADMIN); without it `enter` says why.
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+class OwnNetwork {
+ public:
+  static std::optional<OwnNetwork> enter(std::string& whyNot);
+  OwnNetwork(OwnNetwork&& other) noexcept;
+  OwnNetwork& operator=(OwnNetwork&&) = delete;
+  OwnNetwork(const OwnNetwork&) = delete;
+  ~OwnNetwork();
+
+  // Pulls the loopback down (every packet dropped) or brings it up again.
+  bool setLoopbackUp(bool up);
+
+ private:
+  explicit OwnNetwork(int previous) : previous_(previous) {}
+  int previous_ = -1;  // the network the thread came from
+};
+
+}  // namespace testsupport
