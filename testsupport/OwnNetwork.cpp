@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <utility>
 
 namespace testsupport {
 
@@ -24,34 +23,32 @@ bool writeSetting(const char* path, const char* value) {
 
 }  // namespace
 
-std::optional<OwnNetwork> OwnNetwork::enter(std::string& whyNot) {
+std::unique_ptr<OwnNetwork> OwnNetwork::enter(std::string& whyNot) {
   const int previous = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
   if (previous < 0) {
     whyNot = std::string("the thread's network: ") + std::strerror(errno);
-    return std::nullopt;
+    return nullptr;
   }
   if (::unshare(CLONE_NEWNET) != 0) {
     whyNot = std::string("a network of its own (root): ") + std::strerror(errno);
     ::close(previous);
-    return std::nullopt;
+    return nullptr;
   }
-  OwnNetwork network(previous);
+  std::unique_ptr<OwnNetwork> network(new OwnNetwork(previous));
   // A peer that stopped answering is given up after about two seconds
   // instead of two hours; these settings are the new network's own.
   if (!writeSetting("/proc/sys/net/ipv4/tcp_keepalive_time", "1") ||
       !writeSetting("/proc/sys/net/ipv4/tcp_keepalive_intvl", "1") ||
       !writeSetting("/proc/sys/net/ipv4/tcp_keepalive_probes", "1")) {
     whyNot = "the keep-alive settings of the new network";
-    return std::nullopt;
+    return nullptr;
   }
-  if (!network.setLoopbackUp(true)) {
+  if (!network->setLoopbackUp(true)) {
     whyNot = std::string("the new network's loopback: ") + std::strerror(errno);
-    return std::nullopt;
+    return nullptr;
   }
   return network;
 }
-
-OwnNetwork::OwnNetwork(OwnNetwork&& other) noexcept : previous_(std::exchange(other.previous_, -1)) {}
 
 OwnNetwork::~OwnNetwork() {
   if (previous_ < 0) return;

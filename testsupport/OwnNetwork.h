@@ -7,17 +7,16 @@
 // this thread while it is in the network (a server's, a client's) live in
 // it; the thread goes back to the network it had when the object ends. It
 // needs root (CAP_SYS_ADMIN); without it `enter` says why.
-#include <optional>
+#include <memory>
 #include <string>
 
 namespace testsupport {
 
 class OwnNetwork {
  public:
-  static std::optional<OwnNetwork> enter(std::string& whyNot);
-  OwnNetwork(OwnNetwork&& other) noexcept;
-  OwnNetwork& operator=(OwnNetwork&&) = delete;
+  static std::unique_ptr<OwnNetwork> enter(std::string& whyNot);
   OwnNetwork(const OwnNetwork&) = delete;
+  OwnNetwork& operator=(const OwnNetwork&) = delete;
   ~OwnNetwork();
 
   // Pulls the loopback down (every packet dropped) or brings it up again.
