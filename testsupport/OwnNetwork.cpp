@@ -35,12 +35,14 @@ std::unique_ptr<OwnNetwork> OwnNetwork::enter(std::string& whyNot) {
     return nullptr;
   }
   std::unique_ptr<OwnNetwork> network(new OwnNetwork(previous));
-  // A peer that stopped answering is given up after about two seconds
-  // instead of two hours; these settings are the new network's own.
+  // A peer that stopped answering is given up after a few seconds instead
+  // of hours, whether the link is idle (keep-alive) or has bytes on their
+  // way (retransmission); these settings are the new network's own.
   if (!writeSetting("/proc/sys/net/ipv4/tcp_keepalive_time", "1") ||
       !writeSetting("/proc/sys/net/ipv4/tcp_keepalive_intvl", "1") ||
-      !writeSetting("/proc/sys/net/ipv4/tcp_keepalive_probes", "1")) {
-    whyNot = "the keep-alive settings of the new network";
+      !writeSetting("/proc/sys/net/ipv4/tcp_keepalive_probes", "1") ||
+      !writeSetting("/proc/sys/net/ipv4/tcp_retries2", "3")) {
+    whyNot = "the time-out settings of the new network";
     return nullptr;
   }
   if (!network->setLoopbackUp(true)) {

@@ -1,12 +1,13 @@
 #pragma once
 // A network of the calling thread's own, with a loopback of its own, for a
-// link that a firewall drops: once the loopback is pulled down no packet
-// of the links on it arrives any more, and the keep-alive the client sets
-// ends them with a socket error (timed out) within a few seconds, as the
-// system ends a connection whose peer stopped answering. Sockets opened by
-// this thread while it is in the network (a server's, a client's) live in
-// it; the thread goes back to the network it had when the object ends. It
-// needs root (CAP_SYS_ADMIN); without it `enter` says why.
+// link that a firewall drops: once the loopback is pulled down no packet of
+// the links on it arrives any more, and the system ends them with a socket
+// error (timed out) within a few seconds, as it ends a connection whose
+// peer stopped answering (an idle one through the keep-alive the client
+// sets). Sockets this thread opens while it is in the network (a server's,
+// a client's) live in it; other threads stay where they were, and the
+// thread goes back to the network it had when the object ends. It needs
+// root (CAP_SYS_ADMIN); without it `enter` says why.
 #include <memory>
 #include <string>
 

@@ -152,10 +152,11 @@ TEST(LostLinks, AResetOrDroppedLinkIsLostAsAClosedOne) {
 
     QElapsedTimer clock;
     clock.start();
-    if (dropped)
+    if (dropped) {
       ASSERT_TRUE(network->setLoopbackUp(false));
-    else
+    } else {
       server.resetLinks();
+    }
     EXPECT_TRUE(tw::testing::pumpUntil([&] { return states.size() == 2; }, 8000));
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_EQ(states, (std::vector<int>{1, 0}));

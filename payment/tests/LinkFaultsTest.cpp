@@ -181,14 +181,17 @@ struct EndedLinks : testing::Till, ::testing::WithParamInterface<LinkEnd> {
   }
 
   void endTheLink() {
-    if (GetParam() == LinkEnd::Reset)
+    if (GetParam() == LinkEnd::Reset) {
       server.resetLinks();
-    else
+    } else {
       ASSERT_TRUE(network->setLoopbackUp(false));
+    }
   }
   // The link is back for the next connection.
   void mendTheNetwork() {
-    if (network) ASSERT_TRUE(network->setLoopbackUp(true));
+    if (network) {
+      ASSERT_TRUE(network->setLoopbackUp(true));
+    }
   }
 };
 
@@ -198,8 +201,8 @@ constexpr int kLossFoundWithinMs = 8000;
 
 // A paced pay-out of 43,80 whose link ends after its first piece: Pay
 // returns at once with the lost link's error and tells the 20,00 the client
-// saw paid; the machine pays on, and the counts read after the reconnection
-// are the machine's.
+// saw paid; the machine pays on, and the counts read on the next link are
+// the machine's.
 TEST_P(EndedLinks, APayOutWhoseLinkEndsTellsWhatTheClientSawPaid) {
   connect();
   server.timeline().setManual(true);
@@ -225,13 +228,14 @@ TEST_P(EndedLinks, APayOutWhoseLinkEndsTellsWhatTheClientSawPaid) {
   EXPECT_TRUE(atRest());
   EXPECT_EQ(stockBefore - server.machine().stockValue(), 4380) << "the machine paid on";
   mendTheNetwork();
-  connect();
+  // The next call connects again.
   expectTheMachinesCounts(*till, server);
 }
 
 // A charge of 12,50 whose link ends once 5,00 are in, with no inactivity
 // question: the window ends at once with the lost link's error and the 5,00.
-// The machine keeps the balance for the next sale, as a closed link leaves it.
+// The machine keeps the balance for the next sale, as a closed link leaves
+// it, and the reconnection tells of it.
 TEST_P(EndedLinks, AChargeWhoseLinkEndsTellsWhatWentIn) {
   connect();
   const std::int64_t stockBefore = server.machine().stockValue();
@@ -254,9 +258,11 @@ TEST_P(EndedLinks, AChargeWhoseLinkEndsTellsWhatWentIn) {
   EXPECT_EQ(out, 0);
   EXPECT_EQ(server.machine().stockValue() - stockBefore, in - out);
   mendTheNetwork();
-  connect();
-  EXPECT_EQ(server.machine().operation().inserted, in);
+  // The next call connects again.
+  boxes.clear();
   expectTheMachinesCounts(*till, server);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Hay un saldo disponible de 5,00 EUR"});
+  EXPECT_EQ(server.machine().operation().inserted, in);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndedLinks, ::testing::Values(LinkEnd::Reset, LinkEnd::Dropped),
