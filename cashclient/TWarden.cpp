@@ -331,32 +331,45 @@ void TWarden::onConnect() {
   WSock.setOption(ws::kLevelSocket, ws::kKeepAlive, 1);
 }
 
-void TWarden::onClose() {
+void TWarden::onClose() { loseLink(); }
+
+// An error on an open link (reset, timed out, unreachable) ends it as the
+// peer's close does: no reply or event can come on it any more, and a
+// caller that waits for the machine's next event must learn that the link
+// is gone. An error before the link opened only fails the connect.
+void TWarden::onError(int number, const std::string& description) {
+  const std::string detail = std::to_string(number) + "-" + description;
+  // Only the connect's own wait is open before the link is.
+  if (st_.EstatComanda[C_CONNECT] == Esperant) {
+    AssignarError(kErrSocket, detail);
+    st_.SocketTancat = true;
+    markWaitsLost();
+    return;
+  }
+  loseLink(detail);
+}
+
+void TWarden::loseLink(const std::string& detail) {
   st_.SocketTancat = true;
   markWaitsLost();
   lostLinkError_ = kErrServiceLink;
-  AssignarError(kErrServiceLink);
+  AssignarError(kErrServiceLink, detail);
   const std::uint8_t old = st_.State;
   st_.State = kStateOff;
   if (st_.CuaEvents.empty()) {
     emit StateChange(kStateOff, old);
     return;
   }
-  // What the machine reported before it closed (the money taken, the end of
-  // the operation) still waits for its tick: the end of the link goes behind
-  // it, so the caller learns of the money before it learns the link is gone.
+  // What the machine reported before the link ended (the money taken, the
+  // end of the operation) still waits for its tick: the end of the link
+  // goes behind it, so the caller learns of the money before it learns the
+  // link is gone.
   EventPendent closed;
   closed.Codi = E_STATECHANGE;
   closed.bPar1 = kStateOff;
   closed.bPar2 = old;
   st_.CuaEvents.push_back(std::move(closed));
   armEventTimer();
-}
-
-void TWarden::onError(int number, const std::string& description) {
-  AssignarError(kErrSocket, std::to_string(number) + "-" + description);
-  st_.SocketTancat = true;
-  markWaitsLost();
 }
 
 void TWarden::markWaitsLost() {

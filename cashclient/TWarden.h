@@ -183,9 +183,10 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   // The controller answered the start-up on this link.
   bool linkStarted_ = false;
   // Why the link ended when this object did not end it (the controller
-  // closed it, or fell silent before the start-up was answered): the error
-  // of a command refused for want of a link until the next connection or
-  // Terminate; 0 when there was no link to lose.
+  // closed it, the link failed, or the controller fell silent before the
+  // start-up was answered): the error of a command refused for want of a
+  // link until the next connection or Terminate; 0 when there was no link
+  // to lose.
   std::int32_t lostLinkError_ = 0;
   // The commands still waiting when the link was lost: a reply read after
   // that came on no live link.
@@ -221,6 +222,10 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   void onConnect();
   void onClose();
   void onError(int number, const std::string& description);
+  // The link ended without this object ending it: State 0, the waits
+  // failed, and the lost link's error (its cause as the detail) until the
+  // next connection.
+  void loseLink(const std::string& detail = {});
   // The commands now waiting will get no reply on this link.
   void markWaitsLost();
   void Timer_Timer();

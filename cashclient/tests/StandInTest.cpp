@@ -4,8 +4,11 @@
 
 #include <signal.h>
 
+#include <QElapsedTimer>
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "cashclient/HostUtils.h"
@@ -15,8 +18,10 @@
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
 #include "standins/controller/ControllerServer.h"
+#include "testsupport/OwnNetwork.h"
 #include "testsupport/RefusingPort.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WantOf.h"
 
 using namespace tw;
 using standins::controller::ControllerServer;
@@ -119,6 +124,51 @@ TEST_F(StandIn, WithheldReplyAndDroppedLink) {
   EXPECT_TRUE(states.empty());
   EXPECT_TRUE(tw::testing::pumpUntil([&] { return states.size() == 2; }));
   EXPECT_EQ(states, (std::vector<int>{1, 0}));
+}
+
+// A link that ends without a close, reset by the controller or dropped by
+// the network (found out by the keep-alive), is lost as a closed one is:
+// State 0 and its change raised, the socket's cause in the description,
+// and the lost link's error for the commands after it.
+TEST(LostLinks, AResetOrDroppedLinkIsLostAsAClosedOne) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped" : "reset");
+    std::unique_ptr<testsupport::OwnNetwork> network;
+    if (dropped) {
+      std::string whyNot;
+      network = testsupport::OwnNetwork::enter(whyNot);
+      if (!network) TW_SKIP_FOR_WANT_OF(whyNot);
+    }
+    testsupport::TestEnvironment env;
+    ControllerServer server;
+    server.setSeed(kSeed);
+    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+    TWarden warden;
+    ASSERT_TRUE(warden.Connect("127.0.0.1", server.hostPort(), server.officePort(), HostMachine, kSeed));
+    ASSERT_TRUE(warden.StartUp(0));
+    std::vector<int> states;
+    QObject::connect(&warden, &TWarden::StateChange, [&](std::uint8_t now, std::uint8_t) { states.push_back(now); });
+    ASSERT_TRUE(tw::testing::pumpUntil([&] { return states == std::vector<int>{1}; }));
+
+    QElapsedTimer clock;
+    clock.start();
+    if (dropped) {
+      ASSERT_TRUE(network->setLoopbackUp(false));
+    } else {
+      server.resetLinks();
+    }
+    EXPECT_TRUE(tw::testing::pumpUntil([&] { return states.size() == 2; }, 8000));
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_EQ(states, (std::vector<int>{1, 0}));
+    EXPECT_EQ(warden.State(), 0);
+    EXPECT_EQ(warden.ErrorCode(), 90);
+    EXPECT_EQ(warden.ErrorDescription().rfind("Error de comunicación con Tillwarden (HLSV)", 0), 0u)
+        << warden.ErrorDescription();
+    std::int32_t coins = 0, notes = 0;
+    EXPECT_FALSE(warden.GetCounters(coins, notes));
+    EXPECT_EQ(warden.ErrorCode(), 90);
+    EXPECT_EQ(warden.ErrorDescription(), "Error de comunicación con Tillwarden (HLSV)");
+  }
 }
 
 // Nothing listens on this PC: Connect starts the service program registered

@@ -5,12 +5,17 @@
 
 #include <QProcess>
 
+#include <QElapsedTimer>
+
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
+#include "testsupport/OwnNetwork.h"
 #include "testsupport/RefusingPort.h"
+#include "testsupport/WantOf.h"
 
 namespace lumo {
 namespace {
@@ -22,6 +27,24 @@ using testing::Play;
 struct LinkFaults : testing::Till {
   LinkFaults() : Till(standins::controller::MachineConfig::euro()) {}
 };
+
+// The counts and the cash box the payment object reads are the machine's.
+void expectTheMachinesCounts(LumoTillwarden& till, standins::controller::ControllerServer& server) {
+  std::string denoms, counts, levels;
+  std::int32_t value = 0;
+  ASSERT_TRUE(till.GetAmounts(denoms, counts, value)) << till.ErrorDescription();
+  EXPECT_EQ(value, server.machine().stockValue());
+  ASSERT_TRUE(till.GetLevels(TWL_CashBox, denoms, levels)) << till.ErrorDescription();
+  std::string machineCounts, machineCashBox;
+  std::istringstream values(denoms);
+  for (std::string denom; std::getline(values, denom, ',');) {
+    const auto* d = server.machine().find(std::stoi(denom));
+    machineCounts += (machineCounts.empty() ? "" : ",") + std::to_string(d->level);
+    machineCashBox += (machineCashBox.empty() ? "" : ",") + std::to_string(d->cashBox);
+  }
+  EXPECT_EQ(counts, machineCounts);
+  EXPECT_EQ(levels, machineCashBox);
+}
 
 // The link closes just after the customer paid: the charge is told the
 // money the machine took.
@@ -114,19 +137,7 @@ TEST_F(LinkFaults, TheLinkDropsAsABlindClosingEmpties) {
   EXPECT_EQ(notes, -7);
   EXPECT_EQ(change, -7);
 
-  std::string denoms, counts, levels;
-  std::int32_t value = 0;
-  ASSERT_TRUE(till->GetAmounts(denoms, counts, value));
-  ASSERT_TRUE(till->GetLevels(TWL_CashBox, denoms, levels));
-  std::string machineCounts, machineCashBox;
-  std::istringstream values(denoms);
-  for (std::string denom; std::getline(values, denom, ',');) {
-    const auto* d = server.machine().find(std::stoi(denom));
-    machineCounts += (machineCounts.empty() ? "" : ",") + std::to_string(d->level);
-    machineCashBox += (machineCashBox.empty() ? "" : ",") + std::to_string(d->cashBox);
-  }
-  EXPECT_EQ(counts, machineCounts);
-  EXPECT_EQ(levels, machineCashBox);
+  expectTheMachinesCounts(*till, server);
   EXPECT_NE(server.machine().find(200)->cashBox, 0) << "the emptying moved coins";
 }
 
@@ -140,6 +151,122 @@ TEST_F(LinkFaults, AControllerSilentAfterTheHandshakeFailsTheConnectAtOnce) {
   EXPECT_EQ(server.received().front().code, wire::C_SETDISPLAYTEXT);
   EXPECT_TRUE(server.waitUntil([&] { return server.linkCount() == 0; })) << "the link is closed";
 }
+
+// How a link ends without a close: the controller resets it (it restarts),
+// or the network drops it (a firewall), which the client's keep-alive finds
+// out within a few seconds.
+enum class LinkEnd { Reset, Dropped };
+
+struct EndedLinks : testing::Till, ::testing::WithParamInterface<LinkEnd> {
+  EndedLinks() : Till(standins::controller::MachineConfig::euro()) {}
+
+  std::unique_ptr<testsupport::OwnNetwork> network;
+
+  void SetUp() override {
+    if (GetParam() == LinkEnd::Dropped) {
+      // The stand-in's and the client's sockets, opened from here on, live on a loopback the test can pull down.
+      std::string whyNot;
+      network = testsupport::OwnNetwork::enter(whyNot);
+      if (!network) TW_SKIP_FOR_WANT_OF(whyNot);
+    }
+    Till::SetUp();
+    // No inactivity question ends a window: only the end of the link can.
+    ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "TempsAbort",
+                                           {platform::registry::Type::DWord, {}, 0u, {}}),
+              platform::registry::kSuccess);
+  }
+  void TearDown() override {
+    server.machine().setPieceInterval(0);
+    Till::TearDown();
+  }
+
+  void endTheLink() {
+    if (GetParam() == LinkEnd::Reset) {
+      server.resetLinks();
+    } else {
+      ASSERT_TRUE(network->setLoopbackUp(false));
+    }
+  }
+  // The link is back for the next connection.
+  void mendTheNetwork() {
+    if (network) {
+      ASSERT_TRUE(network->setLoopbackUp(true));
+    }
+  }
+};
+
+// The reset comes at once; the client's keep-alive gives a dropped link up
+// after about two seconds.
+constexpr int kLossFoundWithinMs = 8000;
+
+// A paced pay-out of 43,80 whose link ends after its first piece: Pay
+// returns at once with the lost link's error and tells the 20,00 the client
+// saw paid; the machine pays on, and the counts read on the next link are
+// the machine's.
+TEST_P(EndedLinks, APayOutWhoseLinkEndsTellsWhatTheClientSawPaid) {
+  connect();
+  server.timeline().setManual(true);
+  server.machine().setPieceInterval(1500);
+  const std::int64_t stockBefore = server.machine().stockValue();
+  std::int32_t seenOut = 0;
+  QObject::connect(&till->machine(), qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::TWarden::ValueOUT),
+                   [&](std::int32_t current, std::int32_t, std::uint8_t) { seenOut = current; });
+  QElapsedTimer clock;
+  Play play({{[&] { return seenOut == 2000; },
+              [&] {
+                endTheLink();
+                clock.start();
+              }}});
+  std::int32_t out = -7;
+  EXPECT_FALSE(till->Pay(4380, out));
+  EXPECT_TRUE(play.done());
+  EXPECT_LT(clock.elapsed(), kLossFoundWithinMs);
+  EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+  EXPECT_EQ(out, 2000);
+
+  server.timeline().advance(1500 * 7);
+  EXPECT_TRUE(atRest());
+  EXPECT_EQ(stockBefore - server.machine().stockValue(), 4380) << "the machine paid on";
+  mendTheNetwork();
+  // The next call connects again.
+  expectTheMachinesCounts(*till, server);
+}
+
+// A charge of 12,50 whose link ends once 5,00 are in, with no inactivity
+// question: the window ends at once with the lost link's error and the 5,00.
+// The machine keeps the balance for the next sale, as a closed link leaves
+// it, and the reconnection tells of it.
+TEST_P(EndedLinks, AChargeWhoseLinkEndsTellsWhatWentIn) {
+  connect();
+  const std::int64_t stockBefore = server.machine().stockValue();
+  std::int32_t seenIn = 0;
+  QObject::connect(&till->machine(), qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::TWarden::ValueIN),
+                   [&](std::int32_t current, std::int32_t, std::uint8_t) { seenIn = current; });
+  QElapsedTimer clock;
+  Play play({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[&] { return seenIn == 500; },
+              [&] {
+                endTheLink();
+                clock.start();
+              }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  EXPECT_TRUE(play.done());
+  EXPECT_LT(clock.elapsed(), kLossFoundWithinMs);
+  EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+  EXPECT_EQ(in, 500);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(server.machine().stockValue() - stockBefore, in - out);
+  mendTheNetwork();
+  // The next call connects again.
+  boxes.clear();
+  expectTheMachinesCounts(*till, server);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Hay un saldo disponible de 5,00 EUR"});
+  EXPECT_EQ(server.machine().operation().inserted, in);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndedLinks, ::testing::Values(LinkEnd::Reset, LinkEnd::Dropped),
+                         [](const auto& info) { return info.param == LinkEnd::Reset ? "Reset" : "Dropped"; });
 
 }  // namespace
 }  // namespace lumo

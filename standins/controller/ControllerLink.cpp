@@ -85,6 +85,20 @@ void ControllerLink::close() {
   if (socket_) socket_->disconnectFromHost();
 }
 
+void ControllerLink::reset() {
+  if (phase_ == Phase::Closed) return;
+  phase_ = Phase::Closed;
+  held_.reset();
+  if (!socket_) return;
+  // A zero linger time makes the close send RST, as a controller that
+  // restarts or a firewall that drops the connection does.
+  if (socket_->socketDescriptor() >= 0) {
+    const linger abortive{1, 0};
+    ::setsockopt(static_cast<int>(socket_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+  }
+  socket_->abort();
+}
+
 void ControllerLink::send(const std::string& bytes) { enqueue({bytes, {}, 0, {}}); }
 
 void ControllerLink::deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then) {

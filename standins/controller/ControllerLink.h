@@ -32,6 +32,9 @@ class ControllerLink : public QObject {
   // What the link writes from now on waits for its close.
   void holdForTheClose();
   void close();
+  // Ends the link with a reset instead of an orderly close: nothing queued
+  // leaves, and the client's next read fails with ECONNRESET.
+  void reset();
 
  private:
   enum class Phase { AwaitStart, AwaitAnswer, Ready, Closed };

@@ -104,6 +104,11 @@ void ControllerServer::closeLinks() {
   for (auto* link : links) link->close();
 }
 
+void ControllerServer::resetLinks() {
+  auto links = links_;
+  for (auto* link : links) link->reset();
+}
+
 void ControllerServer::holdForTheClose() {
   for (auto* link : links_)
     if (link->accepted()) link->holdForTheClose();

@@ -19,6 +19,7 @@
 //   server.push("$106|2#$107|500|0|1#");               // two frames glued in one write
 //   server.waitForCommand(C_PAY);                      // pumps the event loop until it came
 //   server.closeLinks();                               // the peer closes
+//   server.resetLinks();                               // the link is reset (RST)
 //   server.holdForTheClose();                          // what follows leaves with the close
 //   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
 //
@@ -158,6 +159,9 @@ class ControllerServer : public QObject {
   bool pushProperties();
   // Closes every link, as a controller that goes away.
   void closeLinks();
+  // Resets every link (RST), as a controller that restarts or a firewall
+  // that drops the connection.
+  void resetLinks();
   // What every accepted link writes from now on waits for its close and
   // leaves with it in one write.
   void holdForTheClose();

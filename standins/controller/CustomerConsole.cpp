@@ -12,7 +12,7 @@ namespace {
 const char* kHelp =
     "coin <cents> | note <cents> | take | warning <code> <text> | state <n> | protect [<cents>...] | "
     "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
-    "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | "
+    "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | reset | "
     "reply <code> late <ms>|none|close|bytes <bytes>|burst | silent on|off | wait <ms> | "
     "await state <n> | await command <code> | await event <code> | levels | help | quit";
 
@@ -137,6 +137,8 @@ void CustomerConsole::run(const std::string& line) {
     if (!server_.pushProperties()) out_("no client connected");
   } else if (word == "close") {
     server_.closeLinks();
+  } else if (word == "reset") {
+    server_.resetLinks();
   } else if (word == "reply") {
     std::string how;
     if (!(in >> a >> how) || a < 0 || a > 255) return bad();

@@ -18,6 +18,8 @@
 //   push <bytes>             raw bytes to every connected client (a garbled frame too)
 //   properties               pushes the property snapshot
 //   close                    closes every connection
+//   reset                    resets every connection (RST), as a controller that restarts
+//                            or a firewall that drops the link
 //   reply <code> late <ms>   the machine's reply to the next command of that code comes that late
 //   reply <code> none        the next command of that code gets no reply
 //   reply <code> close       the next command of that code closes its link instead

@@ -2,6 +2,9 @@
 // (a person playing the customer), and the program itself started the way
 // the client starts the service.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QProcess>
 
@@ -65,6 +68,25 @@ struct CustomerConsoleTest : ::testing::Test {
     ASSERT_TRUE(server.listen());
   }
 };
+
+// "reset" ends every link with RST, not with an orderly close: the client's
+// next read fails with ECONNRESET, as after a controller's restart.
+TEST_F(CustomerConsoleTest, ResetsEveryLink) {
+  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(client, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(server.hostPort());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_TRUE(server.waitUntil([&] { return server.linkCount() == 1; }));
+  console.feed("reset");
+  EXPECT_TRUE(server.waitUntil([&] { return server.linkCount() == 0; }));
+  char byte = 0;
+  EXPECT_EQ(::recv(client, &byte, 1, 0), -1);
+  EXPECT_EQ(errno, ECONNRESET);
+  ::close(client);
+}
 
 TEST_F(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
   for (const char* line : {"# a customer pays 12,50 with a 20-euro note", "await state 2", "note 2000", "levels"})
