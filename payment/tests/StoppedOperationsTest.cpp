@@ -18,6 +18,7 @@
 namespace lumo {
 namespace {
 
+using standins::controller::ControllerServer;
 using standins::controller::ReplyScript;
 using testing::Play;
 using testing::shownWindow;
@@ -206,6 +207,39 @@ TEST_F(StoppedOperations, AGivenUpOperationCompletedWhileItsEndWaitsToBeRaised) 
     EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
     expectTheTillKnowsWhatMoved(stockBefore, in - out);
   }
+}
+
+// The charge given up at the question, its 10,00 note refused and waiting
+// in the bezel: the machine's end tells the result, and the close waits for
+// the customer to take the note. The controller reports that end once more
+// meanwhile: the call still tells the give-up, not a sale paid with nothing.
+TEST_F(StoppedOperations, AnEndReportedAgainOnceTheResultIsToldChangesNothing) {
+  setTiempoAbort(1);
+  connect();
+  server.machine().setProtectedNotes({1000});
+  const std::int64_t stockBefore = server.machine().stockValue();
+  std::string end;
+  const auto keep = QObject::connect(&server, &ControllerServer::eventPushed, [&](const QString& frame) {
+    if (frame.startsWith("$100|")) end = frame.toStdString();
+  });
+  int ends = 0;
+  const auto count = QObject::connect(&till->machine(), &tw::TWarden::Disabled, [&] { ++ends; });
+  answers = {7, 7};
+  Play play({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(1000, false).ok()); }},
+             {[&] { return ends == 1; }, [&] { ASSERT_TRUE(server.push(end)); }},
+             {[&] { return ends == 2; }, [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  EXPECT_TRUE(play.done());
+  QObject::disconnect(keep);
+  QObject::disconnect(count);
+  server.machine().setProtectedNotes({});
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"Se ha introducido un billete de 10€\r\n¿Desea aceptarlo?", kCountdownQuestion}));
+  EXPECT_EQ(till->ErrorCode(), 23) << till->ErrorDescription();
+  EXPECT_EQ(in, 0);
+  EXPECT_EQ(out, 0);
+  expectTheTillKnowsWhatMoved(stockBefore, in - out);
 }
 
 // The change window's own starts answered after the client's wait, or never:
