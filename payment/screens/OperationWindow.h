@@ -240,7 +240,7 @@ class OperationWindow : public LumoWindow {
   bool closeRequested_ = false;
   bool settling_ = false;  // stopped or given up, waiting for its events
   QTimer* settle_;
-  double lastHeardMs_ = 0;  // the clock's count at the stop or the last event since
+  double lastHeardMs_ = 0;  // the clock's count at the stop or at the last event since
   bool settled_ = false;    // and told
   bool givenUp_ = false;    // by the countdown's No
   EventBindings connections_;
