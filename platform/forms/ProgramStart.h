@@ -16,13 +16,21 @@ enum class Display {
 // Exit status of a program that needs a display and has none.
 inline constexpr int kNoDisplayExitStatus = 1;
 
-// With no display (neither DISPLAY nor WAYLAND_DISPLAY) and no platform chosen
-// in QT_QPA_PLATFORM, an Optional program gets Qt's offscreen platform; a
-// Required one writes one line to standard error and false comes back, for
+// Unless QT_QPA_PLATFORM chooses a platform, an Optional program draws on the
+// display of DISPLAY or WAYLAND_DISPLAY and, when there is none or it cannot
+// be opened (a stale DISPLAY copied into a crontab or left by an ssh
+// session), on Qt's offscreen platform. A Required one without DISPLAY and
+// WAYLAND_DISPLAY writes one line to standard error and false comes back, for
 // main to end with kNoDisplayExitStatus.
 // A write to a printer, pipe or socket whose reader has gone away fails with
 // EPIPE, which the program reports as it reports a printer that is off,
 // instead of being ended without a word by SIGPIPE.
 bool prepareProgram(std::string_view program, Display display);
+
+// Whether nobody sees the windows: an Optional program that draws on Qt's
+// offscreen or minimal platform. Its message boxes then take their default
+// answer (MessageBox.h), and a window that would wait for a person to close
+// it is not shown.
+bool nobodySeesTheWindows();
 
 }  // namespace platform::forms
