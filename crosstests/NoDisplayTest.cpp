@@ -1,7 +1,7 @@
-// Every program started where no display is (cron, ssh): the ones that need
-// nobody run on the offscreen platform and end by themselves; the ones with
-// windows for a person say in one line that they need a display and end with
-// a failing status. None of them aborts in Qt.
+// Every program started where no display is, or none that it can open (cron,
+// ssh): the ones that need nobody run on the offscreen platform and end by
+// themselves; the ones with windows for a person say that they need a display
+// and end with a failing status. None of them aborts in Qt.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,20 +78,35 @@ TEST(NoDisplay, UnattendedProgramsRunOffscreenTheOthersSaySoAndEnd) {
       {"Torvane", {}, true},
       {"PosStandin", {}, true},
   };
-  for (const Program& program : programs) {
-    SCOPED_TRACE(program.name);
-    const Ended ended = run(program.name, program.arguments, env.root());
-    EXPECT_TRUE(ended.end.exited) << "ended by signal " << ended.end.status << ":\n" << ended.errors;
-    EXPECT_EQ(ended.errors.find("qt.qpa"), std::string::npos) << ended.errors;
-    const std::string said = program.name + ": needs a display";
-    if (program.needsPerson) {
-      EXPECT_EQ(ended.end.status, 1);
-      EXPECT_EQ(ended.errors.rfind(said, 0), 0u) << ended.errors;
-      EXPECT_EQ(ended.errors.find('\n'), ended.errors.size() - 1) << ended.errors;
-    } else {
-      EXPECT_EQ(ended.errors.find(said), std::string::npos) << ended.errors;
+  // No display, then one that cannot be opened (left in a crontab by an ssh session).
+  for (const char* display : {"", ":987"}) {
+    if (*display)
+      setenv("DISPLAY", display, 1);
+    else
+      unsetenv("DISPLAY");
+    for (const Program& program : programs) {
+      SCOPED_TRACE(program.name + " DISPLAY=" + display);
+      const Ended ended = run(program.name, program.arguments, env.root());
+      EXPECT_TRUE(ended.end.exited) << "ended by signal " << ended.end.status << ":\n" << ended.errors;
+      const std::string said = program.name + ": needs a display";
+      if (!program.needsPerson) {
+        EXPECT_EQ(ended.errors.find(said), std::string::npos) << ended.errors;
+      } else if (*display) {
+        EXPECT_EQ(ended.end.status, 1);
+        EXPECT_NE(ended.errors.find(said + " to show its windows (the display :987 cannot be opened)\n"),
+                  std::string::npos)
+            << ended.errors;
+      } else {
+        EXPECT_EQ(ended.end.status, 1);
+        EXPECT_EQ(ended.errors.rfind(said, 0), 0u) << ended.errors;
+        EXPECT_EQ(ended.errors.find('\n'), ended.errors.size() - 1) << ended.errors;
+      }
+      if (!*display) {
+        EXPECT_EQ(ended.errors.find("qt.qpa"), std::string::npos) << ended.errors;
+      }
     }
   }
+  unsetenv("DISPLAY");
   unsetenv("TW_MESSAGEBOX_ANSWERS");
   unsetenv("TW_FILE_PRINTERS");
   setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -1,5 +1,6 @@
 #include "platform/forms/ProgramStart.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <csignal>
@@ -16,35 +17,63 @@ bool isSet(const char* variable) {
   return value && *value;
 }
 
-bool& runsUnattended() {
-  static bool unattended = false;
-  return unattended;
+// What prepareProgram was told, and whether it chose the platforms itself.
+struct Start {
+  std::string program;
+  Display display = Display::Required;
+  bool prepared = false;
+  bool platformsChosen = false;
+};
+
+Start& start() {
+  static Start current;
+  return current;
+}
+
+bool drawsOffscreen() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == "offscreen" || platform == "minimal";
+}
+
+// Run once the application object has its platform: a program for a person
+// whose display could not be opened has fallen back on offscreen, where
+// nobody could use its windows, and ends as it would without a display.
+void refuseLostDisplay() {
+  const Start& s = start();
+  if (s.display != Display::Required || !s.platformsChosen || !drawsOffscreen()) return;
+  std::fprintf(stderr, "%s: needs a display to show its windows (the display %s cannot be opened)\n", s.program.c_str(),
+               std::getenv("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY"));
+  std::fflush(nullptr);
+  std::_Exit(kNoDisplayExitStatus);
 }
 
 }  // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(refuseLostDisplay)
+
 bool prepareProgram(std::string_view program, Display display) {
   std::signal(SIGPIPE, SIG_IGN);
-  runsUnattended() = display == Display::Optional;
+  start() = Start{std::string(program), display, true, false};
   if (isSet("QT_QPA_PLATFORM")) return true;
-  if (display == Display::Optional) {
-    // Qt takes the first platform of the list that starts, in the order it
-    // prefers them itself.
-    std::string platforms;
-    if (isSet("WAYLAND_DISPLAY")) platforms += "wayland;";
-    if (isSet("DISPLAY")) platforms += "xcb;";
-    setenv("QT_QPA_PLATFORM", (platforms + "offscreen").c_str(), 1);
-    return true;
+  const bool hasDisplay = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+  if (display == Display::Required && !hasDisplay) {
+    std::fprintf(stderr, "%.*s: needs a display to show its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+                 int(program.size()), program.data());
+    return false;
   }
-  if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return true;
-  std::fprintf(stderr, "%.*s: needs a display to show its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
-               int(program.size()), program.data());
-  return false;
+  // Qt takes the first platform of the list that starts, in the order it
+  // prefers them itself; a display that cannot be opened leaves offscreen.
+  std::string platforms;
+  if (isSet("WAYLAND_DISPLAY")) platforms += "wayland;";
+  if (isSet("DISPLAY")) platforms += "xcb;";
+  setenv("QT_QPA_PLATFORM", (platforms + "offscreen").c_str(), 1);
+  start().platformsChosen = true;
+  return true;
 }
 
 bool nobodySeesTheWindows() {
-  const QString platform = QGuiApplication::platformName();
-  return runsUnattended() && (platform == "offscreen" || platform == "minimal");
+  const Start& s = start();
+  return s.prepared && s.display == Display::Optional && drawsOffscreen();
 }
 
 }  // namespace platform::forms

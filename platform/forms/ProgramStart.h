@@ -16,12 +16,14 @@ enum class Display {
 // Exit status of a program that needs a display and has none.
 inline constexpr int kNoDisplayExitStatus = 1;
 
-// Unless QT_QPA_PLATFORM chooses a platform, an Optional program draws on the
-// display of DISPLAY or WAYLAND_DISPLAY and, when there is none or it cannot
-// be opened (a stale DISPLAY copied into a crontab or left by an ssh
-// session), on Qt's offscreen platform. A Required one without DISPLAY and
-// WAYLAND_DISPLAY writes one line to standard error and false comes back, for
-// main to end with kNoDisplayExitStatus.
+// Unless QT_QPA_PLATFORM chooses a platform, a program draws on the display
+// of DISPLAY or WAYLAND_DISPLAY. A display that cannot be opened (a stale
+// DISPLAY copied into a crontab or left by an ssh session) counts as none:
+// an Optional program then draws on Qt's offscreen platform, as it does with
+// no display at all. A Required one with no display writes one line to
+// standard error and false comes back, for main to end with
+// kNoDisplayExitStatus; with one that cannot be opened it writes that line
+// and ends with kNoDisplayExitStatus as its application object starts.
 // A write to a printer, pipe or socket whose reader has gone away fails with
 // EPIPE, which the program reports as it reports a printer that is off,
 // instead of being ended without a word by SIGPIPE.
