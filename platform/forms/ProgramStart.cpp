@@ -42,7 +42,7 @@ void refuseLostDisplay() {
   const Start& s = start();
   if (s.display != Display::Required || !s.platformsChosen || !drawsOffscreen()) return;
   std::fprintf(stderr, "%s: needs a display to show its windows (the display %s cannot be opened)\n", s.program.c_str(),
-               std::getenv("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY"));
+               std::getenv(isSet("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY"));
   std::fflush(nullptr);
   std::_Exit(kNoDisplayExitStatus);
 }
