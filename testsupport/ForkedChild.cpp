@@ -5,9 +5,11 @@
 #include <linux/loop.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,6 +208,44 @@ int asOrdinaryUser(const std::function<int()>& body) {
     if (geteuid() == 0 && !becomeNobody()) return kChildNotSetUp;
     return body();
   });
+}
+
+ProgramEnd runBounded(const std::vector<std::string>& words, const fs::path& output, std::chrono::milliseconds bound,
+                      RunAs as) {
+  std::vector<std::string> copies = words;
+  std::vector<char*> argv;
+  for (std::string& word : copies) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0)
+      _exit(kChildNotSetUp);
+    if (as == RunAs::OrdinaryUser && geteuid() == 0 && !becomeNobody()) _exit(kChildNotSetUp);
+    execv(argv[0], argv.data());
+    _exit(kChildNotSetUp);
+  }
+  // The process's descriptor becomes readable when it ends.
+  const int handle = int(syscall(SYS_pidfd_open, child, 0));
+  pollfd ending{handle, POLLIN, 0};
+  int ready = -1;
+  if (handle >= 0) {
+    do ready = poll(&ending, 1, int(bound.count()));
+    while (ready < 0 && errno == EINTR);
+    close(handle);
+  }
+  ProgramEnd end;
+  end.hung = ready == 0;
+  if (ready <= 0) kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (ready < 0) return end;
+  end.exited = WIFEXITED(status);
+  end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+  return end;
 }
 
 bool SteppedChild::Link::signal() { return sendWord(socket_); }

@@ -6,9 +6,11 @@
 // the test asserts on that number and on the files the child left.
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -41,6 +43,24 @@ int onLoopDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t
 // runs as root): permissions hold for it. The files it must reach have to
 // be open to that user.
 int asOrdinaryUser(const std::function<int()>& body);
+
+// How a program started by runBounded ended.
+struct ProgramEnd {
+  bool hung = false;    // still running at the bound, and killed then
+  bool exited = false;  // ended by itself with exit status `status`; else by the signal `status`
+  int status = -1;      // -1: it could not be watched, and was killed at once
+};
+
+enum class RunAs { Caller, OrdinaryUser };
+
+// Runs the program `words[0]` with the arguments after it as cron starts a
+// job: standard input from /dev/null, standard output and error into the file
+// `output`, as the caller or as an ordinary user (nobody, when the test runs
+// as root). A program still running after `bound` is killed, so that a hang
+// fails the test instead of stopping the suite. A child that cannot be set up
+// (or exec) ends with kChildNotSetUp.
+ProgramEnd runBounded(const std::vector<std::string>& words, const std::filesystem::path& output,
+                      std::chrono::milliseconds bound, RunAs as = RunAs::Caller);
 
 // A body that runs in a forked child beside the test (another program
 // holding a file, a lock, a transaction), in step with it: the child tells

@@ -1,9 +1,7 @@
 #include "kitchenprint/app/ProgramHost.h"
 
-#include <QGuiApplication>
 #include <QLocale>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "platform/debugout/DebugOut.h"
@@ -12,28 +10,13 @@
 
 namespace kitchenprint {
 
-namespace {
-
-// Set for programs run unattended: the box layer answers from that file and
-// writes every box to standard error itself.
-bool unattended() { return std::getenv("TW_MESSAGEBOX_ANSWERS") != nullptr; }
-
-bool nobodyWatches() {
-  const QString platform = QGuiApplication::platformName();
-  return platform == "offscreen" || platform == "minimal";
-}
-
-}  // namespace
-
 bool ProgramHost::showMessage(std::string_view text) {
-  if (unattended()) {
-    platform::forms::msgBox(text, platform::forms::vbOKOnly, programName_);
-    return true;
-  }
-  std::cerr << programName_ << ": " << text << std::endl;
-  if (nobodyWatches()) return false;
-  platform::forms::msgBox(text, platform::forms::vbOKOnly, programName_);
-  return true;
+  namespace pf = platform::forms;
+  // The box layer writes the boxes that a file or nobody answers to standard error itself.
+  const pf::BoxAnswerer answerer = pf::boxAnswerer();
+  if (answerer == pf::BoxAnswerer::Person) std::cerr << programName_ << ": " << text << std::endl;
+  pf::msgBox(text, pf::vbOKOnly, programName_);
+  return answerer != pf::BoxAnswerer::DefaultButton;
 }
 
 void ProgramHost::report(std::string_view text) {

@@ -13,8 +13,8 @@ class ProgramHost : public Host {
  public:
   explicit ProgramHost(std::string programName) : programName_(std::move(programName)) {}
 
-  // With no display and no unattended answers nobody could close the box:
-  // the text goes to standard error alone.
+  // With no display and no unattended answers nobody closes the box: it
+  // answers by itself and false comes back.
   bool showMessage(std::string_view text) override;
   void report(std::string_view text) override;
   void sleep(int milliseconds) override;

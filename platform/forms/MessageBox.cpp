@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/basic/Trimmed.h"
+#include "platform/forms/ProgramStart.h"
 
 namespace platform::forms {
 
@@ -63,6 +64,15 @@ QMessageBox::Icon iconFor(int picture) {
     default:
       return QMessageBox::NoIcon;
   }
+}
+
+int defaultButtonIndex(int style) { return (style & 0x300) >> 8; }
+
+// The button that Enter presses: the one the style names, or the first when it names none of the box.
+int defaultAnswer(int style) {
+  const auto buttons = buttonsFor(style & 0x0F);
+  const size_t index = size_t(defaultButtonIndex(style));
+  return buttons[index < buttons.size() ? index : 0].result;
 }
 
 constexpr std::array<const char*, 8> kAnswerWords = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
@@ -158,19 +168,35 @@ class AnswerFile {
 
 }  // namespace
 
+BoxAnswerer boxAnswerer() {
+  if (answerer()) return BoxAnswerer::Answerer;
+  if (AnswerFile::instance()) return BoxAnswerer::AnswersFile;
+  if (nobodySeesTheWindows()) return BoxAnswerer::DefaultButton;
+  return BoxAnswerer::Person;
+}
+
 int msgBox(std::string_view prompt, int style, std::string_view title) {
   MessageBoxRequest request{std::string(prompt), style, std::string(title)};
-  if (answerer()) return answerer()(request);
   const QString shownTitle =
       title.empty() ? QCoreApplication::applicationName() : QString::fromUtf8(title.data(), qsizetype(title.size()));
-  if (auto* file = AnswerFile::instance()) return file->answer(request, shownTitle.toStdString());
+  switch (boxAnswerer()) {
+    case BoxAnswerer::Answerer:
+      return answerer()(request);
+    case BoxAnswerer::AnswersFile:
+      return AnswerFile::instance()->answer(request, shownTitle.toStdString());
+    case BoxAnswerer::DefaultButton:
+      std::cerr << shownTitle.toStdString() << ": " << prompt << std::endl;
+      return defaultAnswer(style);
+    case BoxAnswerer::Person:
+      break;
+  }
 
   QMessageBox box;
   box.setWindowTitle(shownTitle);
   box.setText(QString::fromUtf8(prompt.data(), qsizetype(prompt.size())));
   box.setIcon(iconFor(style & 0x70));
   const auto buttons = buttonsFor(style & 0x0F);
-  const int defaultIndex = (style & 0x300) >> 8;
+  const int defaultIndex = defaultButtonIndex(style);
   for (size_t i = 0; i < buttons.size(); ++i) {
     QPushButton* b = box.addButton(buttons[i].button);
     if (int(i) == defaultIndex) box.setDefaultButton(b);

@@ -13,7 +13,12 @@
 //   answer is not a button of its box or not an answer at all, the program
 //   writes what happened to standard error and ends at once with exit status
 //   kUnansweredExitStatus instead of waiting for a person.
-// An installed answerer is asked before the file.
+// - by nobody, in a program whose windows nobody sees (no display, see
+//   ProgramStart.h) and that has no answers file: the box's title and text
+//   go to standard error as "title: text", and the box takes its
+//   default button (the one of vbDefaultButton2 or 3, else the first), as a
+//   person pressing Enter would. Such a box never waits.
+// An installed answerer is asked before the file, the file before nobody.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,6 +61,10 @@ struct MessageBoxRequest {
 int msgBox(std::string_view prompt, int style = vbOKOnly, std::string_view title = {});
 
 inline constexpr int kUnansweredExitStatus = 3;
+
+// Who answers the boxes of this program now, in the order above.
+enum class BoxAnswerer { Answerer, AnswersFile, DefaultButton, Person };
+BoxAnswerer boxAnswerer();
 
 using Answerer = std::function<int(const MessageBoxRequest&)>;
 // Installs the answerer; an empty function shows real windows again.

@@ -1,8 +1,12 @@
 #include "platform/forms/ProgramStart.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace platform::forms {
 
@@ -13,18 +17,63 @@ bool isSet(const char* variable) {
   return value && *value;
 }
 
+// What prepareProgram was told, and whether it chose the platforms itself.
+struct Start {
+  std::string program;
+  Display display = Display::Required;
+  bool prepared = false;
+  bool platformsChosen = false;
+};
+
+Start& start() {
+  static Start current;
+  return current;
+}
+
+bool drawsOffscreen() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == "offscreen" || platform == "minimal";
+}
+
+// Run once the application object has its platform: a program for a person
+// whose display could not be opened has fallen back on offscreen, where
+// nobody could use its windows, and ends as it would without a display.
+void refuseLostDisplay() {
+  const Start& s = start();
+  if (s.display != Display::Required || !s.platformsChosen || !drawsOffscreen()) return;
+  std::fprintf(stderr, "%s: needs a display to show its windows (the display %s cannot be opened)\n", s.program.c_str(),
+               std::getenv(isSet("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY"));
+  std::fflush(nullptr);
+  std::_Exit(kNoDisplayExitStatus);
+}
+
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(refuseLostDisplay)
 
 bool prepareProgram(std::string_view program, Display display) {
   std::signal(SIGPIPE, SIG_IGN);
-  if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return true;
-  if (display == Display::Optional) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return true;
+  start() = Start{std::string(program), display, true, false};
+  if (isSet("QT_QPA_PLATFORM")) return true;
+  const bool hasDisplay = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+  if (display == Display::Required && !hasDisplay) {
+    std::fprintf(stderr, "%.*s: needs a display to show its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+                 int(program.size()), program.data());
+    return false;
   }
-  std::fprintf(stderr, "%.*s: needs a display to show its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
-               int(program.size()), program.data());
-  return false;
+  // Qt takes the first platform of the list that starts, in the order it
+  // prefers them itself; a display that cannot be opened leaves offscreen.
+  std::string platforms;
+  if (isSet("WAYLAND_DISPLAY")) platforms += "wayland;";
+  if (isSet("DISPLAY")) platforms += "xcb;";
+  setenv("QT_QPA_PLATFORM", (platforms + "offscreen").c_str(), 1);
+  start().platformsChosen = true;
+  return true;
+}
+
+bool nobodySeesTheWindows() {
+  const Start& s = start();
+  return s.prepared && s.display == Display::Optional && drawsOffscreen();
 }
 
 }  // namespace platform::forms

@@ -16,13 +16,23 @@ enum class Display {
 // Exit status of a program that needs a display and has none.
 inline constexpr int kNoDisplayExitStatus = 1;
 
-// With no display (neither DISPLAY nor WAYLAND_DISPLAY) and no platform chosen
-// in QT_QPA_PLATFORM, an Optional program gets Qt's offscreen platform; a
-// Required one writes one line to standard error and false comes back, for
-// main to end with kNoDisplayExitStatus.
+// Unless QT_QPA_PLATFORM chooses a platform, a program draws on the display
+// of DISPLAY or WAYLAND_DISPLAY. A display that cannot be opened (a stale
+// DISPLAY copied into a crontab or left by an ssh session) counts as none:
+// an Optional program then draws on Qt's offscreen platform, as it does with
+// no display at all. A Required one with no display writes one line to
+// standard error and false comes back, for main to end with
+// kNoDisplayExitStatus; with one that cannot be opened it writes that line
+// and ends with kNoDisplayExitStatus as its application object starts.
 // A write to a printer, pipe or socket whose reader has gone away fails with
 // EPIPE, which the program reports as it reports a printer that is off,
 // instead of being ended without a word by SIGPIPE.
 bool prepareProgram(std::string_view program, Display display);
+
+// Whether nobody sees the windows: an Optional program that draws on Qt's
+// offscreen or minimal platform. Its message boxes then take their default
+// answer (MessageBox.h), and a window that would wait for a person to close
+// it is not shown.
+bool nobodySeesTheWindows();
 
 }  // namespace platform::forms

@@ -54,6 +54,39 @@ TEST(MessageBox, RealWindowButtonsGiveWindowsResults) {
   setAnswerer(previous);
 }
 
+// A program that runs unattended with no display and no answers file: each
+// box goes to standard error and takes the button that Enter would press.
+TEST(MessageBox, ABoxNobodySeesTakesItsDefaultButton) {
+  const QStringList styles = {
+      QString::number(vbOKOnly + vbCritical),
+      QString::number(vbYesNo),
+      QString::number(vbYesNo + vbDefaultButton2),
+      QString::number(vbYesNoCancel + vbDefaultButton3),
+      QString::number(vbRetryCancel),
+      QString::number(vbOKCancel + vbDefaultButton3),  // names no button of the box: the first
+  };
+  // No display, or one that cannot be opened (left behind by an ssh session).
+  for (const char* display : {"", ":987"}) {
+    SCOPED_TRACE(display);
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("TW_MESSAGEBOX_ANSWERS");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    environment.insert("DISPLAY", display);
+    child.setProcessEnvironment(environment);
+    child.start(qEnvironmentVariable("TW_BIN_DIR") + "/messagebox_child", styles);
+    ASSERT_TRUE(child.waitForFinished(30000)) << "still waiting for a box nobody sees";
+    const auto err = child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << err;
+    EXPECT_EQ(child.readAllStandardOutput().toStdString(), "1\n6\n7\n2\n4\n1\n");
+    for (const char* expected :
+         {"messagebox_child: ¿Seguir?\r\nPaso 1\n", "Caja 2: ¿Seguir?\r\nPaso 2\n", "Caja 6: ¿Seguir?\r\nPaso 6\n"})
+      EXPECT_NE(err.find(expected), std::string::npos) << expected << "\nin\n" << err;
+  }
+}
+
 // A program run from outside takes its answers from the file named by
 // TW_MESSAGEBOX_ANSWERS, and ends instead of waiting when they do not fit.
 TEST(MessageBox, UnattendedProgramTakesItsAnswersFromAFile) {

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   platform::errors::RunTimeError error;
   if (printtools::listPrinters(platform::winpath::programFolder(), error)) return 0;
   platform::forms::msgBox(printtools::printerScanMessage(error), platform::forms::vbOKOnly, printtools::kPrinterScan);
+  if (platform::forms::nobodySeesTheWindows()) return 1;  // nobody would close it
   printtools::PreparingWindow window;
   window.showModal();  // until the user closes it
   return 1;
