@@ -411,7 +411,8 @@ bool Connection::backUp(const std::filesystem::path& copy, RunTimeError& error) 
     const int finished = sqlite3_backup_finish(backup);
     result = result == SQLITE_DONE ? finished : result;
   }
-  if (result != SQLITE_OK) error = engineError(target);
+  // A full disk is the same error as when the file's bytes are copied.
+  if (result != SQLITE_OK) error = (result & 0xff) == SQLITE_FULL ? errors::writeError(ENOSPC) : engineError(target);
   sqlite3_close(target);
   return result == SQLITE_OK;
 }

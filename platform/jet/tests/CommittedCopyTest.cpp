@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 #include "platform/jet/Database.h"
+#include "testsupport/ForkedChild.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WantOf.h"
 
 namespace fs = std::filesystem;
 using namespace platform::jet;
@@ -111,6 +115,19 @@ class ReadWatch {
 constexpr int kSales = 20000;
 constexpr int kRecent = 500;
 
+// The sales up to yesterday in the file; today's, committed by `pointOfSale`,
+// which keeps the database open, still in the WAL in that mode.
+int fillSales(const OtherProgram& pointOfSale, bool wal) {
+  return pointOfSale.exec(std::string(wal ? "PRAGMA journal_mode = WAL; " : "") +
+                          "PRAGMA wal_autocheckpoint = 0; CREATE TABLE Ventas (Ticket INTEGER, Plato TEXT); "
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(kSales) + ") INSERT INTO Ventas SELECT i, 'Plato ' || i FROM n; " +
+                          (wal ? "PRAGMA wal_checkpoint(TRUNCATE); " : "") +
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(kRecent) + ") INSERT INTO Ventas SELECT " + std::to_string(kSales) +
+                          " + i, 'Hoy ' || i FROM n");
+}
+
 }  // namespace
 
 TEST(CommittedCopy, OnlyAFileWithTheEnginesHeaderIsADatabase) {
@@ -149,18 +166,8 @@ TEST(CommittedCopy, HoldsTheCommitsOfItsMomentInEitherJournalModeWhateverAWriter
     SCOPED_TRACE(wal ? "WAL" : "rollback journal");
     testsupport::TestEnvironment env;
     const fs::path database = env.root() / "PXDatos.MDB";
-    // The sales up to yesterday in the file; today's, committed by a program
-    // that keeps the database open, still in the WAL in that mode.
     OtherProgram pointOfSale(database);
-    ASSERT_EQ(pointOfSale.exec(std::string(wal ? "PRAGMA journal_mode = WAL; " : "") +
-                               "PRAGMA wal_autocheckpoint = 0; CREATE TABLE Ventas (Ticket INTEGER, Plato TEXT); "
-                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                               std::to_string(kSales) + ") INSERT INTO Ventas SELECT i, 'Plato ' || i FROM n; " +
-                               (wal ? "PRAGMA wal_checkpoint(TRUNCATE); " : "") +
-                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                               std::to_string(kRecent) + ") INSERT INTO Ventas SELECT " + std::to_string(kSales) +
-                               " + i, 'Hoy ' || i FROM n"),
-              SQLITE_OK);
+    ASSERT_EQ(fillSales(pointOfSale, wal), SQLITE_OK);
     if (wal) {
       ASSERT_GT(fs::file_size(database.string() + "-wal"), 0u) << "today's sales in the WAL";
     }
@@ -194,5 +201,45 @@ TEST(CommittedCopy, HoldsTheCommitsOfItsMomentInEitherJournalModeWhateverAWriter
     EXPECT_EQ(copy.first("SELECT count(*) FROM Ventas"), std::to_string(kSales + kRecent)) << "today's sales too";
     EXPECT_EQ(copy.first("SELECT count(*) FROM Ventas WHERE Plato = 'cambiado'"), "0") << "nothing of the update";
     EXPECT_EQ(copy.first("PRAGMA journal_mode"), wal ? "wal" : "delete") << "the database's own mode";
+  }
+}
+
+TEST(CommittedCopy, TakenByANormalUserOnARealDiskAndADiskFullWhenItFillsIt) {
+  for (const bool wal : {false, true}) {
+    SCOPED_TRACE(wal ? "WAL" : "rollback journal");
+    testsupport::TestEnvironment env;
+    // The copy runs as nobody: the database and its WAL must be open to it.
+    fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const fs::path database = env.writeFile("PXDatos.MDB", "");
+    fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    // The point of sale in a program of its own, so that the copy's child
+    // inherits no connection to the database.
+    testsupport::SteppedChild pointOfSale([&](auto& link) {
+      const OtherProgram db(database);
+      if (fillSales(db, wal) != SQLITE_OK) return 1;
+      link.signal();
+      link.await();
+      return 0;
+    });
+    ASSERT_TRUE(pointOfSale.await()) << "the point of sale's sales";
+    const fs::path temp = env.root() / "temp";
+    const int result = testsupport::onLoopDisks({temp}, 4 << 20, "ext4", [&] {
+      RunTimeError error;
+      if (!DBEngine::copyDatabase(database, temp / "roomy.MDB", error)) return 2;
+      // Nearly full: less room left than the database takes.
+      std::ofstream filler(temp / "filler", std::ios::binary);
+      const std::string block(4096, '\0');
+      struct statvfs disk {};
+      while (filler && statvfs(temp.c_str(), &disk) == 0 && disk.f_bavail * disk.f_frsize > 64 * 1024)
+        filler.write(block.data(), std::streamsize(block.size())).flush();
+      return DBEngine::copyDatabase(database, temp / "copy.MDB", error) ? 0 : error.number == 61 ? 61 : 1;
+    });
+    EXPECT_EQ(pointOfSale.finish(), 0);
+    if (result == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disk (root, mke2fs, loop devices)");
+    EXPECT_EQ(result, 61) << "error 61, disk full (2: no copy while there was room)";
+    EXPECT_EQ(OtherProgram(temp / "roomy.MDB").first("SELECT count(*) FROM Ventas"), std::to_string(kSales + kRecent));
   }
 }
