@@ -18,7 +18,7 @@ class CommittedCopies {
   // Copies every database (a name ending in .MDB, in any case, with the
   // database engine's header) that the item list names; false with the
   // first database's error (3000 when a writer held it past the busy
-  // time-out, 3343 when the header lies), its file name in failed(). Any
+  // time-out, 3343 for a damaged one), its file name in failed(). Any
   // other file of such a name, say one carried over from the Windows till,
   // has no stand-in: it is archived as it lies.
   bool take(const std::string& itemList, platform::errors::RunTimeError& error);
