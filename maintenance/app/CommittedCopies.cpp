@@ -10,7 +10,9 @@ namespace maintenance {
 bool CommittedCopies::take(const std::string& itemList, platform::errors::RunTimeError& error) {
   for (const auto& listed : platform::zipctl::expandItemList(itemList)) {
     const std::string name = listed.source.filename().string();
-    if (!platform::winpath::foldName(name).ends_with(platform::winpath::foldName(".MDB"))) continue;
+    if (!platform::winpath::foldName(name).ends_with(platform::winpath::foldName(".MDB")) ||
+        !platform::jet::DBEngine::isDatabaseFile(listed.source))
+      continue;
     failed_ = name;
     if (!folder_) {
       error = platform::jet::jetError(platform::jet::jeterrors::kGeneral, "no temporary folder");

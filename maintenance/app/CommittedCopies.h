@@ -15,9 +15,12 @@ namespace maintenance {
 
 class CommittedCopies {
  public:
-  // Copies every database (a name ending in .MDB, in any case) that the
-  // item list names; false with the first database's error (3000 when a
-  // writer held it past the busy time-out), its file name in failed().
+  // Copies every database (a name ending in .MDB, in any case, with the
+  // database engine's header) that the item list names; false with the
+  // first database's error (3000 when a writer held it past the busy
+  // time-out, 3343 for a damaged one), its file name in failed(). Any
+  // other file of such a name, say one carried over from the Windows till,
+  // has no stand-in: it is archived as it lies.
   bool take(const std::string& itemList, platform::errors::RunTimeError& error);
   const std::string& failed() const { return failed_; }
 

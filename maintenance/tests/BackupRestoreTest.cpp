@@ -398,3 +398,28 @@ TEST_F(BackupRestore, NoInTheWarningEndsWithoutTouchingAnything) {
   EXPECT_TRUE(warning.proceed);
   EXPECT_EQ(PointOfSale::files(pos.folder()), before);
 }
+
+TEST_F(BackupRestore, FilesOfADatabasesNameThatAreNoDatabasesGoThereAndBackAsTheyLie) {
+  // A database of the Windows till, carried over; a text.
+  const std::map<std::string, std::string> others{
+      {"PXViejo.MDB", std::string("\0\1\0\0Standard Jet DB\0", 20) + std::string(3000, '\x5a')},
+      {"PXNotas.MDB", "Cierre de caja\r\n"},
+  };
+  for (const auto& [name, bytes] : others) {
+    pos.write(name, bytes);
+    set[name] = bytes;
+  }
+  {
+    Boxes boxes;
+    ASSERT_TRUE(backup());
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
+  }
+  for (const auto& [name, bytes] : others) pos.write(name, "today's");
+  {
+    Boxes boxes;
+    ASSERT_TRUE(restore());
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
+  }
+  const auto now = PointOfSale::files(pos.folder());
+  for (const auto& [name, bytes] : set) EXPECT_EQ(now.at(name), bytes) << name;
+}

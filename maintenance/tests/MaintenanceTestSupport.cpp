@@ -144,6 +144,16 @@ bool enlarge(const fs::path& database) {
 
 int otherProgram(const fs::path& database, Writer writer, testsupport::SteppedChild::Link& link) {
   RawDatabase db(database);
+  if (writer == Writer::Wal) {
+    if (db.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(kRecentSales) + ") INSERT INTO Ventas SELECT " + std::to_string(kSales) +
+                " + i, 'Hoy ' || i, i * 125 FROM n") != SQLITE_OK)
+      return 1;
+    link.signal();
+    link.await();
+    return 0;
+  }
   const bool spill = writer != Writer::Reserving;
   if (db.exec(spill ? "PRAGMA cache_size = 8" : "PRAGMA cache_size = 2000") != SQLITE_OK ||
       db.exec("BEGIN IMMEDIATE") != SQLITE_OK ||

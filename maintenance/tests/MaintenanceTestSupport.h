@@ -95,10 +95,14 @@ enum class Writer {
   Spilled,    // an update of every sale, its pages spilled into the file, not committed yet
   Died,       // the same, and the program died: its journal is hot
   Reserving,  // an update of one sale, still in the program's cache
+  Wal,        // the database in WAL mode, the program's last kRecentSales committed and still in the WAL
 };
+inline constexpr int kRecentSales = 500;
 
 // The other program, as the body of a stepped child: it begins its update,
-// tells the test, and rolls back once the test is done (or dies at once).
+// tells the test, and rolls back once the test is done (or dies at once);
+// in WAL mode it commits its sales, tells the test and keeps the database
+// open, so that the WAL stays, until the test is done.
 int otherProgram(const fs::path& database, Writer writer, testsupport::SteppedChild::Link& link);
 
 // Sales and sales of the other program's uncommitted update in a

@@ -268,6 +268,7 @@ TEST(UnattendedTools, ArchiveEachDatabaseInItsCommittedStateOrFailWithItsError) 
       {Writer::Spilled, "a writer's uncommitted pages in the file, past the busy time-out"},
       {Writer::Died, "a writer that died with its pages in the file"},
       {Writer::Reserving, "a writer whose update is still in its cache"},
+      {Writer::Wal, "a program that turned WAL on, its last sales still in the WAL"},
   };
   for (const auto& tool : tools)
     for (const auto& [writer, what] : writers) {
@@ -305,9 +306,54 @@ TEST(UnattendedTools, ArchiveEachDatabaseInItsCommittedStateOrFailWithItsError) 
       for (const auto& [name, bytes] : zipctl_test::readArchive(pos.folder() / tool.archive)) {
         if (name != tool.entry) continue;
         found = true;
+        if (writer == Writer::Wal) {
+          EXPECT_EQ(salesIn(pos.env, bytes), std::to_string(kSales + kRecentSales) + "|0");
+          continue;
+        }
         EXPECT_EQ(salesIn(pos.env, bytes), std::to_string(kSales) + "|0");
         EXPECT_EQ(bytes, testsupport::TestEnvironment::readFile(database)) << "the committed file, byte for byte";
       }
       EXPECT_TRUE(found) << tool.entry;
     }
+}
+
+TEST(UnattendedTools, ArchiveAFileOfADatabasesNameThatIsNoDatabaseAsItLies) {
+  // A database of the Windows till, carried over; a text.
+  const std::string oldTill = std::string("\0\1\0\0Standard Jet DB\0", 20) + std::string(3000, '\x5a');
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* file;
+    std::string bytes;
+    const char* archive;  // below the program folder
+    const char* entry;
+    std::string ring;  // the ring's row afterwards
+  } cases[] = {
+      {"NightSave", {}, "PXViejo.MDB", oldTill, "COPIA002.ZIP", "TPV/PXViejo.MDB", "3|2|" + day(0)},
+      {"SalesDump",
+       {"ventas.zip"},
+       "DatosEXP.mdb",
+       "Ventas del día\n",
+       "Bandeja_Salida/ventas.zip",
+       "DatosEXP.mdb",
+       "3|1|2026-12-14"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + ", " + c.file);
+    PointOfSale pos;
+    pos.fill();
+    fs::create_directories(pos.folder() / "Bandeja_Salida");
+    pos.write(c.file, c.bytes);
+    const fs::path answers = pos.env.writeFile("answers", "OK\n");
+    std::string errors;
+    EXPECT_EQ(runProgram(c.program, c.arguments, {"TW_MESSAGEBOX_ANSWERS=" + answers.string()}, &errors), 0) << errors;
+    EXPECT_EQ(ringRow(pos.folder()), c.ring);
+    bool found = false;
+    for (const auto& [name, bytes] : zipctl_test::readArchive(pos.folder() / c.archive)) {
+      if (name != c.entry) continue;
+      found = true;
+      EXPECT_EQ(bytes, c.bytes);
+    }
+    EXPECT_TRUE(found) << c.entry;
+  }
 }

@@ -47,7 +47,8 @@ RunTimeError engineError(sqlite3* db) { return engineError(db ? sqlite3_errmsg(d
 
 // The file name as an SQLite URI, byte for byte: SQLite decodes the %XX
 // escapes itself, so a name that is not UTF-8 reaches the file system as it is.
-std::string fileUri(const std::filesystem::path& file) {
+// `mode` "rw" never makes a new empty database; "rwc" does.
+std::string fileUri(const std::filesystem::path& file, const char* mode) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string uri = "file:";
   for (const unsigned char c : file.native()) {
@@ -59,7 +60,7 @@ std::string fileUri(const std::filesystem::path& file) {
       uri += kHex[c & 15];
     }
   }
-  return uri + "?mode=rw";  // mode=rw: never a new empty database
+  return uri + "?mode=" + mode;
 }
 
 bool changesNames(const std::string& sql) {
@@ -206,7 +207,7 @@ std::shared_ptr<Connection> Connection::open(const std::filesystem::path& file, 
       return nullptr;
     }
   }
-  if (sqlite3_open_v2(fileUri(file).c_str(), &connection->db_,
+  if (sqlite3_open_v2(fileUri(file, "rw").c_str(), &connection->db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     error = engineError(connection->db_);
     return nullptr;
@@ -348,13 +349,24 @@ bool Connection::control(const std::string& sql, RunTimeError& error) {
 
 bool Connection::copyTo(const std::filesystem::path& copy, RunTimeError& error) {
   // A read transaction keeps writers out of the file while its bytes are
-  // read; its first read waits for a writer's lock and rolls back what a
-  // writer that died left in the file.
+  // read, and in WAL mode holds the moment the copy is of; its first read
+  // waits for a writer's lock and rolls back what a writer that died left
+  // in the file.
   if (!control("BEGIN", error)) return false;
-  const bool copied = control("SELECT count(*) FROM sqlite_master", error) && copyFile(copy, error);
+  bool wal = false;
+  const bool copied = control("SELECT count(*) FROM sqlite_master", error) && inWalMode(wal, error) &&
+                      (wal ? backUp(copy, error) : copyFile(copy, error));
   RunTimeError ignored;
   control("ROLLBACK", ignored);
   return copied;
+}
+
+bool Connection::inWalMode(bool& wal, RunTimeError& error) {
+  Statement* mode = run("PRAGMA journal_mode", {}, error);
+  if (!mode) return false;
+  wal = mode->atRow() && foldName(mode->value(0).textOr("")) == "wal";
+  mode->finish();
+  return true;
 }
 
 bool Connection::copyFile(const std::filesystem::path& copy, RunTimeError& error) {
@@ -384,6 +396,25 @@ bool Connection::copyFile(const std::filesystem::path& copy, RunTimeError& error
     return false;
   }
   return true;
+}
+
+bool Connection::backUp(const std::filesystem::path& copy, RunTimeError& error) {
+  // In WAL mode the file lacks the commits still in the WAL: SQLite's own
+  // backup copies the pages of the read transaction's moment from wherever
+  // they lie. The copy keeps the database's WAL mode.
+  sqlite3* target = nullptr;
+  int result = sqlite3_open_v2(fileUri(copy, "rwc").c_str(), &target,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+  if (result == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", db_, "main");
+    result = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
+    const int finished = sqlite3_backup_finish(backup);
+    result = result == SQLITE_DONE ? finished : result;
+  }
+  // A full disk is the same error as when the file's bytes are copied.
+  if (result != SQLITE_OK) error = (result & 0xff) == SQLITE_FULL ? errors::writeError(ENOSPC) : engineError(target);
+  sqlite3_close(target);
+  return result == SQLITE_OK;
 }
 
 bool Connection::beginTrans(RunTimeError& error) {

@@ -105,9 +105,10 @@ class Connection {
   // Forgets the names after a statement that may have changed them.
   bool reloadNames(RunTimeError& error);
 
-  // The database's file in its committed state into the file `copy`: what
-  // a writer has not committed is not in it. A writer's lock is waited for
-  // as long as a statement waits.
+  // The database in its committed state into the file `copy`: what a
+  // writer has not committed is not in it, nor what one commits while the
+  // copy is taken. A writer's lock is waited for as long as a statement
+  // waits.
   bool copyTo(const std::filesystem::path& copy, RunTimeError& error);
 
   // Nested transactions: the outermost is a transaction that takes the
@@ -120,7 +121,9 @@ class Connection {
  private:
   Connection() = default;
   bool control(const std::string& sql, RunTimeError& error);
+  bool inWalMode(bool& wal, RunTimeError& error);
   bool copyFile(const std::filesystem::path& copy, RunTimeError& error);
+  bool backUp(const std::filesystem::path& copy, RunTimeError& error);
   std::unique_ptr<Statement> prepare(const std::string& sql, RunTimeError& error);
 
   std::filesystem::path file_;

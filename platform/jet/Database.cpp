@@ -1,5 +1,8 @@
 #include "platform/jet/Database.h"
 
+#include <cstring>
+#include <fstream>
+
 #include "platform/jet/Connection.h"
 #include "platform/jet/JetErrors.h"
 
@@ -58,6 +61,13 @@ std::unique_ptr<Database> DBEngine::openDatabase(const std::filesystem::path& fi
   auto connection = Connection::open(file, sharing == Sharing::Exclusive, error);
   if (!connection) return nullptr;
   return std::unique_ptr<Database>(new Database(std::move(connection)));
+}
+
+bool DBEngine::isDatabaseFile(const std::filesystem::path& file) {
+  static constexpr char kHeader[] = "SQLite format 3";  // 16 bytes with its NUL
+  char header[sizeof kHeader] = {};
+  std::ifstream in(file, std::ios::binary);
+  return in.read(header, sizeof header) && std::memcmp(header, kHeader, sizeof header) == 0;
 }
 
 bool DBEngine::copyDatabase(const std::filesystem::path& file, const std::filesystem::path& copy, RunTimeError& error) {

@@ -61,10 +61,16 @@ class DBEngine {
   }
   static std::unique_ptr<Database> openDatabase(const std::filesystem::path& file, Sharing sharing,
                                                 RunTimeError& error);
-  // The bytes of `file` in its committed state, into the file `copy` (a
+  // Whether the file begins with the header of an SQLite database. A file
+  // without it (one carried over from the Windows till, a text, a short
+  // file) holds no database, whatever its name; an empty one holds no rows.
+  static bool isDatabaseFile(const std::filesystem::path& file);
+  // The database `file` in its committed state, into the file `copy` (a
   // live database's bytes as they lie may hold a writer's uncommitted pages,
-  // with its journal beside them). A writer's lock is waited for as long as
-  // a statement waits, then the copy fails with error 3000.
+  // with its journal beside them, or lack the commits still in its WAL).
+  // The copy is of one moment: what writers commit while it is taken is not
+  // in it. A writer's lock is waited for as long as a statement waits, then
+  // the copy fails with error 3000.
   static bool copyDatabase(const std::filesystem::path& file, const std::filesystem::path& copy, RunTimeError& error);
 };
 
