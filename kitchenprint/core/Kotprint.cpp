@@ -66,7 +66,7 @@ class Run {
 
   int execute() {
     RunTimeError error;
-    if (startUp(error) && imprimirComandas(error)) return 0;
+    if (startUp(error) && ImprimirComandas(error)) return 0;
     settleAfterError();
     host_.showMessage(generalErrorText(error));
     return 1;
@@ -269,7 +269,7 @@ class Run {
   }
 
   // ---- the print phase ----
-  bool imprimirComandas(RunTimeError& error) {
+  bool ImprimirComandas(RunTimeError& error) {
     auto work = transi_->openRecordset(kWorkSorted, error);
     if (!work) return false;
     const WorkLineReader reader(*work);
