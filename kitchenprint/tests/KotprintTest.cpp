@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -14,6 +15,8 @@
 #include "kitchenprint/tests/RecordingHost.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/printing/PrinterList.h"
+#include "testsupport/Eventually.h"
+#include "testsupport/FifoEnds.h"
 #include "testsupport/LeavingPrinter.h"
 #include "testsupport/PseudoTerminal.h"
 #include "testsupport/StalledPrinter.h"
@@ -711,6 +714,77 @@ TEST_F(KotprintTest, SystemPrinterLinesLeaveOnlyOnceTheDocumentIsHandedOver) {
   EXPECT_EQ(count(printed, "Ensalada"), 2u) << printed;
   EXPECT_EQ(count(printed, "document Cocina"), 1u) << printed;
   EXPECT_EQ(inWorkTable(), 0u);
+}
+
+// Killed in the middle of a long ticket (a crash, or the system shutting
+// down): the lines that the printer took before have left the work table, so
+// the next run repeats few dishes, or none when KOTPRINT was asked to end.
+TEST_F(KotprintTest, AKillInTheMiddleOfALongTicketRepeatsFewDishes) {
+  struct Case {
+    const char* name;
+    int signal;
+    size_t mostRepeated;  // dishes that may print twice
+  };
+  const Case cases[] = {{"killed", SIGKILL, 32}, {"asked to end, as at shutdown", SIGTERM, 0}};
+  constexpr int kDishes = 1500;
+  constexpr size_t kLinesBeforeTheKill = 600;
+  const auto dish = [](int i) { return "Plato " + std::to_string(10000 + i).substr(1) + " "; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnvironment env;
+    const fs::path fifo = env.root() / "lp0";
+    testsupport::makeFifo(fifo);
+    env.mapDevice("lpt1", fifo);
+    const int reader = testsupport::openFifoEnd(fifo, O_RDONLY);
+    ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);  // the printer's buffer: a page
+    std::string printed;
+    const auto drain = [&] {
+      char buffer[4096];
+      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
+    };
+    PointOfSale pv(env.programFolder());
+    pv.addCentre(Centre{});
+    platform::jet::RunTimeError error;
+    ASSERT_TRUE(pv.datos().beginTrans(error)) << error.description;
+    for (int i = 1; i <= kDishes; ++i) {
+      Line l;
+      l.description = dish(i);
+      pv.addLine(l);
+    }
+    ASSERT_TRUE(pv.datos().commitTrans(error)) << error.description;
+
+    QProcess first;
+    first.start(programPath("KOTPRINT"), {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The printer takes lines until it has the known number, then none: the
+    // kill finds KOTPRINT in the middle of the ticket.
+    EXPECT_TRUE(testsupport::eventually([&] {
+      drain();
+      return count(printed, "\r\n") >= kLinesBeforeTheKill;
+    }));
+    ASSERT_EQ(::kill(pid_t(first.processId()), c.signal), 0);
+    while (!first.waitForFinished(20)) drain();  // the printer goes on taking what comes
+    drain();
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(first.exitCode(), c.signal);
+    EXPECT_LT(count(printed, " Plato "), size_t(kDishes));
+
+    QProcess second;
+    second.start(programPath("KOTPRINT"), {});
+    while (!second.waitForFinished(20)) drain();
+    drain();
+    ::close(reader);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    size_t repeated = 0;
+    for (int i = 1; i <= kDishes; ++i) {
+      const size_t n = count(printed, dish(i));
+      EXPECT_GE(n, 1u) << dish(i);
+      EXPECT_LE(n, 2u) << dish(i);
+      repeated += n > 1;
+    }
+    EXPECT_LE(repeated, c.mostRepeated);
+    EXPECT_TRUE(pv.rows(pv.transi(), "TransiComancenpre").empty());
+  }
 }
 
 // Two orders stored in quick succession each start KOTPRINT.
