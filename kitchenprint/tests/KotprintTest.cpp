@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "kitchenprint/core/Kotprint.h"
@@ -39,6 +40,24 @@ size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// Pending lines of the first centre, one for each dish from 1 to n, stored at once.
+void addDishes(PointOfSale& pv, int n, const std::function<std::string(int)>& dish) {
+  platform::jet::RunTimeError error;
+  ASSERT_TRUE(pv.datos().beginTrans(error)) << error.description;
+  for (int i = 1; i <= n; ++i) {
+    Line l;
+    l.description = dish(i);
+    pv.addLine(l);
+  }
+  ASSERT_TRUE(pv.datos().commitTrans(error)) << error.description;
+}
+
+// What a printer's pipe holds, read without waiting.
+void readPrinted(int reader, std::string& printed) {
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
 }
 
 const std::string kOn("\x1b\x21\x10\0\0", 5), kOff("\x1b\x21\0\0\0", 5), kBuzzer("\x1b\x42\x03\x02\0", 5),
@@ -557,14 +576,7 @@ TEST_F(KotprintTest, APrinterThatGoesAwayMidTicketPrintsEachDishOnce) {
     env.mapDevice("lpt1", printer.path());
     PointOfSale pv(env.programFolder());
     pv.addCentre(Centre{});
-    platform::jet::RunTimeError error;
-    ASSERT_TRUE(pv.datos().beginTrans(error)) << error.description;
-    for (int i = 1; i <= kDishes; ++i) {
-      Line l;
-      l.description = dish(i);
-      pv.addLine(l);
-    }
-    ASSERT_TRUE(pv.datos().commitTrans(error)) << error.description;
+    addDishes(pv, kDishes, dish);
     if (c.answers) setenv("TW_MESSAGEBOX_ANSWERS", env.writeFile("answers", c.answers).c_str(), 1);
     ChildResult r = runProgram("KOTPRINT", {}, noDisplay);
     unsetenv("TW_MESSAGEBOX_ANSWERS");
@@ -738,20 +750,10 @@ TEST_F(KotprintTest, AKillInTheMiddleOfALongTicketRepeatsFewDishes) {
     const int reader = testsupport::openFifoEnd(fifo, O_RDONLY);
     ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);  // the printer's buffer: a page
     std::string printed;
-    const auto drain = [&] {
-      char buffer[4096];
-      for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
-    };
+    const auto drain = [&] { readPrinted(reader, printed); };
     PointOfSale pv(env.programFolder());
     pv.addCentre(Centre{});
-    platform::jet::RunTimeError error;
-    ASSERT_TRUE(pv.datos().beginTrans(error)) << error.description;
-    for (int i = 1; i <= kDishes; ++i) {
-      Line l;
-      l.description = dish(i);
-      pv.addLine(l);
-    }
-    ASSERT_TRUE(pv.datos().commitTrans(error)) << error.description;
+    addDishes(pv, kDishes, dish);
 
     QProcess first;
     first.start(programPath("KOTPRINT"), {});
@@ -805,10 +807,7 @@ TEST_F(KotprintTest, TwoRunsAtOncePrintEveryLineOnce) {
   QProcess first, second;
   for (QProcess* p : {&first, &second}) p->start(programPath("KOTPRINT"), {});
   std::string printed;
-  auto drain = [&] {
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
-  };
+  const auto drain = [&] { readPrinted(reader, printed); };
   for (QProcess* p : {&first, &second}) {
     while (!p->waitForFinished(20)) drain();
     EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
