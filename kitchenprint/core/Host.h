@@ -2,8 +2,8 @@
 // What the kitchen programs ask of the program around them: the message box,
 // the report of a problem that the run goes past, the system's millisecond
 // wait, the decimal separator of the regional settings and the system's
-// request that the program end. The programs give
-// the real ones (app/ProgramHost.h); tests give a recording stand-in.
+// request that the program end. The programs give the real ones
+// (app/ProgramHost.h); tests give a recording stand-in.
 #include <string_view>
 
 namespace kitchenprint {
