@@ -7,6 +7,7 @@
 #include "platform/debugout/DebugOut.h"
 #include "platform/forms/BlockingSleep.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/process/EndRequest.h"
 
 namespace kitchenprint {
 
@@ -28,5 +29,11 @@ void ProgramHost::report(std::string_view text) {
 void ProgramHost::sleep(int milliseconds) { platform::forms::blockingSleep(uint32_t(milliseconds)); }
 
 char ProgramHost::decimalSeparator() const { return QLocale().decimalPoint().front().toLatin1(); }
+
+void ProgramHost::holdOffEnd() { platform::process::holdOffEnd(); }
+
+void ProgramHost::letEndThrough() { platform::process::letEndThrough(); }
+
+bool ProgramHost::endRequested() const { return platform::process::endRequested(); }
 
 }  // namespace kitchenprint

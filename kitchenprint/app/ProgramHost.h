@@ -2,7 +2,7 @@
 // The kitchen programs' host: message boxes through platform/forms, titled
 // with the program's name; every message and report also on standard error,
 // reports on the debug output; the system's wait; the decimal separator of
-// the regional settings.
+// the regional settings; SIGTERM as the request to end.
 #include <string>
 
 #include "kitchenprint/core/Host.h"
@@ -19,6 +19,9 @@ class ProgramHost : public Host {
   void report(std::string_view text) override;
   void sleep(int milliseconds) override;
   char decimalSeparator() const override;
+  void holdOffEnd() override;
+  void letEndThrough() override;
+  bool endRequested() const override;
 
  private:
   std::string programName_;

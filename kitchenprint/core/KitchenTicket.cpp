@@ -23,8 +23,7 @@ void KitchenTicket::begin(std::string centreDescription, CentreSettings centre) 
 }
 
 bool KitchenTicket::reportPrinterOff() const {
-  beforePrinterOff_();
-  return host_.showMessage("Impresora " + centreDescription_ + " desconectada ó sin papel");
+  return printerOff_("Impresora " + centreDescription_ + " desconectada ó sin papel");
 }
 
 // Each step is one write at most: after the box, a write the port took in

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "kitchenprint/core/Host.h"
 #include "kitchenprint/core/TicketLayout.h"
 #include "kitchenprint/core/WorkRows.h"
 #include "printchannel/CanalImpresora.h"
@@ -25,16 +24,16 @@ ChannelKind TipoCanal(std::string_view port, int direct);
 
 class KitchenTicket {
  public:
-  // `beforePrinterOff` runs before each box for a printer that is off: the
-  // run may end there, so what has printed is settled first.
-  KitchenTicket(CanalImpresora& channel, Host& host, Layout layout, int orderNumber, char decimalSeparator,
-                std::function<void()> beforePrinterOff)
+  // `printerOff` shows the box for a printer that is off, with the given
+  // text, and returns false when nobody can close it: the run may end
+  // there, so the run settles what has printed first.
+  KitchenTicket(CanalImpresora& channel, Layout layout, int orderNumber, char decimalSeparator,
+                std::function<bool(const std::string&)> printerOff)
       : channel_(channel),
-        host_(host),
         layout_(layout),
         orderNumber_(orderNumber),
         decimalSeparator_(decimalSeparator),
-        beforePrinterOff_(std::move(beforePrinterOff)) {}
+        printerOff_(std::move(printerOff)) {}
 
   // A new ticket for a centre; nothing is written yet.
   void begin(std::string centreDescription, CentreSettings centre);
@@ -69,11 +68,10 @@ class KitchenTicket {
   bool sequence(const SecuenciaControl& s, bool withLineEnd, RunTimeError& error);
 
   CanalImpresora& channel_;
-  Host& host_;
   Layout layout_;
   int orderNumber_;
   char decimalSeparator_;
-  std::function<void()> beforePrinterOff_;
+  std::function<bool(const std::string&)> printerOff_;
 
   ChannelKind kind_ = ChannelKind::None;
   std::string centreDescription_;

@@ -4,12 +4,12 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "kitchenprint/core/ColumnValues.h"
 #include "kitchenprint/core/GeneralError.h"
 #include "kitchenprint/core/KitchenTicket.h"
 #include "kitchenprint/core/PendingLines.h"
+#include "kitchenprint/core/PrintedLines.h"
 #include "kitchenprint/core/WorkRows.h"
 #include "platform/codepage/Cp1252.h"
 #include "platform/jet/Database.h"
@@ -38,7 +38,6 @@ constexpr int kMaxRetries = 10;
 constexpr int16_t kNoKey = 9999;
 constexpr int32_t kNoWaiter = 99999;
 constexpr const char* kCentreByCode = "SELECT * FROM [Centros de preparación] WHERE [Código]=?";
-constexpr const char* kDeleteWorkLine = "DELETE FROM TransiComancenpre WHERE [Nº registro]=?";
 
 // The centre's port file is named by its description: only a plain file name
 // in the program folder counts.
@@ -66,8 +65,10 @@ class Run {
 
   int execute() {
     RunTimeError error;
-    if (startUp(error) && imprimirComandas(error)) return 0;
-    settleAfterError();
+    const bool done = startUp(error) && ImprimirComandas(error);
+    if (!done) settleAfterError();
+    host_.letEndThrough();
+    if (done) return 0;
     host_.showMessage(generalErrorText(error));
     return 1;
   }
@@ -119,8 +120,9 @@ class Run {
         !readInt16(*configuration, "ImprimirNombreCamareroEnCentros", waiterNames_, error))
       return false;
     roomNames_ = roomNames != 0;
-    ticket_.emplace(channel_, host_, Layout{omitTime != 0, waiterNames_ != 0}, orderNumber_, host_.decimalSeparator(),
-                    [this] { keepPrinted(); });
+    ticket_.emplace(channel_, Layout{omitTime != 0, waiterNames_ != 0}, orderNumber_, host_.decimalSeparator(),
+                    [this](const std::string& text) { return printerOff(text); });
+    printed_.emplace(*transi_, host_);
     return true;
   }
 
@@ -172,7 +174,9 @@ class Run {
       RunTimeError failure;
       if (openTicket(l, failure)) return true;
       if (failure.number == errors::kFileNotFound && ++openRetries_ <= kMaxRetries) {
+        host_.letEndThrough();  // nothing printed is owed while a port is opened
         host_.sleep(kRetryWaitMs);
+        host_.holdOffEnd();
       } else if (failure.number != errors::kPathFileAccess || !ticket_->reportPrinterOff()) {
         error = failure;
         return false;
@@ -214,49 +218,41 @@ class Run {
   }
 
   // ---- what leaves the work table ----
-  // The ticket's printed rows leave the work table together, once the
-  // ticket has reached its printer: a system printer's document only counts
-  // as printed once it has been handed over.
-  bool deletePrinted(RunTimeError& error) {
-    if (printed_.empty()) return true;
-    if (!transi_->beginTrans(error)) return false;
-    for (const Value& key : printed_) {
-      int removed = 0;
-      if (!transi_->execute(kDeleteWorkLine, {key}, error, &removed)) {
-        RunTimeError ignored;
-        transi_->rollback(ignored);
-        return false;
-      }
-      if (removed == 0) host_.report("La línea " + key.textOr("?") + " ya no estaba en la tabla de trabajo");
-    }
-    if (!transi_->commitTrans(error)) return false;
-    printed_.clear();
-    return true;
-  }
-
   bool closeTicket(RunTimeError& error) {
-    if (ticket_->CerrarTicket(error)) return deletePrinted(error);
-    printed_.clear();  // the ticket did not reach its printer: its rows stay
+    if (ticket_->CerrarTicket(error)) return printed_->remove(error);
+    printed_->forget();  // the ticket did not reach its printer: its rows stay
     return false;
   }
 
-  // The run may end at the box for a printer that is off: the lines that
-  // reached a raw printer before it went off leave the work table first. A
-  // system printer's lines wait until its document is handed over.
-  void keepPrinted() {
-    if (ticket_->kind() == ChannelKind::ImpresoraSistema) return;
+  // A raw port has a line once the write of its bytes has returned; a
+  // system printer prints only once its document is handed over.
+  bool rawTicket() const { return ticket_->kind() != ChannelKind::ImpresoraSistema; }
+
+  // What a raw printer has taken leaves the work table.
+  void settleTaken() {
     RunTimeError error;
-    if (!deletePrinted(error))
+    if (rawTicket() && !printed_->remove(error))
       host_.report("Las comandas impresas hasta el error quedan pendientes: " + generalErrorText(error));
+  }
+
+  // The run may end at the box for a printer that is off, and nobody closes
+  // a box while the system shuts down: what has printed is settled first,
+  // and a request to end takes effect then.
+  bool printerOff(const std::string& text) {
+    settleTaken();
+    host_.letEndThrough();
+    const bool closed = host_.showMessage(text);
+    host_.holdOffEnd();
+    return closed;
   }
 
   // What a run that stops keeps of the open ticket: the lines that reached
   // the printer leave the work table, the others stay.
   void settleAfterError() {
-    if (!ticket_ || printed_.empty()) return;
+    if (!ticket_ || printed_->empty()) return;
     RunTimeError error;
-    if (!ticket_->handOver(error)) printed_.clear();
-    if (error || !deletePrinted(error))
+    if (!ticket_->handOver(error)) printed_->forget();
+    if (error || !printed_->remove(error))
       host_.report("Las comandas impresas hasta el error quedan pendientes: " + generalErrorText(error));
   }
 
@@ -269,7 +265,11 @@ class Run {
   }
 
   // ---- the print phase ----
-  bool imprimirComandas(RunTimeError& error) {
+  // Asked to end while it prints (the system shutting down), the run lets
+  // the line being written finish and ends once what the printer has taken
+  // has left the work table, before the next line: nothing prints twice.
+  bool ImprimirComandas(RunTimeError& error) {
+    host_.holdOffEnd();
     auto work = transi_->openRecordset(kWorkSorted, error);
     if (!work) return false;
     const WorkLineReader reader(*work);
@@ -278,6 +278,10 @@ class Run {
     int16_t centreKey = kNoKey, roomKey = kNoKey, tableKey = kNoKey, courseKey = kNoKey;
     int32_t waiterKey = kNoWaiter;
     for (; !work->eof(); work->moveNext(error)) {
+      if (host_.endRequested()) {
+        settleTaken();
+        host_.letEndThrough();
+      }
       WorkLine l;
       RunTimeError problem;
       if (!reader.read(l, problem)) {
@@ -312,7 +316,8 @@ class Run {
         courseKey = l.course;
       }
       if (!ticket_->LineaPlato(l, error)) return false;
-      printed_.push_back(*key);
+      printed_->add(*key);
+      if (rawTicket() && printed_->due() && !printed_->remove(error)) return false;
     }
     return firstTicket || closeTicket(error);
   }
@@ -330,7 +335,7 @@ class Run {
   CanalImpresora channel_;
   std::optional<KitchenTicket> ticket_;
   bool printable_ = false;
-  std::vector<Value> printed_;  // Nº registro of the open ticket's printed rows
+  std::optional<PrintedLines> printed_;  // the open ticket's
 };
 
 }  // namespace

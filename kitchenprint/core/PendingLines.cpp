@@ -99,7 +99,7 @@ class Move {
   }
 
   // RepetirLinea: one copy of the line for the centre `code`, if it exists.
-  Outcome repetirLinea(int16_t code, RunTimeError& problem, RunTimeError& error) {
+  Outcome RepetirLinea(int16_t code, RunTimeError& problem, RunTimeError& error) {
     Recordset* target = centre(code, error);
     if (!target) return Outcome::Failed;
     if (target->eof()) return Outcome::Moved;  // no such centre: no copy
@@ -137,7 +137,7 @@ class Move {
         if (!value.isNumeric()) continue;  // Null, empty or a word: no repetition
         int16_t code = 0;
         if (!value.toInt16(code, problem)) return Outcome::Unprintable;
-        if (const Outcome copied = repetirLinea(code, problem, error); copied != Outcome::Moved) return copied;
+        if (const Outcome copied = RepetirLinea(code, problem, error); copied != Outcome::Moved) return copied;
       }
     }
     if (comancenpre_.deleteRecord(error)) return Outcome::Moved;

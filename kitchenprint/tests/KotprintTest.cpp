@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "kitchenprint/core/Kotprint.h"
@@ -14,6 +16,8 @@
 #include "kitchenprint/tests/RecordingHost.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/printing/PrinterList.h"
+#include "testsupport/Eventually.h"
+#include "testsupport/FifoEnds.h"
 #include "testsupport/LeavingPrinter.h"
 #include "testsupport/PseudoTerminal.h"
 #include "testsupport/StalledPrinter.h"
@@ -36,6 +40,24 @@ size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// Pending lines of the first centre, one for each dish from 1 to n, stored at once.
+void addDishes(PointOfSale& pv, int n, const std::function<std::string(int)>& dish) {
+  platform::jet::RunTimeError error;
+  ASSERT_TRUE(pv.datos().beginTrans(error)) << error.description;
+  for (int i = 1; i <= n; ++i) {
+    Line l;
+    l.description = dish(i);
+    pv.addLine(l);
+  }
+  ASSERT_TRUE(pv.datos().commitTrans(error)) << error.description;
+}
+
+// What a printer's pipe holds, read without waiting.
+void readPrinted(int reader, std::string& printed) {
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
 }
 
 const std::string kOn("\x1b\x21\x10\0\0", 5), kOff("\x1b\x21\0\0\0", 5), kBuzzer("\x1b\x42\x03\x02\0", 5),
@@ -554,14 +576,7 @@ TEST_F(KotprintTest, APrinterThatGoesAwayMidTicketPrintsEachDishOnce) {
     env.mapDevice("lpt1", printer.path());
     PointOfSale pv(env.programFolder());
     pv.addCentre(Centre{});
-    platform::jet::RunTimeError error;
-    ASSERT_TRUE(pv.datos().beginTrans(error)) << error.description;
-    for (int i = 1; i <= kDishes; ++i) {
-      Line l;
-      l.description = dish(i);
-      pv.addLine(l);
-    }
-    ASSERT_TRUE(pv.datos().commitTrans(error)) << error.description;
+    addDishes(pv, kDishes, dish);
     if (c.answers) setenv("TW_MESSAGEBOX_ANSWERS", env.writeFile("answers", c.answers).c_str(), 1);
     ChildResult r = runProgram("KOTPRINT", {}, noDisplay);
     unsetenv("TW_MESSAGEBOX_ANSWERS");
@@ -713,6 +728,67 @@ TEST_F(KotprintTest, SystemPrinterLinesLeaveOnlyOnceTheDocumentIsHandedOver) {
   EXPECT_EQ(inWorkTable(), 0u);
 }
 
+// Killed in the middle of a long ticket (a crash, or the system shutting
+// down): the lines that the printer took before have left the work table, so
+// the next run repeats few dishes, or none when KOTPRINT was asked to end.
+TEST_F(KotprintTest, AKillInTheMiddleOfALongTicketRepeatsFewDishes) {
+  struct Case {
+    const char* name;
+    int signal;
+    size_t mostRepeated;  // dishes that may print twice
+  };
+  const Case cases[] = {{"killed", SIGKILL, 32}, {"asked to end, as at shutdown", SIGTERM, 0}};
+  constexpr int kDishes = 1500;
+  constexpr size_t kLinesBeforeTheKill = 600;
+  const auto dish = [](int i) { return "Plato " + std::to_string(10000 + i).substr(1) + " "; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnvironment env;
+    const fs::path fifo = env.root() / "lp0";
+    testsupport::makeFifo(fifo);
+    env.mapDevice("lpt1", fifo);
+    const int reader = testsupport::openFifoEnd(fifo, O_RDONLY);
+    ASSERT_EQ(fcntl(reader, F_SETPIPE_SZ, 4096), 4096);  // the printer's buffer: a page
+    std::string printed;
+    const auto drain = [&] { readPrinted(reader, printed); };
+    PointOfSale pv(env.programFolder());
+    pv.addCentre(Centre{});
+    addDishes(pv, kDishes, dish);
+
+    QProcess first;
+    first.start(programPath("KOTPRINT"), {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The printer takes lines until it has the known number, then none: the
+    // kill finds KOTPRINT in the middle of the ticket.
+    EXPECT_TRUE(testsupport::eventually([&] {
+      drain();
+      return count(printed, "\r\n") >= kLinesBeforeTheKill;
+    }));
+    ASSERT_EQ(::kill(pid_t(first.processId()), c.signal), 0);
+    while (!first.waitForFinished(20)) drain();  // the printer goes on taking what comes
+    drain();
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(first.exitCode(), c.signal);
+    EXPECT_LT(count(printed, " Plato "), size_t(kDishes));
+
+    QProcess second;
+    second.start(programPath("KOTPRINT"), {});
+    while (!second.waitForFinished(20)) drain();
+    drain();
+    ::close(reader);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    size_t repeated = 0;
+    for (int i = 1; i <= kDishes; ++i) {
+      const size_t n = count(printed, dish(i));
+      EXPECT_GE(n, 1u) << dish(i);
+      EXPECT_LE(n, 2u) << dish(i);
+      repeated += n > 1;
+    }
+    EXPECT_LE(repeated, c.mostRepeated);
+    EXPECT_TRUE(pv.rows(pv.transi(), "TransiComancenpre").empty());
+  }
+}
+
 // Two orders stored in quick succession each start KOTPRINT.
 TEST_F(KotprintTest, TwoRunsAtOncePrintEveryLineOnce) {
   const fs::path fifo = env_.root() / "lpt1.fifo";
@@ -731,10 +807,7 @@ TEST_F(KotprintTest, TwoRunsAtOncePrintEveryLineOnce) {
   QProcess first, second;
   for (QProcess* p : {&first, &second}) p->start(programPath("KOTPRINT"), {});
   std::string printed;
-  auto drain = [&] {
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) printed.append(buffer, size_t(n));
-  };
+  const auto drain = [&] { readPrinted(reader, printed); };
   for (QProcess* p : {&first, &second}) {
     while (!p->waitForFinished(20)) drain();
     EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
