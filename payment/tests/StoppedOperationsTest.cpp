@@ -301,7 +301,9 @@ TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
     server.script(c.code, ReplyScript::delayed(c.lateMs, 1));
     Play play({{[&] { return sent({c.code}).size() == 1; },
                 [&] {
-                  if (c.insertedMeanwhile) ASSERT_TRUE(server.machine().insert(c.insertedMeanwhile, false).ok());
+                  if (c.insertedMeanwhile) {
+                    ASSERT_TRUE(server.machine().insert(c.insertedMeanwhile, false).ok());
+                  }
                 }}});
     std::int32_t in = -7, out = -7;
     EXPECT_EQ(c.call(in, out), c.result) << till->ErrorCode() << " " << till->ErrorDescription();
