@@ -163,6 +163,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   }
   void setCriticalBehavior(std::uint8_t value) override { putProperty(wire::P_CriticalBehavior, value); }
 
+  bool eventsQueued() const override { return !st_.CuaEvents.empty(); }
+
   void setWaits(const Waits& waits) { waits_ = waits; }
 
  private:

@@ -171,6 +171,13 @@ class _TWarden : public QObject {
   virtual bool GetLastLevels(std::uint8_t ConfigID, std::string& Denoms, std::string& Qtys, std::string& CCs) = 0;
   virtual bool PaySpecificEx(const std::string& Denoms, const std::string& NumberOf, bool TestOnly = false) = 0;
 
+  // The port's own, after the type library's members and in no member
+  // table: whether events the machine reported were read and still wait to
+  // be raised (for the next tick of the event timer, or for a reply wait of
+  // the object to end), so that a caller that reads State does not take the
+  // machine's rest for the end of what it waits for.
+  virtual bool eventsQueued() const = 0;
+
  signals:
   // The event interface __TWarden, in the order of its DISPIDs 1 to 14.
   void Disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,

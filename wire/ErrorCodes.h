@@ -33,6 +33,7 @@ inline constexpr int kErrNoteNotVerified = 28;
 inline constexpr int kErrDeviceLink = 30;
 inline constexpr int kErrNotEnough = 32;
 inline constexpr int kErrDeviceId = 34;
+inline constexpr int kErrCommandTimeout = 35;  // a command not carried out in time
 inline constexpr int kErrNotEnabled = 36;
 inline constexpr int kErrNotIdle = 37;
 inline constexpr int kErrInvalidValue = 39;

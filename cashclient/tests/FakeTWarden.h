@@ -433,6 +433,8 @@ class FakeTWarden : public _TWarden {
                              pa::AutoType<bool>::to(TestOnly)});
     return succeed;
   }
+  // It reads no frames, so none waits.
+  bool eventsQueued() const override { return false; }
 
  private:
   void record(const char* member, std::vector<pa::Variant> args) {

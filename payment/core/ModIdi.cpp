@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cashclient/core/texts/MultiIdioma.h"
 #include "payment/core/LibraryFolder.h"
 #include "platform/basic/Trimmed.h"
 #include "platform/codepage/Utf8.h"
@@ -42,6 +43,12 @@ std::string LlegeixText(const std::string& section, const std::string& key, cons
 
 std::string TextError(std::int32_t code, const std::string& defaultText) {
   return LlegeixText("ERR", std::to_string(code), defaultText);
+}
+
+std::string machineErrorText(std::int32_t code) {
+  tw::MultiIdioma texts;
+  texts.CarregarIdioma(1);
+  return texts.getErrorText(std::int16_t(code));
 }
 
 std::string TextWarning(std::int32_t code, const std::string& defaultText) {

@@ -31,6 +31,9 @@ std::string LlegeixIni(const std::string& section, const std::string& key, const
 std::string LlegeixText(const std::string& section, const std::string& key, const std::string& defaultText);
 
 std::string TextError(std::int32_t code, const std::string& defaultText);
+// The machine client's own Spanish text of an error number: the default of
+// TextError for an error the library reports without a machine's text.
+std::string machineErrorText(std::int32_t code);
 std::string TextWarning(std::int32_t code, const std::string& defaultText);
 std::string TextComu(const std::string& key, const std::string& defaultText);
 std::string TextSeccio(const std::string& section, const std::string& key, const std::string& defaultText);

@@ -15,6 +15,7 @@
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
+#include "platform/clock/Clock.h"
 #include "platform/debugout/DebugOut.h"
 #include "wire/ErrorCodes.h"
 #include "wire/MachineStates.h"
@@ -30,10 +31,19 @@ BezelNotice& bezelNotice() {
 
 const std::string kCrLf = "\r\n";
 
-// The client raises what it queued within a tick of its event timer (50 ms)
-// once no command waits: a second after the stop, with the machine at rest
-// and no end reported, the stopped operation has nothing more to tell.
+// The client raises what it read within a tick of its event timer (50 ms)
+// once no command waits: a quiet second after the stop (nothing raised,
+// nothing read and still waiting to be), with the machine at rest and no
+// end reported, the stopped operation has nothing more to tell.
 constexpr int kSettleMs = 1000;
+// How long a settle waits for a machine that neither comes to rest nor
+// reports anything: then it has ignored the stops, and the window ends
+// rather than hold the till for good.
+constexpr double kSettleBoundMs = 30000;
+
+bool movingMoney(std::uint8_t state) {
+  return state == wire::kStateAccepting || state == wire::kStateReturning || state == wire::kStateMoving;
+}
 
 }  // namespace
 
@@ -119,7 +129,19 @@ void OperationWindow::bindEvents() {
   using W = tw::_TWarden;
   // ValueIN and ValueOUT are also the names of methods.
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
-  connections_ = {
+  // Whatever the machine reports while the window settles: its operation
+  // may not be over yet, and a second without news starts again. Taken
+  // before the handlers, which may send commands and wait.
+  const auto heard = [this](auto event) { return connect(TW, event, this, [this] { heardWhileSettling(); }); };
+  connections_ = {heard(&W::MaxCoinsWarning),
+                  heard(&W::ProtectedValueNote),
+                  heard(&W::Warning),
+                  heard(&W::NoteHeldInBezel),
+                  heard(&W::ProcessInterrupted),
+                  heard(&W::StateChange),
+                  heard(static_cast<ValueEvent>(&W::ValueIN)),
+                  heard(static_cast<ValueEvent>(&W::ValueOUT))};
+  connections_.add({
       connect(TW, &W::Disabled, this, guarded(&OperationWindow::disabled)),
       connect(TW, &W::MaxCoinsWarning, this, guarded(&OperationWindow::TW_MaxCoinsWarning)),
       connect(TW, &W::ProtectedValueNote, this, guarded(&OperationWindow::TW_ProtectedValueNote)),
@@ -129,7 +151,7 @@ void OperationWindow::bindEvents() {
       connect(TW, &W::StateChange, this, guarded(&OperationWindow::stateChanged)),
       connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, guarded(&OperationWindow::TW_ValueIN)),
       connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, guarded(&OperationWindow::TW_ValueOUT)),
-  };
+  });
 }
 
 void OperationWindow::ReiniciaTemps() {
@@ -177,7 +199,10 @@ void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldSt
   if (settling_) {
     holdControls();
     // The link closed: nothing more can come.
-    if (CurrentState == wire::kStateOff) settled();
+    if (CurrentState == wire::kStateOff) return settled();
+    // A stopped machine ignores a stop: one sent then does not keep it
+    // from taking or paying money again.
+    if (OldState == wire::kStateStopped && movingMoney(CurrentState)) stopAgain();
     return;
   }
   if (CurrentState != wire::kStateOff || !isVisible() || closeRequested_) return;
@@ -229,7 +254,21 @@ void OperationWindow::settle() {
   tmr->stop();
   settling_ = true;
   holdControls();
+  lastHeardMs_ = platform::clock::monotonicMs();
   settle_->start();
+}
+
+void OperationWindow::heardWhileSettling() {
+  if (!settling_) return;
+  lastHeardMs_ = platform::clock::monotonicMs();
+  settle_->start();
+}
+
+void OperationWindow::stopAgain() {
+  if (givenUp_)
+    abortOperation();
+  else
+    stopOperation();
 }
 
 void OperationWindow::holdControls() {
@@ -237,9 +276,18 @@ void OperationWindow::holdControls() {
 }
 
 void OperationWindow::settleTick() {
-  // Still moving money: its end is still to come.
+  // Read and not raised yet: the end may be among it, and the state read
+  // is already the one after it.
+  if (TW->eventsQueued()) return settle_->start();
   const std::uint8_t state = TW->State();
-  if (state != wire::kStateOff && state != wire::kStateAtRest) return settle_->start();
+  if (state != wire::kStateOff && state != wire::kStateAtRest) {
+    // Still moving money: its end is still to come, unless the machine has
+    // been silent so long that it must have ignored the stop.
+    if (platform::clock::monotonicMs() - lastHeardMs_ < kSettleBoundMs) return settle_->start();
+    // The operation may still run: the opener is told so.
+    Errno = wire::kErrCommandTimeout;
+    ErrDes = TextError(Errno, machineErrorText(Errno));
+  }
   settled();
 }
 

@@ -36,9 +36,15 @@
 //   does (stopOperation);
 // - settling: a window never returns while its operation may still run.
 //   After a stop or the countdown's No it takes the events the machine
-//   sends, up to the operation's end or a quiet second with the machine at
-//   rest, so that its amounts say what moved, and only then closes; the
-//   next operation cannot take that end as its own;
+//   sends, up to the operation's end or a quiet second (nothing raised,
+//   nothing read by the client and still waiting to be raised) with the
+//   machine at rest, so that its amounts say what moved, and only then
+//   closes; the next operation cannot take that end, nor any later one, as
+//   its own. A machine that takes or pays money again after a stop it
+//   ignored (sent while it stood stopped, state 6) is stopped again; one
+//   that goes 30 s without coming to rest or reporting anything ends the
+//   window with error 35 (the stop not carried out in time) and what it
+//   saw move, so that the till is never held for good;
 // - a No that comes while a command starting the operation still waits for
 //   its reply (startCommand) is held until the command has returned: the
 //   machine may begin what the command asked only when it answers, and a
@@ -235,6 +241,10 @@ class OperationWindow : public LumoWindow {
   bool retryStarted();
   void endRefund();
   void settle();
+  // Anything the machine reports while the window settles.
+  void heardWhileSettling();
+  // The stop, or the give-up's commands, once more.
+  void stopAgain();
   void settled();
   void settleTick();
   // Nothing the operator touches acts on an operation being stopped.
@@ -251,6 +261,7 @@ class OperationWindow : public LumoWindow {
   bool closeRequested_ = false;
   bool settling_ = false;  // stopped or given up, waiting for its events
   QTimer* settle_;
+  double lastHeardMs_ = 0;   // the clock's count at the stop or the last event since
   bool settled_ = false;     // and told
   bool givenUp_ = false;     // by the countdown's No
   int startsAwaited_ = 0;    // start commands waiting for their reply

@@ -1,7 +1,6 @@
 #include "payment/screens/Vaciados.h"
 
 #include "cashclient/TWardenInterface.h"
-#include "cashclient/core/texts/MultiIdioma.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/ModIdi.h"
 #include "payment/windows/Controls.h"
@@ -133,9 +132,7 @@ void Vaciados::emptyChange(int device, const char* status) {
 
 void Vaciados::endWaitWith(std::int32_t code) {
   if (!espera_) return;
-  tw::MultiIdioma texts;
-  texts.CarregarIdioma(1);
-  failure_ = TextError(code, texts.getErrorText(std::int16_t(code)));
+  failure_ = TextError(code, machineErrorText(code));
   TancaEspera();
 }
 

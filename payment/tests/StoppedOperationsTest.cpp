@@ -2,7 +2,8 @@
 // question, stopped by a fault inside its window, or whose start was
 // answered late: the call returns once the machine's operation has ended,
 // tells what the machine took and paid, and leaves the machine at rest,
-// taking nothing more; the next operation starts on its own.
+// taking nothing more; the next operation starts on its own. A machine that
+// ignores every stop holds the call no longer than 30 s of its silence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +13,12 @@
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
 #include "testsupport/ManualClock.h"
+#include "wire/FrameWriter.h"
 
 namespace lumo {
 namespace {
 
+using standins::controller::ControllerServer;
 using standins::controller::ReplyScript;
 using testing::Play;
 using testing::shownWindow;
@@ -137,6 +140,108 @@ TEST_F(StoppedOperations, APayOutGivenUpTellsAllTheMachinePaid) {
   EXPECT_EQ(counts, levels);
 }
 
+// The machine completes a given-up operation while the point of sale waits
+// for an answer of its own (the machine's identifier, asked from a timer of
+// its own and answered 1,5 s late): the client reads the end, so the machine
+// reads at rest, but raises none of it until that wait is over, more than a
+// second after the give-up. The call tells the operation completed.
+TEST_F(StoppedOperations, AGivenUpOperationCompletedWhileItsEndWaitsToBeRaised) {
+  setTiempoAbort(1);
+  connect();
+  // Once the window waits for the given-up operation's end: the machine
+  // completes it as `complete` says, then the identifier is asked.
+  const auto identifierAskedAsItCompletes = [&](std::function<void()> complete) {
+    return [this, complete] {
+      complete();
+      server.script(wire::C_GETUNIKEID, ReplyScript::delayed(1500, 1));
+      EXPECT_FALSE(till->UnikeID().empty());
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<std::vector<testing::Step>()> play;
+    std::function<bool(std::int32_t& in, std::int32_t& out)> call;
+    std::int32_t in, out;
+  } cases[] = {
+      {"a charge whose change note waits in the bezel",
+       [&] {
+         server.machine().setHoldNotesInBezel(true);
+         const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
+         return std::vector<testing::Step>{
+             {[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }},
+             // Its buttons held: the No's stop went out.
+             {[=, this] {
+                return charge() && !charge()->cmdVaciarMonedas->isEnabled() && server.machine().noteInBezel();
+              },
+              identifierAskedAsItCompletes([&] { ASSERT_TRUE(server.machine().takeNote().ok()); })}};
+       },
+       [&](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); }, 2000, 750},
+      {"a pay-out paced one piece every 3 s",
+       [&] {
+         server.timeline().setManual(true);
+         server.machine().setPieceInterval(3000);
+         return std::vector<testing::Step>{{[&] { return !boxes.empty(); }, identifierAskedAsItCompletes([&] {
+                                              server.timeline().advance(3000 * 7);
+                                              server.timeline().setManual(false);
+                                            })}};
+       },
+       [&](std::int32_t& in, std::int32_t& out) {
+         in = 0;
+         return till->Pay(4380, out);
+       },
+       0, 4380},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t stockBefore = server.machine().stockValue();
+    boxes.clear();
+    answers = {7};
+    Play play(c.play());
+    std::int32_t in = -7, out = -7;
+    EXPECT_TRUE(c.call(in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+    EXPECT_TRUE(play.done());
+    server.machine().setHoldNotesInBezel(false);
+    EXPECT_EQ(till->ErrorCode(), 0);
+    EXPECT_EQ(in, c.in);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
+    expectTheTillKnowsWhatMoved(stockBefore, in - out);
+  }
+}
+
+// The charge given up at the question, its 10,00 note refused and waiting
+// in the bezel: the machine's end tells the result, and the close waits for
+// the customer to take the note. The controller reports that end once more
+// meanwhile: the call still tells the give-up, not a sale paid with nothing.
+TEST_F(StoppedOperations, AnEndReportedAgainOnceTheResultIsToldChangesNothing) {
+  setTiempoAbort(1);
+  connect();
+  server.machine().setProtectedNotes({1000});
+  const std::int64_t stockBefore = server.machine().stockValue();
+  std::string end;
+  const auto keep = QObject::connect(&server, &ControllerServer::eventPushed, [&](const QString& frame) {
+    if (frame.startsWith("$100|")) end = frame.toStdString();
+  });
+  int ends = 0;
+  const auto count = QObject::connect(&till->machine(), &tw::TWarden::Disabled, [&] { ++ends; });
+  answers = {7, 7};
+  Play play({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(1000, false).ok()); }},
+             {[&] { return ends == 1; }, [&] { ASSERT_TRUE(server.push(end)); }},
+             {[&] { return ends == 2; }, [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  EXPECT_TRUE(play.done());
+  QObject::disconnect(keep);
+  QObject::disconnect(count);
+  server.machine().setProtectedNotes({});
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"Se ha introducido un billete de 10€\r\n¿Desea aceptarlo?", kCountdownQuestion}));
+  EXPECT_EQ(till->ErrorCode(), 23) << till->ErrorDescription();
+  EXPECT_EQ(in, 0);
+  EXPECT_EQ(out, 0);
+  expectTheTillKnowsWhatMoved(stockBefore, in - out);
+}
+
 // The change window's own starts answered after the client's wait, or never:
 // the machine's operation is stopped first, and the call tells what moved.
 TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
@@ -213,14 +318,19 @@ TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
 
 // The machine goes to state 7 and back to 2 during a refill or a change, and
 // the levels read then come short: the window ends with that error, the
-// machine's operation stopped, and the next charge is only its own.
+// machine's operation stopped, and the next charge is only its own. By way
+// of state 6 the stop reaches a machine that ignores it there, goes back to
+// taking money and is stopped again; a machine that ignores every stop ends
+// the call 30 s after it last reported anything, with error 35 and the
+// money it took.
 TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
-  struct Case {
+  testsupport::ManualClock clock;
+  struct Window {
     const char* name;
     std::function<bool()> shown;
     std::function<std::int32_t()> inserted;
     std::function<bool(std::int32_t& in, std::int32_t& out)> call;
-  } cases[] = {
+  } windows[] = {
       {"add-change", [] { return shownWindow<Añadir>("Añadir") != nullptr; },
        [] { return shownWindow<Añadir>("Añadir")->Afegit; },
        [&](std::int32_t& in, std::int32_t& out) {
@@ -231,31 +341,69 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
        [] { return shownWindow<Cambio>("Cambio")->ValorEntrado; },
        [&](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    connect();
-    const std::int64_t stockBefore = server.machine().stockValue();
-    Play machine(
-        {{[&] { return c.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
-         {[&] { return c.shown() && c.inserted() == 500; },
-          [&] {
-            reply(wire::C_GETCURRENTLEVEL, "$19|1|7,8#");
-            server.machine().setState(wire::kStateMoving);
-            server.machine().setState(wire::kStateAccepting);
-          }}});
-    std::int32_t in = -7, out = -7;
-    EXPECT_FALSE(c.call(in, out));
-    EXPECT_TRUE(machine.done());
-    EXPECT_EQ(till->ErrorCode(), 9) << till->ErrorDescription();
-    EXPECT_EQ(in, 500);
-    EXPECT_EQ(out, 0);
-    EXPECT_TRUE(atRest()) << "the call returned with the machine's operation open";
-    std::int32_t chargeIn = -7, chargeOut = -7;
-    chargePaidWith({1000, 500}, chargeIn, chargeOut);
-    EXPECT_EQ(chargeIn, 1500);
-    EXPECT_EQ(chargeOut, 250);
-    expectTheTillKnowsWhatMoved(stockBefore, in - out + chargeIn - chargeOut);
-  }
+  const auto stops = [&] { return sent({wire::C_DISABLE}).size(); };
+  struct Road {
+    const char* name;
+    std::vector<int> states;      // after the coin
+    std::vector<int> afterAStop;  // once the stop went out
+    bool stopsIgnored;            // answered without reaching the machine
+    std::size_t stops;
+    int error;
+  } roads[] = {
+      {"7 then 2", {wire::kStateMoving, wire::kStateAccepting}, {}, false, 1, 9},
+      {"7, 6 then 2", {wire::kStateMoving, wire::kStateStopped}, {wire::kStateAccepting}, false, 2, 9},
+      {"7, 6 then 2, every stop ignored",
+       {wire::kStateMoving, wire::kStateStopped},
+       {wire::kStateAccepting},
+       true,
+       2,
+       35},
+  };
+  for (const auto& road : roads)
+    for (const auto& w : windows) {
+      SCOPED_TRACE(std::string(w.name) + ", " + road.name);
+      connect();
+      const std::int64_t stockBefore = server.machine().stockValue();
+      if (road.stopsIgnored)
+        for (int code : {wire::C_DISABLE, wire::C_DISCARDOPERATION})
+          server.script(code, ReplyScript::answer(*wire::successReply(code)));
+      std::vector<testing::Step> steps{
+          {[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+          {[&] { return w.shown() && w.inserted() == 500; },
+           [&] {
+             reply(wire::C_GETCURRENTLEVEL, "$19|1|7,8#");
+             for (int state : road.states) server.machine().setState(state);
+           }}};
+      if (!road.afterAStop.empty())
+        steps.push_back({[&] { return stops() == 1; },
+                         [&] {
+                           for (int state : road.afterAStop) server.machine().setState(state);
+                         }});
+      // Silent for 30 s once stopped again.
+      if (road.stopsIgnored)
+        steps.push_back({[&] { return stops() == road.stops; }, [&] { clock.advance(std::chrono::seconds(30)); }});
+      Play machine(std::move(steps));
+      std::int32_t in = -7, out = -7;
+      EXPECT_FALSE(w.call(in, out));
+      EXPECT_TRUE(machine.done());
+      EXPECT_EQ(till->ErrorCode(), road.error) << till->ErrorDescription();
+      EXPECT_EQ(in, 500);
+      EXPECT_EQ(out, 0);
+      EXPECT_EQ(stops(), road.stops);
+      if (road.stopsIgnored) {
+        EXPECT_EQ(till->ErrorDescription(), "Límite de tiempo excedido para la ejecución del comando");
+        EXPECT_TRUE(accepting());
+        // Someone at the machine ends what the till could not.
+        server.clearScripts();
+        server.machine().discardOperation();
+      }
+      EXPECT_TRUE(atRest()) << "the call returned with the machine's operation open";
+      std::int32_t chargeIn = -7, chargeOut = -7;
+      chargePaidWith({1000, 500}, chargeIn, chargeOut);
+      EXPECT_EQ(chargeIn, 1500);
+      EXPECT_EQ(chargeOut, 250);
+      expectTheTillKnowsWhatMoved(stockBefore, in - out + chargeIn - chargeOut);
+    }
 }
 
 // The inactivity question answered No while the window's start still waits

@@ -24,6 +24,10 @@ class EventBindings {
     return *this;
   }
 
+  void add(std::vector<QMetaObject::Connection> connections) {
+    connections_.insert(connections_.end(), connections.begin(), connections.end());
+  }
+
   void release() {
     for (const auto& connection : connections_) QObject::disconnect(connection);
     connections_.clear();

@@ -1,7 +1,6 @@
 #include "payment/windows/FondoEspera.h"
 
 #include "cashclient/TWardenInterface.h"
-#include "cashclient/core/texts/MultiIdioma.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/IconsManager.h"
 #include "payment/core/MachineAddress.h"
@@ -22,15 +21,6 @@ namespace lumo {
 namespace forms = platform::forms;
 
 int FondoEspera::closingTimeoutMs = 530000;
-
-namespace {
-
-std::string standardText(std::int32_t code) {
-  tw::MultiIdioma texts;
-  texts.CarregarIdioma(1);
-  return texts.getErrorText(std::int16_t(code));
-}
-}  // namespace
 
 FondoEspera::FondoEspera() : LumoWindow("FondoEspera", false) {
   reportsIn(Correcte, Errno, ErrDes);
@@ -62,7 +52,7 @@ FondoEspera::FondoEspera() : LumoWindow("FondoEspera", false) {
   timeout_ = new QTimer(this);
   timeout_->setSingleShot(true);
   connect(timeout_, &QTimer::timeout, this, guarded([this] {
-            if (closing()) failWith(wire::kErrNoAnswer, standardText(wire::kErrNoAnswer));
+            if (closing()) failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer));
           }));
 }
 
@@ -243,7 +233,7 @@ void FondoEspera::onWarning(std::int32_t Code, const std::string& Description) {
 
 void FondoEspera::onStateChange(std::uint8_t CurrentState) {
   if (CurrentState == wire::kStateOff && closing())
-    failWith(wire::kErrServiceLink, standardText(wire::kErrServiceLink));
+    failWith(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink));
 }
 
 void FondoEspera::tick() {
