@@ -443,6 +443,9 @@ TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     connect();
+    // What the connection left to be raised is raised first: held by the
+    // start's wait, it would hold a settle by itself.
+    ASSERT_TRUE(server.waitUntil([&] { return !till->machine().eventsQueued(); }));
     boxes.clear();
     answers = {7};
     const std::int64_t stockBefore = server.machine().stockValue();
