@@ -254,8 +254,7 @@ void OperationWindow::settle() {
   tmr->stop();
   settling_ = true;
   holdControls();
-  lastHeardMs_ = platform::clock::monotonicMs();
-  settle_->start();
+  heardWhileSettling();
 }
 
 void OperationWindow::heardWhileSettling() {

@@ -261,9 +261,10 @@ class OperationWindow : public LumoWindow {
   bool closeRequested_ = false;
   bool settling_ = false;  // stopped or given up, waiting for its events
   QTimer* settle_;
-  double lastHeardMs_ = 0;   // the clock's count at the stop or the last event since
-  bool settled_ = false;     // and told
-  bool givenUp_ = false;     // by the countdown's No
+  double lastHeardMs_ = 0;  // the clock's count at the stop or at the last event since
+  bool settled_ = false;    // and told
+  bool givenUp_ = false;    // by the countdown's No
+
   int startsAwaited_ = 0;    // start commands waiting for their reply
   bool giveUpHeld_ = false;  // the No came while one did
   EventBindings connections_;
