@@ -90,8 +90,13 @@ void Añadir::applySort() {
 void Añadir::Form_Activate() {
   if (Activat) return;
   Activat = true;
-  TW->ActivateRefillMode();
-  if (TW->Enable()) {
+  // Its result is not looked at: Enable tells whether the machine takes money.
+  startCommand([this] {
+    TW->ActivateRefillMode();
+    return true;
+  });
+  if (giveUpHeld()) return;
+  if (startCommand([this] { return TW->Enable(); })) {
     TW->ValueIN(Afegit, 255);
     LAñadido->setText(QString::fromStdString(DG->Formateja(Afegit)));
     return;
@@ -180,7 +185,7 @@ void Añadir::giveBack() {
     hide();
     return;
   }
-  if (!TW->Totalize(0, true)) {
+  if (!TW->Totalize(0, true) && !cancelUnanswered()) {
     takeMachineError();
     hide();
   }

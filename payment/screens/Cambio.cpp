@@ -333,6 +333,7 @@ void Cambio::cancel() {
     openRefund(inserted, {});
     return;
   }
+  if (cancelUnanswered()) return;
   takeMachineError();
   hide();
 }

@@ -154,6 +154,7 @@ void Cobrar::cancel() {
     Cancelat = true;
     return;
   }
+  if (cancelUnanswered()) return;
   if (TW->ErrorCode() == wire::kErrNotEnabled || TW->State() == wire::kStateReturning) return;
   takeMachineError();
   hide();

@@ -156,7 +156,7 @@ void OperationWindow::bindEvents() {
 
 void OperationWindow::ReiniciaTemps() {
   SegonsRestants = std::int16_t(std::min<std::int32_t>(DG->TiempoAbort(), 32767));
-  if (rules_.countdown && !refundOpen_ && !settling_ && DG->TiempoAbort() > 0) tmr->start();
+  if (rules_.countdown && !refundOpen_ && !settling_ && !giveUpHeld_ && DG->TiempoAbort() > 0) tmr->start();
 }
 
 void OperationWindow::RefrescaFaltes() {
@@ -225,6 +225,29 @@ void OperationWindow::stopMachineOperation() {
 void OperationWindow::stopAndSettle() {
   stopOperation();
   settle();
+}
+
+bool OperationWindow::startCommand(const std::function<bool()>& command) {
+  ++startsAwaited_;
+  const bool started = command();
+  --startsAwaited_;
+  // From the event loop, once the handler that sent the command has taken
+  // its result; a start that failed has ended the window already.
+  if (started && giveUpHeld_ && startsAwaited_ == 0)
+    QTimer::singleShot(0, this, guarded([this] {
+                         giveUpHeld_ = false;
+                         if (isVisible() && !closeRequested_ && !settling_) giveUp();
+                       }));
+  return started;
+}
+
+bool OperationWindow::cancelUnanswered() {
+  if (!unreported(TW->ErrorCode())) return false;
+  // A lost link has ended the window already, with its own error.
+  if (closeRequested_ || settling_) return true;
+  takeMachineError();
+  stopAndSettle();
+  return true;
 }
 
 void OperationWindow::settle() {
@@ -330,12 +353,21 @@ void OperationWindow::countdownTick() {
   // An operation that ended while the question was up has nothing left to
   // give up.
   if (answer == 7 && !closeRequested_ && !settling_) {
-    abortOperation();
-    rejectedByOperator();
-    givenUp_ = true;
-    settle();
+    if (startsAwaited_ == 0) {
+      giveUp();
+    } else {
+      giveUpHeld_ = true;
+      holdControls();
+    }
   }
   ReiniciaTemps();
+}
+
+void OperationWindow::giveUp() {
+  abortOperation();
+  rejectedByOperator();
+  givenUp_ = true;
+  settle();
 }
 
 void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,

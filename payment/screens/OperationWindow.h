@@ -45,6 +45,13 @@
 //   that goes 30 s without coming to rest or reporting anything ends the
 //   window with error 35 (the stop not carried out in time) and what it
 //   saw move, so that the till is never held for good;
+// - a No that comes while a command starting the operation still waits for
+//   its reply (startCommand) is held until the command has returned: the
+//   machine may begin what the command asked only when it answers, and a
+//   stop sent before would leave that running;
+// - a cancel whose answer did not come (cancelUnanswered) ends as the
+//   give-up does: the machine may have given the money back or may still
+//   take it;
 // - the link to the machine closing (state 0) while the operation runs:
 //   no event can end it any more, so the window ends with the client's
 //   error (90) instead of waiting for ever;
@@ -183,6 +190,17 @@ class OperationWindow : public LumoWindow {
   // Waiting for the stopped or given-up operation's events; the window's
   // controls stay disabled meanwhile.
   bool settling() const { return settling_; }
+  // Sends a command that starts the window's operation and returns its
+  // result. The countdown's No that comes while its reply is awaited gives
+  // up once the window has taken that result.
+  bool startCommand(const std::function<bool()>& command);
+  // The countdown was answered No while a start waited: nothing more is
+  // to be started.
+  bool giveUpHeld() const { return giveUpHeld_; }
+  // After a cancel (Totalize 0) failed: when the machine did not report
+  // that failure itself, stops the operation, settles and returns true;
+  // the window then ends with that error and what it saw move.
+  bool cancelUnanswered();
   // The bezel notice follows the same rule as the refund window: it is
   // shown from the event loop once the handler that asks for it returns.
   // Shows the refund window for `amount` once the running handler has
@@ -213,6 +231,9 @@ class OperationWindow : public LumoWindow {
   void loadAtFirstShow() override;
   void bindEvents();
   void countdownTick();
+  // The countdown's No: stops the operation as the window does and waits
+  // for its end.
+  void giveUp();
   void disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                 std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
   void stateChanged(std::uint8_t CurrentState, std::uint8_t OldState);
@@ -243,6 +264,9 @@ class OperationWindow : public LumoWindow {
   double lastHeardMs_ = 0;  // the clock's count at the stop or at the last event since
   bool settled_ = false;    // and told
   bool givenUp_ = false;    // by the countdown's No
+
+  int startsAwaited_ = 0;    // start commands waiting for their reply
+  bool giveUpHeld_ = false;  // the No came while one did
   EventBindings connections_;
 };
 

@@ -40,7 +40,7 @@ void Pagar::loadSteps() {
 void Pagar::Form_Activate() {
   if (Activat) return;
   Activat = true;
-  if (TW->Pay(Import, false)) {
+  if (startCommand([this] { return TW->Pay(Import, false); })) {
     ReiniciaTemps();
     return;
   }

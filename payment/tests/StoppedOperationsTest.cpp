@@ -406,5 +406,127 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
     }
 }
 
+// The inactivity question answered No while the window's start still waits
+// for its reply: the give-up waits for that reply, stops what the start
+// began, and the call tells what the machine did.
+TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
+  setTiempoAbort(1);
+  struct Case {
+    const char* name;
+    int code;    // the start
+    int lateMs;  // its reply comes that late: after the question, within the client's wait
+    std::function<bool(std::int32_t& in, std::int32_t& out)> call;
+    std::int32_t insertedMeanwhile;  // by the customer while the reply is awaited
+    bool result;
+    std::int16_t error;
+    std::int32_t in, out;
+  } cases[] = {
+      {"a pay-out", wire::C_PAY, 7000,
+       [&](std::int32_t& in, std::int32_t& out) {
+         in = 0;
+         return till->Pay(1310, out);
+       },
+       0, true, 0, 0, 1310},
+      {"the refill mode of an add-change", wire::C_SETREFILL, 3500,
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       },
+       0, false, 23, 0, 0},
+      {"the enable of an add-change", wire::C_ENABLE, 7000,
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       },
+       500, false, 23, 500, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connect();
+    // What the connection left to be raised is raised first: held by the
+    // start's wait, it would hold a settle by itself.
+    ASSERT_TRUE(server.waitUntil([&] { return !till->machine().eventsQueued(); }));
+    boxes.clear();
+    answers = {7};
+    const std::int64_t stockBefore = server.machine().stockValue();
+    server.script(c.code, ReplyScript::delayed(c.lateMs, 1));
+    Play play({{[&] { return sent({c.code}).size() == 1; },
+                [&] {
+                  if (c.insertedMeanwhile) {
+                    ASSERT_TRUE(server.machine().insert(c.insertedMeanwhile, false).ok());
+                  }
+                }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_EQ(c.call(in, out), c.result) << till->ErrorCode() << " " << till->ErrorDescription();
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(till->ErrorCode(), c.error) << till->ErrorDescription();
+    EXPECT_EQ(in, c.in);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
+    expectTheTillKnowsWhatMoved(stockBefore, in - out);
+    server.machine().discardOperation();  // what a failure here left open
+  }
+}
+
+// The cashier cancels after the customer put 5,00 in, and the reply to the
+// cancel fails: lost on the way while the machine gives the money back, or
+// never sent by a machine that did nothing. Either way the window ends once
+// the machine's operation has ended, and tells what moved.
+TEST_F(StoppedOperations, ACancelWhoseReplyFails) {
+  testsupport::ManualClock clock;
+  struct Window {
+    const char* name;
+    std::function<bool()> shown;
+    std::function<std::int32_t()> inserted;
+    std::function<QAbstractButton*()> cancel;
+    std::function<bool(std::int32_t& in, std::int32_t& out)> call;
+  } windows[] = {
+      {"charge", [] { return shownWindow<Cobrar>("Cobrar") != nullptr; },
+       [] { return shownWindow<Cobrar>("Cobrar")->Introduit; }, [] { return shownWindow<Cobrar>("Cobrar")->Command1; },
+       [&](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); }},
+      {"add-change", [] { return shownWindow<Añadir>("Añadir") != nullptr; },
+       [] { return shownWindow<Añadir>("Añadir")->Afegit; }, [] { return shownWindow<Añadir>("Añadir")->cmdCancelar; },
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       }},
+      {"change", [] { return shownWindow<Cambio>("Cambio") != nullptr; },
+       [] { return shownWindow<Cambio>("Cambio")->ValorEntrado; },
+       [] { return shownWindow<Cambio>("Cambio")->cmdCancel; },
+       [&](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }},
+  };
+  struct Reply {
+    const char* name;
+    ReplyScript script;
+    bool givenBack;
+  } replies[] = {
+      {"lost while the machine gives it back", ReplyScript::lost(1), true},
+      {"never sent by a machine that did nothing", ReplyScript::withhold(1), false},
+  };
+  for (const auto& w : windows) {
+    for (const auto& r : replies) {
+      SCOPED_TRACE(std::string(w.name) + ", the reply " + r.name);
+      connect();
+      const std::int64_t stockBefore = server.machine().stockValue();
+      Play play(
+          {{[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+           {[&] { return w.shown() && w.inserted() == 500 && w.cancel()->isEnabled(); },
+            [&] {
+              server.script(wire::C_TOTALIZE, r.script);
+              testing::clickLater(w.cancel());
+            }},
+           {[&] { return !sent({wire::C_TOTALIZE}).empty() && sent({wire::C_TOTALIZE}).back() == "42|0|1"; },
+            [&] { clock.advance(std::chrono::seconds(16)); }}});
+      std::int32_t in = -7, out = -7;
+      EXPECT_FALSE(w.call(in, out));
+      EXPECT_TRUE(play.done());
+      EXPECT_EQ(till->ErrorCode(), 92) << till->ErrorDescription();
+      EXPECT_EQ(in - out, r.givenBack ? 0 : 500) << in << " in, " << out << " out";
+      expectTheTillKnowsWhatMoved(stockBefore, in - out);
+      server.machine().discardOperation();  // what a failure here left open
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumo

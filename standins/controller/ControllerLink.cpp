@@ -265,7 +265,7 @@ void ControllerLink::command(int code, const std::vector<std::string>& fields) {
     startPull(code, fields, *answer.pullPath);
     return;
   }
-  if (!answer.reply) {
+  if (!answer.reply || (script && script->action == ReplyScript::Lost)) {
     machine.runAfterReply();
     return;
   }

@@ -13,6 +13,7 @@
 //   server.script(C_PAY, ReplyScript::withhold());
 //   server.script(C_ENABLE, ReplyScript::close(300));  // the link drops during the wait
 //   server.script(C_RESET, ReplyScript::delayed(7000));  // the machine's reply, late
+//   server.script(C_TOTALIZE, ReplyScript::lost());    // the machine acts, its reply is lost
 //   server.script(C_TOTALIZE, ReplyScript::burst());   // reply, events and close in one write
 //   server.push("$106|3#");                            // any bytes, to every accepted link
 //   server.push("$9|1#", Delivery::split({3}, 20));    // one frame in two writes
@@ -76,6 +77,7 @@ struct ReplyScript {
     Answer,    // send `bytes`, or the machine's own reply when there are none
     Withhold,  // send nothing at all
     Close,     // close the link (after the delivery's delay) instead of answering
+    Lost,      // the machine handles the command and its events go out; the reply never does
   };
   Action action = Answer;
   // Bytes sent instead of the machine's reply; they may hold several frames,
@@ -92,6 +94,8 @@ struct ReplyScript {
   static ReplyScript close(int delayMs = 0, int uses = -1) {
     return {Close, std::nullopt, Delivery::after(delayMs), uses};
   }
+  // As a relay that drops the reply: the machine carries the command out.
+  static ReplyScript lost(int uses = -1) { return {Lost, std::nullopt, {}, uses}; }
   // The machine's own reply, delivered as `delivery` says.
   static ReplyScript delivered(Delivery delivery, int uses = -1) {
     return {Answer, std::nullopt, std::move(delivery), uses};

@@ -22,6 +22,8 @@
 //                            or a firewall that drops the link
 //   reply <code> late <ms>   the machine's reply to the next command of that code comes that late
 //   reply <code> none        the next command of that code gets no reply
+//   reply <code> lost        the machine carries out the next command of that code and its
+//                            events go out, but the reply is lost on the way
 //   reply <code> close       the next command of that code closes its link instead
 //   reply <code> bytes <bytes>  the next command of that code gets these bytes (a garbled reply);
 //                            with none, close and bytes the machine does not see that command

@@ -115,6 +115,21 @@ TEST_F(MoneyTest, CancelledChargeGivesTheMoneyBack) {
   expectFrames({"$42|0|36|El dispositivo no está habilitado. No se puede procesar el comando#"});
 }
 
+// A relay drops the reply to the cancel: the machine gives the money back
+// all the same, and the next reply is the next command's.
+TEST_F(MoneyTest, ACancelWhoseReplyIsLostStillGivesTheMoneyBack) {
+  client->send("$42|1000|1#");
+  expectFrames({"$106|2#", "$42|1#"});
+  server.machine().insert(200, true);
+  expectFrames({"$107|200|1000|1#"});
+  server.script(wire::C_TOTALIZE, ReplyScript::lost(1));
+  client->send("$42|0|1#");
+  expectFrames({"$106|3#", "$108|200|200|1#", "$106|1#", "$100|0||200|200|1|1#"});
+  client->send("$43|255#");
+  expectFrames({"$43|1|0#"});
+  EXPECT_EQ(level(200, true), 40);
+}
+
 TEST_F(MoneyTest, PacedGiveBackOfARefillCanBeFollowed) {
   server.timeline().setManual(true);
   server.machine().setPieceInterval(500);

@@ -178,6 +178,7 @@ TEST_F(CustomerConsoleTest, PlaysTheMachineSideOfAFailingLink) {
   const Case cases[] = {
       {"reply 16 bytes $16|1|abc#", "$16|0#", "$16|1|abc#"},
       {"reply 24 none", "$24#", ""},
+      {"reply 24 lost", "$24#", ""},
       {"silent on", "$24#", ""},
       {"silent off", "$24#", "$24|1|0|0#"},
       {"reply 24 late 3000", "$24#", ""},
