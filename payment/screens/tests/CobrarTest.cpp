@@ -309,7 +309,14 @@ TEST_F(Charge, ACancelAtRestEndsWithTheMachinesLastError) {
   Cobrar cobrar;
   cobrar.DG = &dg;
   cobrar.Import = 1000;
-  testing::runRoad(cobrar, {{[&] { return warden.State() == 2; },
+  // The state change is raised only once the load's commands are over: a
+  // click inside their waits would have its error overwritten by their
+  // replies.
+  const auto accepting = [&] {
+    return std::any_of(traces.begin(), traces.end(),
+                       [](const std::string& line) { return line.starts_with("StateChange CurrentState= 2"); });
+  };
+  testing::runRoad(cobrar, {{accepting,
                              [&] {
                                reply(wire::C_CLEANBULK, "$6|0|2|Maquina ocupada#");
                                QTest::mouseClick(cobrar.cmdVaciarMonedas, Qt::LeftButton);
