@@ -5,9 +5,10 @@
 // rows leave as the print goes on, every kBatchLines rows or kBatchMs,
 // whichever comes first: a run that is killed in the middle of a long ticket
 // repeats no more than that, and on a printer that takes its lines slowly
-// no more than it took in the last kBatchMs. Each commit waits for the disk, which costs as much as writing a few
-// dozen lines to a fast port (kotprint_bench): a commit for every row would
-// make a long ticket many times slower. A system printer prints its
+// no more than it took in the last kBatchMs. Each commit waits for the
+// disk, which costs as much as writing a few dozen lines to a fast port
+// (kotprint_bench): a commit for every row would make a long ticket many
+// times slower. A system printer prints its
 // document only when it is handed over, so its rows wait for that.
 #include <vector>
 

@@ -49,6 +49,37 @@ struct StoppedOperations : testing::Till {
     EXPECT_FALSE(server.machine().insert(1000, false).ok()) << "the machine still takes money";
   }
 
+  // A money window as the tables drive it: whether it is up, what went in,
+  // its cancel button and the call that opens it.
+  struct MoneyWindow {
+    const char* name;
+    std::function<bool()> shown;
+    std::function<std::int32_t()> inserted;
+    std::function<QAbstractButton*()> cancel;
+    std::function<bool(std::int32_t& in, std::int32_t& out)> call;
+  };
+  MoneyWindow drivenCharge() {
+    return {"charge", [] { return shownWindow<Cobrar>("Cobrar") != nullptr; },
+            [] { return shownWindow<Cobrar>("Cobrar")->Introduit; },
+            [] { return shownWindow<Cobrar>("Cobrar")->Command1; },
+            [this](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); }};
+  }
+  MoneyWindow drivenAddChange() {
+    return {"add-change", [] { return shownWindow<Añadir>("Añadir") != nullptr; },
+            [] { return shownWindow<Añadir>("Añadir")->Afegit; },
+            [] { return shownWindow<Añadir>("Añadir")->cmdCancelar; },
+            [this](std::int32_t& in, std::int32_t& out) {
+              out = 0;
+              return till->AddChange(in);
+            }};
+  }
+  MoneyWindow drivenChange() {
+    return {"change", [] { return shownWindow<Cambio>("Cambio") != nullptr; },
+            [] { return shownWindow<Cambio>("Cambio")->ValorEntrado; },
+            [] { return shownWindow<Cambio>("Cambio")->cmdCancel; },
+            [this](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }};
+  }
+
   // A charge of 12,50 that the customer pays with these notes.
   void chargePaidWith(std::vector<std::int32_t> notes, std::int32_t& in, std::int32_t& out) {
     Play customer({{[&] { return accepting(); },
@@ -325,22 +356,7 @@ TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
 // money it took.
 TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
   testsupport::ManualClock clock;
-  struct Window {
-    const char* name;
-    std::function<bool()> shown;
-    std::function<std::int32_t()> inserted;
-    std::function<bool(std::int32_t& in, std::int32_t& out)> call;
-  } windows[] = {
-      {"add-change", [] { return shownWindow<Añadir>("Añadir") != nullptr; },
-       [] { return shownWindow<Añadir>("Añadir")->Afegit; },
-       [&](std::int32_t& in, std::int32_t& out) {
-         out = 0;
-         return till->AddChange(in);
-       }},
-      {"change", [] { return shownWindow<Cambio>("Cambio") != nullptr; },
-       [] { return shownWindow<Cambio>("Cambio")->ValorEntrado; },
-       [&](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }},
-  };
+  const MoneyWindow windows[] = {drivenAddChange(), drivenChange()};
   const auto stops = [&] { return sent({wire::C_DISABLE}).size(); };
   struct Road {
     const char* name;
@@ -474,27 +490,7 @@ TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
 // the machine's operation has ended, and tells what moved.
 TEST_F(StoppedOperations, ACancelWhoseReplyFails) {
   testsupport::ManualClock clock;
-  struct Window {
-    const char* name;
-    std::function<bool()> shown;
-    std::function<std::int32_t()> inserted;
-    std::function<QAbstractButton*()> cancel;
-    std::function<bool(std::int32_t& in, std::int32_t& out)> call;
-  } windows[] = {
-      {"charge", [] { return shownWindow<Cobrar>("Cobrar") != nullptr; },
-       [] { return shownWindow<Cobrar>("Cobrar")->Introduit; }, [] { return shownWindow<Cobrar>("Cobrar")->Command1; },
-       [&](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); }},
-      {"add-change", [] { return shownWindow<Añadir>("Añadir") != nullptr; },
-       [] { return shownWindow<Añadir>("Añadir")->Afegit; }, [] { return shownWindow<Añadir>("Añadir")->cmdCancelar; },
-       [&](std::int32_t& in, std::int32_t& out) {
-         out = 0;
-         return till->AddChange(in);
-       }},
-      {"change", [] { return shownWindow<Cambio>("Cambio") != nullptr; },
-       [] { return shownWindow<Cambio>("Cambio")->ValorEntrado; },
-       [] { return shownWindow<Cambio>("Cambio")->cmdCancel; },
-       [&](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }},
-  };
+  const MoneyWindow windows[] = {drivenCharge(), drivenAddChange(), drivenChange()};
   struct Reply {
     const char* name;
     ReplyScript script;
