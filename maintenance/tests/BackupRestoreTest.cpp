@@ -4,6 +4,10 @@
 #include <QFocusEvent>
 #include <QTimer>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 
 #include "maintenance/app/BackupForm.h"
@@ -422,4 +426,96 @@ TEST_F(BackupRestore, FilesOfADatabasesNameThatAreNoDatabasesGoThereAndBackAsThe
   }
   const auto now = PointOfSale::files(pos.folder());
   for (const auto& [name, bytes] : set) EXPECT_EQ(now.at(name), bytes) << name;
+}
+
+// A restore is most often made right after a crash, and the crash leaves
+// the database's companions behind: the hot journal of a writer killed in
+// the middle of an update, or the WAL of one killed with the crashed day's
+// sales committed there alone. The first program to open the restored file
+// would apply them to it; the restore must leave it as the backup holds it.
+TEST_F(BackupRestore, ADatabaseRestoredAfterACrashOpensAsTheBackupHoldsIt) {
+  constexpr int kTodaysSales = 8000;
+  const std::string today = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            std::to_string(kTodaysSales) + ") INSERT INTO Hoy SELECT i, 'Hoy ' || i, i * 125 FROM n";
+  struct Case {
+    const char* what;
+    // What the writer runs before it is killed; the database is as the backup left it.
+    std::string beforeTheKill;
+    std::vector<std::string> left;  // the companions it leaves
+  } cases[] = {
+      {"a writer killed in the middle of an update",
+       "CREATE TABLE Hoy (Ticket INTEGER, Plato TEXT, Importe INTEGER); " + today +
+           "; PRAGMA cache_size = 8; BEGIN IMMEDIATE; UPDATE Hoy SET Plato = 'sin confirmar'",
+       {"-journal"}},
+      {"a writer in WAL mode killed with the day's sales in the WAL",
+       "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+       "CREATE TABLE Hoy (Ticket INTEGER, Plato TEXT, Importe INTEGER); " +
+           today,
+       {"-wal", "-shm"}},
+  };
+  const fs::path database = pos.folder() / "PXDatos.MDB";
+  const std::string backedUp = set.at("PXDatos.MDB");
+  {
+    Boxes boxes;
+    ASSERT_TRUE(backup());
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* companion : {"-journal", "-wal", "-shm"}) fs::remove(database.string() + companion);
+    pos.write("PXDatos.MDB", backedUp);
+    const int killed = testsupport::runInChild([&] {
+      RawDatabase db(database);
+      if (db.exec(c.beforeTheKill) != SQLITE_OK) return 1;
+      raise(SIGKILL);
+      return 2;
+    });
+    ASSERT_EQ(killed, -1) << "the writer killed";
+    for (const auto& companion : c.left) ASSERT_TRUE(fs::exists(database.string() + companion)) << companion;
+    {
+      Boxes boxes;
+      ASSERT_TRUE(restore());
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
+    }
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+      EXPECT_FALSE(fs::exists(database.string() + companion)) << companion;
+    {
+      RawDatabase db(database);
+      EXPECT_EQ(db.count("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+      EXPECT_EQ(db.count("SELECT count(*) FROM Ventas"), 50);
+      EXPECT_EQ(db.count("SELECT count(*) FROM sqlite_master WHERE name = 'Hoy'"), 0) << "no table of the crashed day";
+    }
+    EXPECT_TRUE(testsupport::TestEnvironment::readFile(database) == backedUp) << "the backup's bytes";
+    for (const auto& entry : fs::directory_iterator(pos.folder().parent_path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".TPV")) << entry.path();
+  }
+}
+
+// A current database that goes aside takes its hot journal along; when the
+// placing then fails, both come back, or the database would lose the
+// journal that mends it. Here the program folder is shared (sticky) and the
+// WAL index belongs to another user, so this user may not move it.
+TEST_F(BackupRestore, ACompanionThatCannotGoAsideBringsTheDatabaseBackWithItsJournal) {
+  const fs::path staged = maintenance::stagingFolderFor(pos.folder()) / "TPV";
+  pos.env.writeFile(fs::relative(staged / "PXDatos.MDB", pos.env.root()), "restored");
+  const fs::path database = pos.folder() / "PXDatos.MDB";
+  pos.write("PXDatos.MDB-journal", "hot journal");
+  pos.write("PXDatos.MDB-shm", "another user's index");
+  const auto current = PointOfSale::files(pos.folder());
+  fs::permissions(pos.env.root(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  for (const fs::path& folder : {pos.env.driveC(), maintenance::stagingFolderFor(pos.folder()), staged})
+    fs::permissions(folder, fs::perms::all);
+  fs::permissions(pos.folder(), fs::perms::all | fs::perms::sticky_bit);
+  for (const fs::path& own : {database, fs::path(database.string() + "-journal"), staged / "PXDatos.MDB"})
+    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0) << own;
+  std::string error;
+  const int placed = testsupport::asOrdinaryUser([&] {
+    if (maintenance::placeRestoredFiles(staged, pos.folder(), error)) return 0;
+    return error.find("PXDatos.MDB-shm: ") != std::string::npos ? 1 : 2;
+  });
+  fs::permissions(pos.folder(), fs::perms::all);
+  if (placed == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+  for (const auto& entry : fs::directory_iterator(pos.folder().parent_path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".TPV.replaced")) << entry.path();
 }
