@@ -9,6 +9,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/Clock.h"
@@ -518,4 +520,69 @@ TEST_F(BackupRestore, ACompanionThatCannotGoAsideBringsTheDatabaseBackWithItsJou
   EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
   for (const auto& entry : fs::directory_iterator(pos.folder().parent_path()))
     EXPECT_FALSE(entry.path().filename().string().starts_with(".TPV.replaced")) << entry.path();
+}
+
+// A restore of a set of several disks gathers it in the temp folder; when
+// that folder takes no more, the box tells the full disk by its name, not
+// a damaged backup, and the current files stay as they are. As a normal
+// user, with the temp folder on a small ext4 disk of its own.
+TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
+  constexpr uint64_t kKiB = 1024;
+  struct Case {
+    const char* what;
+    uint64_t room;  // what other files leave free in the temp folder
+  } cases[] = {{"full from the start", 0}, {"filling midway", 300 * kKiB}};
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(600 * kKiB, 11));
+  std::vector<fs::path> media{disk(1)};
+  {
+    VolumeSize volume(200000);
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+      if (box.prompt.starts_with("Introduzca")) {
+        media.push_back(disk(static_cast<int>(media.size()) + 1));
+        pos.env.mapDevice("a:", media.back());
+      }
+      return int(pf::vbOK);
+    });
+    ASSERT_TRUE(backup());
+  }
+  ASSERT_GE(media.size(), 3u);
+  pos.write("PXDatos.MDB", "today's sales");
+  const auto current = PointOfSale::files(pos.folder());
+  // The child runs as nobody: the world must be open to it.
+  fs::permissions(pos.env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  for (const fs::path& open : {pos.env.dosDevices(), pos.env.driveC()}) fs::permissions(open, fs::perms::all);
+  const fs::path shown = pos.env.writeFile("boxes.txt", "");
+  fs::permissions(shown, fs::perms::all);
+  const fs::path temp = pos.env.root() / "temp";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pos.env.mapDevice("a:", media.front());
+    const int child = testsupport::onLoopDisks({temp}, 4 << 20, "ext4", [&] {
+      zipctl_test::leaveFree(temp, c.room);
+      setenv("TMPDIR", temp.c_str(), 1);
+      std::ofstream texts(shown, std::ios::trunc);
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+        texts << box.title << ": " << box.prompt << "\n";
+        if (box.prompt.starts_with("Introduzca"))
+          pos.env.mapDevice("a:", call == 1 ? media.back() : media[static_cast<size_t>(call - 2)]);
+        return int(pf::vbOK);
+      });
+      return restore() ? 1 : 0;
+    });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child, 0) << "the window stays";
+    std::vector<std::string> texts;
+    std::istringstream lines(testsupport::TestEnvironment::readFile(shown));
+    for (std::string line; std::getline(lines, line);) texts.push_back(line);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front(),
+              "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:");
+    EXPECT_EQ(texts.back(), "Restauración de copia: Ha ocurrido un error 61 (" + temp.string() + ": Disco lleno)");
+    EXPECT_EQ(texts.size() > 2, c.room > 0) << "midway: after some of the other disks";
+    EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+    EXPECT_EQ(eventRows(pos.folder()).size(), 1u) << "the backup's row alone";
+    fs::remove_all(temp);
+  }
 }
