@@ -439,21 +439,24 @@ TEST_F(BackupRestore, ADatabaseRestoredAfterACrashOpensAsTheBackupHoldsIt) {
   constexpr int kTodaysSales = 8000;
   const std::string today = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                             std::to_string(kTodaysSales) + ") INSERT INTO Hoy SELECT i, 'Hoy ' || i, i * 125 FROM n";
+  const std::string inWal =
+      "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+      "CREATE TABLE Hoy (Ticket INTEGER, Plato TEXT, Importe INTEGER); " +
+      today;
   struct Case {
     const char* what;
     // What the writer runs before it is killed; the database is as the backup left it.
     std::string beforeTheKill;
     std::vector<std::string> left;  // the companions it leaves
+    bool thrownAway;                // the damaged database itself was deleted before the restore
   } cases[] = {
       {"a writer killed in the middle of an update",
        "CREATE TABLE Hoy (Ticket INTEGER, Plato TEXT, Importe INTEGER); " + today +
            "; PRAGMA cache_size = 8; BEGIN IMMEDIATE; UPDATE Hoy SET Plato = 'sin confirmar'",
-       {"-journal"}},
-      {"a writer in WAL mode killed with the day's sales in the WAL",
-       "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
-       "CREATE TABLE Hoy (Ticket INTEGER, Plato TEXT, Importe INTEGER); " +
-           today,
-       {"-wal", "-shm"}},
+       {"-journal"},
+       false},
+      {"a writer in WAL mode killed with the day's sales in the WAL", inWal, {"-wal", "-shm"}, false},
+      {"the same, the database deleted and its WAL left", inWal, {"-wal", "-shm"}, true},
   };
   const fs::path database = pos.folder() / "PXDatos.MDB";
   const std::string backedUp = set.at("PXDatos.MDB");
@@ -473,6 +476,7 @@ TEST_F(BackupRestore, ADatabaseRestoredAfterACrashOpensAsTheBackupHoldsIt) {
     });
     ASSERT_EQ(killed, -1) << "the writer killed";
     for (const auto& companion : c.left) ASSERT_TRUE(fs::exists(database.string() + companion)) << companion;
+    if (c.thrownAway) fs::remove(database);
     {
       Boxes boxes;
       ASSERT_TRUE(restore());
