@@ -511,8 +511,9 @@ TEST_F(BackupRestore, ACompanionThatCannotGoAsideBringsTheDatabaseBackWithItsJou
   for (const fs::path& folder : {pos.env.driveC(), maintenance::stagingFolderFor(pos.folder()), staged})
     fs::permissions(folder, fs::perms::all);
   fs::permissions(pos.folder(), fs::perms::all | fs::perms::sticky_bit);
+  // The user restoring (nobody, as the test runs as root) owns the database and its journal.
   for (const fs::path& own : {database, fs::path(database.string() + "-journal"), staged / "PXDatos.MDB"})
-    ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0) << own;
+    if (chown(own.c_str(), 65534, 65534) != 0) TW_SKIP_FOR_WANT_OF("root, to give files to user nobody");
   std::string error;
   const int placed = testsupport::asOrdinaryUser([&] {
     if (maintenance::placeRestoredFiles(staged, pos.folder(), error)) return 0;
