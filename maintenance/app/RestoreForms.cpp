@@ -46,6 +46,12 @@ const DriveFormLayout kLayout{13290,
                               pf::vbWindowText,
                               kTitle};
 
+// "Ha ocurrido un error <number> (<path>: <reason>)".
+void showPathError(const platform::errors::RunTimeError& error) {
+  pf::msgBox("Ha ocurrido un error " + std::to_string(error.number) + " (" + error.description + ")",
+             pf::vbOKOnly | pf::vbExclamation, kTitle);
+}
+
 }  // namespace
 
 RestoreWarningForm::RestoreWarningForm()
@@ -96,7 +102,7 @@ RestoreWarningForm::RestoreWarningForm()
 
 RestoreForm::RestoreForm(ProgramFolder folder) : DriveArchiveForm("Form1", std::move(folder), kLayout) {}
 
-int RestoreForm::extract(const fs::path& staging) {
+int RestoreForm::extract(const fs::path& staging, platform::errors::RunTimeError& tempFolderFailure) {
   const std::string drive = DISCO->text().toStdString();
   auto reader = std::make_shared<zc::ArchiveReader>();
   ArchiveProgress progress(MajorStatus, MinorStatus,
@@ -113,7 +119,11 @@ int RestoreForm::extract(const fs::path& staging) {
   progress.clearOverall();
   zc::putById(*unzip, zc::ArchiveReader::kIdAction, zc::ArchiveReader::kActionExtract);
   reader->Events().unadvise(&progress);
-  return zc::getById(*unzip, zc::ArchiveReader::kIdResult).toLong();
+  const int result = zc::getById(*unzip, zc::ArchiveReader::kIdResult).toLong();
+  if (result == zc::kTempWriteFailed)
+    tempFolderFailure = {reader->TempFolderError().number,
+                         reader->TempFolder().string() + ": " + reader->TempFolderError().description};
+  return result;
 }
 
 void RestoreForm::run() {
@@ -121,20 +131,26 @@ void RestoreForm::run() {
   std::error_code ignored;
   fs::remove_all(staging, ignored);
   fs::create_directories(staging, ignored);
-  const int result = extract(staging);
+  platform::errors::RunTimeError tempFolderFailure;
+  const int result = extract(staging, tempFolderFailure);
   std::string error;
   // The files lie in the staging folder under the program folder's stored path.
   const std::string stored = folder().windows.size() > 3 ? folder().windows.substr(3) : std::string();
   const bool placed =
       result == zc::kSuccess && placeRestoredFiles(platform::winpath::inFolder(staging, stored), folder().path, error);
   fs::remove_all(staging, ignored);
+  // A folder that took no more is told as the failure of that folder, not
+  // of the archive: the disks of the set are sound.
+  if (tempFolderFailure) {
+    showPathError(tempFolderFailure);
+    return;
+  }
   if (result != zc::kSuccess) {
     showResultError(result, kTitle);
     return;
   }
   if (!placed) {
-    pf::msgBox("Ha ocurrido un error " + std::to_string(platform::errors::kPathFileAccess) + " (" + error + ")",
-               pf::vbOKOnly | pf::vbExclamation, kTitle);
+    showPathError({platform::errors::kPathFileAccess, error});
     return;
   }
   pf::msgBox("Restauración concluida", pf::vbOKOnly, kTitle);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "maintenance/app/DriveArchiveForm.h"
+#include "platform/errors/RunTimeError.h"
 
 namespace maintenance {
 
@@ -37,7 +38,9 @@ class RestoreForm : public DriveArchiveForm {
   void run() override;
 
  private:
-  int extract(const std::filesystem::path& staging);
+  // The unzip control's result; a temp folder that took no more fills
+  // `tempFolderFailure`, naming the folder.
+  int extract(const std::filesystem::path& staging, platform::errors::RunTimeError& tempFolderFailure);
 };
 
 }  // namespace maintenance

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -14,10 +15,21 @@ namespace maintenance {
 
 namespace {
 
+// The files SQLite keeps beside a database: what they hold belongs to the
+// file they lie beside, and the first open applies it to whatever file then
+// has that name.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// A current file that waits out of the way.
+struct Aside {
+  fs::path from;
+  fs::path to;
+};
+
 struct Placing {
   fs::path restored;  // in the staging folder
   fs::path target;
-  fs::path replaced;  // where the current file waits, empty while there is none aside
+  std::vector<Aside> replaced;  // the current file and its companions, as far as they went aside
   bool placed = false;
 };
 
@@ -38,8 +50,33 @@ void putBack(std::vector<Placing>& placings) {
   std::error_code ignored;
   for (auto it = placings.rbegin(); it != placings.rend(); ++it) {
     if (it->placed) fs::rename(it->target, it->restored, ignored);
-    if (!it->replaced.empty()) fs::rename(it->replaced, it->target, ignored);
+    for (auto back = it->replaced.rbegin(); back != it->replaced.rend(); ++back)
+      fs::rename(back->to, back->from, ignored);
   }
+}
+
+// The current file at the placing's target and its companions (those the
+// restore does not bring itself) go aside as `aside`/`name` and `name` with
+// the companion's ending; `failed` is the one that could not.
+std::error_code moveAside(Placing& placing, const fs::path& aside, const std::string& name,
+                          const std::set<fs::path>& targets, fs::path& failed) {
+  std::vector<std::pair<fs::path, std::string>> current{{placing.target, name}};
+  for (const char* companion : kCompanions) {
+    const fs::path file = placing.target.string() + companion;
+    if (!targets.count(file)) current.push_back({file, name + companion});
+  }
+  for (const auto& [from, named] : current) {
+    std::error_code missing;
+    if (!fs::exists(fs::symlink_status(from, missing))) continue;
+    std::error_code failure;
+    fs::rename(from, aside / named, failure);
+    if (failure) {
+      failed = from;
+      return failure;
+    }
+    placing.replaced.push_back({from, aside / named});
+  }
+  return {};
 }
 
 }  // namespace
@@ -72,16 +109,16 @@ bool placeRestoredFiles(const fs::path& staged, const fs::path& programFolder, s
   const fs::path aside = programFolder.parent_path() / ("." + programFolder.filename().string() + ".replaced");
   fs::remove_all(aside, failure);
   fs::create_directories(aside, failure);
+  std::set<fs::path> targets;
+  for (const auto& placing : placings) targets.insert(placing.target);
   for (size_t i = 0; i < placings.size() && !failure; ++i) {
     Placing& placing = placings[i];
+    fs::path failed = placing.target;
     fs::create_directories(placing.target.parent_path(), failure);
-    if (!failure && fs::exists(placing.target, failure)) {
-      fs::rename(placing.target, aside / std::to_string(i), failure);
-      if (!failure) placing.replaced = aside / std::to_string(i);
-    }
+    if (!failure) failure = moveAside(placing, aside, std::to_string(i), targets, failed);
     if (!failure) fs::rename(placing.restored, placing.target, failure);
     placing.placed = !failure;
-    if (failure) error = placing.target.string() + ": " + failure.message();
+    if (failure) error = failed.string() + ": " + failure.message();
   }
   std::error_code ignored;
   if (!failure) {

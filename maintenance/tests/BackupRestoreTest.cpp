@@ -4,7 +4,13 @@
 #include <QFocusEvent>
 #include <QTimer>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/Clock.h"
@@ -422,4 +428,166 @@ TEST_F(BackupRestore, FilesOfADatabasesNameThatAreNoDatabasesGoThereAndBackAsThe
   }
   const auto now = PointOfSale::files(pos.folder());
   for (const auto& [name, bytes] : set) EXPECT_EQ(now.at(name), bytes) << name;
+}
+
+// A restore is most often made right after a crash, and the crash leaves
+// the database's companions behind: the hot journal of a writer killed in
+// the middle of an update, or the WAL of one killed with the crashed day's
+// sales committed there alone. The first program to open the restored file
+// would apply them to it; the restore must leave it as the backup holds it.
+TEST_F(BackupRestore, ADatabaseRestoredAfterACrashOpensAsTheBackupHoldsIt) {
+  constexpr int kTodaysSales = 8000;
+  const std::string today = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                            std::to_string(kTodaysSales) + ") INSERT INTO Hoy SELECT i, 'Hoy ' || i, i * 125 FROM n";
+  const std::string inWal =
+      "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+      "CREATE TABLE Hoy (Ticket INTEGER, Plato TEXT, Importe INTEGER); " +
+      today;
+  struct Case {
+    const char* what;
+    // What the writer runs before it is killed; the database is as the backup left it.
+    std::string beforeTheKill;
+    std::vector<std::string> left;  // the companions it leaves
+    bool thrownAway;                // the damaged database itself was deleted before the restore
+  } cases[] = {
+      {"a writer killed in the middle of an update",
+       "CREATE TABLE Hoy (Ticket INTEGER, Plato TEXT, Importe INTEGER); " + today +
+           "; PRAGMA cache_size = 8; BEGIN IMMEDIATE; UPDATE Hoy SET Plato = 'sin confirmar'",
+       {"-journal"},
+       false},
+      {"a writer in WAL mode killed with the day's sales in the WAL", inWal, {"-wal", "-shm"}, false},
+      {"the same, the database deleted and its WAL left", inWal, {"-wal", "-shm"}, true},
+  };
+  const fs::path database = pos.folder() / "PXDatos.MDB";
+  const std::string backedUp = set.at("PXDatos.MDB");
+  {
+    Boxes boxes;
+    ASSERT_TRUE(backup());
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* companion : {"-journal", "-wal", "-shm"}) fs::remove(database.string() + companion);
+    pos.write("PXDatos.MDB", backedUp);
+    const int killed = testsupport::runInChild([&] {
+      RawDatabase db(database);
+      if (db.exec(c.beforeTheKill) != SQLITE_OK) return 1;
+      raise(SIGKILL);
+      return 2;
+    });
+    ASSERT_EQ(killed, -1) << "the writer killed";
+    for (const auto& companion : c.left) ASSERT_TRUE(fs::exists(database.string() + companion)) << companion;
+    if (c.thrownAway) fs::remove(database);
+    {
+      Boxes boxes;
+      ASSERT_TRUE(restore());
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
+    }
+    for (const char* companion : {"-journal", "-wal", "-shm"})
+      EXPECT_FALSE(fs::exists(database.string() + companion)) << companion;
+    {
+      RawDatabase db(database);
+      EXPECT_EQ(db.count("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"), 0);
+      EXPECT_EQ(db.count("SELECT count(*) FROM Ventas"), 50);
+      EXPECT_EQ(db.count("SELECT count(*) FROM sqlite_master WHERE name = 'Hoy'"), 0) << "no table of the crashed day";
+    }
+    EXPECT_TRUE(testsupport::TestEnvironment::readFile(database) == backedUp) << "the backup's bytes";
+    for (const auto& entry : fs::directory_iterator(pos.folder().parent_path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".TPV")) << entry.path();
+  }
+}
+
+// A current database that goes aside takes its hot journal along; when the
+// placing then fails, both come back, or the database would lose the
+// journal that mends it. Here the program folder is shared (sticky) and the
+// WAL index belongs to another user, so this user may not move it.
+TEST_F(BackupRestore, ACompanionThatCannotGoAsideBringsTheDatabaseBackWithItsJournal) {
+  const fs::path staged = maintenance::stagingFolderFor(pos.folder()) / "TPV";
+  pos.env.writeFile(fs::relative(staged / "PXDatos.MDB", pos.env.root()), "restored");
+  const fs::path database = pos.folder() / "PXDatos.MDB";
+  pos.write("PXDatos.MDB-journal", "hot journal");
+  pos.write("PXDatos.MDB-shm", "another user's index");
+  const auto current = PointOfSale::files(pos.folder());
+  fs::permissions(pos.env.root(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+  for (const fs::path& folder : {pos.env.driveC(), maintenance::stagingFolderFor(pos.folder()), staged})
+    fs::permissions(folder, fs::perms::all);
+  fs::permissions(pos.folder(), fs::perms::all | fs::perms::sticky_bit);
+  // The user restoring (nobody, as the test runs as root) owns the database and its journal.
+  for (const fs::path& own : {database, fs::path(database.string() + "-journal"), staged / "PXDatos.MDB"})
+    if (chown(own.c_str(), 65534, 65534) != 0) TW_SKIP_FOR_WANT_OF("root, to give files to user nobody");
+  std::string error;
+  const int placed = testsupport::asOrdinaryUser([&] {
+    if (maintenance::placeRestoredFiles(staged, pos.folder(), error)) return 0;
+    return error.find("PXDatos.MDB-shm: ") != std::string::npos ? 1 : 2;
+  });
+  fs::permissions(pos.folder(), fs::perms::all);
+  if (placed == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
+  EXPECT_EQ(placed, 1);
+  EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+  for (const auto& entry : fs::directory_iterator(pos.folder().parent_path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".TPV.replaced")) << entry.path();
+}
+
+// A restore of a set of several disks gathers it in the temp folder; when
+// that folder takes no more, the box tells the full disk by its name, not
+// a damaged backup, and the current files stay as they are. As a normal
+// user, with the temp folder on a small ext4 disk of its own.
+TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
+  constexpr uint64_t kKiB = 1024;
+  struct Case {
+    const char* what;
+    uint64_t room;  // what other files leave free in the temp folder
+  } cases[] = {{"full from the start", 0}, {"filling midway", 300 * kKiB}};
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(600 * kKiB, 11));
+  std::vector<fs::path> media{disk(1)};
+  {
+    VolumeSize volume(200000);
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+      if (box.prompt.starts_with("Introduzca")) {
+        media.push_back(disk(static_cast<int>(media.size()) + 1));
+        pos.env.mapDevice("a:", media.back());
+      }
+      return int(pf::vbOK);
+    });
+    ASSERT_TRUE(backup());
+  }
+  ASSERT_GE(media.size(), 3u);
+  pos.write("PXDatos.MDB", "today's sales");
+  const auto current = PointOfSale::files(pos.folder());
+  // The child runs as nobody: the world must be open to it.
+  fs::permissions(pos.env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  for (const fs::path& open : {pos.env.dosDevices(), pos.env.driveC()}) fs::permissions(open, fs::perms::all);
+  const fs::path shown = pos.env.writeFile("boxes.txt", "");
+  fs::permissions(shown, fs::perms::all);
+  const fs::path temp = pos.env.root() / "temp";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pos.env.mapDevice("a:", media.front());
+    const int child = testsupport::onLoopDisks({temp}, 4 << 20, "ext4", [&] {
+      zipctl_test::leaveFree(temp, c.room);
+      setenv("TMPDIR", temp.c_str(), 1);
+      std::ofstream texts(shown, std::ios::trunc);
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+        texts << box.title << ": " << box.prompt << "\n";
+        if (box.prompt.starts_with("Introduzca"))
+          pos.env.mapDevice("a:", call == 1 ? media.back() : media[static_cast<size_t>(call - 2)]);
+        return int(pf::vbOK);
+      });
+      return restore() ? 1 : 0;
+    });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child, 0) << "the window stays";
+    std::vector<std::string> texts;
+    std::istringstream lines(testsupport::TestEnvironment::readFile(shown));
+    for (std::string line; std::getline(lines, line);) texts.push_back(line);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.front(),
+              "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:");
+    EXPECT_EQ(texts.back(), "Restauración de copia: Ha ocurrido un error 61 (" + temp.string() + ": Disco lleno)");
+    EXPECT_EQ(texts.size() > 2, c.room > 0) << "midway: after some of the other disks";
+    EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+    EXPECT_EQ(eventRows(pos.folder()).size(), 1u) << "the backup's row alone";
+    fs::remove_all(temp);
+  }
 }

@@ -131,7 +131,15 @@ void ArchiveReader::setAction(int16_t action) {
   result_ = static_cast<int16_t>(action == kActionExtract ? run() : kBadArguments);
 }
 
+int ArchiveReader::tempFolderFailed(const fs::path& folder, int errnum) {
+  tempFolder_ = folder;
+  tempFolderError_ = errors::writeError(errnum);
+  return kTempWriteFailed;
+}
+
 int ArchiveReader::run() {
+  tempFolder_.clear();
+  tempFolderError_ = {};
   const std::string path = unquoted(archivePath_);
   const fs::path destination = resolveNow(unquoted(destination_));
   if (path.empty() || destination.empty()) return kBadArguments;
@@ -150,12 +158,11 @@ int ArchiveReader::run() {
     single = resolveNow(path);
   }
   if (end.disk > 0) {
-    if (!staging) return kExtractWriteFailed;
+    if (!staging) return tempFolderFailed(staging.tempFolder(), staging.failure());
     const int disks = end.disk + 1;
     std::vector<fs::path> segments(static_cast<size_t>(disks));
-    segments.back() = staging.path() / ("segment" + std::to_string(disks));
-    fs::copy_file(single, segments.back(), fs::copy_options::overwrite_existing, error);
-    if (error) return kArchiveCorrupt;
+    if (const int r = staging.copyIn(single, "segment" + std::to_string(disks), segments.back()))
+      return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
     for (int d = 1; d < disks; ++d) {
       fs::path medium;
       EndRecord other;
@@ -166,12 +173,13 @@ int ArchiveReader::run() {
         medium = resolveNow(path);
       } while (!fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
                (d == 1 && !startsWithSpanning(medium)));
-      segments[static_cast<size_t>(d - 1)] = staging.path() / ("segment" + std::to_string(d));
-      fs::copy_file(medium, segments[static_cast<size_t>(d - 1)], fs::copy_options::overwrite_existing, error);
-      if (error) return kArchiveCorrupt;
+      if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segments[static_cast<size_t>(d - 1)]))
+        return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
     }
     single = staging.path() / "joined.zip";
-    if (const int r = joinArchive(segments, single)) return r;
+    int writeFailure = 0;
+    if (const int r = joinArchive(segments, single, {}, &writeFailure))
+      return r == kExtractWriteFailed ? tempFolderFailed(staging.tempFolder(), writeFailure) : r;
   }
 
   int code = 0;

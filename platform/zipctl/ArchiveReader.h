@@ -8,7 +8,9 @@
 // A split archive on a removable drive is read from its media: when the
 // medium at the drive does not hold the end of the archive, the disk prompt
 // asks for the last disk; then for each other disk, in order. Its segments
-// are joined in a staging folder and read from there.
+// are joined in a staging folder in the temp folder and read from there; a
+// write the temp folder refuses fails the action with kTempWriteFailed,
+// not with an error of the archive.
 //
 // No entry is written outside the destination: when any selected entry has
 // an absolute name, a drive, a ".." component or is a link, the action
@@ -16,8 +18,10 @@
 // beside its final name and takes that name once it is complete and its
 // checksum holds.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "platform/errors/RunTimeError.h"
 #include "platform/zipctl/ArchiveControl.h"
 
 namespace platform::zipctl {
@@ -52,9 +56,15 @@ class ArchiveReader : public ArchiveControl {
   void setQuietFlag(bool on) { quiet_ = on; }
   using ArchiveControl::Action;
   void setAction(int16_t action);
+  // After kTempWriteFailed: the temp folder and why it took no more,
+  // as the run-time error of the failed write (61 when it is full).
+  const std::filesystem::path& TempFolder() const { return tempFolder_; }
+  const errors::RunTimeError& TempFolderError() const { return tempFolderError_; }
 
  private:
   int run();
+  // The temp folder `folder` took no more: kTempWriteFailed, and why.
+  int tempFolderFailed(const std::filesystem::path& folder, int errnum);
   bool askForDisk(int32_t kind, int32_t disk, int32_t disks);
 
   std::string archivePath_;
@@ -62,6 +72,8 @@ class ArchiveReader : public ArchiveControl {
   std::string destination_;
   bool overwrite_ = false;
   bool quiet_ = false;
+  std::filesystem::path tempFolder_;
+  errors::RunTimeError tempFolderError_;
 };
 
 // Whether an entry name stays below the folder it is extracted into.

@@ -26,6 +26,8 @@ std::string describeResult(int result) {
       return "an extracted file could not be written";
     case kVolumeTooSmall:
       return "the volume is too small for the archive's headers";
+    case kTempWriteFailed:
+      return "the temp folder could not take the archive (full or read-only)";
     default:
       return "result " + std::to_string(result);
   }

@@ -18,6 +18,7 @@ enum ArchiveResult : int16_t {
   kUnsafeEntry = 8,         // an entry would land outside the destination; nothing was extracted
   kExtractWriteFailed = 9,  // an extracted file could not be written
   kVolumeTooSmall = 10,     // a volume cannot hold even one header of the archive
+  kTempWriteFailed = 11,    // the temp folder, where a set of several disks is gathered, took no more
 };
 
 // An English line for logs and standard error.

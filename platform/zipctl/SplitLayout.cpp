@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/WrittenFile.h"
 
 namespace fs = std::filesystem;
 
@@ -282,48 +283,46 @@ bool readEndRecord(const fs::path& file, EndRecord& record) {
   return in && !error && endRecordOf(in, size, record);
 }
 
-int joinArchive(const std::vector<fs::path>& segments, const fs::path& joined, const CopyProgress& progress) {
+int joinArchive(const std::vector<fs::path>& segments, const fs::path& joined, const CopyProgress& progress,
+                int* writeFailure) {
   uint64_t total = 0;
   for (const auto& segment : segments) {
     std::error_code error;
     total += fs::file_size(segment, error);
     if (error) return kArchiveNotFound;
   }
+  WrittenFile out(joined);
+  const auto failedWrite = [&] {
+    if (writeFailure) *writeFailure = out.failure();
+    return kExtractWriteFailed;
+  };
+  if (!out) return failedWrite();
   std::vector<int64_t> base;  // where byte 0 of each segment lands in the joined file
-  {
-    std::ofstream out(joined, std::ios::binary | std::ios::trunc);
-    if (!out) return kExtractWriteFailed;
-    uint64_t written = 0;
-    uint64_t done = 0;
-    for (size_t d = 0; d < segments.size(); ++d) {
-      std::ifstream in(segments[d], std::ios::binary);
-      std::error_code error;
-      const uint64_t size = fs::file_size(segments[d], error);
-      uint64_t skip = 0;
-      char signature[4];
-      if (d == 0 && readAt(in, 0, signature, 4) &&
-          (u32(signature) == kSpanningSignature || u32(signature) == kSingleSegmentSignature))
-        skip = 4;
-      base.push_back(static_cast<int64_t>(written) - static_cast<int64_t>(skip));
-      Copier copier(in, total, {});
-      const int r = copier.copy(skip, size - skip, [&](const char* data, size_t n) {
-        out.write(data, static_cast<std::streamsize>(n));
-        written += n;
-        done += n;
-        if (progress) progress(done, total);
-        return out ? kSuccess : kExtractWriteFailed;
-      });
-      if (r) return r;
-    }
-    out.flush();
-    if (!out) return kExtractWriteFailed;
+  uint64_t written = 0;
+  for (size_t d = 0; d < segments.size(); ++d) {
+    std::ifstream in(segments[d], std::ios::binary);
+    std::error_code error;
+    const uint64_t size = fs::file_size(segments[d], error);
+    uint64_t skip = 0;
+    char signature[4];
+    if (d == 0 && readAt(in, 0, signature, 4) &&
+        (u32(signature) == kSpanningSignature || u32(signature) == kSingleSegmentSignature))
+      skip = 4;
+    base.push_back(static_cast<int64_t>(written) - static_cast<int64_t>(skip));
+    Copier copier(in, total, {});
+    const int r = copier.copy(skip, size - skip, [&](const char* data, size_t n) {
+      if (!out.writeAt(written, data, n)) return kExtractWriteFailed;
+      written += n;
+      if (progress) progress(written, total);
+      return kSuccess;
+    });
+    if (r == kExtractWriteFailed) return failedWrite();
+    if (r) return r;
   }
 
-  std::fstream file(joined, std::ios::binary | std::ios::in | std::ios::out);
-  std::error_code error;
-  const uint64_t size = fs::file_size(joined, error);
+  std::ifstream file(joined, std::ios::binary);
   EndRecord end;
-  if (!file || error || !endRecordOf(file, size, end)) return kArchiveCorrupt;
+  if (!file || !endRecordOf(file, written, end)) return kArchiveCorrupt;
   if (end.disk + 1u != segments.size() || end.directoryDisk >= segments.size() || end.entries == 0xFFFF)
     return kArchiveCorrupt;
   const int64_t directoryStart = base[end.directoryDisk] + end.directoryOffset;
@@ -345,18 +344,15 @@ int joinArchive(const std::vector<fs::path>& segments, const fs::path& joined, c
     at += kCentralFixed + u16(p + 28) + u16(p + 30) + u16(p + 32);
   }
   char fields[kEndFixed];
-  readAt(file, end.position, fields, kEndFixed);
+  if (!readAt(file, end.position, fields, kEndFixed)) return kArchiveCorrupt;
   put16(fields + 4, 0);
   put16(fields + 6, 0);
   put16(fields + 8, end.entries);
   put32(fields + 16, static_cast<uint32_t>(directoryStart));
-  file.clear();
-  file.seekp(directoryStart);
-  file.write(directory.data(), static_cast<std::streamsize>(directory.size()));
-  file.seekp(static_cast<std::streamoff>(end.position));
-  file.write(fields, kEndFixed);
-  file.flush();
-  return file ? kSuccess : kExtractWriteFailed;
+  if (!out.writeAt(static_cast<uint64_t>(directoryStart), directory.data(), directory.size()) ||
+      !out.writeAt(end.position, fields, kEndFixed) || !out.close())
+    return failedWrite();
+  return kSuccess;
 }
 
 }  // namespace platform::zipctl

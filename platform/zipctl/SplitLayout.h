@@ -65,7 +65,9 @@ struct EndRecord {
 bool readEndRecord(const std::filesystem::path& file, EndRecord& record);
 
 // Writes the segments, first to last, as one single-file archive `joined`.
+// kExtractWriteFailed when `joined` cannot be written, with the errno of the
+// failed write in `writeFailure` when given.
 int joinArchive(const std::vector<std::filesystem::path>& segments, const std::filesystem::path& joined,
-                const CopyProgress& progress = {});
+                const CopyProgress& progress = {}, int* writeFailure = nullptr);
 
 }  // namespace platform::zipctl

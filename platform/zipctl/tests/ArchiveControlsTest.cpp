@@ -1,5 +1,3 @@
-#include <sys/statvfs.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,25 +30,6 @@ class VolumeSize {
 
 // What a disk holds after a copy.
 enum Left { kWhole, kSegment, kOld, kNone };
-
-// What this user may still write on the disk of `folder`.
-uint64_t freeOn(const fs::path& folder) {
-  struct statvfs info {};
-  return statvfs(folder.c_str(), &info) == 0 ? uint64_t{info.f_bavail} * info.f_frsize : 0;
-}
-
-// Another file on the disk of `folder`, taking all but `room` bytes of what
-// this user may write there: in small pieces, as far as the disk takes them.
-void leaveFree(const fs::path& folder, uint64_t room) {
-  const uint64_t free = freeOn(folder);
-  std::ofstream file(folder / "OTROS.DAT", std::ios::binary);
-  const std::string piece = noise(4096, 99);
-  for (uint64_t left = free > room ? free - room : 0; left > 0 && file;) {
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
-    file.write(piece.data(), static_cast<std::streamsize>(n)).flush();
-    left -= n;
-  }
-}
 
 class Archives : public testing::Test {
  protected:
@@ -729,5 +708,73 @@ TEST_F(Archives, AMediumThatTakesLessThanItReportsEndsItsSegmentWhereItIsFull) {
       const auto entries = readArchive(env.root() / "joined.zip");
       EXPECT_EQ((std::map<std::string, std::string>(entries.begin(), entries.end())), c.files);
     }
+  }
+}
+
+// A set of several disks is gathered in the temp folder before it is read.
+// A temp folder that takes no more is the full disk it is, told by its
+// name: an owner told that his backup is damaged may throw good disks away.
+// A set that is really damaged keeps its archive's error. As a normal user
+// on a real disk, with the temp folder on a small ext4 disk of its own.
+TEST_F(Archives, AFullTempFolderIsToldByNameAndOnlyADamagedSetAsDamaged) {
+  constexpr size_t kKiB = 1024;
+  constexpr uint64_t kRoomy = ~uint64_t{0};
+  struct Case {
+    const char* what;
+    uint64_t room;  // what other files leave free in the temp folder
+    bool damaged;   // a byte of the second disk's data flipped
+    int result;
+  } cases[] = {
+      {"the temp folder full from the start", 0, false, zc::kTempWriteFailed},
+      {"the temp folder filling as the disks are copied", 300 * kKiB, false, zc::kTempWriteFailed},
+      {"the temp folder filling as the set is joined", 700 * kKiB, false, zc::kTempWriteFailed},
+      {"a damaged set, the temp folder roomy", kRoomy, true, zc::kArchiveCorrupt},
+  };
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(600 * kKiB, 61)},
+                                                    {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 62)}};
+  writeFiles(files);
+  std::vector<fs::path> media{medium(1)};
+  {
+    VolumeSize volume(200000);
+    MediumSwapper swapper(env, [&](int call) {
+      media.push_back(medium(call + 1));
+      return media.back();
+    });
+    ASSERT_EQ(backup(), zc::kSuccess);
+  }
+  ASSERT_GE(media.size(), 3u);
+  const std::string second = testsupport::TestEnvironment::readFile(media[1] / "COPIA.ZIP");
+  fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(env.dosDevices(), fs::perms::all);
+  const fs::path temp = env.root() / "temp";
+  const fs::path destination = env.root() / "restored";
+  fs::create_directories(destination);
+  fs::permissions(destination, fs::perms::all);
+  env.mapDevice("d:", destination);
+  constexpr int kToldFull = 32;  // in the child's result: 61, naming the temp folder
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string flipped = second;
+    if (c.damaged) flipped[flipped.size() / 2] ^= 0x55;
+    env.writeFile(fs::relative(media[1] / "COPIA.ZIP", env.root()), flipped);
+    env.mapDevice("a:", media.front());
+    const int child = testsupport::onLoopDisks({temp}, 4 << 20, "ext4", [&] {
+      if (c.room != kRoomy) leaveFree(temp, c.room);
+      setenv("TMPDIR", temp.c_str(), 1);
+      MediumSwapper swapper(env, [&](int call) { return call == 1 ? media.back() : media[size_t(call - 2)]; });
+      const int r = restore("D:\\");
+      const bool toldFull =
+          reader.TempFolderError().number == platform::errors::kDiskFull && reader.TempFolder() == temp;
+      return r | (toldFull ? kToldFull : 0);
+    });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child & ~kToldFull, c.result);
+    EXPECT_EQ((child & kToldFull) != 0, c.result == zc::kTempWriteFailed);
+    EXPECT_TRUE(restored(destination).empty());
+    for (const auto& entry : fs::directory_iterator(temp))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("tw-archive-")) << "left in the temp folder";
+    fs::remove_all(temp);
   }
 }

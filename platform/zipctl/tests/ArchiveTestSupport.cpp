@@ -1,18 +1,37 @@
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 #include "testsupport/ForkedChild.h"
 
 namespace zipctl_test {
+
+uint64_t freeOn(const fs::path& folder) {
+  struct statvfs info {};
+  return statvfs(folder.c_str(), &info) == 0 ? uint64_t{info.f_bavail} * info.f_frsize : 0;
+}
+
+void leaveFree(const fs::path& folder, uint64_t room) {
+  const uint64_t free = freeOn(folder);
+  std::ofstream file(folder / "OTROS.DAT", std::ios::binary);
+  const std::string piece = noise(4096, 99);
+  for (uint64_t left = free > room ? free - room : 0; left > 0 && file;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
+    file.write(piece.data(), static_cast<std::streamsize>(n)).flush();
+    left -= n;
+  }
+}
 
 int run(const std::vector<std::string>& command, std::string* output, const fs::path& folder) {
   int pipeEnds[2];

@@ -4,6 +4,7 @@
 // a drive, and the outside tools that check an archive.
 #include <zip.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -68,6 +69,13 @@ class MediumSwapper {
  private:
   platform::forms::Answerer previous_;
 };
+
+// What this user may still write on the disk of `folder`.
+uint64_t freeOn(const fs::path& folder);
+
+// Another file on the disk of `folder`, taking all but `room` bytes of what
+// this user may write there: in small pieces, as far as the disk takes them.
+void leaveFree(const fs::path& folder, uint64_t room);
 
 // Runs a command (no shell: each argument apart) and gives its exit code and output.
 int run(const std::vector<std::string>& command, std::string* output = nullptr, const fs::path& folder = {});
