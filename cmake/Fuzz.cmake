@@ -140,6 +140,14 @@ function(_tw_fuzz_build)
   if(DEFINED ENV{CI})
     set(werror ON)
   endif()
+  # Ninja hands its job count to no command, so cmake/fuzz/build.sh reads it
+  # off the ninja that runs the sub-build; and the sub-build waits for the
+  # rest of the build, so that the two together run no more jobs than the
+  # build was given (`cmake --build --parallel N`).
+  set(build_command)
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(build_command BUILD_COMMAND ${CMAKE_SOURCE_DIR}/cmake/fuzz/build.sh ${CMAKE_COMMAND} <BINARY_DIR>)
+  endif()
   include(ExternalProject)
   ExternalProject_Add(tw_fuzz
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/fuzz
@@ -151,8 +159,30 @@ function(_tw_fuzz_build)
       -DTW_SOURCE_DIR=${CMAKE_SOURCE_DIR}
       -DTW_FUZZ_MANIFEST=${TW_FUZZ_BUILD}/manifest.cmake
       -DTW_WERROR=${werror}
+    ${build_command}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
+  _tw_built_targets(${CMAKE_SOURCE_DIR} others)
+  add_dependencies(tw_fuzz ${others})
+endfunction()
+
+# The targets of <dir> and its sub-folders that a build of everything makes.
+function(_tw_built_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(built)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(apart ${target} EXCLUDE_FROM_ALL)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT apart AND NOT target STREQUAL "tw_fuzz")
+      list(APPEND built ${target})
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder ${folders})
+    _tw_built_targets(${folder} more)
+    list(APPEND built ${more})
+  endforeach()
+  set(${out} ${built} PARENT_SCOPE)
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tw_fuzz_build)

@@ -1,10 +1,15 @@
 #include <QProcess>
 
+#include <algorithm>
+
 #include "platform/jet/Database.h"
 #include "printtools/app/PreparingWindow.h"
 #include "printtools/core/PrinterScan.h"
 #include "printtools/tests/ToolFixture.h"
 #include "standins/posdb/PrintingSchema.h"
+#include "testsupport/Eventually.h"
+#include "testsupport/OwnDisplay.h"
+#include "testsupport/WantOf.h"
 
 using namespace printtools;
 using namespace printtools::testing;
@@ -91,24 +96,81 @@ TEST_F(PrinterScanTest, ADatabaseErrorStopsTheJobAndKeepsTheRowsSaved) {
   EXPECT_EQ(error.number, 3024);
 }
 
-// After its message the program keeps its window until the user closes it.
-TEST_F(PrinterScanTest, AFailureShowsTheMessageAndTheWindowStays) {
+// Where nobody sees the windows (offscreen, as from cron) the program ends
+// after its message with a failing status, whoever answers the box: its
+// window would wait for a person who is not there.
+TEST_F(PrinterScanTest, WithNobodyToSeeItAFailureEndsAfterItsMessage) {
   std::filesystem::remove(env_.programFolder() / "DATImpres.MDB");
-  answers("OK\n");
+  const std::string text = "Ha ocurrido un error nº 3024 al generar lista de impresoras";
+  struct Case {
+    const char* answers;  // nullptr: no answers file, nobody answers
+    std::string said;
+  };
+  const Case cases[] = {
+      {"OK\n", "msgbox: title=\"PrinterScan\" text=\"" + text + "\" answer=OK\n"},
+      {nullptr, "PrinterScan: " + text + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers ? "answered from the file" : "nobody answers");
+    if (c.answers)
+      answers(c.answers);
+    else
+      unsetenv("TW_MESSAGEBOX_ANSWERS");
+    const auto run = runProgram("PrinterScan");
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+  }
+}
+
+// Where a person sees the windows, the message comes in a box; once the
+// person has closed it, the window stays until it is closed too, and the
+// program ends with it.
+TEST_F(PrinterScanTest, WhereAPersonSeesItTheWindowStaysUntilClosed) {
+  std::string whyNot;
+  const auto display = testsupport::OwnDisplay::start(whyNot);
+  if (!display) TW_SKIP_FOR_WANT_OF("a display of the test's own: " + whyNot);
+  std::filesystem::remove(env_.programFolder() / "DATImpres.MDB");
   QProcess program;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "TW_MESSAGEBOX_ANSWERS"})
+    environment.remove(variable);
+  environment.insert("DISPLAY", QString::fromStdString(display->name()));
+  program.setProcessEnvironment(environment);
   program.start(qEnvironmentVariable("TW_BIN_DIR") + "/PrinterScan");
   ASSERT_TRUE(program.waitForStarted());
-  std::string errors;
-  const std::string box =
-      "msgbox: title=\"PrinterScan\" text=\"Ha ocurrido un error nº 3024 al generar lista de impresoras\" answer=OK";
-  for (int i = 0; i < 100 && errors.find(box) == std::string::npos; ++i) {
-    program.waitForReadyRead(100);
-    errors += program.readAllStandardError().toStdString();
-  }
-  EXPECT_NE(errors.find(box), std::string::npos) << errors;
-  EXPECT_FALSE(program.waitForFinished(500));  // the window is up
-  program.kill();
-  program.waitForFinished();
+  const auto shown = [&](std::uint32_t other, testsupport::OwnDisplay::Window& found) {
+    for (const auto& window : display->shownWindows())
+      if (window.id != other) {
+        found = window;
+        return true;
+      }
+    return false;
+  };
+  const auto isA = [](const testsupport::OwnDisplay::Window& window, const char* type) {
+    return std::find(window.types.begin(), window.types.end(), type) != window.types.end();
+  };
+
+  testsupport::OwnDisplay::Window box, window;
+  ASSERT_TRUE(testsupport::eventually([&] { return shown(0, box); }, 60000)) << "no box";
+  EXPECT_EQ(box.title, "PrinterScan");
+  EXPECT_TRUE(isA(box, "_NET_WM_WINDOW_TYPE_DIALOG"));
+  ASSERT_TRUE(display->close(box.id));
+  ASSERT_TRUE(testsupport::eventually([&] { return shown(box.id, window); }, 60000)) << "no window after the box";
+  EXPECT_EQ(window.title, "PrinterScan");
+  EXPECT_TRUE(isA(window, "_NET_WM_WINDOW_TYPE_UTILITY"));
+
+  // Nobody closes it for a second: the program waits, its window on view.
+  // (waitForFinished is false for a program that has ended already too; the
+  // state tells the two apart.)
+  EXPECT_FALSE(program.waitForFinished(1000));
+  EXPECT_EQ(program.state(), QProcess::Running);
+  testsupport::OwnDisplay::Window still;
+  EXPECT_TRUE(shown(box.id, still) && still.id == window.id);
+
+  ASSERT_TRUE(display->close(window.id));
+  ASSERT_TRUE(program.waitForFinished(30000)) << "still running after its window was closed";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1) << program.readAllStandardError().toStdString();
 }
 
 TEST(PreparingWindow, WhiteFixedAndWithoutATaskbarEntry) {
