@@ -849,11 +849,14 @@ TEST_F(KotprintTest, AStopWhileTheLinesMoveToTheWorkTableLeavesEachDishToPrintOn
     EXPECT_EQ(first.exitCode(), c.signal) << "the run stopped at " << c.at;
     std::string printed = TestEnvironment::readFile(port);
     if (std::string_view(c.by) == "copy") {
-      std::error_code ec;
-      for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with("PX")) fs::remove(entry.path(), ec);
-      for (const auto& entry : fs::directory_iterator(disk))
-        fs::copy_file(entry.path(), folder / entry.path().filename());
+      const auto databases = [](const fs::path& in) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(in))
+          if (entry.path().filename().string().starts_with("PX")) files.push_back(entry.path());
+        return files;
+      };
+      for (const auto& file : databases(folder)) fs::remove(file);
+      for (const auto& file : databases(disk)) fs::copy_file(file, folder / file.filename());
     }
 
     const ChildResult second = runProgram("KOTPRINT");
