@@ -818,6 +818,8 @@ TEST_F(KotprintTest, AStopWhileTheLinesMoveToTheWorkTableLeavesEachDishToPrintOn
       // A new WAL has its header written first, then what is committed.
       {"PXDatos in WAL mode, killed between the two files' commits", true, "sync:PXTransi.MDB-wal*2", "KILL", SIGKILL,
        kDishes},
+      {"PXDatos in WAL mode, asked to end there", true, "sync:PXTransi.MDB-wal*2", "TERM", SIGTERM, 0},
+      {"PXDatos in WAL mode, interrupted there", true, "sync:PXTransi.MDB-wal*2", "INT", SIGINT, 0},
       {"PXDatos in WAL mode, killed once the removal is in its WAL", true, "sync:PXDatos.MDB-wal*2", "KILL", SIGKILL,
        0},
       {"PXDatos in WAL mode, a power cut there", true, "sync:PXDatos.MDB-wal*2", "copy", SIGKILL, 0},
