@@ -449,7 +449,7 @@ bool Connection::attach(const std::filesystem::path& file, RunTimeError& error) 
   if (attachedWal && !wal && (!control("PRAGMA main.journal_mode = WAL", error) || !inWalMode("main", wal, error)))
     return false;
   if (attachedWal && !wal) {
-    error = jetError(jeterrors::kGeneral, file_.string() + ": no WAL");
+    error = jetError(jeterrors::kGeneral, file_.string() + ": no pasa al modo WAL");
     return false;
   }
   return reloadNames(error);
