@@ -104,13 +104,9 @@ class Run {
     if (!transi_) return false;
     // Rows found here were moved by a run that stopped before printing
     // them: they stay and print with this run's rows.
-    auto work = transi_->openRecordset(kWorkSorted, error);
-    if (!work || !readServidorDatos(error)) return false;
+    if (!transi_->openRecordset(kWorkSorted, error) || !readServidorDatos(error)) return false;
     datos_ = DBEngine::openDatabase(platform::winpath::inFolder(folder_, "PXDatos.MDB"), error);
-    if (!datos_) return false;
-    auto comancenpre = datos_->openRecordset(kComancenpreSorted, error);
-    if (!comancenpre) return false;
-    if (!comancenpre->eof() && !TrasladarComandas(*comancenpre, *datos_, *work, *transi_, host_, error)) return false;
+    if (!datos_ || !movePendingLines(error)) return false;
 
     auto configuration = datos_->openRecordset("SELECT * FROM [Datos configuración] WHERE [Empresa]=?", {1}, error);
     if (!configuration) return false;
@@ -124,6 +120,22 @@ class Run {
                     [this](const std::string& text) { return printerOff(text); });
     printed_.emplace(*transi_, host_);
     return true;
+  }
+
+  // The pending lines move on a connection to both files, so that the move
+  // commits as one step; a request to end waits until it has.
+  bool movePendingLines(RunTimeError& error) {
+    auto both = DBEngine::openDatabase(transi_->file(), error);
+    if (!both || !both->attach(datos_->file(), error)) return false;
+    auto comancenpre = both->openRecordset(kComancenpreSorted, error);
+    if (!comancenpre) return false;
+    if (comancenpre->eof()) return true;
+    auto work = both->openRecordset(kWorkSorted, error);
+    if (!work) return false;
+    host_.holdOffEnd();
+    const bool moved = TrasladarComandas(*comancenpre, *work, *both, host_, error);
+    host_.letEndThrough();
+    return moved;
   }
 
   // Waiters and rooms come from the server folder's database when one is set.

@@ -41,8 +41,8 @@ enum class Outcome { Moved, Unprintable, Gone, Failed };
 
 class Move {
  public:
-  Move(Recordset& comancenpre, Database& datos, Recordset& work, Database& transi, Host& host)
-      : comancenpre_(comancenpre), datos_(datos), work_(work), transi_(transi), host_(host), check_(work) {
+  Move(Recordset& comancenpre, Recordset& work, Database& both, Host& host)
+      : comancenpre_(comancenpre), work_(work), both_(both), host_(host), check_(work) {
     for (size_t i = 0; i < kLineColumns; ++i) {
       lineFields_[i] = comancenpre.fieldIndex(kLineColumnNames[i]);
       workFields_[i] = work.fieldIndex(kLineColumnNames[i]);
@@ -51,14 +51,14 @@ class Move {
 
   bool all(RunTimeError& error) {
     while (!comancenpre_.eof()) {
-      if (!transi_.beginTrans(error)) return false;
+      if (!both_.beginTrans(error)) return false;
       RunTimeError problem;
       const Outcome outcome = line(problem, error);
       if (outcome == Outcome::Moved) {
-        if (!transi_.commitTrans(error)) return false;
+        if (!both_.commitTrans(error)) return false;
       } else {
         RunTimeError rollbackError;
-        if (!transi_.rollback(rollbackError)) {
+        if (!both_.rollback(rollbackError)) {
           if (outcome != Outcome::Failed) error = rollbackError;
           return false;
         }
@@ -94,7 +94,7 @@ class Move {
   // database's write lock, so no centre changes during it: each is read once.
   Recordset* centre(int16_t code, RunTimeError& error) {
     auto& known = centres_[code];
-    if (!known) known = datos_.openRecordset(kCentreByCode, {Value(code)}, error);
+    if (!known) known = both_.openRecordset(kCentreByCode, {Value(code)}, error);
     return known.get();
   }
 
@@ -145,9 +145,8 @@ class Move {
   }
 
   Recordset& comancenpre_;
-  Database& datos_;
   Recordset& work_;
-  Database& transi_;
+  Database& both_;
   Host& host_;
   WorkLineReader check_;
   // The positions of the line columns in the two sets.
@@ -157,25 +156,16 @@ class Move {
 
 }  // namespace
 
-bool TrasladarComandas(Recordset& comancenpre, Database& datos, Recordset& work, Database& transi, Host& host,
-                       RunTimeError& error) {
-  if (!transi.beginTrans(error)) return false;
-  if (!datos.beginTrans(error)) {
-    RunTimeError ignored;
-    transi.rollback(ignored);
-    return false;
-  }
+bool TrasladarComandas(Recordset& comancenpre, Recordset& work, Database& both, Host& host, RunTimeError& error) {
+  if (!both.beginTrans(error)) return false;
   RunTimeError failure;
-  const bool moved = Move(comancenpre, datos, work, transi, host).all(failure);
-  // The work table first: a stop between the two commits leaves a line in
-  // both tables, to be printed twice, never in neither.
+  const bool moved = Move(comancenpre, work, both, host).all(failure);
+  // What moved before a failure is committed all the same.
   RunTimeError commitFailure;
-  bool committed = transi.commitTrans(commitFailure);
-  if (committed) {
-    committed = datos.commitTrans(commitFailure);
-  } else {
+  const bool committed = both.commitTrans(commitFailure);
+  if (!committed) {
     RunTimeError ignored;
-    datos.rollback(ignored);
+    both.rollback(ignored);
   }
   if (!moved) {
     error = failure;

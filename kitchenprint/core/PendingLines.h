@@ -12,19 +12,22 @@
 // nothing stored for it; the other lines move. A line that another program
 // removed from Comancenpre meanwhile is not moved.
 //
-// The move is one transaction on each database, the work table's committed
-// first: lines moved before a failure stay moved, and the line being moved
-// keeps nothing in the work table.
+// The move is one transaction over both files, committed as one step: a
+// stop at any moment leaves each line either still pending or in the work
+// table, never in both and never in neither. Lines moved before a failure
+// stay moved, and the line being moved keeps nothing in the work table.
+// With a database in WAL mode, a stop inside that commit may leave the
+// lines in both tables, to be printed twice, never in neither
+// (Database::attach).
 #include "kitchenprint/core/Host.h"
 #include "platform/jet/Database.h"
 
 namespace kitchenprint {
 
-// `comancenpre` is open in its sort order on `datos` (the program folder's
-// PXDatos.MDB, which also gives the centres); `work` is open on the work
-// table of `transi`.
-bool TrasladarComandas(platform::jet::Recordset& comancenpre, platform::jet::Database& datos,
-                       platform::jet::Recordset& work, platform::jet::Database& transi, Host& host,
-                       platform::errors::RunTimeError& error);
+// `both` is the program folder's PXTransi.MDB with its PXDatos.MDB attached
+// (Database::attach), which also gives the centres; `comancenpre`, in its
+// sort order, and the work table `work` are open on it.
+bool TrasladarComandas(platform::jet::Recordset& comancenpre, platform::jet::Recordset& work,
+                       platform::jet::Database& both, Host& host, platform::errors::RunTimeError& error);
 
 }  // namespace kitchenprint

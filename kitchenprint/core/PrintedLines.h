@@ -6,10 +6,14 @@
 // whichever comes first: a run that is killed in the middle of a long ticket
 // repeats no more than that, and on a printer that takes its lines slowly
 // no more than it took in the last kBatchMs. Each commit waits for the
-// disk, which costs as much as writing a few dozen lines to a fast port
-// (kotprint_bench): a commit for every row would make a long ticket many
-// times slower. A system printer prints its
-// document only when it is handed over, so its rows wait for that.
+// disk to sync the journal twice, the file and its folder: on a real disk
+// that takes over ten milliseconds, several times that while the disk is
+// busy, and a fast port takes hundreds of lines in that time
+// (kotprint_bench: a long run takes about ten times as long on a real disk
+// as on a RAM disk, nearly all of it in the commits). A commit for every
+// row would make a long ticket many times slower still. A system printer
+// prints its document only when it is handed over, so its rows wait for
+// that.
 #include <vector>
 
 #include "kitchenprint/core/Host.h"

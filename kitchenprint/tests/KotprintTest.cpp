@@ -789,6 +789,102 @@ TEST_F(KotprintTest, AKillInTheMiddleOfALongTicketRepeatsFewDishes) {
   }
 }
 
+// Stopped while it moves the pending lines to the work table: by a crash,
+// by the system shutting down or a Ctrl+C, or by a power cut (the files as
+// the disk holds them at that moment, their journals with them). Each stop
+// comes right after one step of the move's commit to disk. The next run
+// prints every dish once, and none is lost. SQLite commits a database in
+// WAL mode by itself: a stop between the two files' commits may then repeat
+// the move's dishes, but it loses none.
+TEST_F(KotprintTest, AStopWhileTheLinesMoveToTheWorkTableLeavesEachDishToPrintOnce) {
+  struct Case {
+    const char* name;
+    bool datosInWal;
+    const char* at;    // the step the first run stops after
+    const char* by;    // KILL, TERM, INT, or "copy" for the power cut
+    int signal;        // the first run ends by it
+    int mostRepeated;  // dishes that may print twice
+  };
+  constexpr int kDishes = 200;
+  const Case cases[] = {
+      {"killed once the work table's file had committed", false, "unlink:PXTransi.MDB-journal", "KILL", SIGKILL, 0},
+      {"killed with the work table's rows in its file", false, "sync:PXTransi.MDB", "KILL", SIGKILL, 0},
+      {"killed with the pending lines' removal in their file", false, "sync:PXDatos.MDB", "KILL", SIGKILL, 0},
+      {"asked to end there, as at shutdown", false, "unlink:PXTransi.MDB-journal", "TERM", SIGTERM, 0},
+      {"interrupted there", false, "unlink:PXTransi.MDB-journal", "INT", SIGINT, 0},
+      {"a power cut once the work table's file had committed", false, "unlink:PXTransi.MDB-journal", "copy", SIGKILL,
+       0},
+      {"a power cut with the work table's rows in its file", false, "sync:PXTransi.MDB", "copy", SIGKILL, 0},
+      // A new WAL has its header written first, then what is committed.
+      {"PXDatos in WAL mode, killed between the two files' commits", true, "sync:PXTransi.MDB-wal*2", "KILL", SIGKILL,
+       kDishes},
+      {"PXDatos in WAL mode, asked to end there", true, "sync:PXTransi.MDB-wal*2", "TERM", SIGTERM, 0},
+      {"PXDatos in WAL mode, interrupted there", true, "sync:PXTransi.MDB-wal*2", "INT", SIGINT, 0},
+      {"PXDatos in WAL mode, killed once the removal is in its WAL", true, "sync:PXDatos.MDB-wal*2", "KILL", SIGKILL,
+       0},
+      {"PXDatos in WAL mode, a power cut there", true, "sync:PXDatos.MDB-wal*2", "copy", SIGKILL, 0},
+  };
+  const auto dish = [](int i) { return " Plato " + std::to_string(1000 + i).substr(1) + " "; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEnvironment env;
+    const fs::path port = env.writeFile("spool/lpt1", "");
+    env.mapDevice("lpt1", port);
+    const fs::path folder = env.programFolder(), disk = env.root() / "disk";
+    {
+      PointOfSale pv(folder);
+      pv.addCentre(Centre{});
+      if (c.datosInWal) pv.execute(pv.datos(), "PRAGMA journal_mode = WAL");
+      addDishes(pv, kDishes, [&](int i) { return dish(i).substr(1); });
+    }
+
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_PRELOAD", TW_STOP_PRELOAD);
+    environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    environment.insert("TW_STOP_AT", c.at);
+    environment.insert("TW_STOP_BY", std::string_view(c.by) == "copy" ? "copy:" + QString(disk.c_str()) : c.by);
+    first.setProcessEnvironment(environment);
+    first.start(programPath("KOTPRINT"), {});
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(first.exitCode(), c.signal) << "the run stopped at " << c.at;
+    std::string printed = TestEnvironment::readFile(port);
+    if (std::string_view(c.by) == "copy") {
+      const auto databases = [](const fs::path& in) {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(in))
+          if (entry.path().filename().string().starts_with("PX")) files.push_back(entry.path());
+        return files;
+      };
+      for (const auto& file : databases(folder)) fs::remove(file);
+      for (const auto& file : databases(disk)) fs::copy_file(file, folder / file.filename());
+    }
+
+    const ChildResult second = runProgram("KOTPRINT");
+    EXPECT_EQ(second.exitCode, 0) << second.standardError;
+    printed += TestEnvironment::readFile(port);
+    int lost = 0, repeated = 0;
+    for (int i = 1; i <= kDishes; ++i) {
+      const size_t n = count(printed, dish(i));
+      lost += n == 0;
+      repeated += n > 1;
+      EXPECT_LE(n, 2u) << dish(i);
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_LE(repeated, c.mostRepeated);
+    platform::jet::RunTimeError error;
+    for (const auto& [file, table] :
+         {std::pair{folder / "PXDatos.MDB", "Comancenpre"}, std::pair{folder / "PXTransi.MDB", "TransiComancenpre"}}) {
+      auto db = platform::jet::DBEngine::openDatabase(file, error);
+      ASSERT_TRUE(db) << error.description;
+      auto rows = db->openRecordset(table, error);
+      ASSERT_TRUE(rows) << error.description;
+      EXPECT_EQ(rows->recordCount(), 0) << table;
+    }
+  }
+}
+
 // Two orders stored in quick succession each start KOTPRINT.
 TEST_F(KotprintTest, TwoRunsAtOncePrintEveryLineOnce) {
   const fs::path fifo = env_.root() / "lpt1.fifo";

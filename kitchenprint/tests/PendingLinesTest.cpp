@@ -12,6 +12,14 @@ using platform::errors::RunTimeError;
 
 namespace {
 
+// The work table's file with the pending lines' attached, as the move takes them.
+std::unique_ptr<platform::jet::Database> bothFiles(PointOfSale& pv) {
+  RunTimeError error;
+  auto both = platform::jet::DBEngine::openDatabase(pv.transiFile(), error);
+  EXPECT_TRUE(both && both->attach(pv.datosFile(), error)) << error.description;
+  return both;
+}
+
 // Centres of the work-table rows a move makes from one line of centre 1.
 std::vector<int64_t> centresAfterMove(const std::function<void(PointOfSale&)>& prepare) {
   testsupport::TestEnvironment env;
@@ -20,9 +28,10 @@ std::vector<int64_t> centresAfterMove(const std::function<void(PointOfSale&)>& p
   pv.addLine(Line{});
   RunTimeError error;
   RecordingHost host;
-  auto comancenpre = pv.datos().openRecordset("SELECT * FROM Comancenpre ORDER BY Centro", error);
-  auto work = pv.transi().openRecordset("SELECT * FROM TransiComancenpre", error);
-  EXPECT_TRUE(TrasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
+  auto both = bothFiles(pv);
+  auto comancenpre = both->openRecordset("SELECT * FROM Comancenpre ORDER BY Centro", error);
+  auto work = both->openRecordset("SELECT * FROM TransiComancenpre", error);
+  EXPECT_TRUE(TrasladarComandas(*comancenpre, *work, *both, host, error)) << error.description;
   EXPECT_TRUE(pv.rows(pv.datos(), "Comancenpre").empty());
   std::vector<int64_t> centres;
   for (auto& row : pv.rows(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]"))
@@ -80,9 +89,10 @@ TEST(PendingLines, ACopyTakesTheTargetsPrinterAndTheLinesOrder) {
   pv.addLine(l);
   RunTimeError error;
   RecordingHost host;
-  auto comancenpre = pv.datos().openRecordset("Comancenpre", error);
-  auto work = pv.transi().openRecordset("TransiComancenpre", error);
-  ASSERT_TRUE(TrasladarComandas(*comancenpre, pv.datos(), *work, pv.transi(), host, error)) << error.description;
+  auto both = bothFiles(pv);
+  auto comancenpre = both->openRecordset("Comancenpre", error);
+  auto work = both->openRecordset("TransiComancenpre", error);
+  ASSERT_TRUE(TrasladarComandas(*comancenpre, *work, *both, host, error)) << error.description;
   auto rows = pv.rows(pv.transi(), "SELECT * FROM TransiComancenpre ORDER BY [Nº registro]");
   ASSERT_EQ(rows.size(), 2u);
   auto& copy = rows[1];

@@ -262,15 +262,30 @@ bool Connection::reloadNames(RunTimeError& error) {
   tables_.clear();
   for (auto& cache : translations_) cache.clear();
   RunTimeError failure;
-  const auto tables = prepare("SELECT name FROM sqlite_master WHERE type IN ('table','view')", failure);
+  const auto schemas = prepare("SELECT name FROM pragma_database_list WHERE name<>'temp' ORDER BY seq", failure);
+  std::vector<std::string> found;
+  if (!schemas || !schemas->step(failure) || !readColumn(*schemas, 0, found, failure)) {
+    error = failure;
+    return false;
+  }
+  for (const auto& schema : found)
+    if (!loadNames(schema, error)) return false;
+  return true;
+}
+
+bool Connection::loadNames(const std::string& schema, RunTimeError& error) {
+  RunTimeError failure;
+  const auto tables =
+      prepare("SELECT name FROM " + quotedName(schema) + ".sqlite_master WHERE type IN ('table','view')", failure);
   std::vector<std::string> found;
   if (!tables || !tables->step(failure) || !readColumn(*tables, 0, found, failure)) {
     error = failure;
     return false;
   }
   for (const auto& table : found) {
+    if (tables_.contains(foldName(table))) continue;  // SQLite takes the first schema's
     names_[foldName(table)] = table;
-    const auto info = prepare("PRAGMA table_info(" + quotedName(table) + ")", failure);
+    const auto info = prepare("PRAGMA " + quotedName(schema) + ".table_info(" + quotedName(table) + ")", failure);
     std::vector<std::string> columnNames;
     if (!info || !info->step(failure) || !readColumn(*info, 1, columnNames, failure)) {
       error = failure;
@@ -340,8 +355,8 @@ Statement* Connection::run(const std::string& sql, const std::vector<Value>& par
   return &statement;
 }
 
-bool Connection::control(const std::string& sql, RunTimeError& error) {
-  Statement* statement = run(sql, {}, error);
+bool Connection::control(const std::string& sql, const std::vector<Value>& parameters, RunTimeError& error) {
+  Statement* statement = run(sql, parameters, error);
   if (!statement) return false;
   statement->finish();
   return true;
@@ -354,15 +369,15 @@ bool Connection::copyTo(const std::filesystem::path& copy, RunTimeError& error) 
   // in the file.
   if (!control("BEGIN", error)) return false;
   bool wal = false;
-  const bool copied = control("SELECT count(*) FROM sqlite_master", error) && inWalMode(wal, error) &&
+  const bool copied = control("SELECT count(*) FROM sqlite_master", error) && inWalMode("main", wal, error) &&
                       (wal ? backUp(copy, error) : copyFile(copy, error));
   RunTimeError ignored;
   control("ROLLBACK", ignored);
   return copied;
 }
 
-bool Connection::inWalMode(bool& wal, RunTimeError& error) {
-  Statement* mode = run("PRAGMA journal_mode", {}, error);
+bool Connection::inWalMode(const std::string& schema, bool& wal, RunTimeError& error) {
+  Statement* mode = run("PRAGMA " + quotedName(schema) + ".journal_mode", {}, error);
   if (!mode) return false;
   wal = mode->atRow() && foldName(mode->value(0).textOr("")) == "wal";
   mode->finish();
@@ -415,6 +430,29 @@ bool Connection::backUp(const std::filesystem::path& copy, RunTimeError& error) 
   if (result != SQLITE_OK) error = (result & 0xff) == SQLITE_FULL ? errors::writeError(ENOSPC) : engineError(target);
   sqlite3_close(target);
   return result == SQLITE_OK;
+}
+
+bool Connection::attach(const std::filesystem::path& file, RunTimeError& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = jetError(jeterrors::kFileNotFound, file.string());
+    return false;
+  }
+  const std::string schema = "attached" + std::to_string(++attached_);
+  bool wal = false, attachedWal = false;
+  if (!control("ATTACH DATABASE ? AS " + quotedName(schema), {Value(fileUri(file, "rw"))}, error) ||
+      !inWalMode("main", wal, error) || !inWalMode(schema, attachedWal, error))
+    return false;
+  // SQLite commits the files of a transaction together only when each keeps
+  // a rollback journal. Otherwise it commits them one by one: those in WAL
+  // mode first, this one first of them, then those with a journal.
+  if (attachedWal && !wal && (!control("PRAGMA main.journal_mode = WAL", error) || !inWalMode("main", wal, error)))
+    return false;
+  if (attachedWal && !wal) {
+    error = jetError(jeterrors::kGeneral, file_.string() + ": no pasa al modo WAL");
+    return false;
+  }
+  return reloadNames(error);
 }
 
 bool Connection::beginTrans(RunTimeError& error) {

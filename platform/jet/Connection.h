@@ -111,6 +111,9 @@ class Connection {
   // waits.
   bool copyTo(const std::filesystem::path& copy, RunTimeError& error);
 
+  // Another database file on this connection (Database::attach).
+  bool attach(const std::filesystem::path& file, RunTimeError& error);
+
   // Nested transactions: the outermost is a transaction that takes the
   // write lock at once, the inner ones are savepoints.
   bool beginTrans(RunTimeError& error);
@@ -120,8 +123,13 @@ class Connection {
 
  private:
   Connection() = default;
-  bool control(const std::string& sql, RunTimeError& error);
-  bool inWalMode(bool& wal, RunTimeError& error);
+  bool control(const std::string& sql, const std::vector<Value>& parameters, RunTimeError& error);
+  bool control(const std::string& sql, RunTimeError& error) { return control(sql, {}, error); }
+  // `schema`: "main" or an attached database's name.
+  bool inWalMode(const std::string& schema, bool& wal, RunTimeError& error);
+  // The tables and columns of one schema, unless a schema before it has
+  // the table's name.
+  bool loadNames(const std::string& schema, RunTimeError& error);
   bool copyFile(const std::filesystem::path& copy, RunTimeError& error);
   bool backUp(const std::filesystem::path& copy, RunTimeError& error);
   std::unique_ptr<Statement> prepare(const std::string& sql, RunTimeError& error);
@@ -130,6 +138,7 @@ class Connection {
   sqlite3* db_ = nullptr;
   int lockFd_ = -1;
   int depth_ = 0;
+  int attached_ = 0;
   std::map<std::string, std::string> names_;                          // folded -> own spelling
   std::map<std::string, std::shared_ptr<const ColumnNames>> tables_;  // folded table name
   std::unordered_map<std::string, std::unique_ptr<Statement>> statements_;

@@ -51,6 +51,10 @@ bool Database::execute(std::string_view jetSql, const std::vector<Value>& parame
   return true;
 }
 
+bool Database::attach(const std::filesystem::path& file, RunTimeError& error) {
+  return connection_->attach(file, error);
+}
+
 bool Database::beginTrans(RunTimeError& error) { return connection_->beginTrans(error); }
 bool Database::commitTrans(RunTimeError& error) { return connection_->commitTrans(error); }
 bool Database::rollback(RunTimeError& error) { return connection_->rollback(error); }

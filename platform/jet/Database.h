@@ -31,6 +31,17 @@ class Database {
   bool execute(std::string_view jetSql, const std::vector<Value>& parameters, RunTimeError& error,
                int* rowsAffected = nullptr);
 
+  // The database `file` joins this one: its tables are reached by their
+  // names through this database (a name that both have is this one's), and
+  // this database's transactions take in both files. When both keep a
+  // rollback journal, a transaction's changes to the two are committed as
+  // one step: a stop at any moment, a power cut too, leaves all of them or
+  // none. SQLite commits a database in WAL mode by itself, so when `file`
+  // is in WAL mode this one takes WAL mode too, and its changes are always
+  // the first committed: a stop between the two commits leaves this file's
+  // changes and not the other's. A file that is not there is error 3024.
+  bool attach(const std::filesystem::path& file, RunTimeError& error);
+
   // Transactions nest; the outermost one holds the database's write lock
   // until it ends, and one left open when the database closes is rolled
   // back. Record sets open across a rollback keep the rows they read.

@@ -289,6 +289,65 @@ TEST_F(JetTest, TransactionsNestAndAnOpenOneIsRolledBackAtClose) {
   EXPECT_EQ(count(), 2);
 }
 
+// A transaction over this file and an attached one ends in both or in neither.
+TEST_F(JetTest, AnAttachedFilesTablesAreReachedByNameAndCommittedWithThisOnes) {
+  struct Case {
+    const char* name;
+    const char* otherMode;
+    bool walAfter;  // this file
+  };
+  const Case cases[] = {{"both with a rollback journal", "delete", false},
+                        {"the other in WAL mode: this one commits first", "wal", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TestEnvironment env;
+    const auto mainFile = env.programFolder() / "PXTransi.MDB", otherFile = env.programFolder() / "PXDatos.MDB";
+    for (const auto& file : {mainFile, otherFile}) std::ofstream(file).flush();
+    {
+      auto other = DBEngine::openDatabase(otherFile, error_);
+      ASSERT_TRUE(other) << error_.description;
+      ASSERT_TRUE(other->execute(std::string("PRAGMA journal_mode = ") + c.otherMode, {}, error_));
+      ASSERT_TRUE(other->execute("CREATE TABLE Comancenpre (Centro INTEGER, [Descripción plato] TEXT)", {}, error_));
+      ASSERT_TRUE(other->execute("INSERT INTO Comancenpre VALUES (1, 'Sopa')", {}, error_));
+    }
+    auto both = DBEngine::openDatabase(mainFile, error_);
+    ASSERT_TRUE(both) << error_.description;
+    ASSERT_TRUE(both->execute("CREATE TABLE TransiComancenpre (Centro INTEGER, [Descripción plato] TEXT)", {}, error_));
+    ASSERT_TRUE(both->attach(otherFile, error_)) << error_.description;
+    const auto moveTheLine = [&] {
+      ASSERT_TRUE(both->beginTrans(error_)) << error_.description;
+      auto pending = both->openRecordset("comancenpre", error_);
+      auto work = both->openRecordset("SELECT * FROM transicomancenpre", error_);
+      ASSERT_TRUE(pending && work) << error_.description;
+      ASSERT_TRUE(work->addNew(error_) && work->setField("centro", Value(1), error_) &&
+                  work->setField("DESCRIPCIÓN PLATO", Value("Sopa"), error_) && work->update(error_) &&
+                  pending->deleteRecord(error_))
+          << error_.description;
+    };
+    const auto rows = [&](const std::filesystem::path& file, const char* table) {
+      auto db = DBEngine::openDatabase(file, error_);
+      auto rs = db ? db->openRecordset(table, error_) : nullptr;
+      EXPECT_TRUE(rs) << error_.description;
+      return rs ? rs->recordCount() : -1;
+    };
+    moveTheLine();
+    ASSERT_TRUE(both->rollback(error_)) << error_.description;
+    EXPECT_EQ(rows(otherFile, "Comancenpre"), 1);
+    EXPECT_EQ(rows(mainFile, "TransiComancenpre"), 0);
+    moveTheLine();
+    ASSERT_TRUE(both->commitTrans(error_)) << error_.description;
+    EXPECT_EQ(rows(otherFile, "Comancenpre"), 0);
+    EXPECT_EQ(rows(mainFile, "TransiComancenpre"), 1);
+    std::ifstream header(mainFile, std::ios::binary);
+    char version[2] = {};
+    header.seekg(18).read(version, 2);  // the file format's read and write versions: 2 in WAL mode
+    EXPECT_EQ(version[0], c.walAfter ? 2 : 1);
+  }
+  EXPECT_FALSE(db_->attach(env_.programFolder() / "NoEsta.MDB", error_));
+  EXPECT_EQ(error_.number, 3024);
+  EXPECT_FALSE(std::filesystem::exists(env_.programFolder() / "NoEsta.MDB"));
+}
+
 TEST_F(JetTest, ExclusiveOpenersTakeTurnsAndSharedOnesAreNotHeldUp) {
   auto holder = DBEngine::openDatabase(file_, Sharing::Exclusive, error_);
   ASSERT_TRUE(holder) << error_.description;

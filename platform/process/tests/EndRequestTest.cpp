@@ -35,6 +35,21 @@ TEST(EndRequest, ARequestWaitsWhileHeldOffAndEndsTheProgramWhenLetThrough) {
          return 2;
        },
        kEnded},
+      {"an interrupt (Ctrl+C) waits while held off",
+       [] {
+         holdOffEnd();
+         ::kill(::getpid(), SIGINT);
+         return endRequested() ? 2 : 1;
+       },
+       2},
+      {"and ends the program once let through",
+       [] {
+         holdOffEnd();
+         ::kill(::getpid(), SIGINT);
+         letEndThrough();
+         return 2;
+       },
+       kEnded},
       {"let through with no request, the program goes on and a later one ends it at once",
        [] {
          holdOffEnd();
