@@ -167,13 +167,15 @@ void DadesGlobals::RefrescaActuals() {
 }
 
 void DadesGlobals::refreshAfterMoneyMoved() {
-  try {
-    RefrescaActuals();
-    levelsUnread_ = false;
-  } catch (const platform::errors::RunTimeException&) {
-    levelsUnread_ = true;
+  levelsUnread_ = false;
+  // The cash box is read also when the levels cannot be.
+  for (const auto refresh : {&DadesGlobals::RefrescaActuals, &DadesGlobals::RefrescaCashBox}) {
+    try {
+      (this->*refresh)();
+    } catch (const platform::errors::RunTimeException&) {
+      levelsUnread_ = true;
+    }
   }
-  RefrescaCashBox();
 }
 
 void DadesGlobals::RefrescaInhibicions() {

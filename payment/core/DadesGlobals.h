@@ -77,9 +77,10 @@ class DadesGlobals {
   void RefrescaMinims();
   void RefrescaActuals();
   void RefrescaInhibicions();
-  // The current levels and cash-box counts after money moved. Levels that
-  // cannot be read do not undo what the machine did: they leave the model
-  // marked unread, and the next operation reads them again.
+  // The current levels and cash-box counts after money moved. Levels or
+  // cash-box counts that cannot be taken do not undo what the machine did:
+  // they leave the model marked unread, and the next operation reads them
+  // again.
   void refreshAfterMoneyMoved();
   bool levelsUnread() const { return levelsUnread_; }
   // 0 accepted and paid out, 1 accepted only, 2 inhibited. The setter keeps

@@ -205,7 +205,7 @@ void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldSt
     if (OldState == wire::kStateStopped && movingMoney(CurrentState)) stopAgain();
     return;
   }
-  if (CurrentState != wire::kStateOff || !isVisible() || closeRequested_) return;
+  if (CurrentState != wire::kStateOff || !isVisible() || closeRequested_ || endTaken_) return;
   // The link closed (or the machine was shut down): the operation's end
   // can no longer come.
   stopCountdown();
@@ -220,6 +220,11 @@ void OperationWindow::stopMachineOperation() {
     TW->DiscardOperation(255);
     TW->DiscardPayOperation();
   }
+}
+
+void OperationWindow::refreshAfterTheEnd() {
+  endTaken_ = true;
+  DG->refreshAfterMoneyMoved();
 }
 
 void OperationWindow::stopAndSettle() {

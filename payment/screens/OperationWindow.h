@@ -54,7 +54,8 @@
 //   take it;
 // - the link to the machine closing (state 0) while the operation runs:
 //   no event can end it any more, so the window ends with the client's
-//   error (90) instead of waiting for ever;
+//   error (90) instead of waiting for ever; once the machine has reported
+//   the end, that end stands (refreshAfterTheEnd);
 // - the refund window (openRefund), opened from the event loop once the
 //   handler that asks for it has returned, so that the machine's queued
 //   events, which the client holds back while a handler runs, reach it.
@@ -187,6 +188,12 @@ class OperationWindow : public LumoWindow {
   // machine's operation, then closes once its events have come, at its end
   // or after a quiet second with the machine at rest.
   void stopAndSettle();
+  // Reads DG's levels and cash box once the machine has reported the
+  // operation's end without error. That end is the window's result: a read
+  // that fails, the link lost during it included, leaves it alone, and the
+  // next operation meets the link as it is (the payment object connects
+  // again).
+  void refreshAfterTheEnd();
   // Waiting for the stopped or given-up operation's events; the window's
   // controls stay disabled meanwhile.
   bool settling() const { return settling_; }
@@ -263,6 +270,7 @@ class OperationWindow : public LumoWindow {
   QTimer* settle_;
   double lastHeardMs_ = 0;  // the clock's count at the stop or at the last event since
   bool settled_ = false;    // and told
+  bool endTaken_ = false;   // the machine's end is the result (refreshAfterTheEnd)
   bool givenUp_ = false;    // by the countdown's No
 
   int startsAwaited_ = 0;    // start commands waiting for their reply

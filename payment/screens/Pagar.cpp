@@ -57,7 +57,7 @@ void Pagar::stopOperation() {
 
 bool Pagar::normalEnd() {
   OperationWindow::normalEnd();
-  DG->refreshAfterMoneyMoved();
+  refreshAfterTheEnd();
   return false;
 }
 

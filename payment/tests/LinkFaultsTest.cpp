@@ -7,10 +7,15 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "payment/screens/Anadir.h"
+#include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
 #include "testsupport/OwnNetwork.h"
@@ -23,6 +28,7 @@ namespace {
 using standins::controller::ControllerServer;
 using standins::controller::ReplyScript;
 using testing::Play;
+using testing::shownWindow;
 
 struct LinkFaults : testing::Till {
   LinkFaults() : Till(standins::controller::MachineConfig::euro()) {}
@@ -150,6 +156,116 @@ TEST_F(LinkFaults, AControllerSilentAfterTheHandshakeFailsTheConnectAtOnce) {
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received().front().code, wire::C_SETDISPLAYTEXT);
   EXPECT_TRUE(server.waitUntil([&] { return server.linkCount() == 0; })) << "the link is closed";
+}
+
+// The machine has reported the end of a pay-out, a charge, a refill or a
+// change, and the link ends (reset or closed) as a read that follows it
+// comes: the levels (19) or the cash box (17), read by the pay-out window
+// before it hides or by the payment object once the window has gone. The
+// call tells the end the machine reported, so a point of sale never repeats
+// what was done; the next call finds the link gone and connects again, and
+// what the calls told is what moved.
+TEST_F(LinkFaults, AnOperationTheMachineEndedStandsWhenTheLinkEndsAsTheReadsAfterItCome) {
+  const auto picks = [](std::vector<std::uint8_t> chosen) {
+    return [=] {
+      Cambio* w = shownWindow<Cambio>("Cambio");
+      for (std::uint8_t i : chosen) testing::pick(*w, i);
+      testing::clickLater(w->cmdOK);
+    };
+  };
+  struct Operation {
+    const char* name;
+    int ends;  // the ends the machine reports (a change: its acceptance, then its pay-out)
+    std::function<std::vector<testing::Step>()> operatorPart;
+    std::function<bool(std::int32_t& in, std::int32_t& out)> call;
+    std::int32_t in, out;
+    int windowReads;  // the reads of each code the window makes after the end
+  };
+  const Operation operations[] = {
+      {"a pay-out of 7,00", 1, [] { return std::vector<testing::Step>{}; },
+       [&](std::int32_t& in, std::int32_t& out) {
+         in = 0;
+         return till->Pay(700, out);
+       },
+       0, 700, 1},
+      {"a charge of 12,50 paid with 20,00", 1,
+       [&] {
+         return std::vector<testing::Step>{
+             {[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}};
+       },
+       [&](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); }, 2000, 750, 0},
+      {"5,00 added to the change", 1,
+       [&] {
+         return std::vector<testing::Step>{{[&] { return shownWindow<Añadir>("Añadir") && accepting(); },
+                                            [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+                                           {[] { return shownWindow<Añadir>("Añadir")->Afegit == 500; },
+                                            [] { testing::clickLater(shownWindow<Añadir>("Añadir")->cmdAceptar); }}};
+       },
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       },
+       500, 0, 0},
+      {"5,00 changed for 2,00 2,00 1,00", 2,
+       [&] {
+         return std::vector<testing::Step>{
+             {[&] { return shownWindow<Cambio>("Cambio") && accepting(); },
+              [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[] { return shownWindow<Cambio>("Cambio")->ValorEntrado == 500; }, picks({7, 7, 6})}};
+       },
+       [&](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }, 500, 500, 0},
+      {"15,00 paid as 10,00 and 5,00", 1,
+       [&] {
+         return std::vector<testing::Step>{{[] { return shownWindow<Cambio>("Cambio"); }, picks({9, 8})}};
+       },
+       [&](std::int32_t& in, std::int32_t& out) {
+         in = 0;
+         return till->PaySpecific(1500, out);
+       },
+       0, 1500, 0},
+  };
+  for (const Operation& operation : operations)
+    for (const int code : {wire::C_GETCURRENTLEVEL, wire::C_GETCASHBOXLEVEL})
+      // The window's reads first, then the payment object's.
+      for (int answered = 0; answered <= operation.windowReads; ++answered)
+        for (const bool reset : {true, false}) {
+          SCOPED_TRACE(std::string(operation.name) + ", the link " + (reset ? "reset" : "closed") + " at the " +
+                       (answered < operation.windowReads ? "window's " : "payment object's ") + std::to_string(code));
+          connect();
+          const std::int64_t stockBefore = server.machine().stockValue();
+          // Once the machine has reported the operation's end, the link ends
+          // at the read of the row, the reads before it answered.
+          int ends = 0;
+          std::size_t endedAt = 0;
+          const auto watch = QObject::connect(&server, &ControllerServer::eventPushed, [&](const QString& frame) {
+            if (!frame.startsWith("$100|") || ++ends != operation.ends) return;
+            endedAt = server.received().size();
+            server.script(code, reset ? ReplyScript::reset(0, 1) : ReplyScript::close(0, 1));
+            if (answered > 0) server.script(code, ReplyScript::delivered({}, answered));
+          });
+          Play play(operation.operatorPart());
+          std::int32_t in = -7, out = -7;
+          const bool result = operation.call(in, out);
+          QObject::disconnect(watch);
+          EXPECT_TRUE(play.done());
+          EXPECT_TRUE(result) << till->ErrorDescription();
+          EXPECT_EQ(till->ErrorCode(), 0) << till->ErrorDescription();
+          EXPECT_EQ(in, operation.in);
+          EXPECT_EQ(out, operation.out);
+          std::size_t reads = 0;
+          for (std::size_t i = endedAt; ends >= operation.ends && i < server.received().size(); ++i)
+            reads += server.received()[i].code == code;
+          EXPECT_EQ(reads, std::size_t(answered + 1)) << "the link ended at the read of the row";
+          EXPECT_EQ(till->machine().State(), 0) << "the client saw the link end";
+          EXPECT_TRUE(atRest());
+          EXPECT_EQ(server.machine().stockValue() - stockBefore, in - out);
+          server.clearScripts();
+          // The next call tells the link's state: it connects again.
+          lines.clear();
+          expectTheMachinesCounts(*till, server);
+          const auto told = traces();
+          EXPECT_NE(std::find(told.begin(), told.end(), "Connect Fi"), told.end());
+        }
 }
 
 // How a link ends without a close: the controller resets it (it restarts),

@@ -56,5 +56,29 @@ TEST_F(WindowErrors, APayOutStandsWhenTheLevelsAfterItCannotBeRead) {
   EXPECT_EQ(sent({wire::C_GETCURRENTLEVEL}).size(), 1u);
 }
 
+// The euro machine, whose notes of 200 and 500 can make a cash box worth
+// more than 32 bits hold.
+struct WindowErrorsOnTheEuroMachine : testing::Till {
+  WindowErrorsOnTheEuroMachine() : Till(standins::controller::MachineConfig::euro()) {}
+};
+
+// The cash box the machine reports after a pay-out is worth more than 32
+// bits hold, a reply the model cannot take: the money has left all the
+// same, so the call reports the pay-out and the next call still answers.
+TEST_F(WindowErrorsOnTheEuroMachine, APayOutStandsWhenTheCashBoxAfterItCannotBeTaken) {
+  connect();
+  for (const std::int32_t note : {20000, 50000}) server.machine().find(note, false)->cashBox = 32767;
+  const std::int64_t stockBefore = server.machine().stockValue();
+  std::int32_t out = 0;
+  EXPECT_TRUE(till->Pay(700, out)) << till->ErrorDescription();
+  EXPECT_EQ(out, 700);
+  EXPECT_EQ(till->ErrorCode(), 0) << till->ErrorDescription();
+  EXPECT_EQ(stockBefore - server.machine().stockValue(), 700);
+  std::string denoms, counts;
+  std::int32_t value = 0;
+  EXPECT_TRUE(till->GetAmounts(denoms, counts, value));
+  EXPECT_EQ(value, server.machine().stockValue());
+}
+
 }  // namespace
 }  // namespace lumo

@@ -240,10 +240,15 @@ void ControllerLink::command(int code, const std::vector<std::string>& fields) {
   }
   auto script = server_.takeScript(code);
   if (script && script->action == ReplyScript::Withhold) return;
-  if (script && script->action == ReplyScript::Close) {
+  if (script && (script->action == ReplyScript::Close || script->action == ReplyScript::Reset)) {
     QPointer<ControllerLink> self(this);
-    server_.timeline_.after(script->delivery.delayMs, &server_, [self] {
-      if (self) self->close();
+    const bool reset = script->action == ReplyScript::Reset;
+    server_.timeline_.after(script->delivery.delayMs, &server_, [self, reset] {
+      if (!self) return;
+      if (reset)
+        self->reset();
+      else
+        self->close();
     });
     return;
   }

@@ -12,6 +12,7 @@
 //   server.script(C_DISABLE, ReplyScript::answer("$9|0|5|X#"));  // instead of the machine
 //   server.script(C_PAY, ReplyScript::withhold());
 //   server.script(C_ENABLE, ReplyScript::close(300));  // the link drops during the wait
+//   server.script(C_GETCURRENTLEVEL, ReplyScript::reset());  // the link is reset as it comes
 //   server.script(C_RESET, ReplyScript::delayed(7000));  // the machine's reply, late
 //   server.script(C_TOTALIZE, ReplyScript::lost());    // the machine acts, its reply is lost
 //   server.script(C_TOTALIZE, ReplyScript::burst());   // reply, events and close in one write
@@ -77,12 +78,13 @@ struct ReplyScript {
     Answer,    // send `bytes`, or the machine's own reply when there are none
     Withhold,  // send nothing at all
     Close,     // close the link (after the delivery's delay) instead of answering
+    Reset,     // reset the link (RST) instead of answering, as Close does
     Lost,      // the machine handles the command and its events go out; the reply never does
   };
   Action action = Answer;
   // Bytes sent instead of the machine's reply; they may hold several frames,
-  // half a frame or anything else. Scripted bytes, Withhold and Close leave
-  // the machine out: it does not see the command.
+  // half a frame or anything else. Scripted bytes, Withhold, Close and Reset
+  // leave the machine out: it does not see the command.
   std::optional<std::string> bytes;
   Delivery delivery;
   int uses = -1;  // commands it serves; -1 for every one
@@ -93,6 +95,9 @@ struct ReplyScript {
   static ReplyScript withhold(int uses = -1) { return {Withhold, std::nullopt, {}, uses}; }
   static ReplyScript close(int delayMs = 0, int uses = -1) {
     return {Close, std::nullopt, Delivery::after(delayMs), uses};
+  }
+  static ReplyScript reset(int delayMs = 0, int uses = -1) {
+    return {Reset, std::nullopt, Delivery::after(delayMs), uses};
   }
   // As a relay that drops the reply: the machine carries the command out.
   static ReplyScript lost(int uses = -1) { return {Lost, std::nullopt, {}, uses}; }

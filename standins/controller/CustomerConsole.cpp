@@ -13,7 +13,7 @@ const char* kHelp =
     "coin <cents> | note <cents> | take | warning <code> <text> | state <n> | protect [<cents>...] | "
     "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
     "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | reset | "
-    "reply <code> late <ms>|none|lost|close|bytes <bytes>|burst | silent on|off | wait <ms> | "
+    "reply <code> late <ms>|none|lost|close|reset|bytes <bytes>|burst | silent on|off | wait <ms> | "
     "await state <n> | await command <code> | await event <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
@@ -152,6 +152,8 @@ void CustomerConsole::run(const std::string& line) {
       server_.script(code, ReplyScript::lost(1));
     } else if (how == "close") {
       server_.script(code, ReplyScript::close(0, 1));
+    } else if (how == "reset") {
+      server_.script(code, ReplyScript::reset(0, 1));
     } else if (how == "burst") {
       server_.script(code, ReplyScript::burst(1));
     } else if (how == "bytes") {

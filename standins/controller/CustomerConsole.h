@@ -25,8 +25,9 @@
 //   reply <code> lost        the machine carries out the next command of that code and its
 //                            events go out, but the reply is lost on the way
 //   reply <code> close       the next command of that code closes its link instead
+//   reply <code> reset       the next command of that code resets its link (RST) instead
 //   reply <code> bytes <bytes>  the next command of that code gets these bytes (a garbled reply);
-//                            with none, close and bytes the machine does not see that command
+//                            with none, close, reset and bytes the machine does not see that command
 //   reply <code> burst       the machine's reply to the next command of that code, and all
 //                            that follows it, wait for the next close and leave with it in
 //                            one write ("reply 42 burst", "await state 2", "note 2000", "close":

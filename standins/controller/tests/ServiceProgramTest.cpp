@@ -69,23 +69,68 @@ struct CustomerConsoleTest : ::testing::Test {
   }
 };
 
+// A client on a bare socket: unlike Qt's, its read tells a reset from a close.
+struct BareClient {
+  ControllerServer& server;
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  std::string buffer;
+
+  explicit BareClient(ControllerServer& peer) : server(peer) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.hostPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  ~BareClient() { ::close(fd); }
+
+  void send(const std::string& bytes) { EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
+  // The next frame, the stand-in running meanwhile.
+  std::string frame() {
+    server.waitUntil([&] {
+      char bytes[256];
+      const ssize_t n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
+      if (n > 0) buffer.append(bytes, std::size_t(n));
+      return buffer.find('#') != std::string::npos;
+    });
+    const auto end = buffer.find('#');
+    if (end == std::string::npos) return {};
+    const std::string text = buffer.substr(0, end + 1);
+    buffer.erase(0, end + 1);
+    return text;
+  }
+  // The stand-in has ended the link, and the read that follows fails with ECONNRESET.
+  void expectReset() {
+    EXPECT_TRUE(server.waitUntil([&] { return server.linkCount() == 0; }));
+    char byte = 0;
+    EXPECT_EQ(::recv(fd, &byte, 1, 0), -1);
+    EXPECT_EQ(errno, ECONNRESET);
+  }
+};
+
 // "reset" ends every link with RST, not with an orderly close: the client's
 // next read fails with ECONNRESET, as after a controller's restart.
 TEST_F(CustomerConsoleTest, ResetsEveryLink) {
-  const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(client, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(server.hostPort());
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  BareClient client(server);
   ASSERT_TRUE(server.waitUntil([&] { return server.linkCount() == 1; }));
   console.feed("reset");
-  EXPECT_TRUE(server.waitUntil([&] { return server.linkCount() == 0; }));
-  char byte = 0;
-  EXPECT_EQ(::recv(client, &byte, 1, 0), -1);
-  EXPECT_EQ(errno, ECONNRESET);
-  ::close(client);
+  client.expectReset();
+}
+
+// "reply <code> reset" resets the link as that command comes, the machine
+// not seeing it, as a controller that restarts while a read waits.
+TEST_F(CustomerConsoleTest, ResetsTheLinkAsAScriptedCommandComes) {
+  BareClient client(server);
+  client.send("$47#");
+  const auto challenge = client.frame();
+  ASSERT_GT(challenge.size(), 5u) << challenge;
+  client.send("$57|" + std::to_string(std::stoll(challenge.substr(4, challenge.size() - 5)) + kSeed) + "#");
+  ASSERT_EQ(client.frame(), "$58|5#");
+  console.feed("reply 19 reset");
+  client.send("$19|1,2#");
+  client.expectReset();
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received().front().body, "19|1,2");
 }
 
 TEST_F(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
