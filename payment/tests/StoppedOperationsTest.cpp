@@ -427,34 +427,43 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
 // began, and the call tells what the machine did.
 TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
   setTiempoAbort(1);
+  // Each start's reply comes late: after the question, within the client's wait.
   struct Case {
     const char* name;
-    int code;    // the start
-    int lateMs;  // its reply comes that late: after the question, within the client's wait
+    int code;  // the start
+    ReplyScript reply;
     std::function<bool(std::int32_t& in, std::int32_t& out)> call;
     std::int32_t insertedMeanwhile;  // by the customer while the reply is awaited
     bool result;
     std::int16_t error;
     std::int32_t in, out;
   } cases[] = {
-      {"a pay-out", wire::C_PAY, 7000,
+      {"a pay-out", wire::C_PAY, ReplyScript::delayed(7000, 1),
        [&](std::int32_t& in, std::int32_t& out) {
          in = 0;
          return till->Pay(1310, out);
        },
        0, true, 0, 0, 1310},
-      {"the refill mode of an add-change", wire::C_SETREFILL, 3500,
+      {"the refill mode of an add-change", wire::C_SETREFILL, ReplyScript::delayed(3500, 1),
        [&](std::int32_t& in, std::int32_t& out) {
          out = 0;
          return till->AddChange(in);
        },
        0, false, 23, 0, 0},
-      {"the enable of an add-change", wire::C_ENABLE, 7000,
+      {"the enable of an add-change", wire::C_ENABLE, ReplyScript::delayed(7000, 1),
        [&](std::int32_t& in, std::int32_t& out) {
          out = 0;
          return till->AddChange(in);
        },
        500, false, 23, 500, 0},
+      // The machine begins to take money only as it answers: a stop sent
+      // before would find it at rest, and leave it taking money after.
+      {"the enable of an add-change, carried out as it is answered", wire::C_ENABLE, ReplyScript::slow(7000, 1),
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       },
+       0, false, 23, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,7 +474,7 @@ TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
     boxes.clear();
     answers = {7};
     const std::int64_t stockBefore = server.machine().stockValue();
-    server.script(c.code, ReplyScript::delayed(c.lateMs, 1));
+    server.script(c.code, c.reply);
     Play play({{[&] { return sent({c.code}).size() == 1; },
                 [&] {
                   if (c.insertedMeanwhile) {
