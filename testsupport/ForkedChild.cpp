@@ -211,7 +211,7 @@ int asOrdinaryUser(const std::function<int()>& body) {
 }
 
 ProgramEnd runBounded(const std::vector<std::string>& words, const fs::path& output, std::chrono::milliseconds bound,
-                      RunAs as) {
+                      RunAs as, const fs::path& input) {
   std::vector<std::string> copies = words;
   std::vector<char*> argv;
   for (std::string& word : copies) argv.push_back(word.data());
@@ -219,11 +219,13 @@ ProgramEnd runBounded(const std::vector<std::string>& words, const fs::path& out
   const pid_t child = fork();
   if (child < 0) return {};
   if (child == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(input.c_str(), O_RDONLY);
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0)
       _exit(kChildNotSetUp);
     if (as == RunAs::OrdinaryUser && geteuid() == 0 && !becomeNobody()) _exit(kChildNotSetUp);
+    // No controlling terminal, as a job of cron has none.
+    if (setsid() < 0) _exit(kChildNotSetUp);
     execv(argv[0], argv.data());
     _exit(kChildNotSetUp);
   }

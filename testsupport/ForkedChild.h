@@ -54,13 +54,15 @@ struct ProgramEnd {
 enum class RunAs { Caller, OrdinaryUser };
 
 // Runs the program `words[0]` with the arguments after it as cron starts a
-// job: standard input from /dev/null, standard output and error into the file
-// `output`, as the caller or as an ordinary user (nobody, when the test runs
-// as root). A program still running after `bound` is killed, so that a hang
-// fails the test instead of stopping the suite. A child that cannot be set up
-// (or exec) ends with kChildNotSetUp.
+// job: no controlling terminal, standard input from the file `input` (a
+// job's "< script"), standard output and error into the file `output`, as
+// the caller or as an ordinary user (nobody, when the test runs as root). A
+// program still running after `bound` is killed, so that a hang fails the
+// test instead of stopping the suite. A child that cannot be set up (or
+// exec) ends with kChildNotSetUp.
 ProgramEnd runBounded(const std::vector<std::string>& words, const std::filesystem::path& output,
-                      std::chrono::milliseconds bound, RunAs as = RunAs::Caller);
+                      std::chrono::milliseconds bound, RunAs as = RunAs::Caller,
+                      const std::filesystem::path& input = "/dev/null");
 
 // A body that runs in a forked child beside the test (another program
 // holding a file, a lock, a transaction), in step with it: the child tells

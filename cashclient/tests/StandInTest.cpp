@@ -128,8 +128,12 @@ TEST_F(StandIn, WithheldReplyAndDroppedLink) {
 
 // A link that ends without a close, reset by the controller or dropped by
 // the network (found out by the keep-alive), is lost as a closed one is:
-// State 0 and its change raised, the socket's cause in the description,
-// and the lost link's error for the commands after it.
+// State 0 and its change raised, and the lost link's error for the
+// commands after it. Qt reads a bare reset as the stream's end, so the
+// reset takes the close's path; only the dropped link reaches the socket's
+// error path, whose cause the description carries. That row needs a
+// network of the test's own (root): without one the test is skipped, and
+// fails under CI.
 TEST(LostLinks, AResetOrDroppedLinkIsLostAsAClosedOne) {
   for (const bool dropped : {false, true}) {
     SCOPED_TRACE(dropped ? "dropped" : "reset");
@@ -162,12 +166,12 @@ TEST(LostLinks, AResetOrDroppedLinkIsLostAsAClosedOne) {
     EXPECT_EQ(states, (std::vector<int>{1, 0}));
     EXPECT_EQ(warden.State(), 0);
     EXPECT_EQ(warden.ErrorCode(), 90);
-    EXPECT_EQ(warden.ErrorDescription().rfind("Error de comunicación con Tillwarden (HLSV)", 0), 0u)
-        << warden.ErrorDescription();
+    const std::string lost = "Error de comunicación con Tillwarden (HLSV)";
+    EXPECT_EQ(warden.ErrorDescription().rfind(dropped ? lost + "[" : lost, 0), 0u) << warden.ErrorDescription();
     std::int32_t coins = 0, notes = 0;
     EXPECT_FALSE(warden.GetCounters(coins, notes));
     EXPECT_EQ(warden.ErrorCode(), 90);
-    EXPECT_EQ(warden.ErrorDescription(), "Error de comunicación con Tillwarden (HLSV)");
+    EXPECT_EQ(warden.ErrorDescription(), lost);
   }
 }
 

@@ -1,16 +1,30 @@
 // TWLumoV2.LumoTillwarden as a script host reaches it: autocall finds
 // libTWLumoV2.so through the server table, loads it and calls a fresh
-// object, which answers without a machine.
+// object, which answers without a machine; and a script run from cron
+// against the machine stand-in, with nobody to see the windows.
 #include <gtest/gtest.h>
 
 #include <QProcess>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/registry/Registry.h"
+#include "testsupport/ForkedChild.h"
+#include "testsupport/OwnNetwork.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WantOf.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 std::vector<std::string> autocall(const std::string& lines) {
   QProcess process;
@@ -56,6 +70,95 @@ TEST(AutocallLumoTillwarden, AFreshObjectLateBound) {
                      "tiene el modo 9\" CoinsValueInCB=0 NotesValueInCB=0 RemainingChange=0" +
                          none,
                  }));
+}
+
+// The variables of a job that cron starts: no display, no answers file, Qt
+// left to choose its platform. The test's own come back afterwards.
+class CronVariables {
+ public:
+  CronVariables() {
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TW_MESSAGEBOX_ANSWERS", "TW_AUTOMATION_SERVERS"}) {
+      const char* value = std::getenv(name);
+      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+      unsetenv(name);
+    }
+  }
+  ~CronVariables() {
+    for (const auto& [name, value] : saved_)
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The lines the stand-in printed of every denomination's level and cash box.
+std::vector<std::string> levelLines(const std::vector<std::string>& console) {
+  std::vector<std::string> levels;
+  for (const auto& line : console)
+    if (line.rfind("coin ", 0) == 0 || line.rfind("note ", 0) == 0) levels.push_back(line);
+  return levels;
+}
+
+// A charge started from a script that cron runs, and nobody pays it: the
+// inactivity question that nobody sees is written to standard error and
+// answered No, so the charge is given up as at the screen. The call comes
+// back with the give-up's error once the machine has ended the operation,
+// and the script goes on to its end; nothing moved.
+TEST(AutocallLumoTillwarden, ACronRunWhoseChargeNobodyPaysIsGivenUpAtTheCountdown) {
+  testsupport::TestEnvironment env;
+  // The library looks for the controller service on its own ports; a
+  // network of the test's own keeps them from any other test's.
+  std::string whyNot;
+  const auto network = testsupport::OwnNetwork::enter(whyNot);
+  if (!network) TW_SKIP_FOR_WANT_OF(whyNot);
+  constexpr std::int32_t kSeed = 2345678;
+  namespace registry = platform::registry;
+  for (const auto& [name, value] : {std::pair{"SecuritySeed", std::uint32_t(kSeed)}, {"TempsAbort", 2u}})
+    ASSERT_EQ(registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", name, {registry::Type::DWord, {}, value, {}}),
+              registry::kSuccess);
+
+  QProcess standIn;
+  standIn.start(QString::fromLocal8Bit(qgetenv("TW_BIN_DIR")) + "/TWarden", {QString("8001,8002,%1").arg(kSeed)});
+  ASSERT_TRUE(standIn.waitForStarted());
+  ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the stand-in's banner";
+  standIn.write("levels\n");
+
+  const CronVariables cron;
+  const fs::path script = env.writeFile("charge.txt", "Connect\nCharge 1250\n");
+  const fs::path output = env.root() / "autocall.out";
+  const auto end =
+      testsupport::runBounded({std::string(std::getenv("TW_BIN_DIR")) + "/autocall", "TWLumoV2.LumoTillwarden"}, output,
+                              45s, testsupport::RunAs::Caller, script);
+  const std::string said = testsupport::TestEnvironment::readFile(output);
+  EXPECT_FALSE(end.hung) << said;
+  EXPECT_TRUE(end.exited && end.status == 0) << end.status << ":\n" << said;
+  EXPECT_NE(said.find("Connect -> True ErrorCode=0 ErrorDescription=\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("Charge -> False PaidInValue=0 PaidOutValue=0 ErrorCode=23 "
+                      "ErrorDescription=Pago rechazado por el operador\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Tillwarden ®: Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la "
+                      "operación?\n"),
+            std::string::npos)
+      << said;
+
+  // The machine is at rest, its stock as it was.
+  standIn.write("await state 1\nlevels\nquit\n");
+  EXPECT_TRUE(standIn.waitForFinished(10000)) << "the machine is not at rest";
+  std::vector<std::string> console;
+  for (const auto& line : QString::fromUtf8(standIn.readAll()).split('\n', Qt::SkipEmptyParts))
+    console.push_back(line.toStdString());
+  // The give-up's stop reached the machine, and the machine ended the charge.
+  const auto stop = std::find(console.begin(), console.end(), "-> 9|0");
+  EXPECT_NE(std::find_if(stop, console.end(), [](const std::string& line) { return line.rfind("<- $100|", 0) == 0; }),
+            console.end());
+  const auto levels = levelLines(console);
+  ASSERT_EQ(levels.size() % 2, 0u);
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(std::vector(levels.begin(), levels.begin() + long(levels.size() / 2)),
+            std::vector(levels.begin() + long(levels.size() / 2), levels.end()));
 }
 
 }  // namespace

@@ -270,7 +270,10 @@ TEST_F(LinkFaults, AnOperationTheMachineEndedStandsWhenTheLinkEndsAsTheReadsAfte
 
 // How a link ends without a close: the controller resets it (it restarts),
 // or the network drops it (a firewall), which the client's keep-alive finds
-// out within a few seconds.
+// out within a few seconds. Qt reads a bare reset as the stream's end, so
+// the Reset rows take the close's path; the Dropped rows are the ones that
+// reach the client's socket-error path. They need a network of the test's
+// own (root): without one they are skipped, and fail under CI.
 enum class LinkEnd { Reset, Dropped };
 
 struct EndedLinks : testing::Till, ::testing::WithParamInterface<LinkEnd> {

@@ -117,6 +117,42 @@ TEST_F(StoppedOperations, AChargeGivenUpLeavesTheNextChargeItsOwnEnd) {
   expectTheTillKnowsWhatMoved(stockBefore, in + nextIn - out - nextOut);
 }
 
+// Given up, the machine comes to rest at once but reports on, a report
+// every 300 ms for 2,4 s, before its end comes: the window waits for as
+// long as the machine speaks, a quiet second at a time, so the call returns
+// with that end seen and leaves none of it to the next operation.
+TEST_F(StoppedOperations, AGiveUpWaitsWhileTheMachineAtRestStillReports) {
+  setTiempoAbort(1);
+  connect();
+  answers = {7};
+  // The stop is answered without reaching the machine; the discard after it
+  // ends the operation there without an end, and the machine is at rest.
+  server.script(wire::C_DISABLE, ReplyScript::answer("$9|1#", 1));
+  Play machine({{[&] { return !sent({wire::C_DISCARDPAYOPERATION}).empty(); },
+                 [&] {
+                   const std::string operation = std::to_string(server.machine().operation().number);
+                   std::string reports;
+                   std::vector<std::size_t> cuts;
+                   for (int i = 0; i < 8; ++i) {
+                     reports += "$107|0|1250|" + operation + "#";
+                     cuts.push_back(reports.size());
+                   }
+                   server.push(reports + "$100|0||0|1250|1|" + operation + "#",
+                               standins::controller::Delivery::split(cuts, 300));
+                 }}});
+  bool ended = false;
+  const auto watch = QObject::connect(&till->machine(), &tw::TWarden::Disabled, [&] { ended = true; });
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  QObject::disconnect(watch);
+  EXPECT_TRUE(machine.done());
+  EXPECT_TRUE(ended) << "the call returned before the machine's end";
+  EXPECT_EQ(till->ErrorCode(), 23);
+  EXPECT_EQ(in, 0);
+  EXPECT_EQ(out, 0);
+  EXPECT_TRUE(atRest());
+}
+
 // The customer paid 20,00; the 5,00 note of the change waits in the bezel
 // when the question is answered No. The machine has made the sale: it
 // stands, and the stop goes out once.
@@ -427,34 +463,43 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
 // began, and the call tells what the machine did.
 TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
   setTiempoAbort(1);
+  // Each start's reply comes late: after the question, within the client's wait.
   struct Case {
     const char* name;
-    int code;    // the start
-    int lateMs;  // its reply comes that late: after the question, within the client's wait
+    int code;  // the start
+    ReplyScript reply;
     std::function<bool(std::int32_t& in, std::int32_t& out)> call;
     std::int32_t insertedMeanwhile;  // by the customer while the reply is awaited
     bool result;
     std::int16_t error;
     std::int32_t in, out;
   } cases[] = {
-      {"a pay-out", wire::C_PAY, 7000,
+      {"a pay-out", wire::C_PAY, ReplyScript::delayed(7000, 1),
        [&](std::int32_t& in, std::int32_t& out) {
          in = 0;
          return till->Pay(1310, out);
        },
        0, true, 0, 0, 1310},
-      {"the refill mode of an add-change", wire::C_SETREFILL, 3500,
+      {"the refill mode of an add-change", wire::C_SETREFILL, ReplyScript::delayed(3500, 1),
        [&](std::int32_t& in, std::int32_t& out) {
          out = 0;
          return till->AddChange(in);
        },
        0, false, 23, 0, 0},
-      {"the enable of an add-change", wire::C_ENABLE, 7000,
+      {"the enable of an add-change", wire::C_ENABLE, ReplyScript::delayed(7000, 1),
        [&](std::int32_t& in, std::int32_t& out) {
          out = 0;
          return till->AddChange(in);
        },
        500, false, 23, 500, 0},
+      // The machine begins to take money only as it answers: a stop sent
+      // before would find it at rest, and leave it taking money after.
+      {"the enable of an add-change, carried out as it is answered", wire::C_ENABLE, ReplyScript::slow(7000, 1),
+       [&](std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return till->AddChange(in);
+       },
+       0, false, 23, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,7 +510,7 @@ TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
     boxes.clear();
     answers = {7};
     const std::int64_t stockBefore = server.machine().stockValue();
-    server.script(c.code, ReplyScript::delayed(c.lateMs, 1));
+    server.script(c.code, c.reply);
     Play play({{[&] { return sent({c.code}).size() == 1; },
                 [&] {
                   if (c.insertedMeanwhile) {

@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include <cstdlib>
 #include <optional>
 
 #include "payment/windows/FormTexts.h"
@@ -74,12 +73,29 @@ int styleOf(std::int32_t mode) {
   }
 }
 
-std::optional<int> unattendedAnswer(const forms::MessageBoxRequest& box) {
-  const forms::Answerer answerer = forms::setAnswerer({});
-  forms::setAnswerer(answerer);
-  if (answerer) return answerer(box);
-  if (std::getenv("TW_MESSAGEBOX_ANSWERS")) return forms::msgBox(box.prompt, box.style, box.title);
-  return std::nullopt;
+// The same buttons with the cancel one, the one Escape presses, as the
+// default: a box that nobody sees is left as a person leaves it with
+// Escape. Its focus button may keep an operation open (the countdown's Si),
+// and a box that nobody answers would then be asked again for ever.
+int escapeStyleOf(std::int32_t mode) {
+  int style = styleOf(mode) & ~(forms::vbDefaultButton2 | forms::vbDefaultButton3);
+  if (const Layout* layout = layoutOf(mode >= 1000 ? mode % 1000 : mode))
+    for (std::size_t i = 0; i < layout->buttons.size(); ++i)
+      if (layout->buttons[i].first == layout->cancel) style |= int(i) << 8;  // vbDefaultButton2, 3
+  return style;
+}
+
+std::optional<int> unattendedAnswer(const forms::MessageBoxRequest& box, std::int32_t mode) {
+  switch (forms::boxAnswerer()) {
+    case forms::BoxAnswerer::Person:
+      return std::nullopt;
+    case forms::BoxAnswerer::DefaultButton:
+      return forms::msgBox(box.prompt, escapeStyleOf(mode), box.title);
+    case forms::BoxAnswerer::Answerer:
+    case forms::BoxAnswerer::AnswersFile:
+      break;
+  }
+  return forms::msgBox(box.prompt, box.style, box.title);
 }
 
 int twipsOf(int pixels) { return int(forms::twipsFromPixels(pixels)); }
@@ -158,7 +174,7 @@ void Qlbox::Form_Activate() {
 }
 
 void Qlbox::answerUnattended() {
-  const auto answer = unattendedAnswer({Texto, styleOf(Modo), windowTitle().toStdString()});
+  const auto answer = unattendedAnswer({Texto, styleOf(Modo), windowTitle().toStdString()}, Modo);
   if (!answer || !isVisible()) return;
   for (int i = 0; i < 4; ++i)
     if (kCodes[i] == *answer && SSBoto[i]->isVisible()) return press(i);

@@ -18,7 +18,10 @@
 // Unattended (an answerer of platform/forms installed, as the test main
 // does, or TW_MESSAGEBOX_ANSWERS set), the box is still shown and laid out,
 // and the answer presses its button; an answer that is not a button of the
-// box closes it with 0.
+// box closes it with 0. Where nobody sees the windows (platform/forms
+// MessageBox.h), the box writes "title: text" to standard error and presses
+// its cancel button, as Escape does: No to the inactivity question, so that
+// the operation nobody attends is given up.
 #include <QLabel>
 #include <QPushButton>
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QVariant>
 
 #include <csignal>
 #include <cstdio>
@@ -30,6 +31,12 @@ Start& start() {
   return current;
 }
 
+// A library that a program loads (the payment library in a script host)
+// has a copy of this layer of its own, which the program never prepares:
+// the program's copy leaves what it was told on the application object,
+// which the whole process shares.
+constexpr const char* kProgramDisplay = "platform.forms.display";
+
 bool drawsOffscreen() {
   const QString platform = QGuiApplication::platformName();
   return platform == "offscreen" || platform == "minimal";
@@ -40,6 +47,7 @@ bool drawsOffscreen() {
 // nobody could use its windows, and ends as it would without a display.
 void refuseLostDisplay() {
   const Start& s = start();
+  if (s.prepared) QCoreApplication::instance()->setProperty(kProgramDisplay, int(s.display));
   if (s.display != Display::Required || !s.platformsChosen || !drawsOffscreen()) return;
   std::fprintf(stderr, "%s: needs a display to show its windows (the display %s cannot be opened)\n", s.program.c_str(),
                std::getenv(isSet("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY"));
@@ -73,7 +81,11 @@ bool prepareProgram(std::string_view program, Display display) {
 
 bool nobodySeesTheWindows() {
   const Start& s = start();
-  return s.prepared && s.display == Display::Optional && drawsOffscreen();
+  if (!drawsOffscreen()) return false;
+  if (s.prepared) return s.display == Display::Optional;
+  const QCoreApplication* app = QCoreApplication::instance();
+  const QVariant display = app ? app->property(kProgramDisplay) : QVariant();
+  return display.isValid() && display.toInt() == int(Display::Optional);
 }
 
 }  // namespace platform::forms

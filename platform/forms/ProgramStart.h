@@ -30,9 +30,9 @@ inline constexpr int kNoDisplayExitStatus = 1;
 bool prepareProgram(std::string_view program, Display display);
 
 // Whether nobody sees the windows: an Optional program that draws on Qt's
-// offscreen or minimal platform. Its message boxes then take their default
-// answer (MessageBox.h), and a window that would wait for a person to close
-// it is not shown.
+// offscreen or minimal platform, and the libraries it loads. Their message
+// boxes then take their default answer (MessageBox.h), and a window that
+// would wait for a person to close it is not shown.
 bool nobodySeesTheWindows();
 
 }  // namespace platform::forms

@@ -256,6 +256,19 @@ void ControllerLink::command(int code, const std::vector<std::string>& fields) {
     deliver(*script->bytes, script->delivery);
     return;
   }
+  if (script && script->action == ReplyScript::Slow) {
+    QPointer<ControllerLink> self(this);
+    server_.timeline_.after(script->delivery.delayMs, &server_, [self, code, fields] {
+      if (self) self->carryOut(code, fields, std::nullopt);
+    });
+    return;
+  }
+  carryOut(code, fields, script);
+}
+
+void ControllerLink::carryOut(int code, const std::vector<std::string>& fields,
+                              const std::optional<ReplyScript>& script) {
+  CashMachine& machine = server_.machine_;
   const Delivery delivery = script ? script->delivery : Delivery{};
   if (code == C_GETFILE || code == C_GETFILEBLOCK || code == C_ENDFILE) {
     if (auto bytes = serveFile(code, fields)) deliver(*bytes, delivery);

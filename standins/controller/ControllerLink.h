@@ -52,6 +52,8 @@ class ControllerLink : public QObject {
   void handle(const std::string& body);
   void handshake(int code, const std::vector<std::string>& fields);
   void command(int code, const std::vector<std::string>& fields);
+  // The machine's part of a command: it handles it and answers as `script` says.
+  void carryOut(int code, const std::vector<std::string>& fields, const std::optional<ReplyScript>& script);
   // Another link's money operation is open, and this command would steer it.
   bool operationOfAnother(int code) const;
   // What the holder of a file the client pulls answers (116, 117, 118).

@@ -14,6 +14,7 @@
 //   server.script(C_ENABLE, ReplyScript::close(300));  // the link drops during the wait
 //   server.script(C_GETCURRENTLEVEL, ReplyScript::reset());  // the link is reset as it comes
 //   server.script(C_RESET, ReplyScript::delayed(7000));  // the machine's reply, late
+//   server.script(C_ENABLE, ReplyScript::slow(7000));    // the machine acts late, and answers then
 //   server.script(C_TOTALIZE, ReplyScript::lost());    // the machine acts, its reply is lost
 //   server.script(C_TOTALIZE, ReplyScript::burst());   // reply, events and close in one write
 //   server.push("$106|3#");                            // any bytes, to every accepted link
@@ -80,6 +81,7 @@ struct ReplyScript {
     Close,     // close the link (after the delivery's delay) instead of answering
     Reset,     // reset the link (RST) instead of answering, as Close does
     Lost,      // the machine handles the command and its events go out; the reply never does
+    Slow,      // the machine handles the command, and answers it, only after the delivery's delay
   };
   Action action = Answer;
   // Bytes sent instead of the machine's reply; they may hold several frames,
@@ -106,6 +108,9 @@ struct ReplyScript {
     return {Answer, std::nullopt, std::move(delivery), uses};
   }
   static ReplyScript delayed(int delayMs, int uses = -1) { return delivered(Delivery::after(delayMs), uses); }
+  // A controller slow to act: until it answers, the machine has not begun
+  // what the command asks, and a command sent meanwhile finds it as it was.
+  static ReplyScript slow(int delayMs, int uses = -1) { return {Slow, std::nullopt, Delivery::after(delayMs), uses}; }
   // The machine's own reply, held with the events that follow it until the
   // link closes: reply, events and close reach the client in one burst.
   static ReplyScript burst(int uses = -1) { return delivered(Delivery::heldForTheClose(), uses); }

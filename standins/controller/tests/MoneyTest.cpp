@@ -130,6 +130,22 @@ TEST_F(MoneyTest, ACancelWhoseReplyIsLostStillGivesTheMoneyBack) {
   EXPECT_EQ(level(200, true), 40);
 }
 
+// A controller slow to act: the machine takes no money until it answers
+// the enable, and a stop sent before finds it at rest.
+TEST_F(MoneyTest, ASlowEnableStartsOnlyWhenItIsAnswered) {
+  server.timeline().setManual(true);
+  server.script(wire::C_ENABLE, ReplyScript::slow(7000, 1));
+  client->send("$14#");
+  client->settle();
+  EXPECT_EQ(client->buffered(), "");
+  EXPECT_EQ(server.machine().insert(200, true).error, 36);
+  client->send("$9|0#");
+  expectFrames({"$9|1#"});
+  server.timeline().advance(7000);
+  expectFrames({"$106|2#", "$14|1#"});
+  EXPECT_TRUE(server.machine().insert(200, true).ok());
+}
+
 TEST_F(MoneyTest, PacedGiveBackOfARefillCanBeFollowed) {
   server.timeline().setManual(true);
   server.machine().setPieceInterval(500);
