@@ -67,7 +67,7 @@ void BackupForm::run() {
   const int result = zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong();
   writer->Events().unadvise(&progress);
   if (result != zc::kSuccess) {
-    showResultError(result, kTitle);
+    showResultError(result, kTitle, oldCopiesLost(writer->oldArchivesLost()));
     return;
   }
   pf::msgBox("Copia concluida", pf::vbOKOnly, kTitle);

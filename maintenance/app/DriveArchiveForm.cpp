@@ -107,8 +107,9 @@ void DriveArchiveForm::endProgram() {
   unload();
 }
 
-void showResultError(int result, const char* title) {
-  pf::msgBox("Ha ocurrido un error nº " + std::to_string(result), pf::vbOKOnly | pf::vbExclamation, title);
+void showResultError(int result, const char* title, const std::string& more) {
+  pf::msgBox("Ha ocurrido un error nº " + std::to_string(result) + (more.empty() ? "" : ". " + more),
+             pf::vbOKOnly | pf::vbExclamation, title);
 }
 
 }  // namespace maintenance

@@ -66,7 +66,8 @@ class DriveArchiveForm : public platform::forms::Window {
   bool ended_ = false;
 };
 
-// "Ha ocurrido un error nº <code>": an archive action that failed.
-void showResultError(int result, const char* title);
+// "Ha ocurrido un error nº <code>": an archive action that failed, and what
+// it left behind, when it says more.
+void showResultError(int result, const char* title, const std::string& more = {});
 
 }  // namespace maintenance

@@ -165,7 +165,8 @@ TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
   VolumeSize volume(40000);
   pos.write("IMGGRU/02.BMP", zipctl_test::noise(70000, 8));
   pos.env.writeFile("disk2/COPIA.ZIP", "last week's backup");
-  fs::create_symlink("/dev/full", platform::zipctl::RemovableMedium::partName(disk(2) / "COPIA.ZIP"));
+  // Something in the way of its segment.
+  fs::create_directories(platform::zipctl::RemovableMedium::partName(disk(2) / "COPIA.ZIP"));
   Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
     if (box.prompt.starts_with("Introduzca")) pos.env.mapDevice("a:", disk(2));
     return int(pf::vbOK);
@@ -175,6 +176,80 @@ TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
                                                     "Copia de seguridad: Ha ocurrido un error nº 4"}));
   EXPECT_EQ(testsupport::TestEnvironment::readFile(disk(2) / "COPIA.ZIP"), "last week's backup");
   EXPECT_TRUE(eventRows(pos.folder()).empty());
+}
+
+// A disk that takes none of the copy (here every write to it fails as on a
+// full disk) is no disk of the set: BACKUP says so and asks for another in
+// its place, and RESTORE gives back the set it reports as done.
+TEST_F(BackupRestore, ADiskThatTakesNothingIsToldFullAndTheCopyOnAnotherComesBackWhole) {
+  fs::create_symlink("/dev/full", platform::zipctl::RemovableMedium::partName(disk(1) / "COPIA.ZIP"));
+  {
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+      if (box.prompt.starts_with("El disco está lleno")) pos.env.mapDevice("a:", disk(2));
+      return int(pf::vbOK);
+    });
+    ASSERT_TRUE(backup());
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{
+                                "Copia de seguridad: El disco está lleno. Introduzca otro disco 1 en la unidad A:",
+                                "Copia de seguridad: Copia concluida"}));
+  }
+  EXPECT_FALSE(fs::exists(disk(1) / "COPIA.ZIP"));
+  pos.write("PXDatos.MDB", "damaged");
+  {
+    Boxes boxes;
+    ASSERT_TRUE(restore());
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
+  }
+  const auto now = PointOfSale::files(pos.folder());
+  for (const auto& [name, bytes] : set) EXPECT_EQ(now.at(name), bytes) << name;
+  const std::string today = maintenance::currentDate();
+  EXPECT_EQ(eventRows(pos.folder()), (std::vector<std::string>{"COPIA DE SEGURIDAD DE ARCHIVOS|" + today + "|8",
+                                                               "RESTAURACION DE ARCHIVOS|" + today + "|8"}));
+}
+
+// A copy given up at its third disk puts last week's copy back on the disk
+// in the drive, and asks for the first again to put its copy back; a disk
+// not given again is named.
+TEST_F(BackupRestore, ACopyGivenUpAfterTheSecondDiskAsksForTheFirstAgainOrNamesIt) {
+  VolumeSize volume(40000);
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(100000, 11));
+  struct Case {
+    const char* what;
+    bool givenAgain;
+    std::string last;  // the closing box
+  } cases[] = {
+      {"the first disk given again", true, "Copia de seguridad: Ha ocurrido un error nº 5"},
+      {"the first disk not given again", false,
+       "Copia de seguridad: Ha ocurrido un error nº 5. El disco 1 ya no tiene la copia anterior."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lastWeeks;
+    for (int d = 1; d <= 3; ++d) {
+      zipctl_test::writeArchive(disk(d) / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week " + std::to_string(d)}});
+      lastWeeks.push_back(testsupport::TestEnvironment::readFile(disk(d) / "COPIA.ZIP"));
+    }
+    pos.env.mapDevice("a:", disk(1));
+    Boxes boxes([&](const pf::MessageBoxRequest&, int call) {
+      if (call == 1) pos.env.mapDevice("a:", disk(2));
+      if (call == 2) return int(pf::vbCancel);
+      if (call == 3 && !c.givenAgain) return int(pf::vbCancel);
+      if (call == 3) pos.env.mapDevice("a:", disk(1));
+      return int(pf::vbOK);
+    });
+    EXPECT_FALSE(backup());
+    EXPECT_EQ(
+        texts(boxes),
+        (std::vector<std::string>{
+            "Copia de seguridad: Introduzca disco 2 en la unidad A:",
+            "Copia de seguridad: Introduzca disco 3 en la unidad A:",
+            "Copia de seguridad: Introduzca de nuevo el disco 1 en la unidad A: para devolverle la copia anterior",
+            c.last}));
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP") == lastWeeks[0], c.givenAgain);
+    for (int d = 2; d <= 3; ++d)
+      EXPECT_TRUE(testsupport::TestEnvironment::readFile(disk(d) / "COPIA.ZIP") == lastWeeks[size_t(d - 1)]) << d;
+    EXPECT_TRUE(eventRows(pos.folder()).empty());
+  }
 }
 
 TEST_F(BackupRestore, ADatabaseAWriterHoldsPastTheBusyTimeOutFailsTheBackup) {

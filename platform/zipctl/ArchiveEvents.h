@@ -31,5 +31,12 @@ class ArchiveEvents {
 
 inline constexpr int32_t kPromptDisk = 0;
 inline constexpr int32_t kPromptDiskOfSet = 1;
+// While an archive is written on removable disks: the disk in the drive is
+// full before any of its segment is written, and another is asked for in its
+// place (`disk` keeps its number).
+inline constexpr int32_t kPromptDiskFull = 2;
+// A copy that did not end asks for a disk it wrote again, to put back the old
+// archive that its segment replaced.
+inline constexpr int32_t kPromptDiskAgain = 3;
 
 }  // namespace platform::zipctl

@@ -91,6 +91,20 @@ int writeZip(const fs::path& target, const std::vector<ListedFile>& files, Progr
   return kSuccess;
 }
 
+// The disk prompt's kind and the control's own text.
+std::pair<int32_t, std::string> diskRequest(int disk, RemovableMedium::Request request) {
+  const std::string number = std::to_string(disk);
+  switch (request) {
+    case RemovableMedium::Request::InPlaceOfAFullOne:
+      return {kPromptDiskFull, "The disk is full. Insert another disk " + number};
+    case RemovableMedium::Request::ToPutItsOldOneBack:
+      return {kPromptDiskAgain, "Insert disk " + number + " again to put its old archive back"};
+    case RemovableMedium::Request::Next:
+      break;
+  }
+  return {kPromptDisk, "Insert disk " + number};
+}
+
 bool readable(const fs::path& file) { return std::ifstream(file, std::ios::binary).good(); }
 
 }  // namespace
@@ -101,6 +115,7 @@ void ArchiveWriter::setAction(int16_t action) {
 }
 
 int ArchiveWriter::run() {
+  oldArchivesLost_.clear();
   const std::string path = unquoted(archivePath_);
   if (path.empty()) return kBadArguments;
   std::vector<ListedFile> files = expandItemList(itemList_);
@@ -126,12 +141,13 @@ int ArchiveWriter::run() {
   if (const int r = writeZip(whole, files, progress)) return r;
   RemovableMedium medium(
       path,
-      [&](int disk) {
-        std::string text = "Insert disk " + std::to_string(disk);
+      [&](int disk, RemovableMedium::Request request) {
+        const auto [kind, text] = diskRequest(disk, request);
+        std::string shown = text;
         std::string title = "Disk";
-        events_.raise(&ArchiveEvents::DiskPrompt, kPromptDisk, int32_t{0}, int32_t{disk}, int32_t{-1}, std::ref(text),
+        events_.raise(&ArchiveEvents::DiskPrompt, kind, int32_t{0}, int32_t{disk}, int32_t{-1}, std::ref(shown),
                       std::ref(title), int32_t{0});
-        return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
+        return forms::msgBox(shown, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
       },
       [] {
         return forms::msgBox(kOldCopyNotKept, forms::vbOKCancel | forms::vbExclamation, kOldCopyTitle) == forms::vbOK;
@@ -139,11 +155,13 @@ int ArchiveWriter::run() {
   // Once segments are on the media the copy runs to its end: a reply no
   // longer stops it.
   const std::string name = path.substr(path.find_last_of("\\/") + 1);
-  return splitArchive(whole, medium, [&](uint64_t done, uint64_t total) {
+  const int result = splitArchive(whole, medium, [&](uint64_t done, uint64_t total) {
     const int percent = total ? static_cast<int>(done * 100 / total) : 100;
     file(name, percent);
     overall(name, 50 + percent / 2);
   });
+  oldArchivesLost_ = medium.oldArchivesLost();
+  return result;
 }
 
 }  // namespace platform::zipctl

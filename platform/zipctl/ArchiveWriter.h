@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/zipctl/ArchiveControl.h"
 
@@ -57,6 +58,10 @@ class ArchiveWriter : public ArchiveControl {
   // entry name: a live database goes in as its committed copy.
   void setStandIns(std::map<std::filesystem::path, std::filesystem::path> standIns) { standIns_ = std::move(standIns); }
 
+  // After a spanned copy that did not end: the disks (numbered from 1) that
+  // no longer hold the old archive their segment replaced.
+  const std::vector<int>& oldArchivesLost() const { return oldArchivesLost_; }
+
  private:
   int run();
 
@@ -64,6 +69,7 @@ class ArchiveWriter : public ArchiveControl {
   int32_t options_ = 0;
   std::string itemList_;
   std::map<std::filesystem::path, std::filesystem::path> standIns_;
+  std::vector<int> oldArchivesLost_;
 };
 
 }  // namespace platform::zipctl

@@ -40,27 +40,37 @@ Room roomOf(const fs::path& folder) {
   return {static_cast<uint64_t>(info.f_bavail) * block, std::max<uint64_t>(block, 1)};
 }
 
-// What a file may hold on the medium of `folder`: the blocks this user may
-// take, less those the file takes for its block map (on ext2 a block of
-// pointers for every block/4 data blocks, and a few of the next levels;
-// extents take far fewer).
-uint64_t writableSpace(const fs::path& folder) {
-  const Room room = roomOf(folder);
-  const uint64_t blocks = room.free / room.block;
-  const uint64_t pointers = std::max<uint64_t>(room.block / 4, 2);
+// What a file may hold in `blocks` free blocks of `block` bytes: less the
+// blocks it takes for its block map (on ext2 a block of pointers for every
+// block/4 data blocks, and a few of the next levels; extents take far fewer).
+uint64_t fileSpace(uint64_t blocks, uint64_t block) {
+  const uint64_t pointers = std::max<uint64_t>(block / 4, 2);
   const uint64_t map = blocks / pointers + blocks / (pointers * pointers) + 3;
-  return blocks > map ? (blocks - map) * room.block : 0;
+  return blocks > map ? (blocks - map) * block : 0;
 }
 
-// Whether the blocks of `archive` return to what this user may write once it
-// is gone. They do unless the disk's reserve for root is in use (this user
-// may write nothing beside the archive) and the archive is another user's:
-// root may have written it into that reserve, and what it frees there only
-// root may take again.
+// What a file may hold on the medium of `folder`, written by this user.
+uint64_t writableSpace(const fs::path& folder) {
+  const Room room = roomOf(folder);
+  return fileSpace(room.free / room.block, room.block);
+}
+
+// Whether this user could write `archive` again on its disk once it is gone:
+// the blocks it takes now must be free to this user then. Its removal gives
+// its blocks to this user only while the disk's reserve for root is whole;
+// once nothing is free to this user, the reserve may be in use (root wrote
+// into it, whoever owns the files), and what the removal frees may go to
+// filling it again. Root may write anywhere.
 bool comesBackOnceGone(const fs::path& archive) {
   struct stat info {};
-  if (::stat(archive.c_str(), &info) != 0) return false;
-  return ::geteuid() == 0 || info.st_uid == ::geteuid() || roomOf(archive.parent_path()).free > 0;
+  struct statvfs disk {};
+  if (::stat(archive.c_str(), &info) != 0 || statvfs(archive.parent_path().c_str(), &disk) != 0) return false;
+  const uint64_t block = std::max<uint64_t>(disk.f_frsize ? disk.f_frsize : disk.f_bsize, 1);
+  const bool root = ::geteuid() == 0;
+  const uint64_t free = root ? disk.f_bfree : disk.f_bavail;
+  const uint64_t taken = (static_cast<uint64_t>(info.st_blocks) * 512 + block - 1) / block;
+  const uint64_t freed = root || free > 0 ? taken : 0;
+  return free + freed >= taken;
 }
 
 bool isFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
@@ -84,33 +94,50 @@ fs::path RemovableMedium::partName(const fs::path& final) {
   return final.parent_path() / ("." + final.filename().string() + ".part");
 }
 
-RemovableMedium::Segments::const_iterator RemovableMedium::writtenSegment() const {
+int RemovableMedium::diskInDrive() const {
   struct stat info {};
-  if (::stat(final_.c_str(), &info) != 0) return written_.end();
-  return std::find(written_.begin(), written_.end(), std::pair{info.st_dev, info.st_ino});
+  if (::stat(final_.c_str(), &info) != 0) return -1;
+  const auto found = std::find(written_.begin(), written_.end(), std::pair{info.st_dev, info.st_ino});
+  return found == written_.end() ? -1 : static_cast<int>(found - written_.begin());
 }
 
-int RemovableMedium::begin(int disk, uint64_t& capacity) {
-  do {
-    if (disk > 0 && !askForDisk_(disk + 1)) return kCancelled;
+int RemovableMedium::begin(int disk, uint64_t& capacity) { return ready(disk, disk > 0, Request::Next, capacity); }
+
+int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t& capacity) {
+  for (;; ask = true) {
+    if (ask && !askForDisk_(disk + 1, request)) return kCancelled;
     final_ = resolveNow(archivePath_);
-  } while (disk > 0 && writtenSegment() != written_.end());
-  // The disk before left the drive with its segment: its old archive is not needed.
-  dropKept();
-  disk_ = disk;
-  std::error_code error;
-  if (final_.empty() || !fs::is_directory(final_.parent_path(), error)) return kArchiveWriteFailed;
-  fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) return kArchiveWriteFailed;
-  open_ = true;
-  oldArchive_ = fs::is_regular_file(final_, error);
-  oldComesBack_ = oldArchive_ && comesBackOnceGone(final_);
-  const uint64_t old = oldArchive_ ? fs::file_size(final_, error) : 0;
-  free_ = writableSpace(final_.parent_path());
-  segmentSize_ = 0;
-  const uint64_t setting = volumeSizeSetting();
-  capacity = setting > 0 ? setting : free_ + (error ? 0 : old);
-  return kSuccess;
+    std::error_code error;
+    if (final_.empty() || !fs::is_directory(final_.parent_path(), error)) return kArchiveWriteFailed;
+    // The drive still holds a disk of this copy: it was not changed.
+    if (diskInDrive() >= 0) {
+      request = Request::Next;
+      continue;
+    }
+    oldArchive_ = fs::is_regular_file(final_, error);
+    free_ = writableSpace(final_.parent_path());
+    request = Request::InPlaceOfAFullOne;
+    // A disk full of other files takes none of the segment.
+    if (!oldArchive_ && free_ == 0) continue;
+    fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0 && isFull(errno)) continue;
+    if (fd_ < 0) return kArchiveWriteFailed;
+    disk_ = disk;
+    open_ = true;
+    oldComesBack_ = oldArchive_ && comesBackOnceGone(final_);
+    const uint64_t old = oldArchive_ ? fs::file_size(final_, error) : 0;
+    segmentSize_ = 0;
+    const uint64_t setting = volumeSizeSetting();
+    capacity = setting > 0 ? setting : free_ + (error ? 0 : old);
+    return kSuccess;
+  }
+}
+
+int RemovableMedium::replace(uint64_t& capacity) {
+  dropPart();
+  open_ = false;
+  if (replaced_.count(disk_)) mend(disk_, false);
+  return ready(disk_, true, Request::InPlaceOfAFullOne, capacity);
 }
 
 int RemovableMedium::write(const char* data, size_t size, size_t& taken) {
@@ -156,45 +183,56 @@ int RemovableMedium::finish(bool last) {
   const bool written = ::fsync(fd_) == 0 || errno == EINVAL;
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
-  // When another disk will be asked for, this one may still be in the drive
-  // when the person gives up: the old archive that the segment replaces
-  // waits on the hard disk till then.
+  // When another disk will be asked for, the copy may still be given up:
+  // the old archive that the segment replaces waits on the hard disk till
+  // the set is done.
   const int kept = written && closed && !last && oldArchive_ ? keepOld() : kSuccess;
   if (!written || !closed || kept != kSuccess || ::rename(partName(final_).c_str(), final_.c_str()) != 0) {
     ::unlink(partName(final_).c_str());
     return kept != kSuccess ? kept : kArchiveWriteFailed;
   }
+  if (oldArchive_) replaced_.insert(disk_);
   open_ = false;
   oldArchive_ = false;
-  if (last) dropKept();
   struct stat info {};
   if (::stat(final_.c_str(), &info) == 0) written_.emplace_back(info.st_dev, info.st_ino);
+  if (last) {
+    dropKept();
+    replaced_.clear();
+  }
   return kSuccess;
 }
 
-fs::path RemovableMedium::keptCopy() const { return keeping_.path() / "old.zip"; }
+std::vector<int> RemovableMedium::oldArchivesLost() const {
+  std::vector<int> disks;
+  for (const int disk : replaced_) disks.push_back(disk + 1);
+  return disks;
+}
 
+fs::path RemovableMedium::keptCopy(int disk) const { return keeping_.path() / ("old" + std::to_string(disk) + ".zip"); }
+
+// A whole copy that could not surely go back is kept all the same when the
+// old archive is let go: it goes back if the disk takes it.
 int RemovableMedium::keepOld() {
-  if (keeping_ && oldComesBack_ && copyWhole(final_, keptCopy())) {
-    keptFor_ = disk_;
-    return kSuccess;
-  }
-  dropKept();
-  return askToDropOld_ && askToDropOld_() ? kSuccess : kCancelled;
+  const bool whole = keeping_ && copyWhole(final_, keptCopy(disk_));
+  if (whole) kept_.insert(disk_);
+  if ((whole && oldComesBack_) || (askToDropOld_ && askToDropOld_())) return kSuccess;
+  if (whole) ::unlink(keptCopy(disk_).c_str());
+  kept_.erase(disk_);
+  return kCancelled;
 }
 
 int RemovableMedium::giveWay() {
   if (const int r = keepOld()) return r;
   if (::unlink(final_.c_str()) != 0 && errno != ENOENT) return kArchiveWriteFailed;
   oldArchive_ = false;
+  replaced_.insert(disk_);
   return kSuccess;
 }
 
 void RemovableMedium::dropKept() {
-  if (!keeping_) return;
-  std::error_code ignored;
-  fs::remove(keptCopy(), ignored);
-  keptFor_ = -1;
+  for (const int disk : kept_) ::unlink(keptCopy(disk).c_str());
+  kept_.clear();
 }
 
 void RemovableMedium::dropPart() {
@@ -206,24 +244,45 @@ void RemovableMedium::dropPart() {
 
 void RemovableMedium::discard() {
   dropPart();
-  mendDrive();
+  final_ = resolveNow(archivePath_);
+  // The disk in the drive: the one whose segment did not complete, or one
+  // holding a segment of this copy.
+  if (open_) {
+    mend(disk_, false);
+  } else if (const int disk = diskInDrive(); disk >= 0) {
+    mend(disk, true);
+  }
+  open_ = false;
+  // Then each other disk whose old archive waits to go back, asked for again.
+  for (;;) {
+    const auto waiting =
+        std::find_if(replaced_.begin(), replaced_.end(), [this](int disk) { return kept_.count(disk) > 0; });
+    if (waiting == replaced_.end()) break;
+    const int wanted = *waiting;
+    if (!askForDisk_(wanted + 1, Request::ToPutItsOldOneBack)) {
+      ::unlink(keptCopy(wanted).c_str());
+      kept_.erase(wanted);
+      continue;
+    }
+    final_ = resolveNow(archivePath_);
+    if (const int disk = diskInDrive(); disk >= 0) mend(disk, true);
+  }
+  dropKept();
 }
 
-void RemovableMedium::mendDrive() {
-  // The disk in the drive: the one whose segment did not complete, or the
-  // one holding a segment of this copy.
-  int inDrive = open_ ? disk_ : -1;
-  open_ = false;
-  final_ = resolveNow(archivePath_);
-  if (inDrive < 0) {
-    const auto segment = writtenSegment();
-    if (segment == written_.end()) return;
-    inDrive = static_cast<int>(segment - written_.begin());
-    ::unlink(final_.c_str());
-  }
-  if (inDrive != keptFor_) return;
+void RemovableMedium::mend(int disk, bool segment) {
+  if (segment) ::unlink(final_.c_str());
+  if (!kept_.count(disk)) return;
   const fs::path part = partName(final_);
-  if (copyWhole(keptCopy(), part) && ::rename(part.c_str(), final_.c_str()) != 0) ::unlink(part.c_str());
+  if (replaced_.count(disk) && copyWhole(keptCopy(disk), part)) {
+    if (::rename(part.c_str(), final_.c_str()) == 0)
+      replaced_.erase(disk);
+    else
+      ::unlink(part.c_str());
+  }
+  // Back or not, it is not asked for again.
+  ::unlink(keptCopy(disk).c_str());
+  kept_.erase(disk);
 }
 
 }  // namespace platform::zipctl

@@ -11,21 +11,24 @@
 // fit is written only after the old archive gave way. Before it gives way,
 // a copy of it goes to the hard disk (a private temp folder), and it counts
 // only when it is whole; when the hard disk cannot hold a whole copy, or the
-// medium could not take the old archive back once it is gone (another user
-// wrote it into the blocks reserved for root), the person is asked whether
-// the old archive may go without a copy. A medium that is full before the
+// medium could not take the old archive back once it is gone (this user
+// could not write as much again there: the disk is inside the blocks
+// reserved for root), the person is asked whether the old archive may go
+// without a copy that surely comes back. A medium that is full before the
 // segment's planned end (ENOSPC, EDQUOT, EFBIG) ends the segment at what it
-// took.
+// took; one that takes none of it (full of other files) holds no segment,
+// and another disk is asked for in its place.
 // A drive that still holds a segment of this archive when the next disk is
 // asked for was not changed: the disk is asked for again, so a forgotten swap
 // never writes one disk of the copy over another.
 //
-// A copy that fails or is given up half-way (a disk prompt cancelled, a
-// later disk failing) leaves the medium in the drive without a segment of
-// the unfinished set, and with the old archive that its segment replaced:
-// the copy on the hard disk goes back, only whole, from the moment the old
-// archive gave way until the next disk is in the drive. Media already taken
-// out of the drive keep their segments.
+// The copies of the old archives wait on the hard disk until the last
+// segment is written. A copy that fails or is given up half-way (a disk
+// prompt cancelled, a later disk failing) takes its segment off the medium
+// in the drive and puts back the old archive there, only whole; then it asks
+// for each other disk whose old archive it replaced, and does the same. The
+// disks whose old archive is not back (not given again, no room for it, let
+// go without a copy) are told by oldArchivesLost().
 //
 // The size of a volume is the setting TW_VOLUME_SIZE (bytes), else what this
 // user may write on the medium (less the blocks a file of that size takes
@@ -35,6 +38,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,10 +55,16 @@ std::filesystem::path resolveNow(const std::string& windowsPath);
 
 class RemovableMedium : public VolumeSink {
  public:
-  // Asked before every disk after the first (numbered from 1); false cancels.
-  using AskForDisk = std::function<bool(int disk)>;
+  // Why a disk is asked for.
+  enum class Request {
+    Next,                // the next disk of the copy
+    InPlaceOfAFullOne,   // the one in the drive took nothing: another under its number
+    ToPutItsOldOneBack,  // a disk already written, to get its old archive back
+  };
+  // Asked for disk `disk` (numbered from 1); false cancels.
+  using AskForDisk = std::function<bool(int disk, Request request)>;
   // Asked when the old archive must give way and no copy of it can be kept
-  // to put it back whole: true lets it go all the same, false cancels.
+  // that surely goes back whole: true lets it go all the same, false cancels.
   using AskToDropOld = std::function<bool()>;
 
   RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld);
@@ -62,28 +72,36 @@ class RemovableMedium : public VolumeSink {
 
   int begin(int disk, uint64_t& capacity) override;
   int write(const char* data, size_t size, size_t& taken) override;
+  int replace(uint64_t& capacity) override;
   int cut(uint64_t size) override;
   int finish(bool last) override;
   void discard() override;
+
+  // After a copy that did not end: the disks (numbered from 1) that held an
+  // old archive and no longer hold it.
+  std::vector<int> oldArchivesLost() const;
 
   // The name of a segment while it is written, beside its final name.
   static std::filesystem::path partName(const std::filesystem::path& final);
 
  private:
   using Segments = std::vector<std::pair<dev_t, ino_t>>;
-  // The segment of this copy that the archive file at `final_` is, if any.
-  Segments::const_iterator writtenSegment() const;
+  // Disk `disk` in the drive, asked for by `request` when `ask`, and ready
+  // for its segment.
+  int ready(int disk, bool ask, Request request, uint64_t& capacity);
+  // The disk of this copy whose segment the archive file at `final_` is, or -1.
+  int diskInDrive() const;
   // The old archive, about to be replaced, copied to the hard disk (or let
   // go by the person).
   int keepOld();
   // The old archive leaves the medium before the segment is complete.
   int giveWay();
-  std::filesystem::path keptCopy() const;
+  std::filesystem::path keptCopy(int disk) const;
   void dropKept();
   void dropPart();
-  // The medium now in the drive loses the segment it holds, and gets back
-  // the old archive kept for it.
-  void mendDrive();
+  // Disk `disk`, now in the drive, loses its segment of this copy (when
+  // `segment`) and gets back the old archive kept for it.
+  void mend(int disk, bool segment);
 
   std::string archivePath_;
   AskForDisk askForDisk_;
@@ -96,9 +114,10 @@ class RemovableMedium : public VolumeSink {
   uint64_t segmentSize_ = 0;   // bytes of the segment written so far
   bool oldArchive_ = false;    // the medium's old archive file is still there
   bool oldComesBack_ = false;  // the medium would take it back once it is gone
-  StagingFolder keeping_;      // the old archive of disk keptFor_
-  int keptFor_ = -1;           // -1: none kept
-  Segments written_;           // the segments on the media so far
+  StagingFolder keeping_;      // the old archives of the disks in kept_
+  std::set<int> kept_;         // disks whose old archive waits whole in keeping_
+  std::set<int> replaced_;     // disks whose old archive is no longer on them
+  Segments written_;           // the segments on the media so far, by disk
 };
 
 }  // namespace platform::zipctl

@@ -101,8 +101,9 @@ class SegmentWriter {
       used_ += taken;
       data += taken;
       size -= taken;
-      if (r == kVolumeFull) {
-        if (used_ == 0) return kArchiveWriteFailed;  // a medium that takes nothing
+      if (r == kVolumeFull && used_ == 0) {
+        if (const int replaced = sink_.replace(capacity_)) return replaced;
+      } else if (r == kVolumeFull) {
         capacity_ = used_;
       } else if (r) {
         return r;
@@ -132,16 +133,20 @@ class SegmentWriter {
       const uint64_t start = used_;
       const int r = putHere(record.data(), record.size());
       if (r != kVolumeFull) return r;
-      if (start == 0) return used_ == 0 ? kArchiveWriteFailed : kVolumeTooSmall;
+      if (used_ == 0) {
+        if (const int replaced = sink_.replace(capacity_)) return replaced;
+        continue;
+      }
+      if (start == 0) return kVolumeTooSmall;
       if (const int cut = sink_.cut(start)) return cut;
       used_ = capacity_ = start;
     }
   }
 
   // The current volume, full before its planned size, starts again empty:
-  // it takes what it took before.
+  // it takes what it took before. One that took nothing gives way to another.
   int restart() {
-    if (used_ == 0) return kArchiveWriteFailed;
+    if (used_ == 0) return sink_.replace(capacity_);
     if (const int r = sink_.cut(0)) return r;
     used_ = 0;
     return kSuccess;

@@ -31,6 +31,9 @@ class VolumeSink {
   virtual int begin(int disk, uint64_t& capacity) = 0;
   // Appends to the current volume; `taken` bytes of `data` went onto it.
   virtual int write(const char* data, size_t size, size_t& taken) = 0;
+  // The current volume took nothing: another medium takes its place, under
+  // the same number, and says how many bytes it should take.
+  virtual int replace(uint64_t& capacity) = 0;
   // The current volume keeps only its first `size` bytes.
   virtual int cut(uint64_t size) = 0;
   // The current volume is complete; `last` when the archive ends on it.

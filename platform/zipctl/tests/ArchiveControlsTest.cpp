@@ -1,6 +1,11 @@
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -276,16 +281,25 @@ TEST_F(Archives, AFailedBackupLeavesNoArchiveBehindAndKeepsTheOldOne) {
     int32_t reply;
     int result;
   } cases[] = {
-      {"second medium full half-way", 40000,
+      {"second medium refusing its segment", 40000,
+       [&] {
+         env.writeFile("disk2/COPIA.ZIP", "old backup");
+         fs::create_directories(zc::RemovableMedium::partName(medium(2) / "COPIA.ZIP"));
+       },
+       [&](int call) { return call == 1 ? medium(2) : medium(1); }, 0, zc::kArchiveWriteFailed},
+      {"second medium taking nothing, and no other at hand", 40000,
        [&] {
          env.writeFile("disk2/COPIA.ZIP", "old backup");
          fs::create_symlink("/dev/full", zc::RemovableMedium::partName(medium(2) / "COPIA.ZIP"));
        },
-       [&](int) { return medium(2); }, 0, zc::kArchiveWriteFailed},
+       [&](int call) { return call == 1   ? medium(2)
+                              : call == 2 ? fs::path()
+                                          : medium(1); }, 0, zc::kCancelled},
       {"next disk cancelled", 40000, [&] { env.writeFile("disk2/COPIA.ZIP", "old backup"); },
        [](int) { return fs::path(); }, 0, zc::kCancelled},
       {"status reply stops it", 1 << 30, [] {}, [](int) { return fs::path(); }, 1, zc::kCancelled},
-      {"volume too small for a header", 20, [] {}, [&](int) { return medium(2); }, 0, zc::kVolumeTooSmall},
+      {"volume too small for a header", 20, [] {}, [&](int call) { return call == 1 ? medium(2) : medium(1); }, 0,
+       zc::kVolumeTooSmall},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -308,10 +322,11 @@ TEST_F(Archives, AFailedBackupLeavesNoArchiveBehindAndKeepsTheOldOne) {
     EXPECT_EQ(zip.Result(), c.result);
     for (int m : {1, 2}) {
       const fs::path archive = medium(m) / "COPIA.ZIP";
-      // The first medium's segment was complete when the second failed.
-      if (m == 1 && fs::exists(archive) && fs::file_size(archive) != 10) continue;
+      // The first medium, asked for again, has its old backup back.
       EXPECT_TRUE(!fs::exists(archive) || testsupport::TestEnvironment::readFile(archive) == "old backup") << m;
-      EXPECT_FALSE(fs::exists(fs::symlink_status(zc::RemovableMedium::partName(archive)))) << m;
+      EXPECT_TRUE(!fs::exists(fs::symlink_status(zc::RemovableMedium::partName(archive))) ||
+                  fs::is_directory(zc::RemovableMedium::partName(archive)))
+          << m;
     }
     fs::remove(medium(2) / "COPIA.ZIP");
   }
@@ -532,49 +547,292 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
   }
 }
 
+// What a child writes for the test to read: one line per item, in a folder
+// open to the child's user.
+void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file);
+  for (const auto& line : lines) out << line << "\n";
+}
+std::vector<std::string> readLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+std::vector<std::string> promptLines(const std::vector<Prompt>& prompts) {
+  std::vector<std::string> lines;
+  for (const auto& prompt : prompts) lines.push_back(std::to_string(prompt.kind) + " " + std::to_string(prompt.disk));
+  return lines;
+}
+
+// A disk already full of other files takes none of the copy, and is no disk
+// of the set: the person is told so and asked for another in its place, and
+// the set that the copy reports as done is one the suite's own reader gives
+// back whole, as a normal user meets it on real disks.
+TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
+  constexpr size_t kKiB = 1024;
+  struct Case {
+    const char* what;
+    const char* type;
+    size_t disk;                       // size of each disk
+    size_t data;                       // of the database, which does not compress
+    size_t full;                       // the disk (from 0) full of other files
+    size_t room;                       // what they leave free on it
+    std::vector<std::string> prompts;  // kind and disk
+  } cases[] = {
+      {"the first ext2 disk full", "ext2", 256 * kKiB, 300 * kKiB, 0, 0, {"2 1", "0 2"}},
+      {"the first ext4 disk with 1 KiB free", "ext4", 4 << 20, 3 << 20, 0, kKiB, {"2 1", "0 2"}},
+      {"the second ext2 disk full", "ext2", 256 * kKiB, 300 * kKiB, 1, 0, {"0 2", "2 2"}},
+  };
+  fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(env.dosDevices(), fs::perms::all);
+  const fs::path notes = env.root() / "notes";
+  const fs::path restoredTo = env.root() / "restored";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(c.data, 61)},
+                                                      {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 62)}};
+    writeFiles(files);
+    for (const auto& folder : {notes, restoredTo}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      fs::permissions(folder, fs::perms::all);
+    }
+    env.mapDevice("d:", restoredTo);
+    const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2", env.root() / "real3"};
+    constexpr int kNotRestored = 11;
+    const int child = testsupport::onLoopDisks(disks, c.disk, c.type, [&] {
+      leaveFree(disks[c.full], c.room);
+      env.mapDevice("a:", disks[0]);
+      RecordingSink written;
+      writer.Events().advise(&written);
+      int backedUp = 0;
+      {
+        MediumSwapper swapper(env, [&](int call) { return call < 3 ? disks[size_t(call)] : fs::path(); });
+        backedUp = backup();
+      }
+      writeLines(notes / "prompts", promptLines(written.prompts));
+      if (backedUp != zc::kSuccess) return backedUp + 11 * kNotRestored;
+      // The reader asks for the last disk of the set, then for each by its number.
+      std::vector<fs::path> set;
+      for (const auto& disk : disks)
+        if (fs::exists(disk / "COPIA.ZIP")) set.push_back(disk);
+      RecordingSink read;
+      reader.Events().advise(&read);
+      MediumSwapper swapper(env, [&](int call) {
+        const Prompt& prompt = read.prompts.back();
+        if (call > 8 || set.empty()) return fs::path();
+        return prompt.kind == zc::kPromptDiskOfSet && prompt.disk >= 1 && size_t(prompt.disk) <= set.size()
+                   ? set[size_t(prompt.disk - 1)]
+                   : set.back();
+      });
+      return backedUp + 11 * restore("D:\\");
+    });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF(std::string("no loop-mounted ") + c.type + " disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child % 11, zc::kSuccess) << "the copy";
+    EXPECT_EQ(child / 11, zc::kSuccess) << "the restore";
+    EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
+    EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
+    std::vector<Left> left(disks.size(), kSegment);
+    left[c.full] = kNone;
+    expectDisks(disks, left, files, "");
+    EXPECT_TRUE(fs::exists(disks[c.full] / "OTROS.DAT"));
+    for (const auto& disk : disks) fs::remove_all(disk);
+  }
+}
+
+// A copy given up or failing after the first disk asks for each disk whose
+// last week's copy it replaced, and puts that copy back whole from the hard
+// disk; the disks it could not put back on are told.
+TEST_F(Archives, ACopyThatDoesNotEndPutsLastWeeksCopiesBackOnTheDisksItWrote) {
+  constexpr size_t kKiB = 1024;
+  enum Third { kLastWeeks, kFull, kRefusing };
+  struct Case {
+    const char* what;
+    Third third;               // what the third disk holds
+    std::vector<int> answers;  // the disk (from 1) given at each prompt; 0: Cancel
+    int result;
+    std::vector<std::string> prompts;  // kind and disk
+    std::vector<int> lost;             // disks told as no longer holding last week's copy
+  } cases[] = {
+      {"cancelled at the third disk, the first given again",
+       kLastWeeks,
+       {2, 0, 1},
+       zc::kCancelled,
+       {"0 2", "0 3", "3 1"},
+       {}},
+      {"cancelled at the third disk, the first not given again",
+       kLastWeeks,
+       {2, 0, 0},
+       zc::kCancelled,
+       {"0 2", "0 3", "3 1"},
+       {1}},
+      {"another disk given for the first", kLastWeeks, {2, 0, 3, 1}, zc::kCancelled, {"0 2", "0 3", "3 1", "3 1"}, {}},
+      {"the third disk full and no other at hand",
+       kFull,
+       {2, 3, 0, 1, 2},
+       zc::kCancelled,
+       {"0 2", "0 3", "2 3", "3 1", "3 2"},
+       {}},
+      {"the third disk refusing its segment",
+       kRefusing,
+       {2, 3, 1, 2},
+       zc::kArchiveWriteFailed,
+       {"0 2", "0 3", "3 1", "3 2"},
+       {}},
+  };
+  fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(env.dosDevices(), fs::perms::all);
+  const fs::path notes = env.root() / "notes";
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(500 * kKiB, 71)},
+                                                    {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 72)}};
+  writeFiles(files);
+  const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2", env.root() / "real3"};
+  std::vector<std::string> lastWeeks;
+  for (unsigned d = 0; d < 3; ++d) lastWeeks.push_back(noise(200 * kKiB, 73 + d));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(notes);
+    fs::create_directories(notes);
+    fs::permissions(notes, fs::perms::all);
+    const int child = testsupport::onLoopDisks(disks, 256 * kKiB, "ext2", [&] {
+      for (size_t d = 0; d < disks.size(); ++d)
+        if (d < 2 || c.third == kLastWeeks)
+          env.writeFile(fs::relative(disks[d], env.root()) / "COPIA.ZIP", lastWeeks[d]);
+      if (c.third == kFull) leaveFree(disks[2], 0);
+      if (c.third == kRefusing) fs::create_directories(zc::RemovableMedium::partName(disks[2] / "COPIA.ZIP"));
+      env.mapDevice("a:", disks[0]);
+      RecordingSink events;
+      writer.Events().advise(&events);
+      MediumSwapper swapper(env, [&](int call) {
+        const int disk = size_t(call) <= c.answers.size() ? c.answers[size_t(call - 1)] : 0;
+        return disk ? disks[size_t(disk - 1)] : fs::path();
+      });
+      const int result = backup();
+      writeLines(notes / "prompts", promptLines(events.prompts));
+      int lost = 0;
+      for (const int disk : writer.oldArchivesLost()) lost |= 16 << (disk - 1);
+      return result | lost;
+    });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child & 15, c.result);
+    std::vector<int> lost;
+    for (int disk = 1; disk <= 3; ++disk)
+      if (child & (16 << (disk - 1))) lost.push_back(disk);
+    EXPECT_EQ(lost, c.lost);
+    EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
+    for (size_t d = 0; d < disks.size(); ++d) {
+      const fs::path archive = disks[d] / "COPIA.ZIP";
+      if (d < 2 || c.third != kRefusing) {
+        EXPECT_FALSE(fs::exists(zc::RemovableMedium::partName(archive))) << d + 1;
+      }
+      const bool heldLastWeeks = d < 2 || c.third == kLastWeeks;
+      const bool lostHere = std::find(c.lost.begin(), c.lost.end(), int(d) + 1) != c.lost.end();
+      if (heldLastWeeks && !lostHere) {
+        EXPECT_TRUE(fs::exists(archive) && testsupport::TestEnvironment::readFile(archive) == lastWeeks[d])
+            << "last week's copy on disk " << d + 1;
+      } else if (!heldLastWeeks) {
+        EXPECT_FALSE(fs::exists(archive)) << d + 1;
+      }
+    }
+    for (const auto& disk : disks) fs::remove_all(disk);
+  }
+}
+
 // Last week's copy gives way only when a whole copy of it waits on the hard
 // disk, to go back if the new copy does not end; as a normal user meets it
 // on real disks, the temp folder on a nearly full ext4 disk may hold only
-// part of it, and a copy that root wrote into the blocks reserved for root
-// could not come back, since those blocks are root's alone once it is gone.
-// Then the person is asked before anything on the disk gives way.
+// part of it, and a copy could not come back once it is gone where this
+// user could not write as much again: on a disk inside the blocks reserved
+// for root (root wrote into them, whoever owns the copy) what its removal
+// frees is root's alone, and a disk this user filled looks the same. Then
+// the person is asked before anything on the disk gives way; a copy let go
+// goes back only whole.
 TEST_F(Archives, LastWeeksCopyGivesWayOnlyWhenAWholeCopyOfItCanGoBack) {
   constexpr size_t kKiB = 1024;
   constexpr size_t kLastWeek = 230000;
-  enum Setting { kOwnCopyFillingTheDisk, kTempNearlyFull, kInRootsReserve };
+  enum Setting { kOwnCopyFillingTheDisk, kTempNearlyFull, kInRootsReserve, kTechniciansCopy, kReserveUsedLater };
   struct Case {
     const char* what;
+    const char* type;
     Setting setting;
     bool letGo;  // the answer when asked whether last week's copy may go
     int swaps;   // disk prompts answered with the next disk; then Cancel
     bool asked;
     int result;
     std::vector<Left> left;
+    bool lost;  // disk 1 told as no longer holding last week's copy
   } cases[] = {
-      {"a nearly full temp folder, the copy stopped", kTempNearlyFull, false, 1, true, zc::kCancelled, {kOld, kNone}},
+      {"a nearly full temp folder, the copy stopped",
+       "ext4",
+       kTempNearlyFull,
+       false,
+       1,
+       true,
+       zc::kCancelled,
+       {kOld, kNone},
+       false},
       {"a nearly full temp folder, last week's copy let go, the second disk cancelled",
+       "ext4",
        kTempNearlyFull,
        true,
        0,
        true,
        zc::kCancelled,
-       {kNone, kNone}},
+       {kNone, kNone},
+       true},
       {"root's copy in root's reserve, the copy stopped",
+       "ext4",
        kInRootsReserve,
        false,
        1,
        true,
        zc::kCancelled,
-       {kOld, kNone}},
-      {"root's copy in root's reserve, let go", kInRootsReserve, true, 1, true, zc::kSuccess, {kSegment, kSegment}},
+       {kOld, kNone},
+       false},
+      {"root's copy in root's reserve, let go",
+       "ext4",
+       kInRootsReserve,
+       true,
+       1,
+       true,
+       zc::kSuccess,
+       {kSegment, kSegment},
+       false},
+      {"root's copy in root's reserve, let go, the second disk cancelled: no room to put it back whole",
+       "ext4",
+       kInRootsReserve,
+       true,
+       0,
+       true,
+       zc::kCancelled,
+       {kNone, kNone},
+       true},
       {"the user's own copy filling the disk, the second disk cancelled",
+       "ext4",
        kOwnCopyFillingTheDisk,
        true,
        0,
-       false,
+       true,
        zc::kCancelled,
-       {kOld, kNone}},
+       {kOld, kNone},
+       false},
   };
+  struct Row {
+    const char* what;
+    Setting setting;
+  } rows[] = {{"a technician's copy in root's reserve, given to the user", kTechniciansCopy},
+              {"the user's own copy, and root using the reserve later", kReserveUsedLater}};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const char* type : {"ext2", "ext4"})
+    for (const auto& row : rows) {
+      all.push_back({row.what, type, row.setting, false, 1, true, zc::kCancelled, {kOld, kNone}, false});
+      all.push_back({row.what, type, row.setting, true, 1, true, zc::kSuccess, {kSegment, kSegment}, false});
+    }
   fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(env.dosDevices(), fs::perms::all);
@@ -586,14 +844,23 @@ TEST_F(Archives, LastWeeksCopyGivesWayOnlyWhenAWholeCopyOfItCanGoBack) {
   const fs::path temp = env.root() / "temp";
   std::vector<fs::path> folders = disks;
   folders.push_back(temp);
-  const auto writeLastWeek = [&] { env.writeFile(fs::relative(disks[0], env.root()) / "COPIA.ZIP", lastWeek); };
+  const fs::path copy = disks[0] / "COPIA.ZIP";
+  const auto writeLastWeek = [&] { env.writeFile(fs::relative(copy, env.root()), lastWeek); };
+  // Root's own file, taking every block that root may still take.
+  const auto fillUp = [&] {
+    std::ofstream file(disks[0] / "RAIZ.DAT", std::ios::binary);
+    const std::string piece = noise(1024, 98);
+    for (size_t written = 0; written < 4 << 20 && file.write(piece.data(), 1024).flush(); written += 1024) {
+    }
+  };
   constexpr int kAsked = 32;  // in the child's result: the person was asked
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  constexpr int kLost = 64;   // in the child's result: disk 1 was told as no longer holding last week's copy
+  for (const auto& c : all) {
+    SCOPED_TRACE(std::string(c.what) + " (" + c.type + (c.letGo ? ", let go)" : ", stopped)"));
     const int child = testsupport::onLoopDisks(
-        folders, 4 << 20, "ext4",
+        folders, 4 << 20, c.type,
         [&] {
-          if (c.setting != kInRootsReserve) {
+          if (c.setting == kOwnCopyFillingTheDisk || c.setting == kTempNearlyFull) {
             writeLastWeek();
             // Too little room beside last week's copy for the new one.
             leaveFree(disks[0], c.setting == kOwnCopyFillingTheDisk ? 0 : 100 * kKiB);
@@ -613,18 +880,29 @@ TEST_F(Archives, LastWeeksCopyGivesWayOnlyWhenAWholeCopyOfItCanGoBack) {
             env.mapDevice("a:", disks[size_t(swaps)]);
             return int(platform::forms::vbOK);
           });
-          return backup() | (asked ? kAsked : 0);
+          const int result = backup();
+          const auto& lost = writer.oldArchivesLost();
+          return result | (asked ? kAsked : 0) | (std::find(lost.begin(), lost.end(), 1) != lost.end() ? kLost : 0);
         },
         [&] {
-          if (c.setting != kInRootsReserve) return;
-          // Half of it in the blocks reserved for root.
-          leaveFree(disks[0], kLastWeek / 2);
-          writeLastWeek();
+          if (c.setting == kInRootsReserve || c.setting == kTechniciansCopy) {
+            // Half of it in the blocks reserved for root.
+            leaveFree(disks[0], kLastWeek / 2);
+            writeLastWeek();
+          }
+          if (c.setting == kReserveUsedLater) writeLastWeek();
+          // Given to the user, who owns the disk.
+          struct stat disk {};
+          if (c.setting != kInRootsReserve && ::stat(disks[0].c_str(), &disk) == 0 &&
+              ::chown(copy.c_str(), disk.st_uid, disk.st_gid) != 0)
+            std::perror("chown");
+          if (c.setting == kReserveUsedLater) fillUp();
         });
     if (child == testsupport::kChildNotSetUp)
-      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+      TW_SKIP_FOR_WANT_OF(std::string("no loop-mounted ") + c.type + " disks (root, mke2fs, loop devices)");
     EXPECT_EQ((child & kAsked) != 0, c.asked);
-    EXPECT_EQ(child & ~kAsked, c.result);
+    EXPECT_EQ((child & kLost) != 0, c.lost);
+    EXPECT_EQ(child & ~(kAsked | kLost), c.result);
     expectDisks(disks, c.left, files, lastWeek);
     for (const auto& folder : folders) fs::remove_all(folder);
   }
@@ -678,7 +956,7 @@ TEST_F(Archives, AMediumThatTakesLessThanItReportsEndsItsSegmentWhereItIsFull) {
         bool asked = false;
         zc::RemovableMedium medium(
             "A:\\COPIA.ZIP",
-            [&](int disk) {
+            [&](int disk, zc::RemovableMedium::Request) {
               if (c.cancel) return false;
               env.mapDevice("a:", disks[size_t(disk - 1)]);
               return true;
