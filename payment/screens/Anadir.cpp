@@ -172,7 +172,7 @@ void Añadir::keep() {
   // The charge closes at exactly what was inserted: nothing to give back.
   std::int32_t inserted = 0;
   TW->ValueIN(inserted, 255);
-  if (TW->Totalize(inserted, true)) return;
+  if (TW->Totalize(inserted, true) || cancelUnanswered()) return;
   takeMachineError();
   hide();
 }

@@ -49,9 +49,9 @@
 //   its reply (startCommand) is held until the command has returned: the
 //   machine may begin what the command asked only when it answers, and a
 //   stop sent before would leave that running;
-// - a cancel whose answer did not come (cancelUnanswered) ends as the
-//   give-up does: the machine may have given the money back or may still
-//   take it;
+// - a cancel, or Añadir's keep, whose answer did not come
+//   (cancelUnanswered) ends as the give-up does: the machine may have given
+//   the money back, or closed the operation, or may still take money;
 // - the link to the machine closing (state 0) while the operation runs:
 //   no event can end it any more, so the window ends with the client's
 //   error (90) instead of waiting for ever;
@@ -197,9 +197,10 @@ class OperationWindow : public LumoWindow {
   // The countdown was answered No while a start waited: nothing more is
   // to be started.
   bool giveUpHeld() const { return giveUpHeld_; }
-  // After a cancel (Totalize 0) failed: when the machine did not report
-  // that failure itself, stops the operation, settles and returns true;
-  // the window then ends with that error and what it saw move.
+  // After a cancel (Totalize 0), or a keep (Totalize at the amount put in),
+  // failed: when the machine did not report that failure itself, stops the
+  // operation, settles and returns true; the window then ends with that
+  // error and what it saw move.
   bool cancelUnanswered();
   // The bezel notice follows the same rule as the refund window: it is
   // shown from the event loop once the handler that asks for it returns.

@@ -524,5 +524,51 @@ TEST_F(StoppedOperations, ACancelWhoseReplyFails) {
   }
 }
 
+// Añadir's keep (Totalize at the amount put in) whose reply is lost while
+// the machine closes the operation, or never sent by a machine that did
+// nothing: the window stops the operation and waits for its end as a cancel
+// does, the call tells the 2,00 added, and the next charge is only its own.
+TEST_F(StoppedOperations, AnAddChangeKeptWithoutAReplyLeavesTheNextChargeItsOwn) {
+  testsupport::ManualClock clock;
+  const MoneyWindow w = drivenAddChange();
+  const auto keep = [] { return shownWindow<Añadir>("Añadir")->cmdAceptar; };
+  struct Reply {
+    const char* name;
+    ReplyScript script;
+  } replies[] = {
+      {"lost while the machine keeps it", ReplyScript::lost(1)},
+      {"never sent by a machine that did nothing", ReplyScript::withhold(1)},
+  };
+  for (const auto& r : replies) {
+    SCOPED_TRACE(std::string("the reply ") + r.name);
+    connect();
+    const std::int64_t stockBefore = server.machine().stockValue();
+    int ends = 0;
+    const auto count = QObject::connect(&till->machine(), &tw::TWarden::Disabled, [&] { ++ends; });
+    Play play(
+        {{[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(200, true).ok()); }},
+         {[&] { return w.shown() && w.inserted() == 200 && keep()->isEnabled(); },
+          [&] {
+            server.script(wire::C_TOTALIZE, r.script);
+            testing::clickLater(keep());
+          }},
+         {[&] { return !sent({wire::C_TOTALIZE}).empty() && sent({wire::C_TOTALIZE}).back() == "42|200|1"; },
+          [&] { clock.advance(std::chrono::seconds(16)); }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(w.call(in, out));
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(till->ErrorCode(), 92) << till->ErrorDescription();
+    EXPECT_EQ(in, 200);
+    EXPECT_EQ(ends, 1) << "the call returned before the machine's end of the operation";
+    QObject::disconnect(count);
+    EXPECT_TRUE(atRest()) << "the call returned with the machine taking money";
+    std::int32_t nextIn = -7, nextOut = -7;
+    chargePaidWith({2000}, nextIn, nextOut);
+    EXPECT_EQ(nextIn, 2000);
+    EXPECT_EQ(nextOut, 750);
+    expectTheTillKnowsWhatMoved(stockBefore, in - out + nextIn - nextOut);
+  }
+}
+
 }  // namespace
 }  // namespace lumo
