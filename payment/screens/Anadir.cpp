@@ -111,7 +111,7 @@ void Añadir::Form_Activate() {
   hide();
 }
 
-void Añadir::abortOperation() { stopMachineOperation(); }
+void Añadir::abortOperation() { stopMachineOperation(*TW); }
 
 std::string Añadir::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / DG->CCDetMul); }
 

@@ -97,6 +97,11 @@ std::int16_t askToContinue();
 void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo);
 void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord);
 
+// How a money window stops the machine's operation: Disable without paying
+// back and, when that is accepted, discard the operation and any payout it
+// left pending.
+void stopMachineOperation(tw::_TWarden& TW);
+
 class OperationWindow : public LumoWindow {
  public:
   bool Correcte = false;
@@ -175,11 +180,8 @@ class OperationWindow : public LumoWindow {
   // Hides now, or once the last sub-window over the window has gone.
   // True when the close had to wait.
   bool requestClose();
-  // Disable without paying back and, when that is accepted, discard the
-  // operation and any payout it left pending.
-  void stopMachineOperation();
   // How an operation left running by an error is stopped.
-  virtual void stopOperation() { stopMachineOperation(); }
+  virtual void stopOperation() { stopMachineOperation(*TW); }
   // Whether the machine did not report the error `code` itself, so that
   // its operation may still be running.
   static bool unreported(std::int16_t code) { return code == wire::kErrSystem || code == wire::kErrNoAnswer; }
