@@ -185,12 +185,23 @@ void LumoTillwarden::Disconnect() {
   trace("Disconnect Fi");
 }
 
+void LumoTillwarden::settleLeftOperation() {
+  if (Busy) return;
+  // Its box and its waits serve the host's timers: a nested operation is
+  // refused meanwhile.
+  FlagScope busy(Busy);
+  left_.settle(OnErrorDiscard_);
+}
+
 bool LumoTillwarden::admitted(const std::string& name) {
   trace(name + " Inici");
   if (Busy) {
     trace(name + " Fi 2");
     return false;
   }
+  // Before the connection check, which resets a stopped machine and so
+  // loses what its operation holds.
+  settleLeftOperation();
   if (!EnsureConnected() && !Connect()) {
     trace(name + " Fi 3");
     return false;
@@ -201,6 +212,7 @@ bool LumoTillwarden::admitted(const std::string& name) {
 
 bool LumoTillwarden::modelAdmitted(const std::string& name) {
   trace(name + " Inici");
+  settleLeftOperation();
   if (!EnsureConnected() && !Connect()) {
     trace(name + " Fi 2");
     return false;
@@ -223,7 +235,7 @@ void LumoTillwarden::takeError(const W& window, Discard discard) {
 }
 
 template <class W, class Prepare, class Finish>
-bool LumoTillwarden::showWindow(const std::string& name, Discard discard, bool refresh, Prepare prepare,
+bool LumoTillwarden::showWindow(const std::string& name, Discard discard, bool movesMoney, Prepare prepare,
                                 Finish finish) {
   bool result = false;
   {
@@ -233,7 +245,10 @@ bool LumoTillwarden::showWindow(const std::string& name, Discard discard, bool r
     window.showModal();
     takeError(window, discard);
     result = finish(window);
-    if (refresh) DG_.refreshAfterMoneyMoved();
+    if (movesMoney) {
+      DG_.refreshAfterMoneyMoved();
+      left_.windowReturned();
+    }
     window.unload();
   }
   trace(name + " Fi");

@@ -12,6 +12,11 @@
 // A link that was lost (the client's state reads 0) counts as no
 // connection: the next operation runs the connect window again.
 //
+// A money window that returned while the machine still held its operation
+// leaves it to the object (LeftOperation): the machine is stopped when it
+// takes money again, and before the next operation the operator is told the
+// balance it left, as after a lost link.
+//
 // Each operation writes "<Name> Inici" and an end line to the debugger
 // output (platform/debugout): "<Name> Fi" after its work, "<Name> Fi 2" or
 // "<Name> Fi 3" after a refusal, "Pay Fi 4" after a payment of 0.
@@ -26,6 +31,7 @@
 
 #include "payment/LumoTillwardenInterface.h"
 #include "payment/core/DadesGlobals.h"
+#include "payment/screens/LeftOperation.h"
 
 namespace tw {
 class TWarden;
@@ -90,11 +96,15 @@ class LumoTillwarden : public _LumoTillwarden {
   // The same for the operations that answer from the data model or with
   // one command: the connection first, then the refusal.
   bool modelAdmitted(const std::string& name);
+  // What an earlier money window left on the machine, settled before an
+  // operation that is not refused as nested.
+  void settleLeftOperation();
   // Shows a window of type W (set up by `prepare`), takes its error, drops
-  // what `discard` says after an error, reads its outputs (`finish` gives
-  // the result) and refreshes the levels when `refresh`.
+  // what `discard` says after an error and reads its outputs (`finish` gives
+  // the result). After a money window (`movesMoney`) it refreshes the
+  // levels and keeps an operation the window left on the machine.
   template <class W, class Prepare, class Finish>
-  bool showWindow(const std::string& name, Discard discard, bool refresh, Prepare prepare, Finish finish);
+  bool showWindow(const std::string& name, Discard discard, bool movesMoney, Prepare prepare, Finish finish);
   template <class W>
   void takeError(const W& window, Discard discard);
   bool blindClosing(CBC_Modes Mode, std::int32_t& CoinsValueInCB, std::int32_t& NotesValueInCB,
@@ -103,6 +113,7 @@ class LumoTillwarden : public _LumoTillwarden {
 
   std::unique_ptr<tw::TWarden> TW_;
   DadesGlobals DG_;
+  LeftOperation left_{DG_};
   std::shared_ptr<MultiLanPar> Mu_;
   bool Busy = false;
   bool Connected = false;

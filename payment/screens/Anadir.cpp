@@ -111,7 +111,7 @@ void Añadir::Form_Activate() {
   hide();
 }
 
-void Añadir::abortOperation() { stopMachineOperation(); }
+void Añadir::abortOperation() { stopMachineOperation(*TW); }
 
 std::string Añadir::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / DG->CCDetMul); }
 
@@ -172,7 +172,7 @@ void Añadir::keep() {
   // The charge closes at exactly what was inserted: nothing to give back.
   std::int32_t inserted = 0;
   TW->ValueIN(inserted, 255);
-  if (TW->Totalize(inserted, true)) return;
+  if (TW->Totalize(inserted, true) || cancelUnanswered()) return;
   takeMachineError();
   hide();
 }

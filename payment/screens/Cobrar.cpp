@@ -76,7 +76,7 @@ void Cobrar::Form_Activate() {
   if (Acabat) hide();
 }
 
-void Cobrar::abortOperation() { stopMachineOperation(); }
+void Cobrar::abortOperation() { stopMachineOperation(*TW); }
 
 bool Cobrar::normalEnd() {
   OperationWindow::normalEnd();

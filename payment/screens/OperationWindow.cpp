@@ -69,6 +69,13 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
     TW.RejectPending();
 }
 
+void stopMachineOperation(tw::_TWarden& TW) {
+  if (TW.Disable(false)) {
+    TW.DiscardOperation(255);
+    TW.DiscardPayOperation();
+  }
+}
+
 OperationWindow::OperationWindow(std::string name, Rules rules)
     : LumoWindow(std::move(name), true), tmr(new QTimer(this)), Timer(new QTimer(this)), rules_(rules) {
   setTitleButtons(TitleButtons::None);
@@ -213,13 +220,6 @@ void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldSt
   Correcte = false;
   operationEnded();
   requestClose();
-}
-
-void OperationWindow::stopMachineOperation() {
-  if (TW->Disable(false)) {
-    TW->DiscardOperation(255);
-    TW->DiscardPayOperation();
-  }
 }
 
 void OperationWindow::refreshAfterTheEnd() {

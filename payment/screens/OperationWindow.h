@@ -49,9 +49,9 @@
 //   its reply (startCommand) is held until the command has returned: the
 //   machine may begin what the command asked only when it answers, and a
 //   stop sent before would leave that running;
-// - a cancel whose answer did not come (cancelUnanswered) ends as the
-//   give-up does: the machine may have given the money back or may still
-//   take it;
+// - a cancel, or Añadir's keep, whose answer did not come
+//   (cancelUnanswered) ends as the give-up does: the machine may have given
+//   the money back, or closed the operation, or may still take money;
 // - the link to the machine closing (state 0) while the operation runs:
 //   no event can end it any more, so the window ends with the client's
 //   error (90) instead of waiting for ever; once the machine has reported
@@ -97,6 +97,11 @@ std::int16_t askToContinue();
 // Lit5, "monedas.").
 void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo);
 void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord);
+
+// How a money window stops the machine's operation: Disable without paying
+// back and, when that is accepted, discard the operation and any payout it
+// left pending.
+void stopMachineOperation(tw::_TWarden& TW);
 
 class OperationWindow : public LumoWindow {
  public:
@@ -176,11 +181,8 @@ class OperationWindow : public LumoWindow {
   // Hides now, or once the last sub-window over the window has gone.
   // True when the close had to wait.
   bool requestClose();
-  // Disable without paying back and, when that is accepted, discard the
-  // operation and any payout it left pending.
-  void stopMachineOperation();
   // How an operation left running by an error is stopped.
-  virtual void stopOperation() { stopMachineOperation(); }
+  virtual void stopOperation() { stopMachineOperation(*TW); }
   // Whether the machine did not report the error `code` itself, so that
   // its operation may still be running.
   static bool unreported(std::int16_t code) { return code == wire::kErrSystem || code == wire::kErrNoAnswer; }
@@ -204,9 +206,10 @@ class OperationWindow : public LumoWindow {
   // The countdown was answered No while a start waited: nothing more is
   // to be started.
   bool giveUpHeld() const { return giveUpHeld_; }
-  // After a cancel (Totalize 0) failed: when the machine did not report
-  // that failure itself, stops the operation, settles and returns true;
-  // the window then ends with that error and what it saw move.
+  // After a cancel (Totalize 0), or a keep (Totalize at the amount put in),
+  // failed: when the machine did not report that failure itself, stops the
+  // operation, settles and returns true; the window then ends with that
+  // error and what it saw move.
   bool cancelUnanswered();
   // The bezel notice follows the same rule as the refund window: it is
   // shown from the event loop once the handler that asks for it returns.

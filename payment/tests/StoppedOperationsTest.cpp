@@ -3,7 +3,9 @@
 // answered late: the call returns once the machine's operation has ended,
 // tells what the machine took and paid, and leaves the machine at rest,
 // taking nothing more; the next operation starts on its own. A machine that
-// ignores every stop holds the call no longer than 30 s of its silence.
+// ignores every stop holds the call no longer than 30 s of its silence, and
+// what it then does with the operation is stopped and settled before the
+// next one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -566,6 +568,139 @@ TEST_F(StoppedOperations, ACancelWhoseReplyFails) {
       expectTheTillKnowsWhatMoved(stockBefore, in - out);
       server.machine().discardOperation();  // what a failure here left open
     }
+  }
+}
+
+// A charge of 12,50 with 5,00 in, given up while the machine stands
+// stopped (state 6) ignoring every stop: the call ends 30 s later with error
+// 35 and the 5,00, the machine still holding the charge, the discard of
+// OnErrorDiscard ignored with the rest. The payment object owes the machine
+// that stop: once the machine reports taking money again it stops it, with
+// no call running, and a customer's coin is refused (or, put in before the
+// stop could land, stays with what the charge left). The next charge tells
+// the operator of that balance as a reconnection does, drops it with
+// OnErrorDiscard, and counts only its own money; a machine still stopped by
+// then is reset first, one that ignored that stop too is stopped first.
+TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) {
+  testsupport::ManualClock clock;
+  setTiempoAbort(1);
+  const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
+  struct Road {
+    const char* name;
+    bool backToAccepting;
+    bool stopIgnored;         // once back to taking money, until the next charge
+    std::int32_t coinAtOnce;  // put in with the machine's report of taking money again
+    std::int32_t coinAfter;   // tried once the machine could have been stopped
+    const char* balance;      // what the operator is told before the next charge
+  } roads[] = {
+      {"back to taking money, a coin then", true, false, 0, 200, "Hay un saldo disponible de 5,00 EUR"},
+      {"back to taking money with a coin at once", true, false, 200, 0, "Hay un saldo disponible de 7,00 EUR"},
+      {"back to taking money, that stop ignored too", true, true, 0, 0, "Hay un saldo disponible de 5,00 EUR"},
+      {"still stopped at the next charge", false, false, 0, 0, "Hay un saldo disponible de 5,00 EUR"},
+  };
+  for (const auto& road : roads)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(road.name) + (discard ? ", OnErrorDiscard" : ""));
+      till->setOnErrorDiscard(discard);
+      connect();
+      boxes.clear();
+      answers = {7};
+      const std::int64_t stockBefore = server.machine().stockValue();
+      Play play(
+          {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+           {[&] { return charge() && charge()->Introduit == 500; },
+            [&] { server.machine().setState(wire::kStateStopped); }},
+           // Its buttons held: the No's stop went out, and the machine stays silent.
+           {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
+            [&] { clock.advance(std::chrono::seconds(30)); }}});
+      std::int32_t in = -7, out = -7;
+      EXPECT_FALSE(till->Charge(1250, in, out));
+      EXPECT_TRUE(play.done());
+      EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+      EXPECT_EQ(in, 500);
+      EXPECT_EQ(out, 0);
+      EXPECT_EQ(server.machine().state(), wire::kStateStopped);
+      if (road.backToAccepting) {
+        server.clearReceived();
+        if (road.stopIgnored)
+          for (int code : {wire::C_DISABLE, wire::C_DISCARDOPERATION})
+            server.script(code, ReplyScript::answer(*wire::successReply(code)));
+        server.machine().setState(wire::kStateAccepting);
+        if (road.coinAtOnce) {
+          ASSERT_TRUE(server.machine().insert(road.coinAtOnce, true).ok());
+        }
+        EXPECT_TRUE(server.waitUntil([&] {
+          return (road.stopIgnored || atRest()) && !sent({wire::C_DISCARDPAYOPERATION}).empty();
+        })) << "nobody stopped the machine";
+        EXPECT_EQ(sent({wire::C_DISABLE}), std::vector<std::string>{"9|0"});
+        if (road.coinAfter) {
+          EXPECT_FALSE(server.machine().insert(road.coinAfter, true).ok()) << "the machine took money with no window";
+        }
+        server.clearScripts();
+      }
+      server.clearReceived();
+      std::int32_t nextIn = -7, nextOut = -7;
+      lines.clear();
+      chargePaidWith({2000}, nextIn, nextOut);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "Disabled correcte"), 1) << "the charge saw another's end";
+      EXPECT_EQ(nextIn, 2000);
+      EXPECT_EQ(nextOut, 750);
+      EXPECT_EQ(boxes, (std::vector<std::string>{kCountdownQuestion, road.balance}));
+      std::vector<std::string> settling;
+      if (road.stopIgnored) settling = {"9|0", "52|255", "68"};
+      if (discard) settling.insert(settling.end(), {"52|255", "68"});
+      settling.push_back("42|1250|1");
+      EXPECT_EQ(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION, wire::C_TOTALIZE}),
+                settling);
+      // The point of sale was told 5,00 and the sale; the operator, besides,
+      // of the coin that went in before the stop.
+      expectTheTillKnowsWhatMoved(stockBefore + road.coinAtOnce, in - out + nextIn - nextOut);
+    }
+}
+
+// Añadir's keep (Totalize at the amount put in) whose reply is lost while
+// the machine closes the operation, or never sent by a machine that did
+// nothing: the window stops the operation and waits for its end as a cancel
+// does, the call tells the 2,00 added, and the next charge is only its own.
+TEST_F(StoppedOperations, AnAddChangeKeptWithoutAReplyLeavesTheNextChargeItsOwn) {
+  testsupport::ManualClock clock;
+  const MoneyWindow w = drivenAddChange();
+  const auto keep = [] { return shownWindow<Añadir>("Añadir")->cmdAceptar; };
+  struct Reply {
+    const char* name;
+    ReplyScript script;
+  } replies[] = {
+      {"lost while the machine keeps it", ReplyScript::lost(1)},
+      {"never sent by a machine that did nothing", ReplyScript::withhold(1)},
+  };
+  for (const auto& r : replies) {
+    SCOPED_TRACE(std::string("the reply ") + r.name);
+    connect();
+    const std::int64_t stockBefore = server.machine().stockValue();
+    int ends = 0;
+    const auto count = QObject::connect(&till->machine(), &tw::TWarden::Disabled, [&] { ++ends; });
+    Play play(
+        {{[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(200, true).ok()); }},
+         {[&] { return w.shown() && w.inserted() == 200 && keep()->isEnabled(); },
+          [&] {
+            server.script(wire::C_TOTALIZE, r.script);
+            testing::clickLater(keep());
+          }},
+         {[&] { return !sent({wire::C_TOTALIZE}).empty() && sent({wire::C_TOTALIZE}).back() == "42|200|1"; },
+          [&] { clock.advance(std::chrono::seconds(16)); }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(w.call(in, out));
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(till->ErrorCode(), 92) << till->ErrorDescription();
+    EXPECT_EQ(in, 200);
+    EXPECT_EQ(ends, 1) << "the call returned before the machine's end of the operation";
+    QObject::disconnect(count);
+    EXPECT_TRUE(atRest()) << "the call returned with the machine taking money";
+    std::int32_t nextIn = -7, nextOut = -7;
+    chargePaidWith({2000}, nextIn, nextOut);
+    EXPECT_EQ(nextIn, 2000);
+    EXPECT_EQ(nextOut, 750);
+    expectTheTillKnowsWhatMoved(stockBefore, in - out + nextIn - nextOut);
   }
 }
 

@@ -22,6 +22,10 @@ namespace forms = platform::forms;
 
 int FondoEspera::closingTimeoutMs = 530000;
 
+void tellBalance(const DadesGlobals& DG, std::int32_t balance) {
+  MostraMissatge(TextComu("Lit25", "Hay un saldo disponible de") + " " + DG.Formateja(balance) + " " + DG.MainCC, 7001);
+}
+
 FondoEspera::FondoEspera() : LumoWindow("FondoEspera", false) {
   reportsIn(Correcte, Errno, ErrDes);
   setWindowFlag(Qt::Tool);  // not in the task bar
@@ -139,9 +143,7 @@ void FondoEspera::connectAndStart() {
   TW->setCoinCashBoxDetect(DG->CoinCashBoxDetect);
   std::int32_t balance = 0;
   TW->ValueIN(balance, 255);
-  if (balance > 0)
-    MostraMissatge(TextComu("Lit25", "Hay un saldo disponible de") + " " + DG->Formateja(balance) + " " + DG->MainCC,
-                   7001);
+  if (balance > 0) tellBalance(*DG, balance);
   finish();
 }
 

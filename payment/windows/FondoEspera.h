@@ -43,6 +43,11 @@ namespace lumo {
 class DadesGlobals;
 class MultiLanPar;
 
+// Tells the operator of a balance an operation left on the machine (box
+// 7001, COMMON Lit25 "Hay un saldo disponible de", the amount and the
+// currency), as the connection does.
+void tellBalance(const DadesGlobals& DG, std::int32_t balance);
+
 class FondoEspera : public LumoWindow {
  public:
   FondoEspera();
