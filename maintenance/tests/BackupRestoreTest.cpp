@@ -69,6 +69,22 @@ class BackupRestore : public testing::Test {
     return shown;
   }
 
+  // Restores over a damaged database and expects the set back as it was
+  // backed up, with both runs logged.
+  void expectTheSetRestored(const std::string& pictureName = {}) {
+    pos.write("PXDatos.MDB", "damaged");
+    {
+      Boxes boxes;
+      ASSERT_TRUE(restore(pictureName));
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
+    }
+    const auto now = PointOfSale::files(pos.folder());
+    for (const auto& [name, bytes] : set) EXPECT_EQ(now.at(name), bytes) << name;
+    const std::string today = maintenance::currentDate();
+    EXPECT_EQ(eventRows(pos.folder()), (std::vector<std::string>{"COPIA DE SEGURIDAD DE ARCHIVOS|" + today + "|8",
+                                                                 "RESTAURACION DE ARCHIVOS|" + today + "|8"}));
+  }
+
   PointOfSale pos;
   std::map<std::string, std::string> set;
 };
@@ -99,19 +115,9 @@ TEST_F(BackupRestore, RoundTripBringsTheSetBackAndLogsBothRuns) {
   for (const auto& [name, bytes] : zipctl_test::readArchive(disk(1) / "COPIA.ZIP"))
     EXPECT_TRUE(name.starts_with("TPV/")) << name;
 
-  pos.write("PXDatos.MDB", "damaged");
   fs::remove(pos.folder() / "IMGPLA/0002.BMP");
-  {
-    Boxes boxes;
-    ASSERT_TRUE(restore("restore"));
-    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
-  }
-  const auto now = PointOfSale::files(pos.folder());
-  for (const auto& [name, bytes] : set) EXPECT_EQ(now.at(name), bytes) << name;
+  expectTheSetRestored("restore");
   EXPECT_FALSE(fs::exists(maintenance::stagingFolderFor(pos.folder())));
-  const std::string today = maintenance::currentDate();
-  EXPECT_EQ(eventRows(pos.folder()), (std::vector<std::string>{"COPIA DE SEGURIDAD DE ARCHIVOS|" + today + "|8",
-                                                               "RESTAURACION DE ARCHIVOS|" + today + "|8"}));
 }
 
 TEST_F(BackupRestore, SpannedBackupAsksForEachDiskAndRestoreReadsThemBack) {
@@ -194,17 +200,7 @@ TEST_F(BackupRestore, ADiskThatTakesNothingIsToldFullAndTheCopyOnAnotherComesBac
                                 "Copia de seguridad: Copia concluida"}));
   }
   EXPECT_FALSE(fs::exists(disk(1) / "COPIA.ZIP"));
-  pos.write("PXDatos.MDB", "damaged");
-  {
-    Boxes boxes;
-    ASSERT_TRUE(restore());
-    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
-  }
-  const auto now = PointOfSale::files(pos.folder());
-  for (const auto& [name, bytes] : set) EXPECT_EQ(now.at(name), bytes) << name;
-  const std::string today = maintenance::currentDate();
-  EXPECT_EQ(eventRows(pos.folder()), (std::vector<std::string>{"COPIA DE SEGURIDAD DE ARCHIVOS|" + today + "|8",
-                                                               "RESTAURACION DE ARCHIVOS|" + today + "|8"}));
+  expectTheSetRestored();
 }
 
 // A copy given up at its third disk puts last week's copy back on the disk
