@@ -236,13 +236,22 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   const bool result = st_.EstatComanda[code] == Correcta;
   if (replied) {
     const auto& record = st_.RespostaComanda[code];
-    if (waitingWhenLost_[code] && record.ErrorCode == 0) {
-      // A success reply read after the end of the link is no success.
-      AssignarError(kErrServiceLink);
-    } else {
+    if (record.ErrorCode != 0) {
       ErrorCode_ = record.ErrorCode;
       ErrorDescription_ = record.ErrorText;
+    } else if (waitingWhenLost_[code]) {
+      // A success reply read after the end of the link is no success.
+      AssignarError(kErrServiceLink);
+    } else if (!st_.SocketTancat || lostLinkError_ == 0) {
+      clearError();
+    } else if (ErrorCode_ != lostLinkError_) {
+      // A wait nested in this one, which the end of the link ended, has
+      // put its own error over the loss.
+      AssignarError(lostLinkError_);
     }
+    // A success read before the link was seen to end stands, and the
+    // loss, which came after it, stays the last error: a caller that learns
+    // of the end of the link later must not read it as error 0.
   }
   st_.EstatComanda[code] = Lliure;
   return result;

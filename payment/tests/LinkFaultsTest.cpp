@@ -93,6 +93,56 @@ TEST_F(LinkFaults, TheReplyTheSaleAndTheCloseInOneBurst) {
       << "the machine ended the sale paid: " << console;
 }
 
+// The link closes right after a reply, both read in the same wait: here a
+// wait nested in the one for the reply, that of the answer to the
+// machine's max-coins question, which the window asks inside the reply's
+// wait and the machine leaves unanswered. The reply read before the close
+// stands, but the call tells the lost link's error, never 0, and what the
+// client saw move.
+TEST_F(LinkFaults, ALinkThatEndsRightAfterAReplyTellsTheLostLink) {
+  // Only the close ends the nested wait.
+  testsupport::ManualClock clock;
+  server.timeline().setManual(true);
+  struct Case {
+    const char* name;
+    int awaited;  // the command whose reply comes right before the close
+    std::string reply;
+    bool pays;  // a pay-out of 43,80 paced at 1,5 s; else a charge of 12,50
+    std::int32_t out;
+  } cases[] = {
+      {"the pay-out's start, after its first piece", wire::C_PAY, "$29|1#", true, 2000},
+      {"the charge's balance read", wire::C_VALUEIN, "$43|1|0#", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connect();
+    server.machine().setPieceInterval(c.pays ? 1500 : 0);
+    server.script(c.awaited, ReplyScript::lost(1));
+    for (int code : {wire::C_ACCEPTPENDING, wire::C_REJECTPENDING}) server.script(code, ReplyScript::withhold(1));
+    Play play({{[&] { return !sent({c.awaited}).empty(); }, [&] { ASSERT_TRUE(server.push("$103|200|7#")); }},
+               {[&] {
+                  return !sent({wire::C_ACCEPTPENDING, wire::C_REJECTPENDING}).empty();
+                },
+                [&] {
+                  ASSERT_TRUE(server.push(c.reply));
+                  server.closeLinks();
+                }}});
+    std::int32_t in = 0, out = -7;
+    const bool result = c.pays ? till->Pay(4380, out) : till->Charge(1250, in, out);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    EXPECT_EQ(till->ErrorDescription(), "Error de comunicación con Tillwarden (HLSV)");
+    EXPECT_EQ(in, 0);
+    EXPECT_EQ(out, c.out);
+    server.clearScripts();
+    server.timeline().advance(1500 * 7);
+    expectTheMachinesCounts(*till, server);
+    server.machine().discardOperation();  // the charge the closed link left open
+    server.machine().setPieceInterval(0);
+  }
+}
+
 // The link drops right after the connect, before the client's next event
 // tick: what the dead link left queued (its start and its close) is not
 // taken for the end of the charge on the next link, which the customer pays.
