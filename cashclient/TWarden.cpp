@@ -9,6 +9,7 @@
 #include "cashclient/HostUtils.h"
 #include "cashclient/core/ReplyConversions.h"
 #include "cashclient/core/Stopwatch.h"
+#include "platform/clock/Clock.h"
 #include "platform/forms/BlockingSleep.h"
 #include "platform/forms/Wait.h"
 #include "platform/process/Process.h"
@@ -45,7 +46,10 @@ TWarden::TWarden(QObject* parent) : _TWarden(parent) {
   texts_.CarregarIdioma(kSpanish);
   WSock.setEvents({[this] { onConnect(); }, [this] { onClose(); },
                    [this](int number, const std::string& description) { onError(number, description); },
-                   [this](std::size_t) { decoder_.DataArrival(); }});
+                   [this](std::size_t) {
+                     lastHeardMs_ = platform::clock::monotonicMs();
+                     decoder_.DataArrival();
+                   }});
   // Only until Connect gives the real one.
   std::mt19937 generator(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
   std::uniform_real_distribution<double> random(0.0, 1.0);
@@ -232,13 +236,22 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   const bool result = st_.EstatComanda[code] == Correcta;
   if (replied) {
     const auto& record = st_.RespostaComanda[code];
-    if (waitingWhenLost_[code] && record.ErrorCode == 0) {
-      // A success reply read after the end of the link is no success.
-      AssignarError(kErrServiceLink);
-    } else {
+    if (record.ErrorCode != 0) {
       ErrorCode_ = record.ErrorCode;
       ErrorDescription_ = record.ErrorText;
+    } else if (waitingWhenLost_[code]) {
+      // A success reply read after the end of the link is no success.
+      AssignarError(kErrServiceLink);
+    } else if (!st_.SocketTancat || lostLinkError_ == 0) {
+      clearError();
+    } else if (ErrorCode_ != lostLinkError_) {
+      // A wait nested in this one, which the end of the link ended, has
+      // put its own error over the loss.
+      AssignarError(lostLinkError_);
     }
+    // A success read before the link was seen to end stands, and the
+    // loss, which came after it, stays the last error: a caller that learns
+    // of the end of the link later must not read it as error 0.
   }
   st_.EstatComanda[code] = Lliure;
   return result;
@@ -293,6 +306,37 @@ void TWarden::dropSilentLink() {
   lostLinkError_ = kErrNoAnswer;
 }
 
+double TWarden::quietForMs() const { return platform::clock::monotonicMs() - lastHeardMs_; }
+
+// A link can stay open while nothing passes on it any more (a cable pulled
+// further along, a controller that hangs, a firewall that drops it without
+// a word): only a command left unanswered tells. The question changes
+// nothing at the machine, and it leaves the caller's last error alone. A
+// command that waits for its reply learns of the link by its own wait, and
+// a loss found inside that wait would end the operation under the caller's
+// feet: nothing is asked then.
+bool TWarden::askState() {
+  if (WSock.state() != ws::sckConnected || st_.NivellEspera > 0) return false;
+  const std::int32_t code = ErrorCode_;
+  const std::string description = ErrorDescription_;
+  if (execute(C_STATE, {}, kDefaultWait)) {
+    ErrorCode_ = code;
+    ErrorDescription_ = description;
+    return true;
+  }
+  if (ErrorCode_ == kErrNoAnswer && WSock.state() == ws::sckConnected) {
+    WSock.close();
+    loseLink();
+    return false;
+  }
+  // Answered with a refusal, or a link ended meanwhile, which says so itself.
+  if (WSock.state() == ws::sckConnected) {
+    ErrorCode_ = code;
+    ErrorDescription_ = description;
+  }
+  return false;
+}
+
 bool TWarden::ComprovarRepos() {
   if (!ComprovarConnexio()) return false;
   if (st_.State == kStateAtRest) return true;
@@ -321,6 +365,7 @@ void TWarden::putProperty(PropertyId id, std::int32_t value) {
 // ------------------------------------------------------------- socket events
 
 void TWarden::onConnect() {
+  lastHeardMs_ = platform::clock::monotonicMs();
   st_.SocketTancat = false;
   linkStarted_ = false;
   lostLinkError_ = 0;

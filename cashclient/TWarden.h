@@ -164,6 +164,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   void setCriticalBehavior(std::uint8_t value) override { putProperty(wire::P_CriticalBehavior, value); }
 
   bool eventsQueued() const override { return !st_.CuaEvents.empty(); }
+  double quietForMs() const override;
+  bool askState() override;
 
   void setWaits(const Waits& waits) { waits_ = waits; }
 
@@ -190,6 +192,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   // link until the next connection or Terminate; 0 when there was no link
   // to lose.
   std::int32_t lostLinkError_ = 0;
+  // The clock's count when anything last came on the link, or when it opened.
+  double lastHeardMs_ = 0;
   // The commands still waiting when the link was lost: a reply read after
   // that came on no live link.
   std::bitset<wire::kCommandCodeCount> waitingWhenLost_;

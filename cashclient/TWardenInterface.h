@@ -177,6 +177,15 @@ class _TWarden : public QObject {
   // the object to end), so that a caller that reads State does not take the
   // machine's rest for the end of what it waits for.
   virtual bool eventsQueued() const = 0;
+  // Milliseconds since anything last came on the link (or since it opened).
+  virtual double quietForMs() const = 0;
+  // Asks the machine for its state (code 40) within the command's own wait,
+  // to learn whether a quiet link still carries anything. No answer is the
+  // loss of the link, as a close is: error 90, State 0 and StateChange
+  // behind what was queued. Otherwise ErrorCode and ErrorDescription stay
+  // as they were. Nothing is asked while a reply wait of the object runs.
+  // True when the machine answered.
+  virtual bool askState() = 0;
 
  signals:
   // The event interface __TWarden, in the order of its DISPIDs 1 to 14.

@@ -435,6 +435,8 @@ class FakeTWarden : public _TWarden {
   }
   // It reads no frames, so none waits.
   bool eventsQueued() const override { return false; }
+  double quietForMs() const override { return 0; }
+  bool askState() override { return true; }
 
  private:
   void record(const char* member, std::vector<pa::Variant> args) {

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,13 @@ constexpr int kSettleMs = 1000;
 // reports anything: then it has ignored the stops, and the window ends
 // rather than hold the till for good.
 constexpr double kSettleBoundMs = 30000;
+// How long the link may carry nothing while an operation is open before the
+// machine is asked whether it is still there. The question's own wait
+// (5 s) comes on top, and both stay below the settle's bound, so that a
+// dead link is told as such and not as a stop the machine ignored. A
+// machine that waits for a customer says nothing for long: it is asked
+// again every time the bound runs out.
+constexpr double kQuietLinkMs = 20000;
 
 bool movingMoney(std::uint8_t state) {
   return state == wire::kStateAccepting || state == wire::kStateReturning || state == wire::kStateMoving;
@@ -88,6 +96,9 @@ OperationWindow::OperationWindow(std::string name, Rules rules)
   settle_->setSingleShot(true);
   settle_->setInterval(kSettleMs);
   connect(settle_, &QTimer::timeout, this, guarded([this] { settleTick(); }));
+  linkWatch_ = new QTimer(this);
+  linkWatch_->setInterval(1000);
+  connect(linkWatch_, &QTimer::timeout, this, guarded([this] { watchLink(); }));
 }
 
 OperationWindow::~OperationWindow() {
@@ -111,12 +122,15 @@ void OperationWindow::loadAtFirstShow() {
   for (QPushButton* button : findChildren<QPushButton*>()) wrapCaption(*button);
   SetTopmost(*this, true);
   if (rules_.countdown && DG->TiempoAbort() > 0) ReiniciaTemps();
+  openedMs_ = platform::clock::monotonicMs();
+  linkWatch_->start();
 }
 
 void OperationWindow::unloadEvent() {
   tmr->stop();
   Timer->stop();
   settle_->stop();
+  linkWatch_->stop();
   connections_.release();
   forgetPendingSubWindows();
 }
@@ -205,8 +219,13 @@ void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldSt
   TW_StateChange(CurrentState, OldState);
   if (settling_) {
     holdControls();
-    // The link closed: nothing more can come.
-    if (CurrentState == wire::kStateOff) return settled();
+    // The link closed: nothing more can come, and the end of what was
+    // stopped was not seen. A link lost tells so; one this object ended
+    // itself leaves the window's error.
+    if (CurrentState == wire::kStateOff) {
+      if (TW->ErrorCode() != 0) takeMachineError();
+      return settled();
+    }
     // A stopped machine ignores a stop: one sent then does not keep it
     // from taking or paying money again.
     if (OldState == wire::kStateStopped && movingMoney(CurrentState)) stopAgain();
@@ -293,6 +312,14 @@ void OperationWindow::settleTick() {
     ErrDes = TextError(Errno, machineErrorText(Errno));
   }
   settled();
+}
+
+void OperationWindow::watchLink() {
+  if (closeRequested_ || !isVisible() || TW->State() == wire::kStateOff) return;
+  // A link quiet since before the window opened was only idle.
+  const double quietMs = std::min(TW->quietForMs(), platform::clock::monotonicMs() - openedMs_);
+  if (quietMs < kQuietLinkMs) return;
+  TW->askState();
 }
 
 void OperationWindow::settled() {

@@ -54,8 +54,14 @@
 //   the money back, or closed the operation, or may still take money;
 // - the link to the machine closing (state 0) while the operation runs:
 //   no event can end it any more, so the window ends with the client's
-//   error (90) instead of waiting for ever; once the machine has reported
-//   the end, that end stands (refreshAfterTheEnd);
+//   error (90) instead of waiting for ever, also when it was settling;
+//   once the machine has reported the end, that end stands
+//   (refreshAfterTheEnd);
+// - a link that stays open while nothing comes on it any more (a cable
+//   pulled further along, a controller that hangs): after 20 s without a
+//   word while the operation is open the machine is asked for its state,
+//   and no answer within that question's wait ends the link, and so the
+//   window, as a close does (watchLink); a machine that answers goes on;
 // - the refund window (openRefund), opened from the event loop once the
 //   handler that asks for it has returned, so that the machine's queued
 //   events, which the client holds back while a handler runs, reach it.
@@ -257,6 +263,8 @@ class OperationWindow : public LumoWindow {
   void stopAgain();
   void settled();
   void settleTick();
+  // Asks the machine for its state when the link has been quiet too long.
+  void watchLink();
   // Nothing the operator touches acts on an operation being stopped.
   void holdControls();
   // The sub-windows asked for and not shown yet no longer count as open.
@@ -275,6 +283,8 @@ class OperationWindow : public LumoWindow {
   bool settled_ = false;    // and told
   bool endTaken_ = false;   // the machine's end is the result (refreshAfterTheEnd)
   bool givenUp_ = false;    // by the countdown's No
+  QTimer* linkWatch_;
+  double openedMs_ = 0;  // the clock's count when the window loaded
 
   int startsAwaited_ = 0;    // start commands waiting for their reply
   bool giveUpHeld_ = false;  // the No came while one did

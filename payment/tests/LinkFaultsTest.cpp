@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
+#include "testsupport/ManualClock.h"
 #include "testsupport/OwnNetwork.h"
 #include "testsupport/RefusingPort.h"
 #include "testsupport/WantOf.h"
@@ -94,6 +96,56 @@ TEST_F(LinkFaults, TheReplyTheSaleAndTheCloseInOneBurst) {
   const auto console = service.readAll().toStdString();
   EXPECT_NE(console.find("<- $100|0||2000|2000|1|"), std::string::npos)
       << "the machine ended the sale paid: " << console;
+}
+
+// The link closes right after a reply, both read in the same wait: here a
+// wait nested in the one for the reply, that of the answer to the
+// machine's max-coins question, which the window asks inside the reply's
+// wait and the machine leaves unanswered. The reply read before the close
+// stands, but the call tells the lost link's error, never 0, and what the
+// client saw move.
+TEST_F(LinkFaults, ALinkThatEndsRightAfterAReplyTellsTheLostLink) {
+  // Only the close ends the nested wait.
+  testsupport::ManualClock clock;
+  server.timeline().setManual(true);
+  struct Case {
+    const char* name;
+    int awaited;  // the command whose reply comes right before the close
+    std::string reply;
+    bool pays;  // a pay-out of 43,80 paced at 1,5 s; else a charge of 12,50
+    std::int32_t out;
+  } cases[] = {
+      {"the pay-out's start, after its first piece", wire::C_PAY, "$29|1#", true, 2000},
+      {"the charge's balance read", wire::C_VALUEIN, "$43|1|0#", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    connect();
+    server.machine().setPieceInterval(c.pays ? 1500 : 0);
+    server.script(c.awaited, ReplyScript::lost(1));
+    for (int code : {wire::C_ACCEPTPENDING, wire::C_REJECTPENDING}) server.script(code, ReplyScript::withhold(1));
+    Play play({{[&] { return !sent({c.awaited}).empty(); }, [&] { ASSERT_TRUE(server.push("$103|200|7#")); }},
+               {[&] {
+                  return !sent({wire::C_ACCEPTPENDING, wire::C_REJECTPENDING}).empty();
+                },
+                [&] {
+                  ASSERT_TRUE(server.push(c.reply));
+                  server.closeLinks();
+                }}});
+    std::int32_t in = 0, out = -7;
+    const bool result = c.pays ? till->Pay(4380, out) : till->Charge(1250, in, out);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    EXPECT_EQ(till->ErrorDescription(), "Error de comunicación con Tillwarden (HLSV)");
+    EXPECT_EQ(in, 0);
+    EXPECT_EQ(out, c.out);
+    server.clearScripts();
+    server.timeline().advance(1500 * 7);
+    expectTheMachinesCounts(*till, server);
+    server.machine().discardOperation();  // the charge the closed link left open
+    server.machine().setPieceInterval(0);
+  }
 }
 
 // The link drops right after the connect, before the client's next event
@@ -382,6 +434,138 @@ TEST_P(EndedLinks, AChargeWhoseLinkEndsTellsWhatWentIn) {
   expectTheMachinesCounts(*till, server);
   EXPECT_EQ(boxes, std::vector<std::string>{"Hay un saldo disponible de 5,00 EUR"});
   EXPECT_EQ(server.machine().operation().inserted, in);
+}
+
+// A link that stays open while nothing more comes on it, the controller
+// neither answering nor reporting (a cable pulled further along, a
+// controller that hangs): the window asks the machine for its state once
+// the link has been quiet for 20 s, and no answer within that question's
+// wait is the loss of the link, told as a close is, with what the client saw
+// move. A machine that answers the question keeps its operation. The test's
+// clock runs only as the test moves it.
+TEST_F(LinkFaults, ALinkThatGoesSilentIsLostWithinAMinuteOfTheLastWordHeard) {
+  testsupport::ManualClock clock;
+  server.timeline().setManual(true);
+  std::int32_t seenIn = 0, seenOut = 0;
+  QObject::connect(&till->machine(), qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::TWarden::ValueIN),
+                   [&](std::int32_t current, std::int32_t, std::uint8_t) { seenIn = current; });
+  QObject::connect(&till->machine(), qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::TWarden::ValueOUT),
+                   [&](std::int32_t current, std::int32_t, std::uint8_t) { seenOut = current; });
+  double lastHeardMs = 0;
+  std::size_t framesBefore = 0;
+  // A frame of `code` reached the machine's side since the link went quiet.
+  const auto arrived = [&](int code) {
+    return [&, code] {
+      const auto& frames = server.received();
+      return std::any_of(frames.begin() + std::ptrdiff_t(framesBefore), frames.end(),
+                         [code](const auto& frame) { return frame.code == code; });
+    };
+  };
+  const auto goSilent = [&](std::chrono::milliseconds thenQuiet) {
+    return [&, thenQuiet] {
+      lastHeardMs = clock.monotonicMs();
+      framesBefore = server.received().size();
+      server.hangLinks();
+      answers.push_back(platform::forms::vbNo);  // to the countdown's question, if it comes
+      clock.advance(thenQuiet);
+    };
+  };
+  const auto advance = [&](std::chrono::milliseconds by) { return [&, by] { clock.advance(by); }; };
+  using std::chrono::milliseconds;
+  // Past the question's 5 s wait.
+  const milliseconds unanswered{5001};
+  struct Case {
+    const char* name;
+    bool pays;  // a pay-out of 43,80 paced at 1,5 s; else a charge of 12,50 that takes 5,00
+    int countdown;
+    std::function<std::vector<testing::Step>()> steps;
+    bool result;
+    int error;
+    std::int32_t in, out;
+  } cases[] = {
+      {"a pay-out silent after its first piece", true, 0,
+       [&] {
+         return std::vector<testing::Step>{{[&] { return seenOut == 2000; }, goSilent(milliseconds(20000))},
+                                           {arrived(wire::C_STATE), advance(unanswered)}};
+       },
+       false, 90, 0, 2000},
+      {"a charge silent after 5,00, no countdown", false, 0,
+       [&] {
+         return std::vector<testing::Step>{
+             {[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[&] { return seenIn == 500; }, goSilent(milliseconds(20000))},
+             {arrived(wire::C_STATE), advance(unanswered)}};
+       },
+       false, 90, 500, 0},
+      // The countdown's No sends a stop that the dead link leaves unanswered
+      // for its 10 s, and the window then waits for the stopped charge's end.
+      {"a charge silent after 5,00, the countdown answered No", false, 2,
+       [&] {
+         return std::vector<testing::Step>{
+             {[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[&] { return seenIn == 500; }, goSilent(milliseconds(0))},
+             {arrived(wire::C_DISABLE), advance(milliseconds(20000))},
+             {arrived(wire::C_STATE), advance(unanswered)}};
+       },
+       false, 90, 500, 0},
+      // Quiet for 20 s between two pieces, the machine answers the question
+      // and pays the rest.
+      {"a pay-out quiet between its pieces, the machine answering", true, 0,
+       [&] {
+         return std::vector<testing::Step>{{[&] { return seenOut == 2000; },
+                                            [&] {
+                                              framesBefore = server.received().size();
+                                              lastHeardMs = clock.monotonicMs();
+                                              clock.advance(milliseconds(20000));
+                                            }},
+                                           {arrived(wire::C_STATE), [&] { server.timeline().advance(1500 * 7); }}};
+       },
+       true, 0, 0, 4380},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "TempsAbort",
+                                           {platform::registry::Type::DWord, {}, std::uint32_t(c.countdown), {}}),
+              platform::registry::kSuccess);
+    till->Disconnect();
+    connect();
+    server.machine().setPieceInterval(c.pays ? 1500 : 0);
+    const std::int64_t stockBefore = server.machine().stockValue();
+    seenIn = seenOut = 0;
+    boxes.clear();
+    answers.clear();
+    // Should the call not end, the play gives up and closes the dead link,
+    // so that no wait on it holds the test.
+    Play play(c.steps(), [&] {
+      testsupport::hideEveryWindow();
+      server.closeLinks();
+    });
+    std::int32_t in = 0, out = -7;
+    const bool result = c.pays ? till->Pay(4380, out) : till->Charge(1250, in, out);
+    const double returnedMs = clock.monotonicMs();
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(till->ErrorCode(), c.error) << till->ErrorDescription();
+    EXPECT_EQ(in, c.in);
+    EXPECT_EQ(out, c.out);
+    EXPECT_LE(returnedMs - lastHeardMs, 60000) << "the call returned long after the last word heard";
+    if (c.countdown > 0) {
+      EXPECT_EQ(boxes.size(), 1u);
+    }
+
+    // The machine paid on, and the next call reads what it has.
+    server.timeline().advance(1500 * 7);
+    if (c.pays) {
+      EXPECT_TRUE(atRest());
+      EXPECT_EQ(stockBefore - server.machine().stockValue(), 4380);
+    } else {
+      EXPECT_EQ(server.machine().stockValue() - stockBefore, 500);
+    }
+    till->Disconnect();
+    expectTheMachinesCounts(*till, server);
+    server.machine().discardOperation();  // the charge a dead link left open
+    server.machine().setPieceInterval(0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndedLinks, ::testing::Values(LinkEnd::Reset, LinkEnd::Dropped),

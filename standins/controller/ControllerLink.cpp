@@ -99,6 +99,12 @@ void ControllerLink::reset() {
   socket_->abort();
 }
 
+void ControllerLink::hang() {
+  hung_ = true;
+  outgoing_.clear();
+  held_.reset();
+}
+
 void ControllerLink::send(const std::string& bytes) { enqueue({bytes, {}, 0, {}}); }
 
 void ControllerLink::deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then) {
@@ -159,7 +165,7 @@ void ControllerLink::write(const std::string& bytes) {
 }
 
 void ControllerLink::writeToSocket(const std::string& bytes) {
-  if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState || bytes.empty()) return;
+  if (hung_ || !socket_ || socket_->state() != QAbstractSocket::ConnectedState || bytes.empty()) return;
   socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
   socket_->flush();
 }
@@ -193,10 +199,11 @@ void ControllerLink::handle(const std::string& body) {
   auto fields = splitBody(body);
   const auto code = strictInt32(fields.front()).value_or(-1);
   if (phase_ != Phase::Ready) {
-    handshake(code, fields);
+    if (!hung_) handshake(code, fields);
     return;
   }
   server_.record(port_, body, code, fields);
+  if (hung_) return;
   if (code == C_FILESIZE)
     pullSize(fields);
   else if (code >= 0)

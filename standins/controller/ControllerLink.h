@@ -35,6 +35,10 @@ class ControllerLink : public QObject {
   // Ends the link with a reset instead of an orderly close: nothing queued
   // leaves, and the client's next read fails with ECONNRESET.
   void reset();
+  // The link goes dead with its socket left open, as behind a pulled cable
+  // or in a controller that hangs: nothing leaves on it any more, and what
+  // arrives is recorded but never handled, so nothing is answered.
+  void hang();
 
  private:
   enum class Phase { AwaitStart, AwaitAnswer, Ready, Closed };
@@ -91,6 +95,7 @@ class ControllerLink : public QObject {
   std::deque<Outgoing> outgoing_;
   bool pausing_ = false;             // the front of `outgoing_` waits between two pieces
   std::optional<std::string> held_;  // what waits for the close
+  bool hung_ = false;
 };
 
 }  // namespace standins::controller

@@ -109,6 +109,10 @@ void ControllerServer::resetLinks() {
   for (auto* link : links) link->reset();
 }
 
+void ControllerServer::hangLinks() {
+  for (auto* link : links_) link->hang();
+}
+
 void ControllerServer::holdForTheClose() {
   for (auto* link : links_)
     if (link->accepted()) link->holdForTheClose();

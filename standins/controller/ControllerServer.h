@@ -24,6 +24,7 @@
 //   server.closeLinks();                               // the peer closes
 //   server.resetLinks();                               // the link is reset (RST)
 //   server.holdForTheClose();                          // what follows leaves with the close
+//   server.hangLinks();                                // the links go dead, their sockets open
 //   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
 //
 // The machine serves one operator at a time: while the money operation one
@@ -179,6 +180,11 @@ class ControllerServer : public QObject {
   // What every accepted link writes from now on waits for its close and
   // leaves with it in one write.
   void holdForTheClose();
+  // Every link goes dead with its socket left open (a cable pulled further
+  // along, a controller that hangs): nothing more leaves on it, and what the
+  // client sends is recorded but never answered. The machine goes on; links
+  // opened later are alive.
+  void hangLinks();
 
   // --- observing ------------------------------------------------------------
   const std::vector<ReceivedFrame>& received() const { return received_; }

@@ -13,7 +13,7 @@ const char* kHelp =
     "coin <cents> | note <cents> | take | warning <code> <text> | state <n> | protect [<cents>...] | "
     "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
     "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | reset | "
-    "reply <code> late <ms>|none|lost|close|reset|bytes <bytes>|burst | silent on|off | wait <ms> | "
+    "hang | reply <code> late <ms>|none|lost|close|reset|bytes <bytes>|burst | silent on|off | wait <ms> | "
     "await state <n> | await command <code> | await event <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
@@ -139,6 +139,8 @@ void CustomerConsole::run(const std::string& line) {
     server_.closeLinks();
   } else if (word == "reset") {
     server_.resetLinks();
+  } else if (word == "hang") {
+    server_.hangLinks();
   } else if (word == "reply") {
     std::string how;
     if (!(in >> a >> how) || a < 0 || a > 255) return bad();

@@ -20,6 +20,9 @@
 //   close                    closes every connection
 //   reset                    resets every connection (RST), as a controller that restarts
 //                            or a firewall that drops the link
+//   hang                     every connection goes dead with its socket left open (a cable
+//                            pulled further along, a controller that hangs): nothing more
+//                            leaves on it and nothing it receives is answered
 //   reply <code> late <ms>   the machine's reply to the next command of that code comes that late
 //   reply <code> none        the next command of that code gets no reply
 //   reply <code> lost        the machine carries out the next command of that code and its

@@ -13,6 +13,7 @@
 #include "standins/controller/ServiceArguments.h"
 #include "standins/controller/tests/RawClient.h"
 #include "testsupport/RefusingPort.h"
+#include "wire/Codes.h"
 
 using namespace standins::controller;
 using standins::controller::testing::RawClient;
@@ -131,6 +132,22 @@ TEST_F(CustomerConsoleTest, ResetsTheLinkAsAScriptedCommandComes) {
   client.expectReset();
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received().front().body, "19|1,2");
+}
+
+// "hang" leaves every link open and dead, as behind a pulled cable: the
+// client's command reaches the stand-in and gets no answer, and what the
+// machine reports does not reach the client.
+TEST_F(CustomerConsoleTest, HangsEveryLinkWithItsSocketOpen) {
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  console.feed("hang");
+  client.send("$40#");
+  ASSERT_TRUE(server.waitForCommand(wire::C_STATE));
+  console.feed("state 2");
+  EXPECT_EQ(server.machine().state(), 2);
+  EXPECT_EQ(client.frame(200), "") << "something came on a dead link";
+  EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(server.linkCount(), 1);
 }
 
 TEST_F(CustomerConsoleTest, PlaysTheCustomerOfACharge) {
