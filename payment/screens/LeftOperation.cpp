@@ -20,10 +20,6 @@ constexpr int kSliceMs = 50;
 
 bool holdsAnOperation(std::uint8_t state) { return state != wire::kStateOff && state != wire::kStateAtRest; }
 
-bool movingMoney(std::uint8_t state) {
-  return state == wire::kStateAccepting || state == wire::kStateReturning || state == wire::kStateMoving;
-}
-
 }  // namespace
 
 LeftOperation::~LeftOperation() { QObject::disconnect(watch_); }

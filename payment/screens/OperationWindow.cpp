@@ -49,11 +49,11 @@ constexpr double kSettleBoundMs = 30000;
 // again every time the bound runs out.
 constexpr double kQuietLinkMs = 20000;
 
+}  // namespace
+
 bool movingMoney(std::uint8_t state) {
   return state == wire::kStateAccepting || state == wire::kStateReturning || state == wire::kStateMoving;
 }
-
-}  // namespace
 
 void setBezelNotice(BezelNotice notice) { bezelNotice() = std::move(notice); }
 

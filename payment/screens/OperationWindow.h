@@ -108,6 +108,9 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 // back and, when that is accepted, discard the operation and any payout it
 // left pending.
 void stopMachineOperation(tw::_TWarden& TW);
+// The machine's states in which an operation takes, gives back or pays
+// money (2, 3 and 7).
+bool movingMoney(std::uint8_t state);
 
 class OperationWindow : public LumoWindow {
  public:
