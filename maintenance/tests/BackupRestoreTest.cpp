@@ -69,6 +69,18 @@ class BackupRestore : public testing::Test {
     return shown;
   }
 
+  // Answers each "Introduzca" prompt with the next disk in the drive,
+  // recorded in `media`.
+  auto nextDiskForEachPrompt(std::vector<fs::path>& media) {
+    return [this, &media](const pf::MessageBoxRequest& box, int) {
+      if (box.prompt.starts_with("Introduzca")) {
+        media.push_back(disk(static_cast<int>(media.size()) + 1));
+        pos.env.mapDevice("a:", media.back());
+      }
+      return int(pf::vbOK);
+    };
+  }
+
   // Restores over a damaged database and expects the set back as it was
   // backed up, with both runs logged.
   void expectTheSetRestored(const std::string& pictureName = {}) {
@@ -126,13 +138,7 @@ TEST_F(BackupRestore, SpannedBackupAsksForEachDiskAndRestoreReadsThemBack) {
   set = pos.fill();
   std::vector<fs::path> media{disk(1)};
   {
-    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
-      if (box.prompt.starts_with("Introduzca")) {
-        media.push_back(disk(static_cast<int>(media.size()) + 1));
-        pos.env.mapDevice("a:", media.back());
-      }
-      return int(pf::vbOK);
-    });
+    Boxes boxes(nextDiskForEachPrompt(media));
     ASSERT_TRUE(backup());
     ASSERT_GE(media.size(), 3u);
     std::vector<std::string> expected;
@@ -612,13 +618,7 @@ TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
   std::vector<fs::path> media{disk(1)};
   {
     VolumeSize volume(200000);
-    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
-      if (box.prompt.starts_with("Introduzca")) {
-        media.push_back(disk(static_cast<int>(media.size()) + 1));
-        pos.env.mapDevice("a:", media.back());
-      }
-      return int(pf::vbOK);
-    });
+    Boxes boxes(nextDiskForEachPrompt(media));
     ASSERT_TRUE(backup());
   }
   ASSERT_GE(media.size(), 3u);
