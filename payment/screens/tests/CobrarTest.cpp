@@ -234,12 +234,14 @@ TEST_F(Charge, Roads) {
 }
 
 // The cashier reads every caption whole: one too wide for its button goes
-// on two lines, each inside the button.
+// on two lines, each inside the button. The captions are read once the
+// window is on view: the machine may start accepting while the load still
+// waits for its commands, before the captions are fitted.
 TEST_F(Charge, CaptionsFitTheirButtons) {
   Cobrar cobrar;
   cobrar.DG = &dg;
   cobrar.Import = 500;
-  testing::runRoad(cobrar, {{[&] { return warden.State() == 2; },
+  testing::runRoad(cobrar, {{[&] { return warden.State() == 2 && cobrar.shownModal(); },
                              [&] {
                                for (const QPushButton* button : {cobrar.Command1, cobrar.cmdVaciarMonedas}) {
                                  SCOPED_TRACE(button->objectName().toStdString());
