@@ -33,6 +33,37 @@ class VolumeSize {
   ~VolumeSize() { unsetenv(zc::kVolumeSizeVariable); }
 };
 
+// What a child writes for the test to read: one line per item, in a folder
+// open to the child's user.
+void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file);
+  for (const auto& line : lines) out << line << "\n";
+}
+std::vector<std::string> readLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+std::vector<std::string> promptLines(const std::vector<Prompt>& prompts) {
+  std::vector<std::string> lines;
+  for (const auto& prompt : prompts) lines.push_back(std::to_string(prompt.kind) + " " + std::to_string(prompt.disk));
+  return lines;
+}
+
+// A copy's end as a child tells it: the result in the low bits, and a bit
+// for each disk (from 1) told as no longer holding last week's copy.
+int copyEnd(int result, const std::vector<int>& lost) {
+  for (const int disk : lost) result |= 16 << (disk - 1);
+  return result;
+}
+std::vector<int> lostDisks(int copyEnd) {
+  std::vector<int> lost;
+  for (int disk = 1; disk <= 3; ++disk)
+    if (copyEnd & (16 << (disk - 1))) lost.push_back(disk);
+  return lost;
+}
+
 // What a disk holds after a copy.
 enum Left { kWhole, kSegment, kOld, kNone };
 
@@ -71,6 +102,40 @@ class Archives : public testing::Test {
     reader.setMinorStatusFlag(true);
     reader.setAction(zc::ArchiveReader::kActionExtract);
     return reader.Result();
+  }
+
+  // Drive A: as a mount point (no folder drive) for inOneDrive, the test's
+  // world open to the child's user: the drive's folder.
+  fs::path oneDriveOpenToNobody() {
+    fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(env.dosDevices(), fs::perms::all);
+    unsetenv(zc::kFolderDrivesVariable);
+    const fs::path drive = env.root() / "drive";
+    env.mapDevice("a:", drive);
+    return drive;
+  }
+
+  // BACKUP in a child: its prompts (kind and disk) written to `notes`, its
+  // end as copyEnd tells it.
+  int backUpNotingPrompts(const fs::path& notes) {
+    RecordingSink events;
+    writer.Events().advise(&events);
+    const int result = backup();
+    writeLines(notes, promptLines(events.prompts));
+    return copyEnd(result, writer.oldArchivesLost());
+  }
+
+  // The files written by BACKUP on as many folder disks as they take, of
+  // `volume` bytes each: the disks, first to last (none when it failed).
+  std::vector<fs::path> backUpOnFolderDisks(size_t volume) {
+    std::vector<fs::path> media{medium(1)};
+    VolumeSize size(volume);
+    MediumSwapper swapper(env, [&](int call) {
+      media.push_back(medium(call + 1));
+      return media.back();
+    });
+    return backup() == zc::kSuccess ? media : std::vector<fs::path>{};
   }
 
   std::map<std::string, std::string> restored(const fs::path& folder) const {
@@ -548,24 +613,6 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
   }
 }
 
-// What a child writes for the test to read: one line per item, in a folder
-// open to the child's user.
-void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
-  std::ofstream out(file);
-  for (const auto& line : lines) out << line << "\n";
-}
-std::vector<std::string> readLines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-std::vector<std::string> promptLines(const std::vector<Prompt>& prompts) {
-  std::vector<std::string> lines;
-  for (const auto& prompt : prompts) lines.push_back(std::to_string(prompt.kind) + " " + std::to_string(prompt.disk));
-  return lines;
-}
-
 // A disk already full of other files takes none of the copy, and is no disk
 // of the set: the person is told so and asked for another in its place, and
 // the set that the copy reports as done is one the suite's own reader gives
@@ -706,25 +753,16 @@ TEST_F(Archives, ACopyThatDoesNotEndPutsLastWeeksCopiesBackOnTheDisksItWrote) {
       if (c.third == kFull) leaveFree(disks[2], 0);
       if (c.third == kRefusing) fs::create_directories(zc::RemovableMedium::partName(disks[2] / "COPIA.ZIP"));
       env.mapDevice("a:", disks[0]);
-      RecordingSink events;
-      writer.Events().advise(&events);
       MediumSwapper swapper(env, [&](int call) {
         const int disk = size_t(call) <= c.answers.size() ? c.answers[size_t(call - 1)] : 0;
         return disk ? disks[size_t(disk - 1)] : fs::path();
       });
-      const int result = backup();
-      writeLines(notes / "prompts", promptLines(events.prompts));
-      int lost = 0;
-      for (const int disk : writer.oldArchivesLost()) lost |= 16 << (disk - 1);
-      return result | lost;
+      return backUpNotingPrompts(notes / "prompts");
     });
     if (child == testsupport::kChildNotSetUp)
       TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
     EXPECT_EQ(child & 15, c.result);
-    std::vector<int> lost;
-    for (int disk = 1; disk <= 3; ++disk)
-      if (child & (16 << (disk - 1))) lost.push_back(disk);
-    EXPECT_EQ(lost, c.lost);
+    EXPECT_EQ(lostDisks(child), c.lost);
     EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
     for (size_t d = 0; d < disks.size(); ++d) {
       const fs::path archive = disks[d] / "COPIA.ZIP";
@@ -1012,15 +1050,7 @@ TEST_F(Archives, AFullTempFolderIsToldByNameAndOnlyADamagedSetAsDamaged) {
   const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(600 * kKiB, 61)},
                                                     {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 62)}};
   writeFiles(files);
-  std::vector<fs::path> media{medium(1)};
-  {
-    VolumeSize volume(200000);
-    MediumSwapper swapper(env, [&](int call) {
-      media.push_back(medium(call + 1));
-      return media.back();
-    });
-    ASSERT_EQ(backup(), zc::kSuccess);
-  }
+  const std::vector<fs::path> media = backUpOnFolderDisks(200000);
   ASSERT_GE(media.size(), 3u);
   const std::string second = testsupport::TestEnvironment::readFile(media[1] / "COPIA.ZIP");
   fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -1092,14 +1122,9 @@ TEST_F(Archives, EachDiskThroughOneDriveIsKnownByWhatItHoldsAndGetsItsOwnCopyBac
        {"0 2", "0 3", "3 1", "3 1"},
        {1}},
   };
-  fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(env.dosDevices(), fs::perms::all);
-  unsetenv(zc::kFolderDrivesVariable);  // the drive is a mount point here
-  const fs::path drive = env.root() / "drive";
+  const fs::path drive = oneDriveOpenToNobody();
   const fs::path notes = env.root() / "notes";
   const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2", env.root() / "real3"};
-  env.mapDevice("a:", drive);
   for (const auto& kind : kinds) {
     const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(kind.data, 81)},
                                                       {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 82)}};
@@ -1123,25 +1148,16 @@ TEST_F(Archives, EachDiskThroughOneDriveIsKnownByWhatItHoldsAndGetsItsOwnCopyBac
                 std::ofstream(drive / "COPIA.ZIP", std::ios::binary) << lastWeeks[size_t(d)];
               }
               if (!oneDrive.insert(0)) return testsupport::kChildNotSetUp;
-              RecordingSink events;
-              writer.Events().advise(&events);
               MediumSwapper swapper([&](int call) {
                 const int answer = size_t(call) <= c.answers.size() ? c.answers[size_t(call - 1)] : 0;
                 return answer != 0 && oneDrive.insert(std::abs(answer) - 1) && answer > 0;
               });
-              const int result = backup();
-              writeLines(notes / "prompts", promptLines(events.prompts));
-              int lost = 0;
-              for (const int disk : writer.oldArchivesLost()) lost |= 16 << (disk - 1);
-              return result | lost;
+              return backUpNotingPrompts(notes / "prompts");
             });
         if (child == testsupport::kChildNotSetUp)
           TW_SKIP_FOR_WANT_OF(std::string("no loop-mounted ") + kind.type + " disks (root, mke2fs, loop devices)");
         EXPECT_EQ(child & 15, zc::kCancelled);
-        std::vector<int> lost;
-        for (int disk = 1; disk <= 3; ++disk)
-          if (child & (16 << (disk - 1))) lost.push_back(disk);
-        EXPECT_EQ(lost, c.lost);
+        EXPECT_EQ(lostDisks(child), c.lost);
         EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
         for (size_t d = 0; d < disks.size(); ++d) {
           const fs::path archive = disks[d] / "COPIA.ZIP";
@@ -1166,18 +1182,13 @@ TEST_F(Archives, ADriveWithNoDiskInItIsAskedForAgainAndTheCopyGoesOnTheDisks) {
   const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(500 * kKiB, 91)},
                                                     {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 92)}};
   writeFiles(files);
-  fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(env.dosDevices(), fs::perms::all);
-  unsetenv(zc::kFolderDrivesVariable);  // the drive is a mount point here
-  const fs::path drive = env.root() / "drive";
+  const fs::path drive = oneDriveOpenToNobody();
   const fs::path notes = env.root() / "notes";
   const fs::path restoredTo = env.root() / "restored";
   for (const auto& folder : {notes, restoredTo}) {
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::all);
   }
-  env.mapDevice("a:", drive);
   env.mapDevice("d:", restoredTo);
   const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2", env.root() / "real3"};
   constexpr int kNotRestored = 11;
@@ -1219,15 +1230,7 @@ TEST_F(Archives, RestoreAsksAgainForADiskThatIsNotTheOneItAskedFor) {
   const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(150000, 95)},
                                                     {"PX/IMGGRU/01.BMP", noise(5000, 96)}};
   writeFiles(files);
-  std::vector<fs::path> media{medium(1)};
-  {
-    VolumeSize volume(40000);
-    MediumSwapper swapper(env, [&](int call) {
-      media.push_back(medium(call + 1));
-      return media.back();
-    });
-    ASSERT_EQ(backup(), zc::kSuccess);
-  }
+  const std::vector<fs::path> media = backUpOnFolderDisks(40000);
   ASSERT_EQ(media.size(), 4u);
   struct Case {
     const char* what;
