@@ -28,16 +28,16 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-bool sendWord(int socket) {
-  const char word = 1;
+bool sendWord(int socket, char word = 1) {
   ssize_t sent;
   do sent = send(socket, &word, 1, MSG_NOSIGNAL);
   while (sent < 0 && errno == EINTR);
   return sent == 1;
 }
 
-// A word within `timeoutMs` (-1: no limit); false at the end of the stream.
-bool receiveWord(int socket, int timeoutMs) {
+// A word within `timeoutMs` (-1: no limit), into `received` when given;
+// false at the end of the stream.
+bool receiveWord(int socket, int timeoutMs, char* received = nullptr) {
   pollfd waiting{socket, POLLIN, 0};
   int ready;
   do ready = poll(&waiting, 1, timeoutMs);
@@ -47,6 +47,7 @@ bool receiveWord(int socket, int timeoutMs) {
   ssize_t got;
   do got = recv(socket, &word, 1, 0);
   while (got < 0 && errno == EINTR);
+  if (got == 1 && received) *received = word;
   return got == 1;
 }
 
@@ -118,7 +119,7 @@ bool madeFileSystem(const fs::path& image, const char* type) {
 
 // An open free loop device over `image`, set to go away when it is last
 // closed or unmounted (keep it open until it is mounted); -1 when there is none.
-int attachLoop(const fs::path& image, std::string& device) {
+int attachLoop(const fs::path& image, std::string& device, bool autoclear = true) {
   const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
   const int backing = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
   int attached = -1;
@@ -131,7 +132,7 @@ int attachLoop(const fs::path& image, std::string& device) {
     if (loop < 0) break;
     loop_config config{};
     config.fd = static_cast<uint32_t>(backing);
-    config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+    config.info.lo_flags = autoclear ? LO_FLAGS_AUTOCLEAR : 0;
     if (ioctl(loop, LOOP_CONFIGURE, &config) == 0) {
       attached = loop;
       break;
@@ -147,7 +148,170 @@ int attachLoop(const fs::path& image, std::string& device) {
   return attached;
 }
 
+// Mounts `image` on `folder` through a new loop device that goes away once
+// it is unmounted; false when it cannot.
+bool mountImage(const fs::path& image, const fs::path& folder, const char* type) {
+  std::string device;
+  const int loop = attachLoop(image, device);
+  if (loop < 0) return false;
+  const bool mounted = mount(device.c_str(), folder.c_str(), type, MS_NOSUID | MS_NODEV, nullptr) == 0;
+  ::close(loop);
+  return mounted;
+}
+
+// Unmounts what is mounted on `folder`, waiting a little for a busy one.
+void unmount(const fs::path& folder) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (umount2(folder.c_str(), 0) == 0 || errno == EINVAL) return;
+    usleep(20000);
+  }
+  umount2(folder.c_str(), MNT_DETACH);
+}
+
+// The root side of inOneDrive: the disk in the drive and the loop devices
+// behind it.
+class DriveSlot {
+ public:
+  DriveSlot(fs::path drive, std::vector<fs::path> images, const char* type, LoopDevices devices)
+      : drive_(std::move(drive)), images_(std::move(images)), type_(type), devices_(devices) {}
+  ~DriveSlot() {
+    eject();
+    if (loop_ >= 0 && devices_ == LoopDevices::Same) ioctl(loop_, LOOP_CLR_FD, 0);
+    if (loop_ >= 0) ::close(loop_);
+  }
+
+  bool eject() {
+    if (mounted_) unmount(drive_);
+    mounted_ = false;
+    return true;
+  }
+
+  bool insert(size_t disk) {
+    if (disk >= images_.size() || !eject()) return false;
+    std::string device;
+    if (devices_ == LoopDevices::Same && loop_ >= 0) {
+      if (!rebind(images_[disk])) return false;
+      device = device_;
+    } else {
+      // The device before stays bound until this one is mounted, so that
+      // this disk comes through another.
+      const int loop = attachLoop(images_[disk], device, devices_ == LoopDevices::NewAtEachInsert);
+      if (loop < 0) return false;
+      if (loop_ >= 0) ::close(loop_);
+      loop_ = loop;
+      device_ = device;
+    }
+    mounted_ = mount(device.c_str(), drive_.c_str(), type_, MS_NOSUID | MS_NODEV, nullptr) == 0;
+    return mounted_;
+  }
+
+ private:
+  // The same device over another image. The kernel lets the old one go
+  // only once the device is closed, and may take a moment.
+  bool rebind(const fs::path& image) {
+    ioctl(loop_, LOOP_CLR_FD, 0);
+    ::close(loop_);
+    loop_ = -1;
+    const int backing = ::open(image.c_str(), O_RDWR | O_CLOEXEC);
+    if (backing < 0) return false;
+    loop_config config{};
+    config.fd = static_cast<uint32_t>(backing);
+    for (int attempt = 0; loop_ < 0 && attempt < 100; ++attempt) {
+      const int loop = ::open(device_.c_str(), O_RDWR | O_CLOEXEC);
+      if (loop >= 0 && ioctl(loop, LOOP_CONFIGURE, &config) == 0) {
+        loop_ = loop;
+        break;
+      }
+      const bool busy = errno == EBUSY;
+      if (loop >= 0) ::close(loop);
+      if (!busy) break;
+      usleep(20000);
+    }
+    ::close(backing);
+    return loop_ >= 0;
+  }
+
+  fs::path drive_;
+  std::vector<fs::path> images_;
+  const char* type_;
+  LoopDevices devices_;
+  int loop_ = -1;
+  std::string device_;
+  bool mounted_ = false;
+};
+
+// What the disk at `folder` holds, copied into `copy`.
+void copyDisk(const fs::path& folder, const fs::path& copy) {
+  std::error_code ignored;
+  fs::remove_all(copy, ignored);
+  fs::create_directories(copy, ignored);
+  for (const auto& entry : fs::directory_iterator(folder, ignored))
+    if (entry.path().filename() != "lost+found")
+      fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive, ignored);
+}
+
 }  // namespace
+
+bool OneDrive::ask(char request) {
+  char done = 0;
+  return sendWord(socket_, request) && receiveWord(socket_, -1, &done) && done == 1;
+}
+
+bool OneDrive::insert(int disk) { return disk >= 0 && disk < 127 && ask(static_cast<char>(disk + 1)); }
+
+bool OneDrive::eject() { return ask(0); }
+
+int inOneDrive(const fs::path& drive, const std::vector<fs::path>& disks, std::uint64_t bytes, const char* type,
+               LoopDevices devices, const std::function<int(OneDrive&)>& body) {
+  return runInChild([&] {
+    if (geteuid() != 0) return notSetUp("loop devices need root");
+    if (!ownMountNamespace()) return notSetUp("a mount namespace of its own");
+    std::error_code ignored;
+    fs::create_directories(drive, ignored);
+    // The drive's folder without a disk is a plain folder this user may write.
+    if (chown(drive.c_str(), kNobody, kNobody) != 0) return notSetUp("giving " + drive.string() + " to nobody");
+    std::vector<fs::path> images;
+    for (const auto& disk : disks) {
+      const fs::path image = disk.parent_path() / ("." + disk.filename().string() + ".img");
+      images.push_back(image);
+      std::ofstream(image, std::ios::binary | std::ios::trunc).close();
+      if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return notSetUp("an image of " + image.string());
+      if (!madeFileSystem(image, type)) return notSetUp(std::string("mke2fs -t ") + type + " " + image.string());
+      if (!mountImage(image, drive, type)) return notSetUp("mounting " + image.string() + " on " + drive.string());
+      const bool given = chown(drive.c_str(), kNobody, kNobody) == 0;
+      unmount(drive);
+      if (!given) return notSetUp("giving the disk of " + image.string() + " to nobody");
+    }
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return notSetUp("a socket pair");
+    int result = kChildNotSetUp;
+    {
+      DriveSlot slot(drive, images, type, devices);
+      const pid_t child = fork();
+      if (child == 0) {
+        ::close(sockets[0]);
+        OneDrive oneDrive(sockets[1]);
+        _exit(becomeNobody() ? body(oneDrive) : kChildNotSetUp);
+      }
+      ::close(sockets[1]);
+      char request = 0;
+      while (child > 0 && receiveWord(sockets[0], -1, &request)) {
+        const bool done = request == 0 ? slot.eject() : slot.insert(static_cast<size_t>(request - 1));
+        if (!sendWord(sockets[0], done ? 1 : 0)) break;
+      }
+      ::close(sockets[0]);
+      if (child > 0) result = waitForChild(child);
+    }
+    for (size_t k = 0; k < disks.size(); ++k) {
+      if (mountImage(images[k], drive, type)) {
+        copyDisk(drive, disks[k]);
+        unmount(drive);
+      }
+      fs::remove(images[k], ignored);
+    }
+    return result;
+  });
+}
 
 int runInChild(const std::function<int()>& body) {
   const pid_t child = fork();

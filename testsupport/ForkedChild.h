@@ -39,6 +39,39 @@ int onSmallDisks(const std::vector<std::filesystem::path>& folders, std::uint64_
 int onLoopDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t bytes, const char* type,
                 const std::function<int()>& body, const std::function<void()>& asRoot = {});
 
+// How the disks of one drive reach it: every disk through the same loop
+// device (one device number for every disk, as a floppy drive gives), or
+// each insert through another device than the one before (the number a disk
+// had may come back with another disk).
+enum class LoopDevices { Same, NewAtEachInsert };
+
+// The drive of inOneDrive, as the body sees it: root swaps its disk on request.
+class OneDrive {
+ public:
+  // Disk `disk` (from 0) mounted on the drive's folder, once whatever was
+  // there is unmounted; false when that could not be done.
+  bool insert(int disk);
+  // Nothing mounted on the drive's folder: a plain folder of the system disk.
+  bool eject();
+
+ private:
+  friend int inOneDrive(const std::filesystem::path&, const std::vector<std::filesystem::path>&, std::uint64_t,
+                        const char*, LoopDevices, const std::function<int(OneDrive&)>&);
+  explicit OneDrive(int socket) : socket_(socket) {}
+  bool ask(char request);
+  int socket_;
+};
+
+// Runs `body` in a child as user nobody with `drive` as a removable drive
+// whose disks are swapped in it by unmount and mount, as a person swaps
+// sticks in one port: disk k a file system of `type` made by mke2fs on an
+// image of `bytes` bytes beside `disks[k]`, all made alike, the root of each
+// owned by nobody. Nothing is mounted on `drive` at the start. Afterwards
+// `disks[k]` holds a copy of what disk k holds. It needs what onLoopDisks
+// needs, and says so in the same way.
+int inOneDrive(const std::filesystem::path& drive, const std::vector<std::filesystem::path>& disks, std::uint64_t bytes,
+               const char* type, LoopDevices devices, const std::function<int(OneDrive&)>& body);
+
 // Runs `body` in a child as a user other than root (nobody, when the test
 // runs as root): permissions hold for it. The files it must reach have to
 // be open to that user.

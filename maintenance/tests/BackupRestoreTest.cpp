@@ -97,6 +97,7 @@ class BackupRestore : public testing::Test {
                                                                  "RESTAURACION DE ARCHIVOS|" + today + "|8"}));
   }
 
+  zipctl_test::FolderDrive folderDrive;
   PointOfSale pos;
   std::map<std::string, std::string> set;
 };

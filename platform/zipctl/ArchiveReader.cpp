@@ -16,6 +16,7 @@
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/ArchiveWriter.h"
+#include "platform/zipctl/ContentPrint.h"
 #include "platform/zipctl/ItemList.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/SplitLayout.h"
@@ -163,18 +164,29 @@ int ArchiveReader::run() {
     std::vector<fs::path> segments(static_cast<size_t>(disks));
     if (const int r = staging.copyIn(single, "segment" + std::to_string(disks), segments.back()))
       return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
+    // The disks read so far, known by their bytes.
+    std::vector<ContentPrint> read{printOf(segments.back()).value_or(ContentPrint{})};
     for (int d = 1; d < disks; ++d) {
-      fs::path medium;
-      EndRecord other;
-      // A medium that holds the end of a set, or a first disk without the
-      // spanning signature, is the wrong disk: ask again.
-      do {
-        if (!askForDisk(kPromptDiskOfSet, d, disks)) return kCancelled;
-        medium = resolveNow(path);
-      } while (!fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
-               (d == 1 && !startsWithSpanning(medium)));
-      if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segments[static_cast<size_t>(d - 1)]))
-        return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
+      fs::path& segment = segments[static_cast<size_t>(d - 1)];
+      for (;;) {
+        fs::path medium;
+        EndRecord other;
+        // A medium that holds the end of a set, or a first disk without the
+        // spanning signature, is the wrong disk: ask again.
+        do {
+          if (!askForDisk(kPromptDiskOfSet, d, disks)) return kCancelled;
+          medium = resolveNow(path);
+        } while (!fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
+                 (d == 1 && !startsWithSpanning(medium)));
+        if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segment))
+          return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
+        // A disk already read is not this one either.
+        const auto print = printOf(segment);
+        if (!print || std::find(read.begin(), read.end(), *print) == read.end()) {
+          read.push_back(print.value_or(ContentPrint{}));
+          break;
+        }
+      }
     }
     single = staging.path() / "joined.zip";
     int writeFailure = 0;

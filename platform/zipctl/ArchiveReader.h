@@ -7,7 +7,8 @@
 //
 // A split archive on a removable drive is read from its media: when the
 // medium at the drive does not hold the end of the archive, the disk prompt
-// asks for the last disk; then for each other disk, in order. Its segments
+// asks for the last disk; then for each other disk, in order, and again for
+// a disk already read (known by its bytes, ContentPrint.h). Its segments
 // are joined in a staging folder in the temp folder and read from there; a
 // write the temp folder refuses fails the action with kTempWriteFailed,
 // not with an error of the archive.

@@ -12,6 +12,7 @@
 
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/WholeCopy.h"
 
 namespace fs = std::filesystem;
@@ -94,12 +95,7 @@ fs::path RemovableMedium::partName(const fs::path& final) {
   return final.parent_path() / ("." + final.filename().string() + ".part");
 }
 
-int RemovableMedium::diskInDrive() const {
-  struct stat info {};
-  if (::stat(final_.c_str(), &info) != 0) return -1;
-  const auto found = std::find(written_.begin(), written_.end(), std::pair{info.st_dev, info.st_ino});
-  return found == written_.end() ? -1 : static_cast<int>(found - written_.begin());
-}
+int RemovableMedium::diskInDrive() const { return hasMedium(archivePath_) ? matchingPrint(final_, written_) : -1; }
 
 int RemovableMedium::begin(int disk, uint64_t& capacity) { return ready(disk, disk > 0, Request::Next, capacity); }
 
@@ -109,8 +105,8 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t& capaci
     final_ = resolveNow(archivePath_);
     std::error_code error;
     if (final_.empty() || !fs::is_directory(final_.parent_path(), error)) return kArchiveWriteFailed;
-    // The drive still holds a disk of this copy: it was not changed.
-    if (diskInDrive() >= 0) {
+    // No disk in the drive, or one of this copy: it was not changed.
+    if (!hasMedium(archivePath_) || diskInDrive() >= 0) {
       request = Request::Next;
       continue;
     }
@@ -194,11 +190,12 @@ int RemovableMedium::finish(bool last) {
   if (oldArchive_) replaced_.insert(disk_);
   open_ = false;
   oldArchive_ = false;
-  struct stat info {};
-  if (::stat(final_.c_str(), &info) == 0) written_.emplace_back(info.st_dev, info.st_ino);
   if (last) {
     dropKept();
     replaced_.clear();
+  } else {
+    // Known from now on by its bytes, while other disks are asked for.
+    written_.push_back(printOf(final_).value_or(ContentPrint{}));
   }
   return kSuccess;
 }

@@ -20,7 +20,10 @@
 // and another disk is asked for in its place.
 // A drive that still holds a segment of this archive when the next disk is
 // asked for was not changed: the disk is asked for again, so a forgotten swap
-// never writes one disk of the copy over another.
+// never writes one disk of the copy over another. A disk is known by the
+// segment it holds, byte for byte (ContentPrint.h). A drive with nothing
+// mounted on it holds no disk (DriveMedium.h): the disk is asked for again,
+// the first one too, and nothing is written on the system disk.
 //
 // The copies of the old archives wait on the hard disk until the last
 // segment is written. A copy that fails or is given up half-way (a disk
@@ -33,16 +36,14 @@
 // The size of a volume is the setting TW_VOLUME_SIZE (bytes), else what this
 // user may write on the medium (less the blocks a file of that size takes
 // for its block map), counting the archive file it replaces.
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "platform/zipctl/ContentPrint.h"
 #include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
 
@@ -85,11 +86,12 @@ class RemovableMedium : public VolumeSink {
   static std::filesystem::path partName(const std::filesystem::path& final);
 
  private:
-  using Segments = std::vector<std::pair<dev_t, ino_t>>;
+  using Segments = std::vector<ContentPrint>;
   // Disk `disk` in the drive, asked for by `request` when `ask`, and ready
   // for its segment.
   int ready(int disk, bool ask, Request request, uint64_t& capacity);
-  // The disk of this copy whose segment the archive file at `final_` is, or -1.
+  // The disk of this copy whose segment the archive file at `final_` is, or
+  // -1 (also when the drive holds no disk).
   int diskInDrive() const;
   // The old archive, about to be replaced, copied to the hard disk (or let
   // go by the person).

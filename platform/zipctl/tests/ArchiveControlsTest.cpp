@@ -33,6 +33,37 @@ class VolumeSize {
   ~VolumeSize() { unsetenv(zc::kVolumeSizeVariable); }
 };
 
+// What a child writes for the test to read: one line per item, in a folder
+// open to the child's user.
+void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file);
+  for (const auto& line : lines) out << line << "\n";
+}
+std::vector<std::string> readLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+std::vector<std::string> promptLines(const std::vector<Prompt>& prompts) {
+  std::vector<std::string> lines;
+  for (const auto& prompt : prompts) lines.push_back(std::to_string(prompt.kind) + " " + std::to_string(prompt.disk));
+  return lines;
+}
+
+// A copy's end as a child tells it: the result in the low bits, and a bit
+// for each disk (from 1) told as no longer holding last week's copy.
+int copyEnd(int result, const std::vector<int>& lost) {
+  for (const int disk : lost) result |= 16 << (disk - 1);
+  return result;
+}
+std::vector<int> lostDisks(int copyEnd) {
+  std::vector<int> lost;
+  for (int disk = 1; disk <= 3; ++disk)
+    if (copyEnd & (16 << (disk - 1))) lost.push_back(disk);
+  return lost;
+}
+
 // What a disk holds after a copy.
 enum Left { kWhole, kSegment, kOld, kNone };
 
@@ -71,6 +102,40 @@ class Archives : public testing::Test {
     reader.setMinorStatusFlag(true);
     reader.setAction(zc::ArchiveReader::kActionExtract);
     return reader.Result();
+  }
+
+  // Drive A: as a mount point (no folder drive) for inOneDrive, the test's
+  // world open to the child's user: the drive's folder.
+  fs::path oneDriveOpenToNobody() {
+    fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(env.dosDevices(), fs::perms::all);
+    unsetenv(zc::kFolderDrivesVariable);
+    const fs::path drive = env.root() / "drive";
+    env.mapDevice("a:", drive);
+    return drive;
+  }
+
+  // BACKUP in a child: its prompts (kind and disk) written to `notes`, its
+  // end as copyEnd tells it.
+  int backUpNotingPrompts(const fs::path& notes) {
+    RecordingSink events;
+    writer.Events().advise(&events);
+    const int result = backup();
+    writeLines(notes, promptLines(events.prompts));
+    return copyEnd(result, writer.oldArchivesLost());
+  }
+
+  // The files written by BACKUP on as many folder disks as they take, of
+  // `volume` bytes each: the disks, first to last (none when it failed).
+  std::vector<fs::path> backUpOnFolderDisks(size_t volume) {
+    std::vector<fs::path> media{medium(1)};
+    VolumeSize size(volume);
+    MediumSwapper swapper(env, [&](int call) {
+      media.push_back(medium(call + 1));
+      return media.back();
+    });
+    return backup() == zc::kSuccess ? media : std::vector<fs::path>{};
   }
 
   std::map<std::string, std::string> restored(const fs::path& folder) const {
@@ -120,6 +185,7 @@ class Archives : public testing::Test {
     fs::remove_all(extracted);
   }
 
+  FolderDrive folderDrive;
   testsupport::TestEnvironment env;
   zc::ArchiveWriter writer;
   zc::ArchiveReader reader;
@@ -547,24 +613,6 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
   }
 }
 
-// What a child writes for the test to read: one line per item, in a folder
-// open to the child's user.
-void writeLines(const fs::path& file, const std::vector<std::string>& lines) {
-  std::ofstream out(file);
-  for (const auto& line : lines) out << line << "\n";
-}
-std::vector<std::string> readLines(const fs::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-std::vector<std::string> promptLines(const std::vector<Prompt>& prompts) {
-  std::vector<std::string> lines;
-  for (const auto& prompt : prompts) lines.push_back(std::to_string(prompt.kind) + " " + std::to_string(prompt.disk));
-  return lines;
-}
-
 // A disk already full of other files takes none of the copy, and is no disk
 // of the set: the person is told so and asked for another in its place, and
 // the set that the copy reports as done is one the suite's own reader gives
@@ -705,25 +753,16 @@ TEST_F(Archives, ACopyThatDoesNotEndPutsLastWeeksCopiesBackOnTheDisksItWrote) {
       if (c.third == kFull) leaveFree(disks[2], 0);
       if (c.third == kRefusing) fs::create_directories(zc::RemovableMedium::partName(disks[2] / "COPIA.ZIP"));
       env.mapDevice("a:", disks[0]);
-      RecordingSink events;
-      writer.Events().advise(&events);
       MediumSwapper swapper(env, [&](int call) {
         const int disk = size_t(call) <= c.answers.size() ? c.answers[size_t(call - 1)] : 0;
         return disk ? disks[size_t(disk - 1)] : fs::path();
       });
-      const int result = backup();
-      writeLines(notes / "prompts", promptLines(events.prompts));
-      int lost = 0;
-      for (const int disk : writer.oldArchivesLost()) lost |= 16 << (disk - 1);
-      return result | lost;
+      return backUpNotingPrompts(notes / "prompts");
     });
     if (child == testsupport::kChildNotSetUp)
       TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
     EXPECT_EQ(child & 15, c.result);
-    std::vector<int> lost;
-    for (int disk = 1; disk <= 3; ++disk)
-      if (child & (16 << (disk - 1))) lost.push_back(disk);
-    EXPECT_EQ(lost, c.lost);
+    EXPECT_EQ(lostDisks(child), c.lost);
     EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
     for (size_t d = 0; d < disks.size(); ++d) {
       const fs::path archive = disks[d] / "COPIA.ZIP";
@@ -1011,15 +1050,7 @@ TEST_F(Archives, AFullTempFolderIsToldByNameAndOnlyADamagedSetAsDamaged) {
   const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(600 * kKiB, 61)},
                                                     {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 62)}};
   writeFiles(files);
-  std::vector<fs::path> media{medium(1)};
-  {
-    VolumeSize volume(200000);
-    MediumSwapper swapper(env, [&](int call) {
-      media.push_back(medium(call + 1));
-      return media.back();
-    });
-    ASSERT_EQ(backup(), zc::kSuccess);
-  }
+  const std::vector<fs::path> media = backUpOnFolderDisks(200000);
   ASSERT_GE(media.size(), 3u);
   const std::string second = testsupport::TestEnvironment::readFile(media[1] / "COPIA.ZIP");
   fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -1054,5 +1085,176 @@ TEST_F(Archives, AFullTempFolderIsToldByNameAndOnlyADamagedSetAsDamaged) {
     for (const auto& entry : fs::directory_iterator(temp))
       EXPECT_FALSE(entry.path().filename().string().starts_with("tw-archive-")) << "left in the temp folder";
     fs::remove_all(temp);
+  }
+}
+
+// One drive for every disk, as the README sets it up: each disk mounted on
+// the drive's folder in turn, through the same loop device for every disk
+// or through another at each insert, the disks formatted and written alike,
+// so that device and inode numbers tell no disk from another. A copy given
+// up after its first disks gives each disk given back its own copy of last
+// week, whole; a disk of this copy given where another is asked for is
+// known for the disk it is; a disk not given back is named.
+TEST_F(Archives, EachDiskThroughOneDriveIsKnownByWhatItHoldsAndGetsItsOwnCopyBack) {
+  constexpr size_t kKiB = 1024;
+  struct Disks {
+    const char* type;
+    size_t disk, data, lastWeek;  // sizes: three disks take the copy
+  } kinds[] = {{"ext2", 256 * kKiB, 500 * kKiB, 200 * kKiB}, {"ext4", 4 << 20, 5632 * kKiB, 2 << 20}};
+  struct Case {
+    const char* what;
+    // The disk (from 1) put in the drive at each prompt, then OK; a
+    // negative one put in, then Cancel; 0: Cancel.
+    std::vector<int> answers;
+    std::vector<std::string> prompts;  // kind and disk
+    std::vector<int> lost;             // disks told as no longer holding last week's copy
+  } cases[] = {
+      {"cancelled at the second disk with it in the drive, the third given for the first",
+       {-2, 3, 1},
+       {"0 2", "3 1", "3 1"},
+       {}},
+      {"cancelled at the third disk with it in the drive, the first given for the second, the second for the first",
+       {1, 2, -3, 2, 1},
+       {"0 2", "0 2", "0 3", "3 1", "3 1"},
+       {}},
+      {"cancelled at the third disk with the second in the drive, the first not given back",
+       {2, 0, 3, 0},
+       {"0 2", "0 3", "3 1", "3 1"},
+       {1}},
+  };
+  const fs::path drive = oneDriveOpenToNobody();
+  const fs::path notes = env.root() / "notes";
+  const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2", env.root() / "real3"};
+  for (const auto& kind : kinds) {
+    const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(kind.data, 81)},
+                                                      {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 82)}};
+    writeFiles(files);
+    // Of one size, so that each disk's history is the others'.
+    std::vector<std::string> lastWeeks;
+    for (unsigned d = 0; d < 3; ++d) lastWeeks.push_back(noise(kind.lastWeek, 83 + d));
+    for (const auto devices : {testsupport::LoopDevices::Same, testsupport::LoopDevices::NewAtEachInsert}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(
+            std::string(kind.type) +
+            (devices == testsupport::LoopDevices::Same ? ", one device: " : ", a new device at each insert: ") +
+            c.what);
+        fs::remove_all(notes);
+        fs::create_directories(notes);
+        fs::permissions(notes, fs::perms::all);
+        const int child =
+            testsupport::inOneDrive(drive, disks, kind.disk, kind.type, devices, [&](testsupport::OneDrive& oneDrive) {
+              for (int d = 0; d < 3; ++d) {
+                if (!oneDrive.insert(d)) return testsupport::kChildNotSetUp;
+                std::ofstream(drive / "COPIA.ZIP", std::ios::binary) << lastWeeks[size_t(d)];
+              }
+              if (!oneDrive.insert(0)) return testsupport::kChildNotSetUp;
+              MediumSwapper swapper([&](int call) {
+                const int answer = size_t(call) <= c.answers.size() ? c.answers[size_t(call - 1)] : 0;
+                return answer != 0 && oneDrive.insert(std::abs(answer) - 1) && answer > 0;
+              });
+              return backUpNotingPrompts(notes / "prompts");
+            });
+        if (child == testsupport::kChildNotSetUp)
+          TW_SKIP_FOR_WANT_OF(std::string("no loop-mounted ") + kind.type + " disks (root, mke2fs, loop devices)");
+        EXPECT_EQ(child & 15, zc::kCancelled);
+        EXPECT_EQ(lostDisks(child), c.lost);
+        EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
+        for (size_t d = 0; d < disks.size(); ++d) {
+          const fs::path archive = disks[d] / "COPIA.ZIP";
+          EXPECT_FALSE(fs::exists(zc::RemovableMedium::partName(archive))) << d + 1;
+          if (std::find(c.lost.begin(), c.lost.end(), int(d) + 1) == c.lost.end()) {
+            EXPECT_TRUE(fs::exists(archive) && testsupport::TestEnvironment::readFile(archive) == lastWeeks[d])
+                << "last week's copy on disk " << d + 1;
+          }
+        }
+        EXPECT_TRUE(fs::is_empty(drive)) << "written on the system disk";
+        for (const auto& disk : disks) fs::remove_all(disk);
+      }
+    }
+  }
+}
+
+// A drive with nothing mounted on it is a drive without a disk, as a floppy
+// drive is: the copy asks for the disk again, at the start and at a later
+// disk, and never writes onto the system disk in the medium's place.
+TEST_F(Archives, ADriveWithNoDiskInItIsAskedForAgainAndTheCopyGoesOnTheDisks) {
+  constexpr size_t kKiB = 1024;
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(500 * kKiB, 91)},
+                                                    {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 92)}};
+  writeFiles(files);
+  const fs::path drive = oneDriveOpenToNobody();
+  const fs::path notes = env.root() / "notes";
+  const fs::path restoredTo = env.root() / "restored";
+  for (const auto& folder : {notes, restoredTo}) {
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all);
+  }
+  env.mapDevice("d:", restoredTo);
+  const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2", env.root() / "real3"};
+  constexpr int kNotRestored = 11;
+  const int child = testsupport::inOneDrive(
+      drive, disks, 256 * kKiB, "ext2", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& oneDrive) {
+        RecordingSink written;
+        writer.Events().advise(&written);
+        int backedUp = 0;
+        {
+          // OK with the drive empty, then OK with the disk in it.
+          MediumSwapper swapper(
+              [&](int call) { return call <= 6 && (call % 2 ? oneDrive.eject() : oneDrive.insert(call / 2 - 1)); });
+          backedUp = backup();
+        }
+        writeLines(notes / "prompts", promptLines(written.prompts));
+        if (backedUp != zc::kSuccess) return backedUp + 11 * kNotRestored;
+        RecordingSink read;
+        reader.Events().advise(&read);
+        MediumSwapper swapper([&](int call) {
+          const Prompt& prompt = read.prompts.back();
+          return call <= 4 && oneDrive.insert(prompt.kind == zc::kPromptDiskOfSet ? prompt.disk - 1 : 2);
+        });
+        return backedUp + 11 * restore("D:\\");
+      });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
+  EXPECT_EQ(child % 11, zc::kSuccess) << "the copy";
+  EXPECT_EQ(child / 11, zc::kSuccess) << "the restore";
+  EXPECT_EQ(readLines(notes / "prompts"), (std::vector<std::string>{"0 1", "0 1", "0 2", "0 2", "0 3", "0 3"}));
+  EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
+  expectDisks(disks, {kSegment, kSegment, kSegment}, files, "");
+  EXPECT_TRUE(fs::is_empty(drive)) << "written on the system disk";
+}
+
+// RESTORE knows each disk of a set by what it holds: the first starts the
+// set, the last ends it, and a disk already read is not read again. Any
+// other disk than the one asked for is asked for again.
+TEST_F(Archives, RestoreAsksAgainForADiskThatIsNotTheOneItAskedFor) {
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(150000, 95)},
+                                                    {"PX/IMGGRU/01.BMP", noise(5000, 96)}};
+  writeFiles(files);
+  const std::vector<fs::path> media = backUpOnFolderDisks(40000);
+  ASSERT_EQ(media.size(), 4u);
+  struct Case {
+    const char* what;
+    std::vector<int> answers;  // the disk (from 1) given at each prompt
+    std::vector<std::string> prompts;
+  } cases[] = {
+      {"the last disk given for the first", {4, 4, 1, 2, 3}, {"0 1", "1 1", "1 1", "1 2", "1 3"}},
+      {"the first disk given for the second", {4, 1, 1, 2, 3}, {"0 1", "1 1", "1 2", "1 2", "1 3"}},
+      {"the second disk given again for the third", {4, 1, 2, 2, 3}, {"0 1", "1 1", "1 2", "1 3", "1 3"}},
+  };
+  const fs::path destination = env.root() / "restored";
+  env.mapDevice("d:", destination);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(destination);
+    fs::create_directories(destination);
+    env.mapDevice("a:", media.front());
+    RecordingSink read;
+    reader.Events().advise(&read);
+    MediumSwapper swapper(env, [&](int call) {
+      return size_t(call) <= c.answers.size() ? media[size_t(c.answers[size_t(call - 1)] - 1)] : fs::path();
+    });
+    EXPECT_EQ(restore("D:\\"), zc::kSuccess);
+    EXPECT_EQ(promptLines(read.prompts), c.prompts);
+    EXPECT_TRUE(restored(destination) == files) << "the set given back identical";
   }
 }

@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "platform/forms/MessageBox.h"
 #include "platform/zipctl/ArchiveEvents.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace zipctl_test {
@@ -52,22 +54,36 @@ class RecordingSink : public platform::zipctl::ArchiveEvents {
 };
 
 // Answers each disk prompt by mounting the medium that `next` names (an
-// empty path: Cancel), as a person swapping floppies would.
+// empty path: Cancel), as a person swapping floppies would; or by what
+// `change` does to the drive, OK when it says so, else Cancel.
 class MediumSwapper {
  public:
   MediumSwapper(const testsupport::TestEnvironment& env, std::function<fs::path(int call)> next)
-      : previous_(platform::forms::setAnswerer([&env, next, this](const platform::forms::MessageBoxRequest& box) {
+      : MediumSwapper([&env, next](int call) {
+          const fs::path medium = next(call);
+          if (!medium.empty()) env.mapDevice("a:", medium);
+          return !medium.empty();
+        }) {}
+  explicit MediumSwapper(std::function<bool(int call)> change)
+      : previous_(platform::forms::setAnswerer([change, this](const platform::forms::MessageBoxRequest& box) {
           boxes.push_back(box);
-          const fs::path medium = next(static_cast<int>(boxes.size()));
-          if (medium.empty()) return int(platform::forms::vbCancel);
-          env.mapDevice("a:", medium);
-          return int(platform::forms::vbOK);
+          return int(change(static_cast<int>(boxes.size())) ? platform::forms::vbOK : platform::forms::vbCancel);
         })) {}
   ~MediumSwapper() { platform::forms::setAnswerer(previous_); }
   std::vector<platform::forms::MessageBoxRequest> boxes;
 
  private:
   platform::forms::Answerer previous_;
+};
+
+// Drive A: taken as a plain folder while the object lives: the tests' disks
+// are folders of the test's own, not mount points.
+class FolderDrive {
+ public:
+  FolderDrive() { setenv(platform::zipctl::kFolderDrivesVariable, "A:", 1); }
+  ~FolderDrive() { unsetenv(platform::zipctl::kFolderDrivesVariable); }
+  FolderDrive(const FolderDrive&) = delete;
+  FolderDrive& operator=(const FolderDrive&) = delete;
 };
 
 // What this user may still write on the disk of `folder`.
