@@ -45,6 +45,7 @@ enum class Link {
   SilentAfterTheFirstPiece,  // nothing more once the first piece reached the cash box
   KeepsReporting,            // a piece every 15 s, for longer than the quiet bound and than 530 s
   QuietThenAnswers,          // quiet past the bound, then it answers the state question and goes on
+  EndsWhileAsked,            // quiet past the bound, its end comes while the state question waits
 };
 
 TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
@@ -55,18 +56,23 @@ TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
     CBC_Modes mode;
     std::int32_t keep;  // RemainingChange given to CBC_Blind_By_Value
     Link link;
+    int paceMs;  // between the pieces the machine moves
     bool result;
     int error;
     bool asked;  // the machine got the state question
   } cases[] = {
-      {"to the initial levels, silent after the reply", CBC_Blind, 0, Link::SilentAfterTheReply, false, 90, true},
-      {"to the initial levels, silent after the first piece", CBC_Blind, 0, Link::SilentAfterTheFirstPiece, false, 90,
-       true},
-      {"keeping 80,00, silent after the reply", CBC_Blind_By_Value, 8000, Link::SilentAfterTheReply, false, 90, true},
-      {"keeping 80,00, silent after the first piece", CBC_Blind_By_Value, 8000, Link::SilentAfterTheFirstPiece, false,
+      {"to the initial levels, silent after the reply", CBC_Blind, 0, Link::SilentAfterTheReply, 0, false, 90, true},
+      {"to the initial levels, silent after the first piece", CBC_Blind, 0, Link::SilentAfterTheFirstPiece, 0, false,
        90, true},
-      {"to the initial levels, a piece every 15 s", CBC_Blind, 0, Link::KeepsReporting, true, 0, false},
-      {"keeping 80,00, quiet 20 s, then answering", CBC_Blind_By_Value, 8000, Link::QuietThenAnswers, true, 0, true},
+      {"keeping 80,00, silent after the reply", CBC_Blind_By_Value, 8000, Link::SilentAfterTheReply, 0, false, 90,
+       true},
+      {"keeping 80,00, silent after the first piece", CBC_Blind_By_Value, 8000, Link::SilentAfterTheFirstPiece, 0,
+       false, 90, true},
+      {"to the initial levels, a piece every 15 s", CBC_Blind, 0, Link::KeepsReporting, 15000, true, 0, false},
+      {"keeping 80,00, quiet 20 s, then answering", CBC_Blind_By_Value, 8000, Link::QuietThenAnswers, 1500, true, 0,
+       true},
+      {"to the initial levels, quiet 20 s, its end while asked", CBC_Blind, 0, Link::EndsWhileAsked, 1500, true, 0,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,9 +80,7 @@ TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
     setLevel(1000, 9, false);
     for (auto value : {1, 2, 5}) server.machine().find(value, true)->cashBox = 0;
     server.machine().find(1000, false)->cashBox = 3;  // taken in before the closing
-    server.machine().setPieceInterval(c.link == Link::KeepsReporting     ? 15000
-                                      : c.link == Link::QuietThenAnswers ? 1500
-                                                                         : 0);
+    server.machine().setPieceInterval(c.paceMs);
     connect();
     const std::int64_t stockBefore = server.machine().stockValue();
 
@@ -134,6 +138,24 @@ TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
       case Link::QuietThenAnswers:
         steps = {{[&] { return piecesSeen == 1; }, quietFromHere},
                  {arrivedState, [&] { server.timeline().advance(1500 * 60); }}};
+        break;
+      case Link::EndsWhileAsked:
+        steps = {
+            {[&] { return piecesSeen == 1; },
+             [&] {
+               server.script(wire::C_STATE, standins::controller::ReplyScript::delayed(200000, 1));
+               quietFromHere();
+             }},
+            {arrivedState, [&] { server.timeline().advance(1500 * 60); }},
+            // The rest and the end were read while the question waits;
+            // the host calls meanwhile and is refused as busy.
+            {[&] { return till->machine().State() == wire::kStateAtRest && till->machine().eventsQueued(); },
+             [&] {
+               std::int32_t in = 0, out = 0;
+               EXPECT_FALSE(till->Charge(500, in, out));
+               EXPECT_EQ(traces(), (std::vector<std::string>{"CashBoxControl Inici", "Charge Inici", "Charge Fi 2"}));
+               server.timeline().advance(200000);
+             }}};
         break;
     }
     // Should the call not end, the play gives up and closes the dead link,
