@@ -15,6 +15,7 @@
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/Qlbox.h"
+#include "payment/windows/QuietLink.h"
 #include "payment/windows/Topmost.h"
 #include "platform/clock/Clock.h"
 #include "platform/debugout/DebugOut.h"
@@ -39,15 +40,11 @@ const std::string kCrLf = "\r\n";
 constexpr int kSettleMs = 1000;
 // How long a settle waits for a machine that neither comes to rest nor
 // reports anything: then it has ignored the stops, and the window ends
-// rather than hold the till for good.
+// rather than hold the till for good. It stays above the quiet link's bound
+// and its question's wait (5 s), so that a dead link is told as such and
+// not as a stop the machine ignored.
 constexpr double kSettleBoundMs = 30000;
-// How long the link may carry nothing while an operation is open before the
-// machine is asked whether it is still there. The question's own wait
-// (5 s) comes on top, and both stay below the settle's bound, so that a
-// dead link is told as such and not as a stop the machine ignored. A
-// machine that waits for a customer says nothing for long: it is asked
-// again every time the bound runs out.
-constexpr double kQuietLinkMs = 20000;
+static_assert(kQuietLinkMs + 5000 < kSettleBoundMs);
 
 }  // namespace
 
@@ -97,7 +94,7 @@ OperationWindow::OperationWindow(std::string name, Rules rules)
   settle_->setInterval(kSettleMs);
   connect(settle_, &QTimer::timeout, this, guarded([this] { settleTick(); }));
   linkWatch_ = new QTimer(this);
-  linkWatch_->setInterval(1000);
+  linkWatch_->setInterval(kLinkCheckMs);
   connect(linkWatch_, &QTimer::timeout, this, guarded([this] { watchLink(); }));
 }
 
@@ -315,11 +312,8 @@ void OperationWindow::settleTick() {
 }
 
 void OperationWindow::watchLink() {
-  if (closeRequested_ || !isVisible() || TW->State() == wire::kStateOff) return;
-  // A link quiet since before the window opened was only idle.
-  const double quietMs = std::min(TW->quietForMs(), platform::clock::monotonicMs() - openedMs_);
-  if (quietMs < kQuietLinkMs) return;
-  TW->askState();
+  if (closeRequested_ || !isVisible()) return;
+  askWhenQuiet(*TW, openedMs_);
 }
 
 void OperationWindow::settled() {

@@ -339,12 +339,10 @@ void CashMachine::continuePayout() {
       send(wire::E_NOTEHELDINBEZEL, {"1"});
       return;
     }
-    if (pieceIntervalMs_ > 0 && scheduler_) {
-      scheduler_(pieceIntervalMs_, [this, generation = payoutGeneration_] {
-        if (generation == payoutGeneration_ && !payoutLeft_.empty()) continuePayout();
-      });
+    if (paceNext([this] {
+          if (!payoutLeft_.empty()) continuePayout();
+        }))
       return;
-    }
   }
   payoutLeft_.clear();
   endOperation(0, "");
@@ -423,20 +421,44 @@ void CashMachine::moveToCashBox(const std::vector<int>& pieces) {
   report_ = Report::ToCashBox;
   payoutTarget_ = total;
   changeState(wire::kStateMoving);
-  const int error = std::exchange(emptyingFaultError_, 0);
-  const int stopAfter = std::exchange(emptyingFaultAfter_, -1);
-  int moved = 0;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    Denomination& d = denominations_[i];
-    for (int n = 0; n < pieces[i]; ++n, ++moved) {
-      if (moved == stopAfter) return endOperation(error, errorText(error));
-      --d.level;
-      ++d.cashBox;
-      operation_.toCashBox += d.value;
-      send(wire::E_VALUETOCASHBOX, {number(operation_.toCashBox), number(total), number(operation_.number)});
+  emptyingLeft_ = pieces;
+  emptyingStopError_ = std::exchange(emptyingFaultError_, 0);
+  emptyingStopAfter_ = std::exchange(emptyingFaultAfter_, -1);
+  piecesMoved_ = 0;
+  ++payoutGeneration_;
+  continueEmptying();
+}
+
+void CashMachine::continueEmptying() {
+  for (;;) {
+    const auto next = std::find_if(emptyingLeft_.begin(), emptyingLeft_.end(), [](int n) { return n > 0; });
+    if (next == emptyingLeft_.end()) break;
+    if (piecesMoved_ == emptyingStopAfter_) {
+      emptyingLeft_.clear();
+      return endOperation(emptyingStopError_, errorText(emptyingStopError_));
     }
+    Denomination& d = denominations_[static_cast<std::size_t>(next - emptyingLeft_.begin())];
+    --*next;
+    --d.level;
+    ++d.cashBox;
+    ++piecesMoved_;
+    operation_.toCashBox += d.value;
+    send(wire::E_VALUETOCASHBOX, {number(operation_.toCashBox), number(payoutTarget_), number(operation_.number)});
+    if (paceNext([this] {
+          if (!emptyingLeft_.empty()) continueEmptying();
+        }))
+      return;
   }
+  emptyingLeft_.clear();
   endOperation(0, "");
+}
+
+bool CashMachine::paceNext(std::function<void()> next) {
+  if (pieceIntervalMs_ <= 0 || !scheduler_) return false;
+  scheduler_(pieceIntervalMs_, [this, generation = payoutGeneration_, next = std::move(next)] {
+    if (generation == payoutGeneration_) next();
+  });
+  return true;
 }
 
 Outcome CashMachine::emptyDevice(int kind) {
@@ -494,6 +516,7 @@ void CashMachine::reset() {
   pending_ = Pending::None;
   operationOpen_ = false;
   payoutLeft_.clear();
+  emptyingLeft_.clear();
   ++payoutGeneration_;
   afterReply_ = nullptr;
   changeState(wire::kStateAtRest);

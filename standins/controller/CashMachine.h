@@ -77,8 +77,8 @@ class CashMachine {
   // EmptyDeviceSpecific) stops with `error` after `piecesBefore` pieces,
   // as a jammed transport does.
   void failNextEmptying(int error, int piecesBefore);
-  // Pieces of a payout leave this many milliseconds apart (0: all at
-  // once); the scheduler runs the later ones.
+  // Pieces of a payout, or of a move to the cash box, leave this many
+  // milliseconds apart (0: all at once); the scheduler runs the later ones.
   using Scheduler = std::function<void(int ms, std::function<void()>)>;
   void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
   void setPieceInterval(int ms) { pieceIntervalMs_ = ms; }
@@ -169,6 +169,10 @@ class CashMachine {
   void startPayout(const std::vector<int>& plan, std::int32_t target, int movingState);
   void continuePayout();
   void moveToCashBox(const std::vector<int>& pieces);
+  void continueEmptying();
+  // Runs `next` one piece interval later, unless the pieces go all at once
+  // (false); the operation dropped meanwhile drops it.
+  bool paceNext(std::function<void()> next);
   Outcome refused(int error) const { return {error, errorText(error)}; }
   void endOperation(int error, const std::string& text);
 
@@ -177,8 +181,8 @@ class CashMachine {
   EventSink sink_;
   Scheduler scheduler_;
   int pieceIntervalMs_ = 0;
-  // Changes whenever a payout starts or is dropped, so that a piece
-  // scheduled for an earlier one does not go out.
+  // Changes whenever a payout or a move to the cash box starts or is
+  // dropped, so that a piece scheduled for an earlier one does not go out.
   std::uint64_t payoutGeneration_ = 0;
   std::vector<Denomination> denominations_;
   std::array<std::int32_t, 22> properties_{};
@@ -210,6 +214,12 @@ class CashMachine {
   int piecesPaid_ = 0;
   int emptyingFaultError_ = 0;
   int emptyingFaultAfter_ = -1;
+  // The move to the cash box in progress: pieces still to move, per
+  // denomination index, and the fault it was given when it started.
+  std::vector<int> emptyingLeft_;
+  int emptyingStopError_ = 0;
+  int emptyingStopAfter_ = -1;
+  int piecesMoved_ = 0;
 };
 
 }  // namespace standins::controller

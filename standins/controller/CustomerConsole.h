@@ -14,7 +14,7 @@
 //   stock coin|note <cents> <pieces>    sets the pieces in the change stock
 //   cashbox coin|note <cents> <pieces>  sets the pieces in the cash box
 //   maxcoins <n>             change of more than n coins waits for the operator (0: never)
-//   pace <ms>                paid-out pieces leave that far apart (0: all at once)
+//   pace <ms>                pieces paid out or moved to the cash box leave that far apart (0: all at once)
 //   push <bytes>             raw bytes to every connected client (a garbled frame too)
 //   properties               pushes the property snapshot
 //   close                    closes every connection

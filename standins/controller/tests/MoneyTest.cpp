@@ -244,6 +244,23 @@ TEST_F(MoneyTest, EmptyingFaultStopsTheMoveWithWhatReachedTheCashBox) {
   expectFrames({"$13|1#", "$106|7#", "$109|500|1500|2#", "$109|1500|1500|2#", "$106|1#", "$100|0||1500|1500|1|2#"});
 }
 
+// A paced machine moves its change to the cash box piece by piece, as it
+// pays out, and reports each piece as it reaches the cash box.
+TEST_F(MoneyTest, PacedEmptyingReportsEachPieceAsItMoves) {
+  server.timeline().setManual(true);
+  server.machine().setPieceInterval(500);
+  client->send("$13|500,1000|8,9#");
+  expectFrames({"$13|1#", "$106|7#", "$109|500|2000|1#"});
+  EXPECT_EQ(server.machine().find(500, false)->cashBox, 1);
+  server.timeline().advance(500);
+  expectFrames({"$109|1000|2000|1#"});
+  server.timeline().advance(500);
+  expectFrames({"$109|2000|2000|1#"});
+  server.timeline().advance(500);
+  expectFrames({"$106|1#", "$100|0||2000|2000|1|1#"});
+  EXPECT_EQ(level(1000, false), 9);
+}
+
 TEST_F(MoneyTest, StateWarningsAndTheBrokenCents) {
   server.machine().setState(6);
   server.machine().pushWarning(12, "Coin recycler full");

@@ -1,0 +1,25 @@
+#pragma once
+// A link can stay open while nothing comes on it any more (a cable pulled
+// further along, a controller that hangs): only a question left unanswered
+// tells. A window that waits on the machine's operation checks the link
+// once a second: when it has carried nothing for kQuietLinkMs, the machine
+// is asked for its state, and no answer within the question's own wait
+// (5 s) ends the link as a close does (State 0, error 90, StateChange). A
+// machine that answers goes on; one that waits for a customer says nothing
+// for long and is asked again every time the bound runs out.
+
+namespace tw {
+class _TWarden;
+}
+
+namespace lumo {
+
+inline constexpr int kLinkCheckMs = 1000;
+inline constexpr double kQuietLinkMs = 20000;
+
+// Asks the machine for its state when the link has carried nothing for
+// kQuietLinkMs, counted from `watchedSinceMs` (the clock's count) at the
+// earliest: a link quiet since before the wait began was only idle.
+void askWhenQuiet(tw::_TWarden& TW, double watchedSinceMs);
+
+}  // namespace lumo
