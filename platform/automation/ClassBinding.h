@@ -76,7 +76,7 @@ namespace detail {
 template <class... P>
 std::vector<ParamInfo> paramInfos(const std::vector<Arg>& args) {
   if (args.size() != sizeof...(P)) throw std::logic_error("member table: one name per parameter");
-  std::vector<ParamInfo> infos{ParamInfo{{}, AutoType<std::decay_t<P>>::type, kIsInOut<P>}...};
+  std::vector<ParamInfo> infos{ParamInfo{{}, AutoType<std::decay_t<P>>::type, kIsInOut<P>, false, {}}...};
   for (size_t i = 0; i < infos.size() && i < args.size(); ++i) {
     if (args[i].output && !infos[i].byRef) throw std::logic_error("member table: an output is taken by reference");
     infos[i].name = args[i].name;
