@@ -161,4 +161,84 @@ TEST(AutocallLumoTillwarden, ACronRunWhoseChargeNobodyPaysIsGivenUpAtTheCountdow
             std::vector(levels.begin() + long(levels.size() / 2), levels.end()));
 }
 
+// "Charge 12,50" and "Pay 5,00" as a script writer types amounts: the comma
+// separates arguments, so 50 and 00 would stand for the outputs and a charge
+// of 0,12 and a payout of 0,05 reach the machine. Such a line is refused
+// before the call, as a line with an unknown name is; the lines around it
+// run, with an output left out or its place held with Empty.
+TEST(AutocallLumoTillwarden, AValueWhereAnOutputStandsReachesNoMachine) {
+  testsupport::TestEnvironment env;
+  std::string whyNot;
+  const auto network = testsupport::OwnNetwork::enter(whyNot);
+  if (!network) TW_SKIP_FOR_WANT_OF(whyNot);
+  constexpr std::int32_t kSeed = 3456789;
+  namespace registry = platform::registry;
+  // A charge that nobody pays is given up after 10 s, not 45.
+  for (const auto& [name, value] : {std::pair{"SecuritySeed", std::uint32_t(kSeed)}, {"TempsAbort", 10u}})
+    ASSERT_EQ(registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", name, {registry::Type::DWord, {}, value, {}}),
+              registry::kSuccess);
+  QProcess standIn;
+  standIn.start(QString::fromLocal8Bit(qgetenv("TW_BIN_DIR")) + "/TWarden", {QString("8001,8002,%1").arg(kSeed)});
+  ASSERT_TRUE(standIn.waitForStarted());
+  ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the stand-in's banner";
+  // The customer pays the one charge that is asked for with a 20 EUR note.
+  standIn.write("await command 42\nnote 2000\n");
+  ASSERT_TRUE(standIn.waitForBytesWritten(10000));
+
+  struct Line {
+    const char* text;
+    const char* refused;  // the call and the output named by the refusal
+    const char* result;   // else the call's result line
+  };
+  const Line lines[] = {
+      {"Connect", nullptr, "Connect -> True"},
+      {"Charge 12,50", "Charge: PaidInValue is an output", nullptr},
+      {"Pay 5,00", "Pay: PaidOutValue is an output", nullptr},
+      {"Charge 1250", nullptr, "Charge -> True PaidInValue=2000 PaidOutValue=750 ErrorCode=0"},
+      {"Pay 300", nullptr, "Pay -> True PaidOutValue=300 ErrorCode=0"},
+      {"Pay 200 Empty", nullptr, "Pay -> True PaidOutValue=200 ErrorCode=0"},
+      {"Disconnect", nullptr, "Disconnect -> Empty"},
+  };
+  std::string script;
+  for (const Line& line : lines) script += std::string(line.text) + "\n";
+  QProcess autocall;
+  auto environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("TW_AUTOMATION_SERVERS");
+  autocall.setProcessEnvironment(environment);
+  autocall.start(QString::fromLocal8Bit(qgetenv("TW_BIN_DIR")) + "/autocall", {"TWLumoV2.LumoTillwarden"});
+  autocall.write(QByteArray::fromStdString(script));
+  autocall.closeWriteChannel();
+  const bool ended = autocall.waitForFinished(60000);
+  if (!ended) autocall.kill();
+  const std::string out = autocall.readAllStandardOutput().toStdString();
+  const std::string err = autocall.readAllStandardError().toStdString();
+  ASSERT_TRUE(ended) << out << err;
+  EXPECT_EQ(autocall.exitCode(), 2) << "a refused line fails the run as an unknown name does\n" << err;
+
+  std::vector<std::string> results;
+  for (const auto& line : QString::fromStdString(out).split('\n', Qt::SkipEmptyParts))
+    if (!line.startsWith("event ")) results.push_back(line.toStdString());
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    SCOPED_TRACE(lines[i].text);
+    const std::string told = "autocall: line " + std::to_string(i + 1) + ": ";
+    if (lines[i].refused)
+      EXPECT_NE(err.find(told + lines[i].refused), std::string::npos) << err;
+    else
+      EXPECT_EQ(err.find(told), std::string::npos) << err;
+    if (lines[i].result) expected.push_back(lines[i].result);
+  }
+  ASSERT_EQ(results.size(), expected.size()) << out;
+  for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].rfind(expected[i], 0), 0u) << results[i];
+
+  // What reached the machine: one charge of 12,50 and the two payouts.
+  standIn.write("quit\n");
+  EXPECT_TRUE(standIn.waitForFinished(10000));
+  const QString console = QString::fromUtf8(standIn.readAll());
+  std::vector<std::string> moves;
+  for (const auto& line : console.split('\n', Qt::SkipEmptyParts))
+    if (line.startsWith("-> 42|") || line.startsWith("-> 29|")) moves.push_back(line.toStdString());
+  EXPECT_EQ(moves, (std::vector<std::string>{"-> 42|1250|1", "-> 29|300|0", "-> 29|200|0"})) << console.toStdString();
+}
+
 }  // namespace

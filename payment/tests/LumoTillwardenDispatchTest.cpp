@@ -1,7 +1,8 @@
 // The member table of `_LumoTillwarden` as the point of sale binds it: its
 // members in the interface's order with their DISPIDs, kinds and in/out
-// parameters, the virtual table in the same order for early-bound callers,
-// no events, and the three enumerations of the type library.
+// parameters (outputs apart), the virtual table in the same order for
+// early-bound callers, no events, and the three enumerations of the type
+// library.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,7 +16,8 @@ namespace {
 
 namespace pa = platform::automation;
 
-// "<kind> <Name> <DISPID>" and the parameters, "&" after an in/out one.
+// "<kind> <Name> <DISPID>" and the parameters, "&" after an in/out one and
+// "&out" after an output (by reference, only written).
 std::string describe(const pa::MemberInfo& member) {
   const char* kind = member.kind == pa::InvokeKind::Method        ? "method"
                      : member.kind == pa::InvokeKind::PropertyGet ? "get"
@@ -24,7 +26,8 @@ std::string describe(const pa::MemberInfo& member) {
   std::snprintf(dispid, sizeof dispid, "%08X", unsigned(member.dispid));
   std::string line = std::string(kind) + " " + member.name + " " + dispid;
   if (member.kind == pa::InvokeKind::Method)
-    for (const pa::ParamInfo& param : member.params) line += " " + param.name + (param.byRef ? "&" : "");
+    for (const pa::ParamInfo& param : member.params)
+      line += " " + param.name + (param.output ? "&out" : param.byRef ? "&" : "");
   return line;
 }
 
@@ -45,18 +48,18 @@ TEST(LumoTillwardenDispatch, TheMembersInTheirOrderWithTheirDispids) {
                          "put IP 68030016",
                          "method Connect 6003001A",
                          "method Disconnect 6003001B",
-                         "method Change 6003001C PaidInValue& PaidOutValue&",
-                         "method AddChange 6003001D PaidInValue&",
-                         "method Pay 6003001E ValueInCents PaidOutValue&",
-                         "method Charge 6003001F ValueInCents PaidInValue& PaidOutValue&",
-                         "method CashBoxControl 60030020 Mode CoinsValueInCB& NotesValueInCB& RemainingChange&",
+                         "method Change 6003001C PaidInValue&out PaidOutValue&out",
+                         "method AddChange 6003001D PaidInValue&out",
+                         "method Pay 6003001E ValueInCents PaidOutValue&out",
+                         "method Charge 6003001F ValueInCents PaidInValue&out PaidOutValue&out",
+                         "method CashBoxControl 60030020 Mode CoinsValueInCB&out NotesValueInCB&out RemainingChange&",
                          "method Configuration 60030021",
-                         "method GetAmounts 60030024 Denoms& Quantities& Value&",
-                         "method EmptyCashBox 60030025 Device Value&",
-                         "method GetLevels 60030026 LevelType Denoms& Levels&",
-                         "method ErrorManage 60030027 code Description Device_Available&",
+                         "method GetAmounts 60030024 Denoms&out Quantities&out Value&out",
+                         "method EmptyCashBox 60030025 Device Value&out",
+                         "method GetLevels 60030026 LevelType Denoms&out Levels&out",
+                         "method ErrorManage 60030027 code Description Device_Available&out",
                          "get UnikeID 68030028",
-                         "method PaySpecific 6003002C Amount PaidOutValue&",
+                         "method PaySpecific 6003002C Amount PaidOutValue&out",
                          "get OnErrorDiscard 4003002E",
                          "put OnErrorDiscard 4003002E",
                          "get ShowDecimals 6803002E",

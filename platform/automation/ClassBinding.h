@@ -5,11 +5,12 @@
 // int32_t Long, bool Boolean, std::string String, enumerations Long,
 // std::shared_ptr<Dispatch> Object). A parameter taken as `T&` is in/out;
 // `T` and `const T&` are in. Optional parameters carry their default in the
-// table (C++ keeps defaults out of member function pointers).
+// table (C++ keeps defaults out of member function pointers), and an in/out
+// one that the member only writes is marked `Out` there (C++ has no [out]).
 //
 //   ClassBinding<Till> till("_Till");
 //   till.get("Total", propertyId(1), &Till::Total)
-//       .method("Add", methodId(2), &Till::Add, {"Value", "Total", {"Times", uint8_t(1)}});
+//       .method("Add", methodId(2), &Till::Add, {"Value", Out{"Total"}, {"Times", uint8_t(1)}});
 //   auto object = std::make_shared<BoundObject<Till>>(std::make_shared<Till>(), till);
 #include <cstring>
 #include <functional>
@@ -54,12 +55,20 @@ struct AutoType<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class P>
 constexpr bool kIsInOut = std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>;
 
+// A by-reference parameter that the member only writes (a type library's
+// [out]): `Out{"PaidInValue"}` in the table.
+struct Out {
+  const char* name;
+};
+
 // One parameter's name, and its default when it is optional.
 struct Arg {
   Arg(const char* name) : name(name) {}
   Arg(const char* name, Variant defaultValue) : name(name), defaultValue(std::move(defaultValue)) {}
+  Arg(Out out) : name(out.name), output(true) {}
   std::string name;
   std::optional<Variant> defaultValue;
+  bool output = false;
 };
 
 namespace detail {
@@ -67,10 +76,12 @@ namespace detail {
 template <class... P>
 std::vector<ParamInfo> paramInfos(const std::vector<Arg>& args) {
   if (args.size() != sizeof...(P)) throw std::logic_error("member table: one name per parameter");
-  std::vector<ParamInfo> infos{ParamInfo{{}, AutoType<std::decay_t<P>>::type, kIsInOut<P>, {}}...};
+  std::vector<ParamInfo> infos{ParamInfo{{}, AutoType<std::decay_t<P>>::type, kIsInOut<P>, false, {}}...};
   for (size_t i = 0; i < infos.size() && i < args.size(); ++i) {
+    if (args[i].output && !infos[i].byRef) throw std::logic_error("member table: an output is taken by reference");
     infos[i].name = args[i].name;
     infos[i].defaultValue = args[i].defaultValue;
+    infos[i].output = args[i].output;
   }
   return infos;
 }

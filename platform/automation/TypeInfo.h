@@ -29,6 +29,7 @@ struct ParamInfo {
   std::string name;
   VarType type = VarType::Empty;
   bool byRef = false;                   // in/out: the member may write it back
+  bool output = false;                  // by ref and only written: the caller's value is never read
   std::optional<Variant> defaultValue;  // set for an optional parameter
 };
 

@@ -85,6 +85,20 @@ bool valueOf(const Token& token, const pa::TypeInfo& type, pa::Variant& value, s
   return true;
 }
 
+const pa::MemberInfo* calleeOf(const pa::TypeInfo& type, std::string_view name) {
+  const auto dispid = type.idOfName(name);
+  if (!dispid) return nullptr;
+  const pa::MemberInfo* method = type.member(*dispid, pa::InvokeKind::Method);
+  return method != nullptr ? method : type.member(*dispid, pa::InvokeKind::PropertyGet);
+}
+
+// The first output given a value, if any.
+const pa::ParamInfo* valuedOutput(const pa::MemberInfo& member, const std::vector<pa::Variant>& args) {
+  for (size_t i = 0; i < args.size() && i < member.params.size(); ++i)
+    if (member.params[i].output && !args[i].isEmpty()) return &member.params[i];
+  return nullptr;
+}
+
 }  // namespace
 
 bool parseCallLine(std::string_view line, const pa::TypeInfo& type, CallLine& out, std::string& error) {
@@ -121,6 +135,14 @@ bool parseCallLine(std::string_view line, const pa::TypeInfo& type, CallLine& ou
     pa::Variant value;
     if (!valueOf(tokens[i], type, value, error)) return false;
     out.args.push_back(std::move(value));
+  }
+  if (out.kind != CallLine::Kind::Call) return true;
+  out.callee = calleeOf(type, out.member);
+  if (out.callee == nullptr) return true;
+  if (const pa::ParamInfo* output = valuedOutput(*out.callee, out.args)) {
+    error = out.callee->name + ": " + output->name +
+            " is an output, written by the call: no value can stand there (a comma separates arguments)";
+    return false;
   }
   return true;
 }

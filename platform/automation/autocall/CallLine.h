@@ -10,7 +10,10 @@
 // (a doubled quote stands for one), whole numbers (Long; beyond the Long
 // range they stay texts, so converting them overflows as it would on
 // Windows), True, False, Empty, and the names of the class's enumeration
-// values.
+// values. A value cannot stand where an output stands (a parameter the
+// member only writes): `Charge 12,50` would charge 12 and put 50 where the
+// paid-in amount comes back, so such a line is refused. An output is left
+// out, or its place held with Empty to reach an argument after it.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,9 @@ struct CallLine {
   enum class Kind { Nothing, Call, Put, Wait };
   Kind kind = Kind::Nothing;
   std::string member;
+  // The member a call runs: the method of that name, else its property get;
+  // none when the class has neither (the call is then refused with 438).
+  const platform::automation::MemberInfo* callee = nullptr;
   std::vector<platform::automation::Variant> args;  // a put: its one value
   int waitMs = 0;
 };

@@ -102,7 +102,7 @@ void Session::runLine(const std::string& line) {
       });
       return;
     case CallLine::Kind::Call:
-      runCall(call.member, std::move(call.args));
+      runCall(call.member, call.callee, std::move(call.args));
       return;
     case CallLine::Kind::Put:
       runPut(call.member, call.args.front());
@@ -110,14 +110,8 @@ void Session::runLine(const std::string& line) {
   }
 }
 
-void Session::runCall(const std::string& name, std::vector<pa::Variant> args) {
+void Session::runCall(const std::string& name, const pa::MemberInfo* member, std::vector<pa::Variant> args) {
   const pa::TypeInfo& type = object_->typeInfo();
-  const auto dispid = type.idOfName(name);
-  const pa::MemberInfo* member = nullptr;
-  if (dispid) {
-    member = type.member(*dispid, pa::InvokeKind::Method);
-    if (member == nullptr) member = type.member(*dispid, pa::InvokeKind::PropertyGet);
-  }
   // In/out parameters left out are the script host's fresh variables.
   if (member != nullptr)
     while (args.size() < member->requiredCount() && member->params[args.size()].byRef) args.emplace_back();

@@ -28,7 +28,8 @@ class Session : public QObject, private platform::automation::EventSink {
   void readInput();
   void runLines();
   void runLine(const std::string& line);
-  void runCall(const std::string& name, std::vector<platform::automation::Variant> args);
+  void runCall(const std::string& name, const platform::automation::MemberInfo* member,
+               std::vector<platform::automation::Variant> args);
   void runPut(const std::string& name, const platform::automation::Variant& value);
   std::string errorFields();
 

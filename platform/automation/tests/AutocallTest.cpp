@@ -94,6 +94,31 @@ TEST(AutocallTest, LinesItCannotReadAreReportedAndSkipped) {
   EXPECT_TRUE(run.err.contains("line 4: a property put takes one value"));
 }
 
+// A value written where an output stands, as "Charge 12,50" puts 50 into
+// the charge's first output, is refused before anything is called: the line
+// is reported and skipped as a line with an unknown name is. An output may
+// be left out, or its place held with Empty; an in/out parameter takes a
+// value.
+TEST(AutocallTest, AValueWhereAnOutputStandsIsRefusedAndNothingIsCalled) {
+  const Session run = autocall("AutomationTest.Till",
+                               "Greet \"Ana\" \"Hola\"\n"
+                               "Greet \"Ana\",5,True\n"
+                               "Greet \"Ana\" False\n"
+                               "Greet \"Ana\"\n"
+                               "Greet \"Ana\" Empty True\n"
+                               "Add 2 7\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out.join('\n').toStdString(),
+            "Greet -> True Greeting=\"Hola Ana\" ErrorCode=0 ErrorDescription=\n"
+            "Greet -> True Greeting=\"HOLA Ana\" ErrorCode=0 ErrorDescription=\n"
+            "event Totalled(2)\n"
+            "Add -> True NewTotal=2 ErrorCode=0 ErrorDescription=")
+      << run.err.toStdString();
+  for (const int line : {1, 2, 3})
+    EXPECT_TRUE(run.err.contains(QString("line %1: Greet: Greeting is an output").arg(line))) << run.err.toStdString();
+  EXPECT_EQ(run.err.count("autocall: line"), 3) << run.err.toStdString();
+}
+
 TEST(AutocallTest, OptionsAreNotTakenForAClass) {
   const Session help = autocall("--help", "Total\n");
   EXPECT_EQ(help.exitCode, 0);

@@ -1,7 +1,8 @@
 #pragma once
 // A small automation class for the tests: a running total with the result
 // convention of the machine classes (Boolean result, ErrorCode as a Byte,
-// in/out outputs written only on success), optional parameters, an
+// in/out outputs written only on success), an output (Greet's Greeting),
+// optional parameters, an
 // enumeration, and events raised during a call and later from a timer.
 #include <QTimer>
 #include <cstdint>

@@ -33,7 +33,7 @@ const pa::ClassBinding<SampleTill>& sampleTillBinding() {
         .get("ErrorCode", pa::propertyId(3), &SampleTill::ErrorCode)
         .get("ErrorDescription", pa::propertyId(4), &SampleTill::ErrorDescription)
         .method("Add", pa::methodId(5), &SampleTill::Add, {"Value", "NewTotal", {"Times", uint8_t(1)}})
-        .method("Greet", pa::methodId(6), &SampleTill::Greet, {"Name", "Greeting", {"Loud", false}})
+        .method("Greet", pa::methodId(6), &SampleTill::Greet, {"Name", pa::Out{"Greeting"}, {"Loud", false}})
         .method("SetError", pa::methodId(7), &SampleTill::SetError, {"Code", "Description"})
         .method("Ring", pa::methodId(8), &SampleTill::Ring, {"Count", "IntervalMs"})
         .event("Rang", 1, &SampleTillEvents::Rang, {"Index", "Text"})

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The window demo (scripts/demo --window) with a person at its console, on
+# Xvfb: a box that comes up in the middle of a charge waits for the person,
+# who answers it (till press) and lets the customer pay; and a till that
+# ends in the middle of a charge fails the demo with a message.
+# usage: demo-window.sh <source folder> <build folder>
+set -euo pipefail
+source_folder=$1 build=$2
+command -v Xvfb >/dev/null || {
+  echo "SKIP: no Xvfb"
+  exit 77
+}
+work=$(mktemp -d)
+demo=
+cleanup() {
+  exec 3>&- || true
+  if [[ -n $demo ]]; then
+    kill "$demo" 2>/dev/null || true
+    wait "$demo" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+pictures=$build/demo-pictures
+
+# Starts the demo with its console on descriptor 3 and its output in $out.
+start_demo() {
+  out=$work/out.$1
+  rm -f "$work/console"
+  mkfifo "$work/console"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM BUILD_DIR="$build" TW_DEMO_BUILT=1 \
+    "$source_folder/scripts/demo" --window <"$work/console" >"$out" 2>&1 &
+  demo=$!
+  exec 3>"$work/console"
+}
+fail() {
+  cat "$out"
+  echo "FAIL: $*"
+  exit 1
+}
+# Waits until the demo has written a line with the text, within a minute.
+await() {
+  for _ in $(seq 600); do
+    grep -qF -- "$1" "$out" && return
+    kill -0 "$demo" 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -qF -- "$1" "$out" || fail "no \"$1\" (the demo is $(kill -0 "$demo" 2>/dev/null && echo running || echo over))"
+}
+# Waits for the demo's end, within a minute: its exit status in $status.
+await_end() {
+  for _ in $(seq 600); do
+    kill -0 "$demo" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$demo" 2>/dev/null && fail "the demo did not end"
+  status=0
+  wait "$demo" || status=$?
+  demo=
+}
+# How many boxes have been shown, by their pictures.
+shown_boxes() {
+  local found=("$pictures"/*-Qlbox-shown.png)
+  if [[ -e ${found[0]} ]]; then echo "${#found[@]}"; else echo 0; fi
+}
+
+# A warning comes up as a box in the middle of the charge: it waits for the
+# person, who closes it; then the customer pays and the person quits.
+start_demo box
+await "The till is open."
+echo "till Charge 12,50" >&3
+await "-> 42|1250|1"
+before=$(shown_boxes)
+echo "warning 5 Tapa abierta" >&3
+for _ in $(seq 100); do (($(shown_boxes) > before)) && break; sleep 0.1; done
+(($(shown_boxes) > before)) || fail "no box for the warning"
+sleep 1
+kill -0 "$demo" 2>/dev/null || fail "the demo ended while the box waited for the person"
+echo "till press Aceptar" >&3
+echo "note 2000" >&3
+await "Charge -> True PaidInValue=2000 PaidOutValue=750 ErrorCode=0"
+echo quit >&3
+await_end
+((status == 0)) || fail "the demo ended with status $status after quit"
+
+# The till ends in the middle of a charge: the demo fails and says so.
+start_demo end
+await "The till is open."
+echo "till Charge 12,50" >&3
+await "-> 42|1250|1"
+till=$(pgrep -P "$demo" -x PosStandin) || fail "no till running"
+kill -KILL "$till"
+await_end
+((status != 0)) || fail "the demo ended with status 0 though its till ended in the middle of a charge"
+grep -q "demo: the till ended .*in the middle of Charge" "$out" || fail "no message that the till ended in the middle of the charge"
