@@ -75,6 +75,13 @@ bool comesBackOnceGone(const fs::path& archive) {
 
 bool isFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+// The size of `file`; 0 when it cannot be told.
+uint64_t sizeOf(const fs::path& file) {
+  std::error_code error;
+  const uint64_t size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
 }  // namespace
 
 fs::path resolveNow(const std::string& windowsPath) {
@@ -101,9 +108,14 @@ int RemovableMedium::diskInDrive() const {
   return found == written_.end() ? -1 : static_cast<int>(found - written_.begin());
 }
 
-int RemovableMedium::begin(int disk, uint64_t& capacity) { return ready(disk, disk > 0, Request::Next, capacity); }
+int RemovableMedium::begin(int disk, uint64_t least, uint64_t& capacity) {
+  return ready(disk, disk > 0, Request::Next, least, capacity);
+}
 
-int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t& capacity) {
+int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity) {
+  // Disks of the size set take no more for being others.
+  const uint64_t setting = volumeSizeSetting();
+  if (setting > 0 && setting < least) return kVolumeTooSmall;
   for (;; ask = true) {
     if (ask && !askForDisk_(disk + 1, request)) return kCancelled;
     final_ = resolveNow(archivePath_);
@@ -115,29 +127,29 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t& capaci
       continue;
     }
     oldArchive_ = fs::is_regular_file(final_, error);
+    const uint64_t old = oldArchive_ ? sizeOf(final_) : 0;
     free_ = writableSpace(final_.parent_path());
     request = Request::InPlaceOfAFullOne;
-    // A disk full of other files takes none of the segment.
-    if (!oldArchive_ && free_ == 0) continue;
+    // A disk full of other files, beside at most an old archive too short
+    // to make room, cannot take the start of the segment.
+    if (free_ + old < least) continue;
     fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0 && isFull(errno)) continue;
     if (fd_ < 0) return kArchiveWriteFailed;
     disk_ = disk;
     open_ = true;
     oldComesBack_ = oldArchive_ && comesBackOnceGone(final_);
-    const uint64_t old = oldArchive_ ? fs::file_size(final_, error) : 0;
     segmentSize_ = 0;
-    const uint64_t setting = volumeSizeSetting();
-    capacity = setting > 0 ? setting : free_ + (error ? 0 : old);
+    capacity = setting > 0 ? setting : free_ + old;
     return kSuccess;
   }
 }
 
-int RemovableMedium::replace(uint64_t& capacity) {
+int RemovableMedium::replace(uint64_t least, uint64_t& capacity) {
   dropPart();
   open_ = false;
   if (replaced_.count(disk_)) mend(disk_, false);
-  return ready(disk_, true, Request::InPlaceOfAFullOne, capacity);
+  return ready(disk_, true, Request::InPlaceOfAFullOne, least, capacity);
 }
 
 int RemovableMedium::write(const char* data, size_t size, size_t& taken) {

@@ -16,8 +16,10 @@
 // reserved for root), the person is asked whether the old archive may go
 // without a copy that surely comes back. A medium that is full before the
 // segment's planned end (ENOSPC, EDQUOT, EFBIG) ends the segment at what it
-// took; one that takes none of it (full of other files) holds no segment,
-// and another disk is asked for in its place.
+// took; one that takes none of it (full of other files), or whose room,
+// counting what its old archive frees, is too little for what the segment
+// must begin with, holds no segment, and another disk is asked for in its
+// place: a file too short to be a segment never replaces its old archive.
 // A drive that still holds a segment of this archive when the next disk is
 // asked for was not changed: the disk is asked for again, so a forgotten swap
 // never writes one disk of the copy over another.
@@ -70,9 +72,9 @@ class RemovableMedium : public VolumeSink {
   RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld);
   ~RemovableMedium() override;
 
-  int begin(int disk, uint64_t& capacity) override;
+  int begin(int disk, uint64_t least, uint64_t& capacity) override;
   int write(const char* data, size_t size, size_t& taken) override;
-  int replace(uint64_t& capacity) override;
+  int replace(uint64_t least, uint64_t& capacity) override;
   int cut(uint64_t size) override;
   int finish(bool last) override;
   void discard() override;
@@ -87,8 +89,8 @@ class RemovableMedium : public VolumeSink {
  private:
   using Segments = std::vector<std::pair<dev_t, ino_t>>;
   // Disk `disk` in the drive, asked for by `request` when `ask`, and ready
-  // for its segment.
-  int ready(int disk, bool ask, Request request, uint64_t& capacity);
+  // for a segment that begins with `least` bytes.
+  int ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity);
   // The disk of this copy whose segment the archive file at `final_` is, or -1.
   int diskInDrive() const;
   // The old archive, about to be replaced, copied to the hard disk (or let
