@@ -120,7 +120,8 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     if (ask && !askForDisk_(disk + 1, request)) return kCancelled;
     final_ = resolveNow(archivePath_);
     std::error_code error;
-    if (final_.empty() || !fs::is_directory(final_.parent_path(), error)) return kArchiveWriteFailed;
+    if (final_.empty()) return failed(ENODEV, archivePath_);
+    if (!fs::is_directory(final_.parent_path(), error)) return failed(error ? error.value() : ENOENT);
     // The drive still holds a disk of this copy: it was not changed.
     if (diskInDrive() >= 0) {
       request = Request::Next;
@@ -135,7 +136,7 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     if (free_ + old < least) continue;
     fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0 && isFull(errno)) continue;
-    if (fd_ < 0) return kArchiveWriteFailed;
+    if (fd_ < 0) return failed(errno);
     disk_ = disk;
     open_ = true;
     oldComesBack_ = oldArchive_ && comesBackOnceGone(final_);
@@ -175,7 +176,7 @@ int RemovableMedium::write(const char* data, size_t size, size_t& taken) {
       piece = static_cast<size_t>(std::min<uint64_t>(piece / 2, room.free));
       continue;
     }
-    if (n <= 0) return kArchiveWriteFailed;
+    if (n <= 0) return failed(n < 0 ? errno : EIO);
     data += n;
     size -= static_cast<size_t>(n);
     taken += static_cast<size_t>(n);
@@ -186,22 +187,25 @@ int RemovableMedium::write(const char* data, size_t size, size_t& taken) {
 
 int RemovableMedium::cut(uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0)
-    return kArchiveWriteFailed;
+    return failed(errno);
   segmentSize_ = size;
   return kSuccess;
 }
 
 int RemovableMedium::finish(bool last) {
   const bool written = ::fsync(fd_) == 0 || errno == EINVAL;
+  int failure = written ? 0 : errno;
   const bool closed = ::close(fd_) == 0;
+  if (!closed && !failure) failure = errno;
   fd_ = -1;
   // When another disk will be asked for, the copy may still be given up:
   // the old archive that the segment replaces waits on the hard disk till
   // the set is done.
   const int kept = written && closed && !last && oldArchive_ ? keepOld() : kSuccess;
   if (!written || !closed || kept != kSuccess || ::rename(partName(final_).c_str(), final_.c_str()) != 0) {
+    if (!failure) failure = errno;
     ::unlink(partName(final_).c_str());
-    return kept != kSuccess ? kept : kArchiveWriteFailed;
+    return kept != kSuccess ? kept : failed(failure);
   }
   if (oldArchive_) replaced_.insert(disk_);
   open_ = false;
@@ -221,6 +225,11 @@ std::vector<int> RemovableMedium::oldArchivesLost() const {
   return disks;
 }
 
+int RemovableMedium::failed(int errnum, const std::string& place) {
+  failure_ = {place.empty() ? final_.parent_path().string() : place, errnum};
+  return kArchiveWriteFailed;
+}
+
 fs::path RemovableMedium::keptCopy(int disk) const { return keeping_.path() / ("old" + std::to_string(disk) + ".zip"); }
 
 // A whole copy that could not surely go back is kept all the same when the
@@ -236,7 +245,7 @@ int RemovableMedium::keepOld() {
 
 int RemovableMedium::giveWay() {
   if (const int r = keepOld()) return r;
-  if (::unlink(final_.c_str()) != 0 && errno != ENOENT) return kArchiveWriteFailed;
+  if (::unlink(final_.c_str()) != 0 && errno != ENOENT) return failed(errno);
   oldArchive_ = false;
   replaced_.insert(disk_);
   return kSuccess;

@@ -83,6 +83,15 @@ class RemovableMedium : public VolumeSink {
   // old archive and no longer hold it.
   std::vector<int> oldArchivesLost() const;
 
+  // After kArchiveWriteFailed: what failed (the archive's path as given
+  // when its drive does not resolve, else the drive's folder) and the errno
+  // of the failure.
+  struct Failure {
+    std::string place;
+    int errnum = 0;
+  };
+  const Failure& failure() const { return failure_; }
+
   // The name of a segment while it is written, beside its final name.
   static std::filesystem::path partName(const std::filesystem::path& final);
 
@@ -98,6 +107,8 @@ class RemovableMedium : public VolumeSink {
   int keepOld();
   // The old archive leaves the medium before the segment is complete.
   int giveWay();
+  // The drive's folder failed with `errnum` (`place` when given): kArchiveWriteFailed.
+  int failed(int errnum, const std::string& place = {});
   std::filesystem::path keptCopy(int disk) const;
   void dropKept();
   void dropPart();
@@ -120,6 +131,7 @@ class RemovableMedium : public VolumeSink {
   std::set<int> kept_;         // disks whose old archive waits whole in keeping_
   std::set<int> replaced_;     // disks whose old archive is no longer on them
   Segments written_;           // the segments on the media so far, by disk
+  Failure failure_;
 };
 
 }  // namespace platform::zipctl
