@@ -37,6 +37,16 @@ const DriveFormLayout kLayout{11025,
                               0x404040,
                               kTitle};
 
+// What a copy that failed says after its number: the drive or folder that
+// failed and why, then the disks it left without their old copy.
+std::string whatFailed(const zc::ArchiveWriter& writer) {
+  std::string text;
+  if (!writer.FailedPlace().empty()) text = writer.FailedPlace() + ": " + writer.FailedPlaceError().description + ".";
+  const std::string lost = oldCopiesLost(writer.oldArchivesLost());
+  if (!lost.empty()) text += (text.empty() ? "" : " ") + lost;
+  return text;
+}
+
 }  // namespace
 
 BackupForm::BackupForm(ProgramFolder folder) : DriveArchiveForm("Form1", std::move(folder), kLayout) {}
@@ -67,7 +77,7 @@ void BackupForm::run() {
   const int result = zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong();
   writer->Events().unadvise(&progress);
   if (result != zc::kSuccess) {
-    showResultError(result, kTitle, oldCopiesLost(writer->oldArchivesLost()));
+    showResultError(result, kTitle, whatFailed(*writer));
     return;
   }
   pf::msgBox("Copia concluida", pf::vbOKOnly, kTitle);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -185,8 +186,10 @@ TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
     return int(pf::vbOK);
   });
   EXPECT_FALSE(backup("backup-failed"));
-  EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Copia de seguridad: Introduzca disco 2 en la unidad A:",
-                                                    "Copia de seguridad: Ha ocurrido un error nº 4"}));
+  EXPECT_EQ(texts(boxes),
+            (std::vector<std::string>{"Copia de seguridad: Introduzca disco 2 en la unidad A:",
+                                      "Copia de seguridad: Ha ocurrido un error nº 4. " + disk(2).string() +
+                                          ": Error de acceso a la ruta o el archivo."}));
   EXPECT_EQ(testsupport::TestEnvironment::readFile(disk(2) / "COPIA.ZIP"), "last week's backup");
   EXPECT_TRUE(eventRows(pos.folder()).empty());
 }
@@ -252,6 +255,70 @@ TEST_F(BackupRestore, ACopyGivenUpAfterTheSecondDiskAsksForTheFirstAgainOrNamesI
     for (int d = 2; d <= 3; ++d)
       EXPECT_TRUE(testsupport::TestEnvironment::readFile(disk(d) / "COPIA.ZIP") == lastWeeks[size_t(d - 1)]) << d;
     EXPECT_TRUE(eventRows(pos.folder()).empty());
+  }
+}
+
+// A copy that cannot be written says, after its number, which drive or
+// folder failed and why, as a normal user meets it with a real disk behind
+// the drive.
+TEST_F(BackupRestore, AFailedBackupNamesTheDriveOrFolderAndTheCause) {
+  const fs::path stick = pos.env.root() / "stick";
+  const fs::path part = platform::zipctl::RemovableMedium::partName(stick / "COPIA.ZIP");
+  enum Cause { kNotMounted, kNoLink, kNoColon, kReadOnly, kInTheWay };
+  struct Case {
+    const char* what;
+    Cause cause;
+    std::string shown;  // after "Ha ocurrido un error nº 4. "
+  } cases[] = {
+      {"the drive's folder not there", kNotMounted,
+       (pos.env.root() / "usb0").string() + ": No se ha encontrado la ruta de acceso."},
+      {"a drive with no link", kNoLink, "A:\\COPIA.ZIP: Dispositivo no disponible."},
+      {"a drive written without its colon", kNoColon,
+       (pos.folder() / "A").string() + ": No se ha encontrado la ruta de acceso."},
+      {"a read-only medium", kReadOnly, stick.string() + ": Permiso denegado."},
+      {"a folder in the place of the segment", kInTheWay, stick.string() + ": Error de acceso a la ruta o el archivo."},
+  };
+  // The child runs as nobody: the world must be open to it.
+  fs::permissions(pos.env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  for (const fs::path& open : {pos.env.dosDevices(), pos.env.driveC(), pos.folder()})
+    fs::permissions(open, fs::perms::all);
+  const fs::path shown = pos.env.writeFile("boxes.txt", "");
+  fs::permissions(shown, fs::perms::all);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pos.write("UNIDAD.BCK", c.cause == kNoColon ? "A\r\n" : "A:\r\n");
+    fs::permissions(pos.folder() / "UNIDAD.BCK", fs::perms::all);
+    pos.env.mapDevice("a:", c.cause == kNotMounted ? pos.env.root() / "usb0" : stick);
+    if (c.cause == kNoLink) fs::remove(pos.env.dosDevices() / "a:");
+    const int child = testsupport::onLoopDisks(
+        {stick}, 1 << 20, "ext2",
+        [&] {
+          if (c.cause == kInTheWay) fs::create_directories(part);
+          std::ofstream texts(shown, std::ios::trunc);
+          // A disk asked for is not given: the copy ends at the first prompt.
+          Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+            texts << box.title << ": " << box.prompt << "\n";
+            return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+          });
+          // Not shown: a child forked from a process whose painting used
+          // threads would wait for them for ever if it painted.
+          maintenance::BackupForm form(pos.programFolder());
+          form.loadWindow();
+          form.Ejecuta->click();
+          return form.ended() ? 1 : 0;
+        },
+        [&] {
+          if (c.cause == kReadOnly) ::mount(nullptr, stick.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child, 0) << "the window stays";
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(shown),
+              "Copia de seguridad: Ha ocurrido un error nº 4. " + c.shown + "\n");
+    EXPECT_FALSE(fs::exists(stick / "COPIA.ZIP"));
+    EXPECT_TRUE(eventRows(pos.folder()).empty());
+    fs::remove_all(stick);
   }
 }
 
@@ -613,8 +680,9 @@ TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
   constexpr uint64_t kKiB = 1024;
   struct Case {
     const char* what;
-    uint64_t room;  // what other files leave free in the temp folder
-  } cases[] = {{"full from the start", 0}, {"filling midway", 300 * kKiB}};
+    uint64_t room;       // what other files leave free in the temp folder
+    const char* folder;  // TMPDIR below it; one not there is told as 75
+  } cases[] = {{"full from the start", 0, ""}, {"filling midway", 300 * kKiB, ""}, {"not there", 0, "absent"}};
   pos.write("IMGGRU/02.BMP", zipctl_test::noise(600 * kKiB, 11));
   std::vector<fs::path> media{disk(1)};
   {
@@ -634,10 +702,11 @@ TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
   const fs::path temp = pos.env.root() / "temp";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const fs::path tempFolder = *c.folder ? temp / c.folder : temp;
     pos.env.mapDevice("a:", media.front());
     const int child = testsupport::onLoopDisks({temp}, 4 << 20, "ext4", [&] {
       zipctl_test::leaveFree(temp, c.room);
-      setenv("TMPDIR", temp.c_str(), 1);
+      setenv("TMPDIR", tempFolder.c_str(), 1);
       std::ofstream texts(shown, std::ios::trunc);
       Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
         texts << box.title << ": " << box.prompt << "\n";
@@ -656,7 +725,9 @@ TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts.front(),
               "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:");
-    EXPECT_EQ(texts.back(), "Restauración de copia: Ha ocurrido un error 61 (" + temp.string() + ": Disco lleno)");
+    const std::string told = *c.folder ? "75 (" + tempFolder.string() + ": Error de acceso a la ruta o el archivo)"
+                                       : "61 (" + temp.string() + ": Disco lleno)";
+    EXPECT_EQ(texts.back(), "Restauración de copia: Ha ocurrido un error " + told);
     EXPECT_EQ(texts.size() > 2, c.room > 0) << "midway: after some of the other disks";
     EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
     EXPECT_EQ(eventRows(pos.folder()).size(), 1u) << "the backup's row alone";

@@ -21,10 +21,16 @@ std::string describe(int32_t number) {
       return "No se ha encontrado el archivo";
     case kFileAlreadyOpen:
       return "El archivo ya está abierto";
+    case kDeviceIOError:
+      return "Error de E/S en el dispositivo";
     case kDiskFull:
       return "Disco lleno";
     case kInputPastEnd:
       return "La entrada ha sobrepasado el final del archivo";
+    case kDeviceUnavailable:
+      return "Dispositivo no disponible";
+    case kPermissionDenied:
+      return "Permiso denegado";
     case kPathFileAccess:
       return "Error de acceso a la ruta o el archivo";
     case kPathNotFound:
@@ -68,6 +74,30 @@ RunTimeError openError(int errnum) {
 
 RunTimeError writeError(int errnum) {
   return runTimeError(errnum == ENOSPC || errnum == EFBIG ? kDiskFull : kPathFileAccess);
+}
+
+RunTimeError mediumError(int errnum) {
+  switch (errnum) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return runTimeError(kDiskFull);
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return runTimeError(kPermissionDenied);
+    case ENOENT:
+    case ENOTDIR:
+      return runTimeError(kPathNotFound);
+    case ENODEV:
+    case ENXIO:
+    case ENOMEDIUM:
+      return runTimeError(kDeviceUnavailable);
+    case EIO:
+      return runTimeError(kDeviceIOError);
+    default:
+      return runTimeError(kPathFileAccess);
+  }
 }
 
 RunTimeException::RunTimeException(RunTimeError error)

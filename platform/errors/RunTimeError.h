@@ -24,8 +24,11 @@ inline constexpr int32_t kTypeMismatch = 13;
 inline constexpr int32_t kBadFileNumber = 52;
 inline constexpr int32_t kFileNotFound = 53;
 inline constexpr int32_t kFileAlreadyOpen = 55;
+inline constexpr int32_t kDeviceIOError = 57;
 inline constexpr int32_t kDiskFull = 61;
 inline constexpr int32_t kInputPastEnd = 62;
+inline constexpr int32_t kDeviceUnavailable = 68;
+inline constexpr int32_t kPermissionDenied = 70;
 inline constexpr int32_t kPathFileAccess = 75;
 inline constexpr int32_t kPathNotFound = 76;
 inline constexpr int32_t kInvalidUseOfNull = 94;
@@ -58,6 +61,12 @@ RunTimeError openError(int errnum);
 // A write that failed on an open file, port or device: 61 when the disk is
 // full (ENOSPC, and EFBIG past the largest file allowed), else 75.
 RunTimeError writeError(int errnum);
+
+// A drive or its medium that failed, told by its cause: full (61), refusing
+// to be written (read-only, write-protected, no permission: 70), a folder
+// that is not there (76), a device that is not there (68), an input/output
+// error (57); anything else is 75.
+RunTimeError mediumError(int errnum);
 
 // A run-time error raised instead of returned; `what()` is its description.
 class RunTimeException : public std::runtime_error {

@@ -116,6 +116,8 @@ void ArchiveWriter::setAction(int16_t action) {
 
 int ArchiveWriter::run() {
   oldArchivesLost_.clear();
+  failedPlace_.clear();
+  failedPlaceError_ = {};
   const std::string path = unquoted(archivePath_);
   if (path.empty()) return kBadArguments;
   std::vector<ListedFile> files = expandItemList(itemList_);
@@ -161,6 +163,10 @@ int ArchiveWriter::run() {
     overall(name, 50 + percent / 2);
   });
   oldArchivesLost_ = medium.oldArchivesLost();
+  if (result == kArchiveWriteFailed && !medium.failure().place.empty()) {
+    failedPlace_ = medium.failure().place;
+    failedPlaceError_ = errors::mediumError(medium.failure().errnum);
+  }
   return result;
 }
 

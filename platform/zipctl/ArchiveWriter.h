@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/errors/RunTimeError.h"
 #include "platform/zipctl/ArchiveControl.h"
 
 namespace platform::zipctl {
@@ -62,6 +63,11 @@ class ArchiveWriter : public ArchiveControl {
   // no longer hold the old archive their segment replaced.
   const std::vector<int>& oldArchivesLost() const { return oldArchivesLost_; }
 
+  // After kArchiveWriteFailed on the removable drive: the drive or folder
+  // that failed and why, as a run-time error; empty when nothing more is known.
+  const std::string& FailedPlace() const { return failedPlace_; }
+  const errors::RunTimeError& FailedPlaceError() const { return failedPlaceError_; }
+
  private:
   int run();
 
@@ -70,6 +76,8 @@ class ArchiveWriter : public ArchiveControl {
   std::string itemList_;
   std::map<std::filesystem::path, std::filesystem::path> standIns_;
   std::vector<int> oldArchivesLost_;
+  std::string failedPlace_;
+  errors::RunTimeError failedPlaceError_;
 };
 
 }  // namespace platform::zipctl

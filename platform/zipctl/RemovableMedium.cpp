@@ -76,6 +76,13 @@ bool comesBackOnceGone(const fs::path& archive) {
 
 bool isFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+// The size of `file`; 0 when it cannot be told.
+uint64_t sizeOf(const fs::path& file) {
+  std::error_code error;
+  const uint64_t size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
 }  // namespace
 
 fs::path resolveNow(const std::string& windowsPath) {
@@ -97,43 +104,49 @@ fs::path RemovableMedium::partName(const fs::path& final) {
 
 int RemovableMedium::diskInDrive() const { return hasMedium(archivePath_) ? matchingPrint(final_, written_) : -1; }
 
-int RemovableMedium::begin(int disk, uint64_t& capacity) { return ready(disk, disk > 0, Request::Next, capacity); }
+int RemovableMedium::begin(int disk, uint64_t least, uint64_t& capacity) {
+  return ready(disk, disk > 0, Request::Next, least, capacity);
+}
 
-int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t& capacity) {
+int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity) {
+  // Disks of the size set take no more for being others.
+  const uint64_t setting = volumeSizeSetting();
+  if (setting > 0 && setting < least) return kVolumeTooSmall;
   for (;; ask = true) {
     if (ask && !askForDisk_(disk + 1, request)) return kCancelled;
     final_ = resolveNow(archivePath_);
     std::error_code error;
-    if (final_.empty() || !fs::is_directory(final_.parent_path(), error)) return kArchiveWriteFailed;
+    if (final_.empty()) return failed(ENODEV, archivePath_);
+    if (!fs::is_directory(final_.parent_path(), error)) return failed(error ? error.value() : ENOENT);
     // No disk in the drive, or one of this copy: it was not changed.
     if (!hasMedium(archivePath_) || diskInDrive() >= 0) {
       request = Request::Next;
       continue;
     }
     oldArchive_ = fs::is_regular_file(final_, error);
+    const uint64_t old = oldArchive_ ? sizeOf(final_) : 0;
     free_ = writableSpace(final_.parent_path());
     request = Request::InPlaceOfAFullOne;
-    // A disk full of other files takes none of the segment.
-    if (!oldArchive_ && free_ == 0) continue;
+    // A disk full of other files, beside at most an old archive too short
+    // to make room, cannot take the start of the segment.
+    if (free_ + old < least) continue;
     fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0 && isFull(errno)) continue;
-    if (fd_ < 0) return kArchiveWriteFailed;
+    if (fd_ < 0) return failed(errno);
     disk_ = disk;
     open_ = true;
     oldComesBack_ = oldArchive_ && comesBackOnceGone(final_);
-    const uint64_t old = oldArchive_ ? fs::file_size(final_, error) : 0;
     segmentSize_ = 0;
-    const uint64_t setting = volumeSizeSetting();
-    capacity = setting > 0 ? setting : free_ + (error ? 0 : old);
+    capacity = setting > 0 ? setting : free_ + old;
     return kSuccess;
   }
 }
 
-int RemovableMedium::replace(uint64_t& capacity) {
+int RemovableMedium::replace(uint64_t least, uint64_t& capacity) {
   dropPart();
   open_ = false;
   if (replaced_.count(disk_)) mend(disk_, false);
-  return ready(disk_, true, Request::InPlaceOfAFullOne, capacity);
+  return ready(disk_, true, Request::InPlaceOfAFullOne, least, capacity);
 }
 
 int RemovableMedium::write(const char* data, size_t size, size_t& taken) {
@@ -159,7 +172,7 @@ int RemovableMedium::write(const char* data, size_t size, size_t& taken) {
       piece = static_cast<size_t>(std::min<uint64_t>(piece / 2, room.free));
       continue;
     }
-    if (n <= 0) return kArchiveWriteFailed;
+    if (n <= 0) return failed(n < 0 ? errno : EIO);
     data += n;
     size -= static_cast<size_t>(n);
     taken += static_cast<size_t>(n);
@@ -170,22 +183,25 @@ int RemovableMedium::write(const char* data, size_t size, size_t& taken) {
 
 int RemovableMedium::cut(uint64_t size) {
   if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0)
-    return kArchiveWriteFailed;
+    return failed(errno);
   segmentSize_ = size;
   return kSuccess;
 }
 
 int RemovableMedium::finish(bool last) {
   const bool written = ::fsync(fd_) == 0 || errno == EINVAL;
+  int failure = written ? 0 : errno;
   const bool closed = ::close(fd_) == 0;
+  if (!closed && !failure) failure = errno;
   fd_ = -1;
   // When another disk will be asked for, the copy may still be given up:
   // the old archive that the segment replaces waits on the hard disk till
   // the set is done.
   const int kept = written && closed && !last && oldArchive_ ? keepOld() : kSuccess;
   if (!written || !closed || kept != kSuccess || ::rename(partName(final_).c_str(), final_.c_str()) != 0) {
+    if (!failure) failure = errno;
     ::unlink(partName(final_).c_str());
-    return kept != kSuccess ? kept : kArchiveWriteFailed;
+    return kept != kSuccess ? kept : failed(failure);
   }
   if (oldArchive_) replaced_.insert(disk_);
   open_ = false;
@@ -206,6 +222,11 @@ std::vector<int> RemovableMedium::oldArchivesLost() const {
   return disks;
 }
 
+int RemovableMedium::failed(int errnum, const std::string& place) {
+  failure_ = {place.empty() ? final_.parent_path().string() : place, errnum};
+  return kArchiveWriteFailed;
+}
+
 fs::path RemovableMedium::keptCopy(int disk) const { return keeping_.path() / ("old" + std::to_string(disk) + ".zip"); }
 
 // A whole copy that could not surely go back is kept all the same when the
@@ -221,7 +242,7 @@ int RemovableMedium::keepOld() {
 
 int RemovableMedium::giveWay() {
   if (const int r = keepOld()) return r;
-  if (::unlink(final_.c_str()) != 0 && errno != ENOENT) return kArchiveWriteFailed;
+  if (::unlink(final_.c_str()) != 0 && errno != ENOENT) return failed(errno);
   oldArchive_ = false;
   replaced_.insert(disk_);
   return kSuccess;

@@ -16,8 +16,10 @@
 // reserved for root), the person is asked whether the old archive may go
 // without a copy that surely comes back. A medium that is full before the
 // segment's planned end (ENOSPC, EDQUOT, EFBIG) ends the segment at what it
-// took; one that takes none of it (full of other files) holds no segment,
-// and another disk is asked for in its place.
+// took; one that takes none of it (full of other files), or whose room,
+// counting what its old archive frees, is too little for what the segment
+// must begin with, holds no segment, and another disk is asked for in its
+// place: a file too short to be a segment never replaces its old archive.
 // A drive that still holds a segment of this archive when the next disk is
 // asked for was not changed: the disk is asked for again, so a forgotten swap
 // never writes one disk of the copy over another. A disk is known by the
@@ -71,9 +73,9 @@ class RemovableMedium : public VolumeSink {
   RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld);
   ~RemovableMedium() override;
 
-  int begin(int disk, uint64_t& capacity) override;
+  int begin(int disk, uint64_t least, uint64_t& capacity) override;
   int write(const char* data, size_t size, size_t& taken) override;
-  int replace(uint64_t& capacity) override;
+  int replace(uint64_t least, uint64_t& capacity) override;
   int cut(uint64_t size) override;
   int finish(bool last) override;
   void discard() override;
@@ -82,14 +84,23 @@ class RemovableMedium : public VolumeSink {
   // old archive and no longer hold it.
   std::vector<int> oldArchivesLost() const;
 
+  // After kArchiveWriteFailed: what failed (the archive's path as given
+  // when its drive does not resolve, else the drive's folder) and the errno
+  // of the failure.
+  struct Failure {
+    std::string place;
+    int errnum = 0;
+  };
+  const Failure& failure() const { return failure_; }
+
   // The name of a segment while it is written, beside its final name.
   static std::filesystem::path partName(const std::filesystem::path& final);
 
  private:
   using Segments = std::vector<ContentPrint>;
   // Disk `disk` in the drive, asked for by `request` when `ask`, and ready
-  // for its segment.
-  int ready(int disk, bool ask, Request request, uint64_t& capacity);
+  // for a segment that begins with `least` bytes.
+  int ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity);
   // The disk of this copy whose segment the archive file at `final_` is, or
   // -1 (also when the drive holds no disk).
   int diskInDrive() const;
@@ -98,6 +109,8 @@ class RemovableMedium : public VolumeSink {
   int keepOld();
   // The old archive leaves the medium before the segment is complete.
   int giveWay();
+  // The drive's folder failed with `errnum` (`place` when given): kArchiveWriteFailed.
+  int failed(int errnum, const std::string& place = {});
   std::filesystem::path keptCopy(int disk) const;
   void dropKept();
   void dropPart();
@@ -120,6 +133,7 @@ class RemovableMedium : public VolumeSink {
   std::set<int> kept_;         // disks whose old archive waits whole in keeping_
   std::set<int> replaced_;     // disks whose old archive is no longer on them
   Segments written_;           // the segments on the media so far, by disk
+  Failure failure_;
 };
 
 }  // namespace platform::zipctl

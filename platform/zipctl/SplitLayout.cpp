@@ -15,6 +15,7 @@ namespace platform::zipctl {
 namespace {
 
 constexpr uint32_t kSpanningSignature = 0x08074b50;
+static_assert(sizeof kSpanningSignature == kFirstSegmentLeast);
 constexpr uint32_t kSingleSegmentSignature = 0x30304b50;  // "PK00": spanning begun, one segment written
 constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
@@ -85,16 +86,16 @@ class SegmentWriter {
 
   int first(uint64_t& capacity) {
     disk_ = 0;
-    const int r = sink_.begin(0, capacity_);
+    const int r = sink_.begin(0, kFirstSegmentLeast, capacity_);
     capacity = capacity_;
-    return r;
+    return r ? r : capacity_ >= kFirstSegmentLeast ? kSuccess : kVolumeTooSmall;
   }
 
   // Bytes that may run over into the next volumes.
   int put(const char* data, size_t size) {
     while (size > 0) {
       if (used_ == capacity_)
-        if (const int r = next()) return r;
+        if (const int r = next(1)) return r;
       const size_t part = static_cast<size_t>(std::min<uint64_t>(size, capacity_ - used_));
       size_t taken = 0;
       const int r = sink_.write(data, part, taken);
@@ -102,7 +103,7 @@ class SegmentWriter {
       data += taken;
       size -= taken;
       if (r == kVolumeFull && used_ == 0) {
-        if (const int replaced = sink_.replace(capacity_)) return replaced;
+        if (const int replaced = sink_.replace(1, capacity_)) return replaced;
       } else if (r == kVolumeFull) {
         capacity_ = used_;
       } else if (r) {
@@ -125,16 +126,14 @@ class SegmentWriter {
   // disk it lands on, before each try.
   int putWhole(std::string& record, const std::function<void(std::string&)>& fill = {}) {
     for (;;) {
-      if (capacity_ - used_ < record.size()) {
-        if (const int r = next()) return r;
-        if (capacity_ < record.size()) return kVolumeTooSmall;
-      }
+      if (capacity_ - used_ < record.size())
+        if (const int r = next(record.size())) return r;
       if (fill) fill(record);
       const uint64_t start = used_;
       const int r = putHere(record.data(), record.size());
       if (r != kVolumeFull) return r;
       if (used_ == 0) {
-        if (const int replaced = sink_.replace(capacity_)) return replaced;
+        if (const int replaced = sink_.replace(record.size(), capacity_)) return replaced;
         continue;
       }
       if (start == 0) return kVolumeTooSmall;
@@ -146,7 +145,7 @@ class SegmentWriter {
   // The current volume, full before its planned size, starts again empty:
   // it takes what it took before. One that took nothing gives way to another.
   int restart() {
-    if (used_ == 0) return sink_.replace(capacity_);
+    if (used_ == 0) return sink_.replace(kFirstSegmentLeast, capacity_);
     if (const int r = sink_.cut(0)) return r;
     used_ = 0;
     return kSuccess;
@@ -157,13 +156,14 @@ class SegmentWriter {
   uint32_t used() const { return static_cast<uint32_t>(used_); }
 
  private:
-  int next() {
+  // The next volume, for a segment that begins with `least` bytes.
+  int next(uint64_t least) {
     if (const int r = sink_.finish(false)) return r;
     if (disk_ == 0xFFFE) return kArchiveWriteFailed;
     ++disk_;
     used_ = 0;
-    if (const int r = sink_.begin(disk_, capacity_)) return r;
-    return capacity_ > 0 ? kSuccess : kVolumeTooSmall;
+    if (const int r = sink_.begin(disk_, least, capacity_)) return r;
+    return capacity_ >= least ? kSuccess : kVolumeTooSmall;
   }
 
   VolumeSink& sink_;
@@ -217,7 +217,7 @@ int split(std::istream& in, uint64_t fileSize, SegmentWriter& out, const CopyPro
     if (const int r = out.restart()) return r;
   }
   Copier copier(in, fileSize, progress);
-  std::string signature(4, '\0');
+  std::string signature(kFirstSegmentLeast, '\0');
   put32(signature.data(), kSpanningSignature);
   if (const int r = out.putWhole(signature)) return r;
 

@@ -21,19 +21,29 @@ namespace platform::zipctl {
 // A volume's answer to a write it took only in part (`taken`): it is full.
 inline constexpr int kVolumeFull = -1;
 
+// The fewest bytes the first segment of a split archive holds: the spanning
+// signature it begins with, without which a reader takes the disk for
+// another one of the set.
+inline constexpr uint64_t kFirstSegmentLeast = 4;
+
 // Where the segments go, one medium after the other. Each call returns an
 // ArchiveResult (0: go on), or kVolumeFull.
 class VolumeSink {
  public:
   virtual ~VolumeSink() = default;
   // Makes volume `disk` (0 is the first) ready and says how many bytes it
-  // should take. A medium may take fewer: it says so by kVolumeFull.
-  virtual int begin(int disk, uint64_t& capacity) = 0;
+  // should take. `least` is what its segment must begin with to be read as
+  // one (kFirstSegmentLeast on the first volume, else the record that lies
+  // whole at its start, or a byte of an entry's data): a medium with less
+  // room is full, and gives no capacity below it. A medium may take fewer
+  // than it said: it says so by kVolumeFull.
+  virtual int begin(int disk, uint64_t least, uint64_t& capacity) = 0;
   // Appends to the current volume; `taken` bytes of `data` went onto it.
   virtual int write(const char* data, size_t size, size_t& taken) = 0;
   // The current volume took nothing: another medium takes its place, under
-  // the same number, and says how many bytes it should take.
-  virtual int replace(uint64_t& capacity) = 0;
+  // the same number, and says how many bytes it should take (`least` as
+  // for begin()).
+  virtual int replace(uint64_t least, uint64_t& capacity) = 0;
   // The current volume keeps only its first `size` bytes.
   virtual int cut(uint64_t size) = 0;
   // The current volume is complete; `last` when the archive ends on it.

@@ -22,12 +22,9 @@ constexpr size_t kChunk = 1 << 18;
 }  // namespace
 
 StagingFolder::StagingFolder() {
-  std::error_code error;
-  temp_ = fs::temp_directory_path(error);
-  if (error) {
-    failure_ = error.value();
-    return;
-  }
+  // The folder named, whether it is there or not: a failure is told by it.
+  const char* named = std::getenv("TMPDIR");
+  temp_ = named && *named ? named : "/tmp";
   std::string pattern = (temp_ / "tw-archive-XXXXXX").string();
   if (mkdtemp(pattern.data()))
     path_ = pattern;

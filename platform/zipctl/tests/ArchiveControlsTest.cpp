@@ -616,21 +616,71 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
 // A disk already full of other files takes none of the copy, and is no disk
 // of the set: the person is told so and asked for another in its place, and
 // the set that the copy reports as done is one the suite's own reader gives
-// back whole, as a normal user meets it on real disks.
+// back whole, as a normal user meets it on real disks. An old copy too short
+// to be one (what a full disk was left with once) frees too little for a
+// segment the reader takes, so its disk is full all the same, and keeps it.
 TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
   constexpr size_t kKiB = 1024;
+  constexpr long kNoOldCopy = -1;
   struct Case {
     const char* what;
     const char* type;
     size_t disk;                       // size of each disk
+    size_t disks;                      // at hand
     size_t data;                       // of the database, which does not compress
     size_t full;                       // the disk (from 0) full of other files
     size_t room;                       // what they leave free on it
+    long old;                          // bytes of the old copy on it
     std::vector<std::string> prompts;  // kind and disk
   } cases[] = {
-      {"the first ext2 disk full", "ext2", 256 * kKiB, 300 * kKiB, 0, 0, {"2 1", "0 2"}},
-      {"the first ext4 disk with 1 KiB free", "ext4", 4 << 20, 3 << 20, 0, kKiB, {"2 1", "0 2"}},
-      {"the second ext2 disk full", "ext2", 256 * kKiB, 300 * kKiB, 1, 0, {"0 2", "2 2"}},
+      {"the first ext2 disk full", "ext2", 256 * kKiB, 3, 300 * kKiB, 0, 0, kNoOldCopy, {"2 1", "0 2"}},
+      {"the first ext4 disk with 1 KiB free", "ext4", 4 << 20, 3, 3 << 20, 0, kKiB, kNoOldCopy, {"2 1", "0 2"}},
+      {"the second ext2 disk full", "ext2", 256 * kKiB, 3, 300 * kKiB, 1, 0, kNoOldCopy, {"0 2", "2 2"}},
+      {"the first ext2 disk full, with an old copy of 0 bytes",
+       "ext2",
+       256 * kKiB,
+       3,
+       300 * kKiB,
+       0,
+       0,
+       0,
+       {"2 1", "0 2"}},
+      {"the first ext4 disk with 1 KiB free and an old copy of 0 bytes",
+       "ext4",
+       4 << 20,
+       3,
+       3 << 20,
+       0,
+       kKiB,
+       0,
+       {"2 1", "0 2"}},
+      {"the first ext2 disk full, with an old copy of 3 bytes",
+       "ext2",
+       256 * kKiB,
+       3,
+       300 * kKiB,
+       0,
+       0,
+       3,
+       {"2 1", "0 2"}},
+      {"four disks, the first full with an old copy of 0 bytes",
+       "ext2",
+       256 * kKiB,
+       4,
+       500 * kKiB,
+       0,
+       0,
+       0,
+       {"2 1", "0 2", "0 3"}},
+      {"the second ext2 disk full, with an old copy of 0 bytes",
+       "ext2",
+       256 * kKiB,
+       3,
+       300 * kKiB,
+       1,
+       0,
+       0,
+       {"0 2", "2 2"}},
   };
   fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
@@ -648,24 +698,27 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
       fs::permissions(folder, fs::perms::all);
     }
     env.mapDevice("d:", restoredTo);
-    const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2", env.root() / "real3"};
+    std::vector<fs::path> disks;
+    for (size_t d = 1; d <= c.disks; ++d) disks.push_back(env.root() / ("real" + std::to_string(d)));
+    const std::string oldCopy(c.old == kNoOldCopy ? 0 : size_t(c.old), 'x');
     constexpr int kNotRestored = 11;
     const int child = testsupport::onLoopDisks(disks, c.disk, c.type, [&] {
+      if (c.old != kNoOldCopy) env.writeFile(fs::relative(disks[c.full], env.root()) / "COPIA.ZIP", oldCopy);
       leaveFree(disks[c.full], c.room);
       env.mapDevice("a:", disks[0]);
       RecordingSink written;
       writer.Events().advise(&written);
       int backedUp = 0;
       {
-        MediumSwapper swapper(env, [&](int call) { return call < 3 ? disks[size_t(call)] : fs::path(); });
+        MediumSwapper swapper(env, [&](int call) { return size_t(call) < c.disks ? disks[size_t(call)] : fs::path(); });
         backedUp = backup();
       }
       writeLines(notes / "prompts", promptLines(written.prompts));
       if (backedUp != zc::kSuccess) return backedUp + 11 * kNotRestored;
       // The reader asks for the last disk of the set, then for each by its number.
       std::vector<fs::path> set;
-      for (const auto& disk : disks)
-        if (fs::exists(disk / "COPIA.ZIP")) set.push_back(disk);
+      for (size_t d = 0; d < disks.size(); ++d)
+        if (d != c.full && fs::exists(disks[d] / "COPIA.ZIP")) set.push_back(disks[d]);
       RecordingSink read;
       reader.Events().advise(&read);
       MediumSwapper swapper(env, [&](int call) {
@@ -684,8 +737,8 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
     EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
     EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
     std::vector<Left> left(disks.size(), kSegment);
-    left[c.full] = kNone;
-    expectDisks(disks, left, files, "");
+    left[c.full] = c.old == kNoOldCopy ? kNone : kOld;
+    expectDisks(disks, left, files, oldCopy);
     EXPECT_TRUE(fs::exists(disks[c.full] / "OTROS.DAT"));
     for (const auto& disk : disks) fs::remove_all(disk);
   }
