@@ -64,7 +64,12 @@ struct OwedStop : testing::Till {
     till->model().setTiempoAbort(0);
   }
 
-  std::int64_t stock() { return server.machine().stockValue(); }
+  // What the machine holds: its change stock and its cash boxes.
+  std::int64_t held() {
+    std::int64_t value = 0;
+    for (const auto& d : server.machine().denominations()) value += std::int64_t(d.value) * (d.level + d.cashBox);
+    return value;
+  }
 };
 
 TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
@@ -101,7 +106,7 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
         till->setOnErrorDiscard(discard);
         connect();
         boxes.clear();
-        const std::int64_t stockBefore = stock();
+        const std::int64_t heldBefore = held();
         chargeLeftStopped();
         server.clearReceived();
         lines.clear();
@@ -155,7 +160,7 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
         EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), boxes.end())
             << "the operator was not told what the first charge left";
         EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
-        EXPECT_EQ(stock() - stockBefore, 500 + in - out);
+        EXPECT_EQ(held() - heldBefore, 500 + in - out);
 
         // The call after it: a charge paid with 20,00, only its own.
         lines.clear();
@@ -168,7 +173,7 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
         EXPECT_EQ(nextIn, 2000);
         EXPECT_EQ(nextOut, 750);
         EXPECT_TRUE(server.waitUntil([&] { return atRest(); }));
-        EXPECT_EQ(stock() - stockBefore, 500 + in - out + nextIn - nextOut);
+        EXPECT_EQ(held() - heldBefore, 500 + in - out + nextIn - nextOut);
         EXPECT_FALSE(server.machine().insert(1000, false).ok()) << "the machine still takes money";
         server.clearScripts();
       }

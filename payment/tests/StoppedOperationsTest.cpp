@@ -84,7 +84,9 @@ struct StoppedOperations : testing::Till {
 
   // A charge of 12,50 that the customer pays with these notes.
   void chargePaidWith(std::vector<std::int32_t> notes, std::int32_t& in, std::int32_t& out) {
-    Play customer({{[&] { return accepting(); },
+    // Its window up: before it, the machine may still take money for what
+    // an earlier charge left.
+    Play customer({{[&] { return shownWindow<Cobrar>("Cobrar") && accepting(); },
                     [&, notes] {
                       for (std::int32_t note : notes) ASSERT_TRUE(server.machine().insert(note, false).ok());
                     }}});
