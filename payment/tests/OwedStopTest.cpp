@@ -43,27 +43,6 @@ struct OwedStop : testing::Till {
 
   static Cobrar* charge() { return shownWindow<Cobrar>("Cobrar"); }
 
-  // Charge 12,50, 5,00 in, the machine stops and ignores the give-up's stop
-  // for 30 s: the call ends with 35 and leaves the charge on the machine.
-  void chargeLeftStopped() {
-    till->model().setTiempoAbort(1);
-    answers = {7};
-    Play play(
-        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
-         {[] { return charge() && charge()->Introduit == 500; },
-          [&] { server.machine().setState(wire::kStateStopped); }},
-         // Its buttons held: the No's stop went out, and the machine stays silent.
-         {[] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); }, [&] { pass(30000); }}});
-    std::int32_t in = -7, out = -7;
-    EXPECT_FALSE(till->Charge(1250, in, out));
-    EXPECT_TRUE(play.done());
-    EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-    EXPECT_EQ(in, 500);
-    EXPECT_EQ(out, 0);
-    EXPECT_EQ(server.machine().state(), wire::kStateStopped);
-    till->model().setTiempoAbort(0);
-  }
-
   // What the machine holds: its change stock and its cash boxes.
   std::int64_t held() {
     std::int64_t value = 0;
@@ -107,7 +86,9 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
         connect();
         boxes.clear();
         const std::int64_t heldBefore = held();
-        chargeLeftStopped();
+        till->model().setTiempoAbort(1);
+        chargeLeftStopped(clock);
+        till->model().setTiempoAbort(0);
         server.clearReceived();
         lines.clear();
         server.script(wire::C_DISABLE, reply.script);
