@@ -49,6 +49,8 @@ TWarden::TWarden(QObject* parent) : _TWarden(parent) {
                    [this](std::size_t) {
                      lastHeardMs_ = platform::clock::monotonicMs();
                      decoder_.DataArrival();
+                     // A reply to a command nobody waits for is taken as it comes.
+                     if (!unawaited_.empty()) takeUnawaitedEnds();
                    }});
   // Only until Connect gives the real one.
   std::mt19937 generator(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -57,6 +59,8 @@ TWarden::TWarden(QObject* parent) : _TWarden(parent) {
   Timer.setHandler([this] { Timer_Timer(); });
   Timer.setEnabled(false);
   Timer.setInterval(kEventPeriodMs);
+  unawaitedTimer_.setHandler([this] { takeUnawaitedEnds(); });
+  unawaitedTimer_.setInterval(kSliceMs);
   st_.Properties.InicialitzarPropietats();
 }
 
@@ -266,6 +270,44 @@ bool TWarden::execute(std::uint8_t code, const std::vector<std::string>& fields,
   return ExecutarComanda(code, *frame, waitMs);
 }
 
+bool TWarden::sendWithoutWait(std::uint8_t code, const std::vector<std::string>& fields, int waitMs,
+                              std::function<void(bool)> done) {
+  const auto frame = encodeFrame(code, fields);
+  auto& slot = st_.EstatComanda[code];
+  if (!frame || WSock.state() != ws::sckConnected || st_.SocketTancat || slot != Lliure) return false;
+  slot = Esperant;
+  waitingWhenLost_.reset(code);
+  WSock.sendData(*frame);
+  unawaited_.push_back({code, waitMs < 0 ? waits_.defaultMs : waitMs, timeout(), linksOpened_, std::move(done)});
+  unawaitedTimer_.setEnabled(true);
+  return true;
+}
+
+// A command sent with no reply wait ends as a waited one does: when its
+// reply has come, when its link has ended, or when its wait has run out;
+// a success read after the end of its link is no success. Its slot is free
+// again for the next command of its code, unless a new link has freed it
+// already. The ends are told once all are taken, since telling one may
+// send the next.
+void TWarden::takeUnawaitedEnds() {
+  std::vector<std::pair<std::function<void(bool)>, bool>> ends;
+  for (auto command = unawaited_.begin(); command != unawaited_.end();) {
+    const bool sameLink = command->link == linksOpened_;
+    auto& slot = st_.EstatComanda[command->code];
+    const bool linkUp = sameLink && WSock.state() == ws::sckConnected && !st_.SocketTancat;
+    if (linkUp && slot == Esperant && std::lround(command->sent.Timing()) <= command->waitMs) {
+      ++command;
+      continue;
+    }
+    const bool accepted = sameLink && slot == Correcta && !waitingWhenLost_[command->code];
+    if (sameLink) slot = Lliure;
+    ends.emplace_back(std::move(command->done), accepted);
+    command = unawaited_.erase(command);
+  }
+  if (unawaited_.empty()) unawaitedTimer_.setEnabled(false);
+  for (auto& [done, accepted] : ends) done(accepted);
+}
+
 std::uint8_t TWarden::ErrorCode() const { return byteOutput(ErrorCode_); }
 
 bool TWarden::executeOfferingFile(std::uint8_t code, const std::string& path, const std::vector<std::string>& fields,
@@ -365,6 +407,7 @@ void TWarden::putProperty(PropertyId id, std::int32_t value) {
 // ------------------------------------------------------------- socket events
 
 void TWarden::onConnect() {
+  ++linksOpened_;
   lastHeardMs_ = platform::clock::monotonicMs();
   st_.SocketTancat = false;
   linkStarted_ = false;

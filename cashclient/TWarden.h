@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "cashclient/core/EngineState.h"
 #include "cashclient/core/EventRaiser.h"
 #include "cashclient/core/FrameDecoder.h"
+#include "cashclient/core/Stopwatch.h"
 #include "cashclient/core/texts/MultiIdioma.h"
 #include "platform/forms/Timers.h"
 #include "platform/winsock/WinsockControl.h"
@@ -166,6 +168,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool eventsQueued() const override { return !st_.CuaEvents.empty(); }
   double quietForMs() const override;
   bool askState() override;
+  bool sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) override;
 
   void setWaits(const Waits& waits) { waits_ = waits; }
 
@@ -200,6 +203,19 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   // The firmware file each firmware command now waiting named: the only
   // files handed out to the controller.
   std::map<std::uint8_t, std::string> offeredFiles_;
+  // A command sent with no reply wait, until its end is taken.
+  struct UnawaitedCommand {
+    std::uint8_t code;
+    int waitMs;
+    timeout sent;
+    int link;  // linksOpened_ when it went out
+    std::function<void(bool)> done;
+  };
+  std::vector<UnawaitedCommand> unawaited_;
+  // Takes the ends that no reply brings (the link ended, the wait ran out)
+  // from the event loop, every slice of a reply wait.
+  platform::forms::WindowTimer unawaitedTimer_;
+  int linksOpened_ = 0;
 
   // Command execution.
   bool ExecutarComanda(std::uint8_t code, const std::string& frame, int waitMs);
@@ -208,6 +224,11 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   void EsperarMs(int ms);
   // Builds the frame (error 56 for "|" or "#" in a text) and executes it.
   bool execute(std::uint8_t code, const std::vector<std::string>& fields, int waitMs);
+  // Sends it with no reply wait (sendUnawaited; -1 is the default wait);
+  // its end is taken by takeUnawaitedEnds.
+  bool sendWithoutWait(std::uint8_t code, const std::vector<std::string>& fields, int waitMs,
+                       std::function<void(bool)> done);
+  void takeUnawaitedEnds();
   void AssignarError(std::int32_t code, const std::string& detail = {});
   void clearError();
   bool ComprovarConnexio();

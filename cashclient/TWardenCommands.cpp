@@ -77,6 +77,18 @@ bool TWarden::DiscardOperation(std::uint8_t Operation) {
 
 bool TWarden::DiscardPayOperation() { return ComprovarConnexio() && execute(C_DISCARDPAYOPERATION, {}, kDefault); }
 
+bool TWarden::sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) {
+  switch (command) {
+    case Unawaited::Disable:
+      return sendWithoutWait(C_DISABLE, {flag(false)}, kDisableMs, std::move(done));
+    case Unawaited::DiscardOperation:
+      return sendWithoutWait(C_DISCARDOPERATION, {number(255)}, kDefault, std::move(done));
+    case Unawaited::DiscardPayOperation:
+      return sendWithoutWait(C_DISCARDPAYOPERATION, {}, kDefault, std::move(done));
+  }
+  return false;
+}
+
 bool TWarden::Display(const std::string& Line1, const std::string& Line2, bool UseBigFont) {
   return ComprovarConnexio() && execute(C_DISPLAY, {Line1, Line2, flag(UseBigFont)}, kDefault);
 }

@@ -24,6 +24,7 @@
 // object's thread to every connected receiver.
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "cashclient/core/TWardenEnums.h"
@@ -186,6 +187,18 @@ class _TWarden : public QObject {
   // as they were. Nothing is asked while a reply wait of the object runs.
   // True when the machine answered.
   virtual bool askState() = 0;
+  // The commands a caller sends on its own, from an event handler or a
+  // timer, while none of its host's calls runs: Disable without paying
+  // back, DiscardOperation of operation 255, DiscardPayOperation.
+  enum class Unawaited { Disable, DiscardOperation, DiscardPayOperation };
+  // Sends one of them with no reply wait: the caller goes on at once and
+  // the machine's events go on being raised, so a call of the host that
+  // comes meanwhile never runs inside a wait it cannot leave. `done` gets
+  // the result, from the event loop, once the reply has come, the link has
+  // ended or the member's own wait has run out; ErrorCode and
+  // ErrorDescription stay as they were. False, and `done` is never called,
+  // when it cannot go out: no link, or a command of its code outstanding.
+  virtual bool sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) = 0;
 
  signals:
   // The event interface __TWarden, in the order of its DISPIDs 1 to 14.

@@ -437,6 +437,7 @@ class FakeTWarden : public _TWarden {
   bool eventsQueued() const override { return false; }
   double quietForMs() const override { return 0; }
   bool askState() override { return true; }
+  bool sendUnawaited(Unawaited, std::function<void(bool)>) override { return false; }
 
  private:
   void record(const char* member, std::vector<pa::Variant> args) {

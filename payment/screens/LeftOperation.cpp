@@ -22,22 +22,41 @@ bool holdsAnOperation(std::uint8_t state) { return state != wire::kStateOff && s
 
 }  // namespace
 
-LeftOperation::~LeftOperation() { QObject::disconnect(watch_); }
-
 void LeftOperation::windowReturned() {
   if (!holdsAnOperation(DG_.TW->State())) return;
+  // ValueIN is also the name of a method.
+  using ValueEvent = void (tw::_TWarden::*)(std::int32_t, std::int32_t, std::uint8_t);
   if (!left_)
-    watch_ = QObject::connect(DG_.TW, &tw::_TWarden::StateChange,
-                              [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); });
+    watch_ = {
+        QObject::connect(DG_.TW, &tw::_TWarden::StateChange,
+                         [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); }),
+        QObject::connect(DG_.TW, static_cast<ValueEvent>(&tw::_TWarden::ValueIN),
+                         [this](std::int32_t CurrentValue, std::int32_t, std::uint8_t) { balance_ = CurrentValue; })};
   left_ = true;
   readBalance();
 }
 
 void LeftOperation::stateChanged(std::uint8_t CurrentState) {
   if (CurrentState == wire::kStateOff) return forget();
-  if (CurrentState != wire::kStateAccepting) return;
-  readBalance();
-  stopMachineOperation(*DG_.TW);
+  if (CurrentState == wire::kStateAccepting && !stopping_) stopUnawaited();
+}
+
+void LeftOperation::stopUnawaited() {
+  stopping_ = DG_.TW->sendUnawaited(Unawaited::Disable, [this](bool accepted) {
+    if (accepted)
+      discardInTurn({Unawaited::DiscardOperation, Unawaited::DiscardPayOperation});
+    else
+      stopping_ = false;
+  });
+}
+
+void LeftOperation::discardInTurn(std::vector<Unawaited> discards) {
+  while (!discards.empty()) {
+    const Unawaited next = discards.front();
+    discards.erase(discards.begin());
+    if (DG_.TW->sendUnawaited(next, [this, discards](bool) { discardInTurn(discards); })) return;
+  }
+  stopping_ = false;
 }
 
 void LeftOperation::readBalance() {
@@ -47,6 +66,7 @@ void LeftOperation::readBalance() {
 
 void LeftOperation::settle(bool discard) {
   if (!left_) return;
+  waitForTheStop();
   tw::_TWarden& TW = *DG_.TW;
   if (TW.State() == wire::kStateOff) return forget();
   if (holdsAnOperation(TW.State())) readBalance();
@@ -61,6 +81,12 @@ void LeftOperation::settle(bool discard) {
   forget();
 }
 
+// Each of the stop's commands ends within its own reply wait, or at once
+// when the link ends; meanwhile the machine's events go on being raised.
+void LeftOperation::waitForTheStop() {
+  while (stopping_) platform::forms::waitForMessages(kSliceMs);
+}
+
 void LeftOperation::waitForItsEnd() {
   const tw::_TWarden& TW = *DG_.TW;
   const double start = platform::clock::monotonicMs();
@@ -71,7 +97,7 @@ void LeftOperation::waitForItsEnd() {
 void LeftOperation::forget() {
   left_ = false;
   balance_ = 0;
-  QObject::disconnect(watch_);
+  watch_.release();
 }
 
 }  // namespace lumo

@@ -84,7 +84,9 @@ struct StoppedOperations : testing::Till {
 
   // A charge of 12,50 that the customer pays with these notes.
   void chargePaidWith(std::vector<std::int32_t> notes, std::int32_t& in, std::int32_t& out) {
-    Play customer({{[&] { return accepting(); },
+    // Its window up: before it, the machine may still take money for what
+    // an earlier charge left.
+    Play customer({{[&] { return shownWindow<Cobrar>("Cobrar") && accepting(); },
                     [&, notes] {
                       for (std::int32_t note : notes) ASSERT_TRUE(server.machine().insert(note, false).ok());
                     }}});
@@ -584,7 +586,6 @@ TEST_F(StoppedOperations, ACancelWhoseReplyFails) {
 TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) {
   testsupport::ManualClock clock;
   setTiempoAbort(1);
-  const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
   struct Road {
     const char* name;
     bool backToAccepting;
@@ -604,22 +605,9 @@ TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) 
       till->setOnErrorDiscard(discard);
       connect();
       boxes.clear();
-      answers = {7};
       const std::int64_t stockBefore = server.machine().stockValue();
-      Play play(
-          {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
-           {[&] { return charge() && charge()->Introduit == 500; },
-            [&] { server.machine().setState(wire::kStateStopped); }},
-           // Its buttons held: the No's stop went out, and the machine stays silent.
-           {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
-            [&] { clock.advance(std::chrono::seconds(30)); }}});
-      std::int32_t in = -7, out = -7;
-      EXPECT_FALSE(till->Charge(1250, in, out));
-      EXPECT_TRUE(play.done());
-      EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-      EXPECT_EQ(in, 500);
-      EXPECT_EQ(out, 0);
-      EXPECT_EQ(server.machine().state(), wire::kStateStopped);
+      chargeLeftStopped(clock);
+      const std::int32_t in = 500, out = 0;
       if (road.backToAccepting) {
         server.clearReceived();
         if (road.stopIgnored)

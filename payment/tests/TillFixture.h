@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -22,11 +23,13 @@
 #include "payment/screens/Caja.h"
 #include "payment/screens/Cambio.h"
 #include "payment/screens/CierreCaja.h"
+#include "payment/screens/Cobrar.h"
 #include "payment/tests/MachineFixture.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Window.h"
 #include "platform/registry/Registry.h"
+#include "testsupport/ManualClock.h"
 #include "testsupport/Play.h"
 
 namespace lumo::testing {
@@ -142,6 +145,29 @@ struct Till : Machine {
 
   bool accepting() { return server.machine().state() == wire::kStateAccepting; }
   bool atRest() { return server.machine().state() == wire::kStateAtRest; }
+
+  // Charge 12,50, 5,00 in, given up at the inactivity question (which the
+  // caller has set to come after 1 s) while the machine stands stopped
+  // (state 6) ignoring every stop, silent for 30 s on `clock`: the call ends
+  // with error 35 and the 5,00, and leaves the charge on the machine.
+  void chargeLeftStopped(testsupport::ManualClock& clock) {
+    const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
+    answers = {7};
+    Play play(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+         {[&] { return charge() && charge()->Introduit == 500; },
+          [&] { server.machine().setState(wire::kStateStopped); }},
+         // Its buttons held: the No's stop went out, and the machine stays silent.
+         {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
+          [&] { clock.advance(std::chrono::seconds(30)); }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(till->Charge(1250, in, out));
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+    EXPECT_EQ(in, 500);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(server.machine().state(), wire::kStateStopped);
+  }
 };
 
 }  // namespace lumo::testing

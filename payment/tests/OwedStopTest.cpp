@@ -1,0 +1,164 @@
+// The point of sale's next call while the payment object's own stop is on
+// the wire. A charge given up while the machine stood stopped (state 6)
+// ends with error 35 and leaves its operation to the object; the machine
+// then reports taking money again and the object stops it, with no call
+// running. The controller answers that stop late or never, and the host's
+// next call comes half a second after the machine's report, from the host's
+// own timer, while the stop still waits for its answer. The call waits for
+// that stop no longer than the stop's own reply wait, then settles what it
+// left and makes its own sale or pay-out; the till and the machine agree,
+// and the call after it is right.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+#include "payment/screens/Cobrar.h"
+#include "payment/tests/TillFixture.h"
+#include "testsupport/ManualClock.h"
+
+namespace lumo {
+namespace {
+
+using standins::controller::ReplyScript;
+using testing::Play;
+using testing::shownWindow;
+
+// The client's wait for the machine's reply to a stop (Disable): it ends once
+// more than this has passed without one.
+constexpr int kStopReplyWaitMs = 10000;
+
+struct OwedStop : testing::Till {
+  OwedStop() : Till(standins::controller::MachineConfig::euro()) {}
+
+  testsupport::ManualClock clock;
+
+  // Time passes for the client and for the machine alike.
+  void pass(int ms) {
+    clock.advance(std::chrono::milliseconds(ms));
+    server.timeline().advance(ms);
+  }
+
+  static Cobrar* charge() { return shownWindow<Cobrar>("Cobrar"); }
+
+  // What the machine holds: its change stock and its cash boxes.
+  std::int64_t held() {
+    std::int64_t value = 0;
+    for (const auto& d : server.machine().denominations()) value += std::int64_t(d.value) * (d.level + d.cashBox);
+    return value;
+  }
+};
+
+TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
+  server.timeline().setManual(true);
+  struct Call {
+    const char* name;
+    std::function<bool(testing::Till&, std::int32_t& in, std::int32_t& out)> make;
+    std::int32_t in, out;
+  } calls[] = {
+      {"Charge", [](testing::Till& t, std::int32_t& in, std::int32_t& out) { return t.till->Charge(1250, in, out); },
+       1250, 0},
+      {"Pay",
+       [](testing::Till& t, std::int32_t& in, std::int32_t& out) {
+         in = 0;
+         return t.till->Pay(500, out);
+       },
+       0, 500},
+  };
+  struct Reply {
+    const char* name;
+    ReplyScript script;
+    int afterMs;  // the clock's time from the stop to its reply or to the end of its wait
+  } replies[] = {
+      {"1 s late", ReplyScript::delayed(1000, 1), 1000},
+      {"3 s late", ReplyScript::delayed(3000, 1), 3000},
+      {"8 s late", ReplyScript::delayed(8000, 1), 8000},
+      {"never", ReplyScript::withhold(1), kStopReplyWaitMs + 1},
+  };
+  for (const auto& call : calls)
+    for (const auto& reply : replies)
+      for (const bool discard : {false, true}) {
+        SCOPED_TRACE(std::string(call.name) + ", the stop answered " + reply.name +
+                     (discard ? ", OnErrorDiscard" : ""));
+        till->setOnErrorDiscard(discard);
+        connect();
+        boxes.clear();
+        const std::int64_t heldBefore = held();
+        till->model().setTiempoAbort(1);
+        chargeLeftStopped(clock);
+        till->model().setTiempoAbort(0);
+        server.clearReceived();
+        lines.clear();
+        server.script(wire::C_DISABLE, reply.script);
+
+        bool returned = false, result = false;
+        std::int32_t in = -7, out = -7;
+        double calledMs = 0, returnedMs = 0;
+        std::vector<testing::Step> steps{
+            // Half a second after the machine's report, from the host's timer.
+            {[&] { return !sent({wire::C_DISABLE}).empty(); },
+             [&] {
+               pass(500);
+               QTimer::singleShot(0, [&] {
+                 calledMs = platform::clock::monotonicMs();
+                 result = call.make(*this, in, out);
+                 returnedMs = platform::clock::monotonicMs();
+                 returned = true;
+               });
+             }},
+            {[&] { return std::find(lines.begin(), lines.end(), std::string(call.name) + " Inici") != lines.end(); },
+             [&] { pass(reply.afterMs - 500); }}};
+        // The customer pays the sale once its window takes money.
+        if (call.in)
+          steps.push_back({[&] { return charge() && accepting(); },
+                           [&] {
+                             for (std::int32_t piece : {1000, 200, 50})
+                               ASSERT_TRUE(server.machine().insert(piece, piece < 500).ok());
+                           }});
+        // A call stuck for 15 s fails the row; then, until it returns, every
+        // window is hidden, every link ended and every wait's time run out.
+        QTimer rescue;
+        rescue.setInterval(100);
+        QObject::connect(&rescue, &QTimer::timeout, [&] {
+          testsupport::hideEveryWindow();
+          server.closeLinks();
+          pass(60000);
+        });
+        Play host(
+            std::move(steps), [&] { rescue.start(); }, 15000);
+        server.machine().setState(wire::kStateAccepting);
+        ASSERT_TRUE(server.waitUntil([&] { return returned; }, 30000)) << "the call never returned";
+        rescue.stop();
+        EXPECT_TRUE(host.done());
+        // It took no time of its own beyond the stop's reply, or its wait.
+        EXPECT_LE(returnedMs - calledMs, reply.afterMs - 500);
+        EXPECT_TRUE(result) << till->ErrorCode() << " " << till->ErrorDescription();
+        EXPECT_EQ(till->ErrorCode(), 0);
+        EXPECT_EQ(in, call.in);
+        EXPECT_EQ(out, call.out);
+        EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), boxes.end())
+            << "the operator was not told what the first charge left";
+        EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
+        EXPECT_EQ(held() - heldBefore, 500 + in - out);
+
+        // The call after it: a charge paid with 20,00, only its own.
+        lines.clear();
+        Play customer({{[&] { return charge() && accepting(); },
+                        [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+        std::int32_t nextIn = -7, nextOut = -7;
+        EXPECT_TRUE(till->Charge(1250, nextIn, nextOut)) << till->ErrorDescription();
+        EXPECT_TRUE(customer.done());
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Disabled correcte"), 1);
+        EXPECT_EQ(nextIn, 2000);
+        EXPECT_EQ(nextOut, 750);
+        EXPECT_TRUE(server.waitUntil([&] { return atRest(); }));
+        EXPECT_EQ(held() - heldBefore, 500 + in - out + nextIn - nextOut);
+        EXPECT_FALSE(server.machine().insert(1000, false).ok()) << "the machine still takes money";
+        server.clearScripts();
+      }
+}
+
+}  // namespace
+}  // namespace lumo
