@@ -522,6 +522,10 @@ TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
     std::int32_t in = -7, out = -7;
     EXPECT_EQ(c.call(in, out), c.result) << till->ErrorCode() << " " << till->ErrorDescription();
     EXPECT_TRUE(play.done());
+    // As the call returns: what a window leaves open the payment object
+    // stops only later, so a stop sent before a slow enable was answered
+    // would be seen here only.
+    EXPECT_TRUE(atRest()) << "the call returned with the machine's operation open";
     EXPECT_EQ(till->ErrorCode(), c.error) << till->ErrorDescription();
     EXPECT_EQ(in, c.in);
     EXPECT_EQ(out, c.out);
@@ -702,6 +706,61 @@ TEST_F(StoppedOperations, AnAddChangeKeptWithoutAReplyLeavesTheNextChargeItsOwn)
     EXPECT_EQ(nextOut, 750);
     expectTheTillKnowsWhatMoved(stockBefore, in - out + nextIn - nextOut);
   }
+}
+
+// The cashier cancels after the customer put 5,00 in, and while the
+// cancel's reply is awaited, never to come, something else ends the window:
+// the link closes (90), or the inactivity question comes up and is answered
+// No (23), which stops the operation. When the wait runs out, what ended the
+// window is what the call tells, and the operation is not stopped again.
+TEST_F(StoppedOperations, ACancelAwaitingItsReplyKeepsWhatEndedTheWindowMeanwhile) {
+  testsupport::ManualClock clock;
+  const MoneyWindow windows[] = {drivenCharge(), drivenAddChange()};
+  struct Meanwhile {
+    const char* name;
+    std::uint32_t tiempoAbort;
+    ReplyScript cancelReply;
+    // Once the window has ended, the cancel's wait runs out; empty when
+    // the close ends that wait.
+    std::function<bool()> ended;
+    std::int16_t error;
+    std::vector<std::string> stops;
+  } roads[] = {
+      {"the link closes", 0, ReplyScript::close(300, 1), {}, 90, {}},
+      {"the countdown's No stops it",
+       2,
+       ReplyScript::withhold(1),
+       [&] { return !boxes.empty() && !sent({wire::C_DISCARDPAYOPERATION}).empty(); },
+       23,
+       {"9|0"}},
+  };
+  for (const auto& w : windows)
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(w.name) + ", " + road.name);
+      setTiempoAbort(road.tiempoAbort);
+      connect();
+      boxes.clear();
+      answers = {7};
+      const std::int64_t stockBefore = server.machine().stockValue();
+      std::vector<testing::Step> steps{
+          {[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+          {[&] { return w.shown() && w.inserted() == 500 && w.cancel()->isEnabled(); },
+           [&] {
+             server.script(wire::C_TOTALIZE, road.cancelReply);
+             testing::clickLater(w.cancel());
+           }}};
+      if (road.ended) steps.push_back({road.ended, [&] { clock.advance(std::chrono::seconds(16)); }});
+      Play play(std::move(steps));
+      std::int32_t in = -7, out = -7;
+      EXPECT_FALSE(w.call(in, out));
+      EXPECT_TRUE(play.done());
+      EXPECT_EQ(till->ErrorCode(), road.error) << till->ErrorDescription();
+      EXPECT_EQ(in, 500);
+      EXPECT_EQ(out, 0);
+      EXPECT_EQ(sent({wire::C_DISABLE}), road.stops);
+      if (road.error != 90) expectTheTillKnowsWhatMoved(stockBefore, in - out);
+      server.machine().discardOperation();  // what a failure here left open
+    }
 }
 
 }  // namespace
