@@ -763,5 +763,62 @@ TEST_F(StoppedOperations, ACancelAwaitingItsReplyKeepsWhatEndedTheWindowMeanwhil
     }
 }
 
+// What a charge left (5,00, given up while the machine stood stopped and
+// ignored every stop) is settled by whichever call comes next, a reading of
+// the levels too. The machine took a 2,00 coin between the calls, before
+// the owed stop landed. The operator's box about that balance waits for a
+// person, and the host's timers run meanwhile: a charge one of them makes
+// then is refused as the object is busy, and the levels told afterwards
+// are the machine's, that coin among them.
+TEST_F(StoppedOperations, WhatAChargeLeftIsSettledByAReadingOfTheLevelsToo) {
+  testsupport::ManualClock clock;
+  setTiempoAbort(1);
+  connect();
+  answers = {7};
+  const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
+  Play play({{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[&] { return charge() && charge()->Introduit == 500; },
+              [&] { server.machine().setState(wire::kStateStopped); }},
+             {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
+              [&] { clock.advance(std::chrono::seconds(30)); }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  EXPECT_TRUE(play.done());
+  ASSERT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+  server.clearReceived();
+  server.machine().setState(wire::kStateAccepting);
+  ASSERT_TRUE(server.machine().insert(200, true).ok());
+  ASSERT_TRUE(server.waitUntil([&] { return atRest() && !sent({wire::C_DISCARDPAYOPERATION}).empty(); }))
+      << "nobody stopped the machine";
+  server.clearReceived();
+  lines.clear();
+  // The host's timer, once, while the balance box is up.
+  bool nestedResult = true;
+  int nestedCalls = 0;
+  const auto fixtureAnswerer = platform::forms::setAnswerer({});
+  platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+    if (nestedCalls++ == 0) {
+      std::int32_t nestedIn = -7, nestedOut = -7;
+      nestedResult = till->Charge(1250, nestedIn, nestedOut);
+    }
+    return fixtureAnswerer(box);
+  });
+  // Ends a charge window that the host's call should never have opened.
+  Play stray({{[] { return shownWindow<Cobrar>("Cobrar") != nullptr; }, testsupport::hideEveryWindow}});
+  std::string denoms, counts;
+  std::int32_t value = -7;
+  EXPECT_TRUE(till->GetAmounts(denoms, counts, value)) << till->ErrorDescription();
+  platform::forms::setAnswerer(fixtureAnswerer);
+  EXPECT_EQ(boxes, (std::vector<std::string>{kCountdownQuestion, "Hay un saldo disponible de 7,00 EUR"}));
+  EXPECT_FALSE(nestedResult);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Charge Fi 2"), 1) << "the host's charge was not refused as busy";
+  EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "the host's charge reached the machine";
+  EXPECT_EQ(value, server.machine().stockValue());
+  std::string levels;
+  for (const auto& d : server.machine().denominations())
+    levels += (levels.empty() ? "" : ",") + std::to_string(d.level);
+  EXPECT_EQ(counts, levels);
+}
+
 }  // namespace
 }  // namespace lumo
