@@ -264,7 +264,9 @@ bool OperationWindow::startCommand(const std::function<bool()>& command) {
 
 bool OperationWindow::cancelUnanswered() {
   if (!unreported(TW->ErrorCode())) return false;
-  // A lost link has ended the window already, with its own error.
+  // A lost link has ended the window already, and a give-up answered
+  // during the reply's wait has stopped the operation and settles it: each
+  // with its own error.
   if (closeRequested_ || settling_) return true;
   takeMachineError();
   stopAndSettle();

@@ -524,6 +524,10 @@ TEST_F(StoppedOperations, AGiveUpWhileTheStartIsUnanswered) {
     std::int32_t in = -7, out = -7;
     EXPECT_EQ(c.call(in, out), c.result) << till->ErrorCode() << " " << till->ErrorDescription();
     EXPECT_TRUE(play.done());
+    // As the call returns: what a window leaves open the payment object
+    // stops only later, so a stop sent before a slow enable was answered
+    // would be seen here only.
+    EXPECT_TRUE(atRest()) << "the call returned with the machine's operation open";
     EXPECT_EQ(till->ErrorCode(), c.error) << till->ErrorDescription();
     EXPECT_EQ(in, c.in);
     EXPECT_EQ(out, c.out);
@@ -690,6 +694,118 @@ TEST_F(StoppedOperations, AnAddChangeKeptWithoutAReplyLeavesTheNextChargeItsOwn)
     EXPECT_EQ(nextOut, 750);
     expectTheTillKnowsWhatMoved(stockBefore, in - out + nextIn - nextOut);
   }
+}
+
+// The cashier cancels after the customer put 5,00 in, and while the
+// cancel's reply is awaited, never to come, something else ends the window:
+// the link closes (90), or the inactivity question comes up and is answered
+// No (23), which stops the operation. When the wait runs out, what ended the
+// window is what the call tells, and the operation is not stopped again.
+TEST_F(StoppedOperations, ACancelAwaitingItsReplyKeepsWhatEndedTheWindowMeanwhile) {
+  testsupport::ManualClock clock;
+  const MoneyWindow windows[] = {drivenCharge(), drivenAddChange()};
+  struct Meanwhile {
+    const char* name;
+    std::uint32_t tiempoAbort;
+    ReplyScript cancelReply;
+    // Once the window has ended, the cancel's wait runs out; empty when
+    // the close ends that wait.
+    std::function<bool()> ended;
+    std::int16_t error;
+    std::vector<std::string> stops;
+  } roads[] = {
+      {"the link closes", 0, ReplyScript::close(300, 1), {}, 90, {}},
+      {"the countdown's No stops it",
+       2,
+       ReplyScript::withhold(1),
+       [&] { return !boxes.empty() && !sent({wire::C_DISCARDPAYOPERATION}).empty(); },
+       23,
+       {"9|0"}},
+  };
+  for (const auto& w : windows)
+    for (const auto& road : roads) {
+      SCOPED_TRACE(std::string(w.name) + ", " + road.name);
+      setTiempoAbort(road.tiempoAbort);
+      connect();
+      boxes.clear();
+      answers = {7};
+      const std::int64_t stockBefore = server.machine().stockValue();
+      std::vector<testing::Step> steps{
+          {[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+          {[&] { return w.shown() && w.inserted() == 500 && w.cancel()->isEnabled(); },
+           [&] {
+             server.script(wire::C_TOTALIZE, road.cancelReply);
+             testing::clickLater(w.cancel());
+           }}};
+      if (road.ended) steps.push_back({road.ended, [&] { clock.advance(std::chrono::seconds(16)); }});
+      Play play(std::move(steps));
+      std::int32_t in = -7, out = -7;
+      EXPECT_FALSE(w.call(in, out));
+      EXPECT_TRUE(play.done());
+      EXPECT_EQ(till->ErrorCode(), road.error) << till->ErrorDescription();
+      EXPECT_EQ(in, 500);
+      EXPECT_EQ(out, 0);
+      EXPECT_EQ(sent({wire::C_DISABLE}), road.stops);
+      if (road.error != 90) expectTheTillKnowsWhatMoved(stockBefore, in - out);
+      server.machine().discardOperation();  // what a failure here left open
+    }
+}
+
+// What a charge left (5,00, given up while the machine stood stopped and
+// ignored every stop) is settled by whichever call comes next, a reading of
+// the levels too. The machine took a 2,00 coin between the calls, before
+// the owed stop landed. The operator's box about that balance waits for a
+// person, and the host's timers run meanwhile: a charge one of them makes
+// then is refused as the object is busy, and the levels told afterwards
+// are the machine's, that coin among them.
+TEST_F(StoppedOperations, WhatAChargeLeftIsSettledByAReadingOfTheLevelsToo) {
+  testsupport::ManualClock clock;
+  setTiempoAbort(1);
+  connect();
+  answers = {7};
+  const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
+  Play play({{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             {[&] { return charge() && charge()->Introduit == 500; },
+              [&] { server.machine().setState(wire::kStateStopped); }},
+             {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
+              [&] { clock.advance(std::chrono::seconds(30)); }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  EXPECT_TRUE(play.done());
+  ASSERT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+  server.clearReceived();
+  server.machine().setState(wire::kStateAccepting);
+  ASSERT_TRUE(server.machine().insert(200, true).ok());
+  ASSERT_TRUE(server.waitUntil([&] { return atRest() && !sent({wire::C_DISCARDPAYOPERATION}).empty(); }))
+      << "nobody stopped the machine";
+  server.clearReceived();
+  lines.clear();
+  // The host's timer, once, while the balance box is up.
+  bool nestedResult = true;
+  int nestedCalls = 0;
+  const auto fixtureAnswerer = platform::forms::setAnswerer({});
+  platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+    if (nestedCalls++ == 0) {
+      std::int32_t nestedIn = -7, nestedOut = -7;
+      nestedResult = till->Charge(1250, nestedIn, nestedOut);
+    }
+    return fixtureAnswerer(box);
+  });
+  // Ends a charge window that the host's call should never have opened.
+  Play stray({{[] { return shownWindow<Cobrar>("Cobrar") != nullptr; }, testsupport::hideEveryWindow}});
+  std::string denoms, counts;
+  std::int32_t value = -7;
+  EXPECT_TRUE(till->GetAmounts(denoms, counts, value)) << till->ErrorDescription();
+  platform::forms::setAnswerer(fixtureAnswerer);
+  EXPECT_EQ(boxes, (std::vector<std::string>{kCountdownQuestion, "Hay un saldo disponible de 7,00 EUR"}));
+  EXPECT_FALSE(nestedResult);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Charge Fi 2"), 1) << "the host's charge was not refused as busy";
+  EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "the host's charge reached the machine";
+  EXPECT_EQ(value, server.machine().stockValue());
+  std::string levels;
+  for (const auto& d : server.machine().denominations())
+    levels += (levels.empty() ? "" : ",") + std::to_string(d.level);
+  EXPECT_EQ(counts, levels);
 }
 
 }  // namespace
