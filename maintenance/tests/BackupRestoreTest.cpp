@@ -734,3 +734,49 @@ TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
     fs::remove_all(temp);
   }
 }
+
+// A temp folder the user restoring may not write in is told by its name
+// with what it is, error 75: a box saying the disk is full would send the
+// owner to free room where room is not what is missing.
+TEST_F(BackupRestore, ATempFolderThatMayNotBeWrittenIsToldByNameAndNotAsAFullDisk) {
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(300000, 12));
+  std::vector<fs::path> media{disk(1)};
+  {
+    VolumeSize volume(200000);
+    Boxes boxes(nextDiskForEachPrompt(media));
+    ASSERT_TRUE(backup());
+  }
+  ASSERT_GE(media.size(), 2u);
+  pos.write("PXDatos.MDB", "today's sales");
+  const auto current = PointOfSale::files(pos.folder());
+  // The restore runs as another user than root, to whom the world is open
+  // but the temp folder.
+  fs::permissions(pos.env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  for (const fs::path& open : {pos.env.dosDevices(), pos.env.driveC()}) fs::permissions(open, fs::perms::all);
+  const fs::path temp = pos.env.root() / "readonly-temp";
+  fs::create_directories(temp);
+  fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const fs::path shown = pos.env.writeFile("readonly-boxes.txt", "");
+  fs::permissions(shown, fs::perms::all);
+  pos.env.mapDevice("a:", media.front());
+  const int child = testsupport::asOrdinaryUser([&] {
+    setenv("TMPDIR", temp.c_str(), 1);
+    std::ofstream texts(shown, std::ios::trunc);
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+      texts << box.title << ": " << box.prompt << std::endl;
+      if (box.prompt.starts_with("Introduzca")) pos.env.mapDevice("a:", media.back());
+      return int(pf::vbOK);
+    });
+    return restore() ? 1 : 0;
+  });
+  if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
+  EXPECT_EQ(child, 0) << "the window stays";
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(shown),
+            "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:\n"
+            "Restauración de copia: Ha ocurrido un error 75 (" +
+                temp.string() + ": Error de acceso a la ruta o el archivo)\n");
+  EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+  EXPECT_EQ(eventRows(pos.folder()).size(), 1u) << "the backup's row alone";
+}

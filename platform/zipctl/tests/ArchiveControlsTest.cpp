@@ -1,3 +1,4 @@
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -136,6 +137,19 @@ class Archives : public testing::Test {
       return media.back();
     });
     return backup() == zc::kSuccess ? media : std::vector<fs::path>{};
+  }
+
+  // The world open to a child of another user, who restores into D:, the
+  // folder returned.
+  fs::path restoreAsAnotherUser() {
+    fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(env.dosDevices(), fs::perms::all);
+    const fs::path destination = env.root() / "restored";
+    fs::create_directories(destination);
+    fs::permissions(destination, fs::perms::all);
+    env.mapDevice("d:", destination);
+    return destination;
   }
 
   std::map<std::string, std::string> restored(const fs::path& folder) const {
@@ -613,12 +627,21 @@ TEST_F(Archives, RealDisksOfANormalUserTakeTheCopyOverAsManyDisksAsItNeeds) {
   }
 }
 
+// Every inode of the disk of `folder` taken by another program's empty
+// files: its blocks stay free, and no file more can be made there.
+void takeEveryInode(const fs::path& folder) {
+  for (int n = 0; n < 1 << 20; ++n)
+    if (!std::ofstream(folder / ("OTROS" + (n ? std::to_string(n) : std::string()) + ".DAT"))) return;
+}
+
 // A disk already full of other files takes none of the copy, and is no disk
 // of the set: the person is told so and asked for another in its place, and
 // the set that the copy reports as done is one the suite's own reader gives
 // back whole, as a normal user meets it on real disks. An old copy too short
 // to be one (what a full disk was left with once) frees too little for a
 // segment the reader takes, so its disk is full all the same, and keeps it.
+// A disk with free blocks and no inode left is as full: the segment's
+// file cannot be made.
 TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
   constexpr size_t kKiB = 1024;
   constexpr long kNoOldCopy = -1;
@@ -632,6 +655,7 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
     size_t room;                       // what they leave free on it
     long old;                          // bytes of the old copy on it
     std::vector<std::string> prompts;  // kind and disk
+    bool noInodeLeft = false;          // the other files take every inode, not the blocks
   } cases[] = {
       {"the first ext2 disk full", "ext2", 256 * kKiB, 3, 300 * kKiB, 0, 0, kNoOldCopy, {"2 1", "0 2"}},
       {"the first ext4 disk with 1 KiB free", "ext4", 4 << 20, 3, 3 << 20, 0, kKiB, kNoOldCopy, {"2 1", "0 2"}},
@@ -681,6 +705,17 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
        0,
        0,
        {"0 2", "2 2"}},
+      {"the first ext2 disk with no inode left",
+       "ext2",
+       256 * kKiB,
+       3,
+       300 * kKiB,
+       0,
+       0,
+       kNoOldCopy,
+       {"2 1", "0 2"},
+       true},
+      {"the second ext4 disk with no inode left", "ext4", 4 << 20, 3, 4 << 20, 1, 0, kNoOldCopy, {"0 2", "2 2"}, true},
   };
   fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
@@ -701,10 +736,18 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
     std::vector<fs::path> disks;
     for (size_t d = 1; d <= c.disks; ++d) disks.push_back(env.root() / ("real" + std::to_string(d)));
     const std::string oldCopy(c.old == kNoOldCopy ? 0 : size_t(c.old), 'x');
-    constexpr int kNotRestored = 11;
+    // The child's result: the copy's times 16, and the restore's or kNotRestored;
+    // a copy's 4 and no restore would read as kChildNotSetUp with a factor 11.
+    constexpr int kNotRestored = 15;
+    constexpr int kNoBlockFree = 250;  // the disk with no inode left has no free block either
     const int child = testsupport::onLoopDisks(disks, c.disk, c.type, [&] {
       if (c.old != kNoOldCopy) env.writeFile(fs::relative(disks[c.full], env.root()) / "COPIA.ZIP", oldCopy);
-      leaveFree(disks[c.full], c.room);
+      if (!c.noInodeLeft) {
+        leaveFree(disks[c.full], c.room);
+      } else {
+        takeEveryInode(disks[c.full]);
+        if (freeOn(disks[c.full]) < 64 * kKiB) return kNoBlockFree;
+      }
       env.mapDevice("a:", disks[0]);
       RecordingSink written;
       writer.Events().advise(&written);
@@ -714,7 +757,7 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
         backedUp = backup();
       }
       writeLines(notes / "prompts", promptLines(written.prompts));
-      if (backedUp != zc::kSuccess) return backedUp + 11 * kNotRestored;
+      if (backedUp != zc::kSuccess) return backedUp * 16 + kNotRestored;
       // The reader asks for the last disk of the set, then for each by its number.
       std::vector<fs::path> set;
       for (size_t d = 0; d < disks.size(); ++d)
@@ -728,12 +771,13 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
                    ? set[size_t(prompt.disk - 1)]
                    : set.back();
       });
-      return backedUp + 11 * restore("D:\\");
+      return backedUp * 16 + restore("D:\\");
     });
     if (child == testsupport::kChildNotSetUp)
       TW_SKIP_FOR_WANT_OF(std::string("no loop-mounted ") + c.type + " disks (root, mke2fs, loop devices)");
-    EXPECT_EQ(child % 11, zc::kSuccess) << "the copy";
-    EXPECT_EQ(child / 11, zc::kSuccess) << "the restore";
+    ASSERT_NE(child, kNoBlockFree);
+    EXPECT_EQ(child / 16, zc::kSuccess) << "the copy";
+    EXPECT_EQ(child % 16, zc::kSuccess) << "the restore";
     EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
     EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
     std::vector<Left> left(disks.size(), kSegment);
@@ -1106,14 +1150,8 @@ TEST_F(Archives, AFullTempFolderIsToldByNameAndOnlyADamagedSetAsDamaged) {
   const std::vector<fs::path> media = backUpOnFolderDisks(200000);
   ASSERT_GE(media.size(), 3u);
   const std::string second = testsupport::TestEnvironment::readFile(media[1] / "COPIA.ZIP");
-  fs::permissions(env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(env.dosDevices(), fs::perms::all);
+  const fs::path destination = restoreAsAnotherUser();
   const fs::path temp = env.root() / "temp";
-  const fs::path destination = env.root() / "restored";
-  fs::create_directories(destination);
-  fs::permissions(destination, fs::perms::all);
-  env.mapDevice("d:", destination);
   constexpr int kToldFull = 32;  // in the child's result: 61, naming the temp folder
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1309,5 +1347,52 @@ TEST_F(Archives, RestoreAsksAgainForADiskThatIsNotTheOneItAskedFor) {
     EXPECT_EQ(restore("D:\\"), zc::kSuccess);
     EXPECT_EQ(promptLines(read.prompts), c.prompts);
     EXPECT_TRUE(restored(destination) == files) << "the set given back identical";
+  }
+}
+
+// A temp folder that refuses the set for another reason than room is told
+// with that reason, by its name: error 75, not the full disk of 61, or an
+// owner would free room where room is not what is missing. As a normal
+// user, the temp folder a small ext4 disk of its own.
+TEST_F(Archives, ATempFolderThatMayNotBeWrittenIsToldByNameAndNotAsFull) {
+  enum Refusal { kNotThisUsers, kReadOnlyDisk };
+  struct Case {
+    const char* what;
+    Refusal refusal;
+  } cases[] = {{"a temp folder this user may not write in", kNotThisUsers},
+               {"a temp folder on a disk mounted read-only", kReadOnlyDisk}};
+  writeFiles({{"PX/PXDatos.MDB", noise(300000, 91)}});
+  const std::vector<fs::path> media = backUpOnFolderDisks(200000);
+  ASSERT_EQ(media.size(), 2u);
+  const fs::path destination = restoreAsAnotherUser();
+  const fs::path temp = env.root() / "temp";
+  // In the child's result, beside the reader's: the error told, and the folder named.
+  constexpr int kToldFull = 16, kToldRefused = 32, kNamed = 64;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.mapDevice("a:", media.front());
+    const int child = testsupport::onLoopDisks(
+        {temp}, 4 << 20, "ext4",
+        [&] {
+          setenv("TMPDIR", temp.c_str(), 1);
+          MediumSwapper swapper(env, [&](int call) { return call == 1 ? media.back() : media.front(); });
+          const int r = restore("D:\\");
+          const auto& told = reader.TempFolderError();
+          return r | (told.number == platform::errors::kDiskFull ? kToldFull : 0) |
+                 (told == platform::errors::runTimeError(platform::errors::kPathFileAccess) ? kToldRefused : 0) |
+                 (reader.TempFolder() == temp ? kNamed : 0);
+        },
+        [&] {
+          if (c.refusal == kNotThisUsers) fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_exec);
+          if (c.refusal == kReadOnlyDisk && mount(nullptr, temp.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            std::perror("remounting the temp folder read-only");
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child & 15, zc::kTempWriteFailed);
+    EXPECT_EQ(child & (kToldFull | kToldRefused), kToldRefused) << "75, not 61";
+    EXPECT_TRUE(child & kNamed) << "the temp folder named";
+    EXPECT_TRUE(restored(destination).empty());
+    fs::remove_all(temp);
   }
 }
