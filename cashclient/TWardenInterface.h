@@ -184,7 +184,8 @@ class _TWarden : public QObject {
   // loss of the link, as a close is: error 90, State 0 and StateChange
   // behind what was queued. Otherwise ErrorCode and ErrorDescription stay
   // as they were. Nothing is asked while a reply wait of the object runs.
-  // True when the machine answered.
+  // The object asks it itself after a command left unanswered while nothing
+  // at all came on the link. True when the machine answered.
   virtual bool askState() = 0;
 
  signals:
