@@ -143,8 +143,12 @@ TEST_F(SilentBetweenCalls, TheFirstCallTellsTheLostLinkAndTheNextSells) {
           EXPECT_EQ(till->ErrorCode(), 0) << till->ErrorDescription();
           EXPECT_EQ(in, call.charges ? 2000 : 0);
           EXPECT_EQ(out, call.charges ? 750 : 500);
-          if (call.charges) EXPECT_TRUE(play.done());
-          if (i == 1) EXPECT_NE(std::find(told.begin(), told.end(), "Connect Fi"), told.end()) << "connected again";
+          if (call.charges) {
+            EXPECT_TRUE(play.done());
+          }
+          if (i == 1) {
+            EXPECT_NE(std::find(told.begin(), told.end(), "Connect Fi"), told.end()) << "connected again";
+          }
         }
         QObject::disconnect(hook);
         EXPECT_EQ(server.machine().stockValue() - stockBefore, 3 * call.stockMoved) << "three sales, no more";
