@@ -234,6 +234,7 @@ void TWarden::EsperarMs(int ms) {
 
 bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int waitMs) {
   if (!EnviarComanda(code, frame)) return false;
+  const double sentMs = platform::clock::monotonicMs();
   int wait = waitMs < 0 ? 0 : waitMs;
   const bool replied = EsperarResposta(code, wait);
   if (!replied && !linkStarted_) dropSilentLink();
@@ -258,6 +259,8 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
     // of the end of the link later must not read it as error 0.
   }
   st_.EstatComanda[code] = Lliure;
+  // The question itself is the last word on the link.
+  if (!replied && code != C_STATE && lastHeardMs_ <= sentMs) askState();
   return result;
 }
 
@@ -352,11 +355,15 @@ double TWarden::quietForMs() const { return platform::clock::monotonicMs() - las
 
 // A link can stay open while nothing passes on it any more (a cable pulled
 // further along, a controller that hangs, a firewall that drops it without
-// a word): only a command left unanswered tells. The question changes
-// nothing at the machine, and it leaves the caller's last error alone. A
-// command that waits for its reply learns of the link by its own wait, and
-// a loss found inside that wait would end the operation under the caller's
-// feet: nothing is asked then.
+// a word): only a command left unanswered tells. The machine is asked when
+// a window has heard nothing for a while, and when a command went
+// unanswered while nothing at all came on the link, wherever it was sent
+// (between sales, in the reads after an operation, in the connection's
+// start): whichever call meets a dead link first ends it, and the next one
+// connects again. The question changes nothing at the machine, and it
+// leaves the caller's last error alone. A command that waits for its reply
+// learns of the link by its own wait, and a loss found inside that wait
+// would end the operation under the caller's feet: nothing is asked then.
 bool TWarden::askState() {
   if (WSock.state() != ws::sckConnected || st_.NivellEspera > 0) return false;
   const std::int32_t code = ErrorCode_;

@@ -185,7 +185,8 @@ class _TWarden : public QObject {
   // loss of the link, as a close is: error 90, State 0 and StateChange
   // behind what was queued. Otherwise ErrorCode and ErrorDescription stay
   // as they were. Nothing is asked while a reply wait of the object runs.
-  // True when the machine answered.
+  // The object asks it itself after a command left unanswered while nothing
+  // at all came on the link. True when the machine answered.
   virtual bool askState() = 0;
   // The commands a caller sends on its own, from an event handler or a
   // timer, while none of its host's calls runs: Disable without paying

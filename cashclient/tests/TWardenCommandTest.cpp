@@ -40,12 +40,15 @@ TEST_F(EngineTest, CommandRepliesAndGuards) {
 }
 
 // On a started machine: before the start-up, a missed reply ends the link.
+// Nothing else came on the link meanwhile, so the machine is asked for its
+// state; it answers, and the link stays.
 TEST_F(EngineTest, NoReplyTimesOutAndFreesTheSlot) {
   warden.setWaits({2000, 200});
   ASSERT_TRUE(connect());
   answer("39", "$39|1#");
   ASSERT_TRUE(warden.StartUp(0));
   peer.frames.clear();
+  answer("40", "$40|1|1#");
   std::int32_t value = 0;
   EXPECT_FALSE(warden.GetBrokenCents(value));
   EXPECT_EQ(warden.ErrorCode(), 92);
@@ -53,7 +56,7 @@ TEST_F(EngineTest, NoReplyTimesOutAndFreesTheSlot) {
   answer("16", "$16|1|5#");
   EXPECT_TRUE(warden.GetBrokenCents(value, true)) << "the slot is free again";
   EXPECT_EQ(value, 5);
-  EXPECT_EQ(peer.frames, (std::vector<std::string>{"16|0", "16|1"}));
+  EXPECT_EQ(peer.frames, (std::vector<std::string>{"16|0", "40", "16|1"}));
 }
 
 TEST_F(EngineTest, PeerClosingDuringAWait) {

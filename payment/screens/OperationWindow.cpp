@@ -393,6 +393,8 @@ void OperationWindow::countdownTick() {
 
 void OperationWindow::giveUp() {
   abortOperation();
+  // A stop that met a dead link has ended the window with the loss.
+  if (closeRequested_) return;
   rejectedByOperator();
   givenUp_ = true;
   settle();

@@ -99,6 +99,10 @@ void FondoEspera::Form_Activate() {
   if (ModoConnect == 3) closeKeeping();
 }
 
+// Once lost, a link refuses every command with its error until the next
+// connection.
+bool FondoEspera::linkLost() const { return TW->ErrorCode() == wire::kErrServiceLink; }
+
 void FondoEspera::failFromMachine() { failWith(TW->ErrorCode(), TW->ErrorDescription()); }
 
 void FondoEspera::failWith(std::int32_t code, const std::string& description) {
@@ -134,6 +138,9 @@ void FondoEspera::connectAndStart() {
   try {
     DG->Inicialitzar();
   } catch (const platform::errors::RunTimeException& e) {
+    // Reads refused for a lost link leave the model empty: the loss is
+    // what to tell.
+    if (linkLost()) return failFromMachine();
     // A model that cannot load leaves the library without denominations:
     // the connection is not usable, so it is not left open.
     Correcte = false;
@@ -147,6 +154,11 @@ void FondoEspera::connectAndStart() {
   TW->setCoinCashBoxDetect(DG->CoinCashBoxDetect);
   std::int32_t balance = 0;
   TW->ValueIN(balance, 255);
+  // The start's reads and settings go on past their failures, but a link
+  // lost among them (one of them met a silent link) refuses the rest, so
+  // neither the model nor the settings are the machine's: the connection
+  // fails with the loss.
+  if (linkLost()) return failFromMachine();
   if (balance > 0) tellBalance(*DG, balance);
   finish();
 }

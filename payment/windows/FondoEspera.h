@@ -96,6 +96,8 @@ class FondoEspera : public LumoWindow {
   void onStateChange(std::uint8_t CurrentState);
   void failWith(std::int32_t code, const std::string& description);
   void failFromMachine();
+  // The last command was refused, or went unanswered, for a link that is gone.
+  bool linkLost() const;
   void finish();
   void tick();
   // Once a second while a closing waits for its end.
