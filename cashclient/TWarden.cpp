@@ -277,7 +277,9 @@ bool TWarden::sendWithoutWait(std::uint8_t code, const std::vector<std::string>&
                               std::function<void(bool)> done) {
   const auto frame = encodeFrame(code, fields);
   auto& slot = st_.EstatComanda[code];
-  if (!frame || WSock.state() != ws::sckConnected || st_.SocketTancat || slot != Lliure) return false;
+  // Nothing may follow the end of the link, which holds its slot until the next one.
+  const bool ending = st_.EstatComanda[C_TERMINATE] != Lliure;
+  if (!frame || WSock.state() != ws::sckConnected || st_.SocketTancat || ending || slot != Lliure) return false;
   slot = Esperant;
   waitingWhenLost_.reset(code);
   WSock.sendData(*frame);

@@ -198,7 +198,8 @@ class _TWarden : public QObject {
   // the result, from the event loop, once the reply has come, the link has
   // ended or the member's own wait has run out; ErrorCode and
   // ErrorDescription stay as they were. False, and `done` is never called,
-  // when it cannot go out: no link, or a command of its code outstanding.
+  // when it cannot go out: no link, the link being ended (Terminate), or a
+  // command of its code outstanding.
   virtual bool sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) = 0;
 
  signals:

@@ -160,5 +160,51 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
       }
 }
 
+// The host ends the link (Disconnect, or the object goes with the end of the
+// program) while the stop is on the wire, and the stop's answer comes during
+// the end's own wait: the stop goes no further, since nothing may follow the
+// end on the link; a new connection sells as ever.
+TEST_F(OwedStop, NothingFollowsTheEndOfTheLinkWhileTheStopIsOnTheWire) {
+  server.timeline().setManual(true);
+  const struct {
+    const char* name;
+    bool objectGoes;
+  } ends[] = {{"Disconnect", false}, {"the object goes", true}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    if (!till) till = std::make_unique<LumoTillwarden>();
+    connect();
+    till->model().setTiempoAbort(1);
+    chargeLeftStopped(clock);
+    till->model().setTiempoAbort(0);
+    server.script(wire::C_DISABLE, ReplyScript::delayed(1000, 1));
+    server.clearReceived();
+    server.machine().setState(wire::kStateAccepting);
+    ASSERT_TRUE(server.waitUntil([&] { return !sent({wire::C_DISABLE}).empty(); }));
+    // The stop's answer comes while the end waits for its own.
+    QTimer::singleShot(0, [&] { pass(1000); });
+    if (end.objectGoes)
+      till.reset();
+    else
+      till->Disconnect();
+    server.waitUntil([] { return false; }, 300);
+    const auto& frames = server.received();
+    const auto terminate =
+        std::find_if(frames.begin(), frames.end(), [](const auto& f) { return f.code == wire::C_TERMINATE; });
+    ASSERT_NE(terminate, frames.end());
+    EXPECT_TRUE(std::next(terminate) == frames.end()) << "a frame after the end: " << std::next(terminate)->body;
+    server.clearScripts();
+    server.machine().setState(wire::kStateAtRest);
+    if (end.objectGoes) continue;
+    connect();
+    Play customer(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorDescription();
+    EXPECT_EQ(in, 2000);
+    EXPECT_EQ(out, 750);
+  }
+}
+
 }  // namespace
 }  // namespace lumo
