@@ -639,9 +639,10 @@ void takeEveryInode(const fs::path& folder) {
 // the set that the copy reports as done is one the suite's own reader gives
 // back whole, as a normal user meets it on real disks. An old copy too short
 // to be one (what a full disk was left with once) frees too little for a
-// segment the reader takes, so its disk is full all the same, and keeps it.
-// A disk with free blocks and no inode left is as full: the segment's
-// file cannot be made.
+// segment the reader takes, so its disk is full all the same, and keeps it;
+// one just long enough frees room for the least a segment begins with. A
+// disk with free blocks and no inode left is as full: the segment's file
+// cannot be made.
 TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
   constexpr size_t kKiB = 1024;
   constexpr long kNoOldCopy = -1;
@@ -696,6 +697,24 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
        0,
        0,
        {"2 1", "0 2", "0 3"}},
+      {"the first ext2 disk full, with an old copy as long as the spanning signature",
+       "ext2",
+       256 * kKiB,
+       3,
+       300 * kKiB,
+       0,
+       0,
+       4,
+       {"0 2", "0 3"}},
+      {"the second ext2 disk full, with an old copy of 1 byte",
+       "ext2",
+       256 * kKiB,
+       3,
+       300 * kKiB,
+       1,
+       0,
+       1,
+       {"0 2", "0 3"}},
       {"the second ext2 disk full, with an old copy of 0 bytes",
        "ext2",
        256 * kKiB,
@@ -736,6 +755,8 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
     std::vector<fs::path> disks;
     for (size_t d = 1; d <= c.disks; ++d) disks.push_back(env.root() / ("real" + std::to_string(d)));
     const std::string oldCopy(c.old == kNoOldCopy ? 0 : size_t(c.old), 'x');
+    // The full disk is refused when another is asked for under its number.
+    const bool refused = std::count(c.prompts.begin(), c.prompts.end(), "2 " + std::to_string(c.full + 1)) > 0;
     // The child's result: the copy's times 16, and the restore's or kNotRestored;
     // a copy's 4 and no restore would read as kChildNotSetUp with a factor 11.
     constexpr int kNotRestored = 15;
@@ -761,7 +782,7 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
       // The reader asks for the last disk of the set, then for each by its number.
       std::vector<fs::path> set;
       for (size_t d = 0; d < disks.size(); ++d)
-        if (d != c.full && fs::exists(disks[d] / "COPIA.ZIP")) set.push_back(disks[d]);
+        if ((d != c.full || !refused) && fs::exists(disks[d] / "COPIA.ZIP")) set.push_back(disks[d]);
       RecordingSink read;
       reader.Events().advise(&read);
       MediumSwapper swapper(env, [&](int call) {
@@ -781,7 +802,7 @@ TEST_F(Archives, ADiskFullOfOtherFilesIsAskedForAgainAndTheSetComesBackWhole) {
     EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
     EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
     std::vector<Left> left(disks.size(), kSegment);
-    left[c.full] = c.old == kNoOldCopy ? kNone : kOld;
+    if (refused) left[c.full] = c.old == kNoOldCopy ? kNone : kOld;
     expectDisks(disks, left, files, oldCopy);
     EXPECT_TRUE(fs::exists(disks[c.full] / "OTROS.DAT"));
     for (const auto& disk : disks) fs::remove_all(disk);
