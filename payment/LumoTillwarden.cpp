@@ -185,12 +185,23 @@ void LumoTillwarden::Disconnect() {
   trace("Disconnect Fi");
 }
 
-void LumoTillwarden::settleLeftOperation() {
-  if (Busy) return;
+// A link that dies under the settle (its commands and the question of the
+// machine's state unanswered) is told by this call, as its own commands
+// would tell it: a reconnection here would open the operation with the host
+// unaware of the loss, beside what the machine may still hold. The next
+// call connects again.
+bool LumoTillwarden::settleLeftOperation() {
+  if (Busy) return true;
   // Its box and its waits serve the host's timers: a nested operation is
   // refused meanwhile.
   FlagScope busy(Busy);
+  const bool linked = Connected && TW_->State() != wire::kStateOff;
   left_.settle(OnErrorDiscard_);
+  if (!linked || TW_->State() != wire::kStateOff) return true;
+  Connected = false;
+  ErrorCode_ = TW_->ErrorCode();
+  ErrorDescription_ = TW_->ErrorDescription();
+  return false;
 }
 
 bool LumoTillwarden::admitted(const std::string& name) {
@@ -201,8 +212,7 @@ bool LumoTillwarden::admitted(const std::string& name) {
   }
   // Before the connection check, which resets a stopped machine and so
   // loses what its operation holds.
-  settleLeftOperation();
-  if (!EnsureConnected() && !Connect()) {
+  if (!settleLeftOperation() || (!EnsureConnected() && !Connect())) {
     trace(name + " Fi 3");
     return false;
   }
@@ -212,8 +222,7 @@ bool LumoTillwarden::admitted(const std::string& name) {
 
 bool LumoTillwarden::modelAdmitted(const std::string& name) {
   trace(name + " Inici");
-  settleLeftOperation();
-  if (!EnsureConnected() && !Connect()) {
+  if (!settleLeftOperation() || (!EnsureConnected() && !Connect())) {
     trace(name + " Fi 2");
     return false;
   }

@@ -97,8 +97,9 @@ class LumoTillwarden : public _LumoTillwarden {
   // one command: the connection first, then the refusal.
   bool modelAdmitted(const std::string& name);
   // What an earlier money window left on the machine, settled before an
-  // operation that is not refused as nested.
-  void settleLeftOperation();
+  // operation that is not refused as nested; false when the link died
+  // under it, with the loss as the object's error.
+  bool settleLeftOperation();
   // Shows a window of type W (set up by `prepare`), takes its error, drops
   // what `discard` says after an error and reads its outputs (`finish` gives
   // the result). After a money window (`movesMoney`) it refreshes the

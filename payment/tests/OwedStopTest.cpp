@@ -160,6 +160,98 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
       }
 }
 
+// The link goes dead (a pulled cable, a hung controller) right after the
+// stop goes out, and the host's next call comes half a second later: the
+// call tells the lost link (90) within the bound a window keeps for a
+// silent link, counted from the last word heard, and the call after it
+// connects again and sells.
+TEST_F(OwedStop, TheNextCallTellsALinkThatDiedUnderTheStop) {
+  // A window tells a silent link within 20 s of quiet and the state
+  // question's 5 s wait: the same bound, though here the stop's own reply
+  // wait runs first.
+  constexpr double kBoundMs = 25000;
+  server.timeline().setManual(true);
+  // While the link is dead and the client has not seen it end, its waits
+  // run on the test's clock, which moves in steps meanwhile.
+  bool silent = false;
+  double silentSinceMs = 0;
+  QTimer pump;
+  QObject::connect(&pump, &QTimer::timeout, [&] {
+    if (silent && till->machine().State() != 0) clock.advance(std::chrono::milliseconds(100));
+  });
+  pump.start(1);
+  struct Call {
+    const char* name;
+    std::function<bool(testing::Till&, std::int32_t& out)> make;
+  } calls[] = {
+      {"Charge",
+       [](testing::Till& t, std::int32_t& out) {
+         std::int32_t in = -7;
+         return t.till->Charge(1250, in, out);
+       }},
+      {"Pay", [](testing::Till& t, std::int32_t& out) { return t.till->Pay(500, out); }},
+  };
+  for (const auto& call : calls)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(call.name) + (discard ? ", OnErrorDiscard" : ""));
+      till->setOnErrorDiscard(discard);
+      connect();
+      till->model().setTiempoAbort(1);
+      chargeLeftStopped(clock);
+      till->model().setTiempoAbort(0);
+      server.clearReceived();
+      lines.clear();
+      server.script(wire::C_DISABLE, ReplyScript::withhold(1));
+
+      bool returned = false, result = true;
+      std::int32_t out = -7;
+      double returnedMs = 0;
+      Play host(
+          {{[&] { return !sent({wire::C_DISABLE}).empty(); },
+            [&] {
+              server.hangLinks();
+              silent = true;
+              silentSinceMs = clock.monotonicMs();
+              clock.advance(std::chrono::milliseconds(500));
+              QTimer::singleShot(0, [&] {
+                result = call.make(*this, out);
+                returnedMs = clock.monotonicMs();
+                returned = true;
+              });
+            }}},
+          [&] {
+            testsupport::hideEveryWindow();
+            server.closeLinks();
+          },
+          15000);
+      server.machine().setState(wire::kStateAccepting);
+      ASSERT_TRUE(server.waitUntil([&] { return returned; }, 30000)) << "the call never returned";
+      EXPECT_TRUE(host.done());
+      EXPECT_FALSE(result);
+      EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+      EXPECT_LE(returnedMs - silentSinceMs, kBoundMs) << "the call told the lost link long after the last word heard";
+      silent = false;
+      server.clearScripts();
+
+      // The call after it connects again and sells 12,50 from 20,00; without
+      // OnErrorDiscard the first charge's 5,00, which the machine still
+      // holds, joins it.
+      boxes.clear();
+      Play customer(
+          {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+      std::int32_t in = -7;
+      out = -7;
+      EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorDescription();
+      EXPECT_TRUE(customer.done());
+      EXPECT_EQ(in, discard ? 2000 : 2500);
+      EXPECT_EQ(out, in - 1250);
+      if (!discard) {
+        EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), boxes.end());
+      }
+      EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
+    }
+}
+
 // The host ends the link (Disconnect, or the object goes with the end of the
 // program) while the stop is on the wire, and the stop's answer comes during
 // the end's own wait: the stop goes no further, since nothing may follow the
