@@ -762,17 +762,7 @@ TEST_F(StoppedOperations, WhatAChargeLeftIsSettledByAReadingOfTheLevelsToo) {
   testsupport::ManualClock clock;
   setTiempoAbort(1);
   connect();
-  answers = {7};
-  const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
-  Play play({{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
-             {[&] { return charge() && charge()->Introduit == 500; },
-              [&] { server.machine().setState(wire::kStateStopped); }},
-             {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
-              [&] { clock.advance(std::chrono::seconds(30)); }}});
-  std::int32_t in = -7, out = -7;
-  EXPECT_FALSE(till->Charge(1250, in, out));
-  EXPECT_TRUE(play.done());
-  ASSERT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+  chargeLeftStopped(clock);
   server.clearReceived();
   server.machine().setState(wire::kStateAccepting);
   ASSERT_TRUE(server.machine().insert(200, true).ok());
