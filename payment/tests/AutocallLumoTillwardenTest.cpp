@@ -101,6 +101,23 @@ std::vector<std::string> levelLines(const std::vector<std::string>& console) {
   return levels;
 }
 
+// The library's handshake seed and the seconds a charge that nobody pays
+// waits before its countdown.
+void setLibrary(std::int32_t seed, std::uint32_t tempsAbort) {
+  namespace registry = platform::registry;
+  for (const auto& [name, value] : {std::pair{"SecuritySeed", std::uint32_t(seed)}, {"TempsAbort", tempsAbort}})
+    ASSERT_EQ(registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", name, {registry::Type::DWord, {}, value, {}}),
+              registry::kSuccess);
+}
+
+// The controller service's stand-in on the library's own ports, up once its
+// banner is out.
+void startStandIn(QProcess& standIn, std::int32_t seed) {
+  standIn.start(QString::fromLocal8Bit(qgetenv("TW_BIN_DIR")) + "/TWarden", {QString("8001,8002,%1").arg(seed)});
+  ASSERT_TRUE(standIn.waitForStarted());
+  ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the stand-in's banner";
+}
+
 // A charge started from a script that cron runs, and nobody pays it: the
 // inactivity question that nobody sees is written to standard error and
 // answered No, so the charge is given up as at the screen. The call comes
@@ -114,15 +131,10 @@ TEST(AutocallLumoTillwarden, ACronRunWhoseChargeNobodyPaysIsGivenUpAtTheCountdow
   const auto network = testsupport::OwnNetwork::enter(whyNot);
   if (!network) TW_SKIP_FOR_WANT_OF(whyNot);
   constexpr std::int32_t kSeed = 2345678;
-  namespace registry = platform::registry;
-  for (const auto& [name, value] : {std::pair{"SecuritySeed", std::uint32_t(kSeed)}, {"TempsAbort", 2u}})
-    ASSERT_EQ(registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", name, {registry::Type::DWord, {}, value, {}}),
-              registry::kSuccess);
+  ASSERT_NO_FATAL_FAILURE(setLibrary(kSeed, 2));
 
   QProcess standIn;
-  standIn.start(QString::fromLocal8Bit(qgetenv("TW_BIN_DIR")) + "/TWarden", {QString("8001,8002,%1").arg(kSeed)});
-  ASSERT_TRUE(standIn.waitForStarted());
-  ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the stand-in's banner";
+  ASSERT_NO_FATAL_FAILURE(startStandIn(standIn, kSeed));
   standIn.write("levels\n");
 
   const CronVariables cron;
@@ -172,15 +184,10 @@ TEST(AutocallLumoTillwarden, AValueWhereAnOutputStandsReachesNoMachine) {
   const auto network = testsupport::OwnNetwork::enter(whyNot);
   if (!network) TW_SKIP_FOR_WANT_OF(whyNot);
   constexpr std::int32_t kSeed = 3456789;
-  namespace registry = platform::registry;
   // A charge that nobody pays is given up after 10 s, not 45.
-  for (const auto& [name, value] : {std::pair{"SecuritySeed", std::uint32_t(kSeed)}, {"TempsAbort", 10u}})
-    ASSERT_EQ(registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", name, {registry::Type::DWord, {}, value, {}}),
-              registry::kSuccess);
+  ASSERT_NO_FATAL_FAILURE(setLibrary(kSeed, 10));
   QProcess standIn;
-  standIn.start(QString::fromLocal8Bit(qgetenv("TW_BIN_DIR")) + "/TWarden", {QString("8001,8002,%1").arg(kSeed)});
-  ASSERT_TRUE(standIn.waitForStarted());
-  ASSERT_TRUE(standIn.waitForReadyRead(10000)) << "the stand-in's banner";
+  ASSERT_NO_FATAL_FAILURE(startStandIn(standIn, kSeed));
   // The customer pays the one charge that is asked for with a 20 EUR note.
   standIn.write("await command 42\nnote 2000\n");
   ASSERT_TRUE(standIn.waitForBytesWritten(10000));
