@@ -194,6 +194,22 @@ TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
   EXPECT_TRUE(eventRows(pos.folder()).empty());
 }
 
+// The databases wait in the temp folder on their way to the disk: one that
+// is not there is named, with why, after the number.
+TEST_F(BackupRestore, ATempFolderThatIsNotThereIsNamedBeforeAnyDiskIsWritten) {
+  const fs::path absent = pos.env.root() / "absent";
+  pos.env.writeFile("disk1/COPIA.ZIP", "last week's backup");
+  Boxes boxes;
+  {
+    const Variables temp({{"TMPDIR", absent.string()}});
+    EXPECT_FALSE(backup());
+  }
+  EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Ha ocurrido un error nº 3000. " +
+                                                   absent.string() + ": No se ha encontrado la ruta de acceso."});
+  EXPECT_EQ(PointOfSale::files(disk(1)), (std::map<std::string, std::string>{{"COPIA.ZIP", "last week's backup"}}));
+  EXPECT_TRUE(eventRows(pos.folder()).empty());
+}
+
 // A disk size set below what a segment must begin with can make no set: it
 // is refused before any disk is asked for, and the disk in the drive keeps
 // last week's copy.
