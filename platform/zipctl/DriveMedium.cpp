@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -107,10 +108,10 @@ std::string noMediumText(const std::string& windowsPath) {
                      "nombra en " +
                      kFolderDrivesVariable + ".";
   const auto strays = folderDrives().strays;
-  for (size_t i = 0; i < strays.size(); ++i)
-    text += (i == 0 ? std::string(" ") + kFolderDrivesVariable + " no nombra ninguna unidad con \"" : ", \"") +
-            strays[i] + "\"";
-  return strays.empty() ? text : text + ".";
+  if (strays.empty()) return text;
+  text += std::string(" ") + kFolderDrivesVariable + " no nombra ninguna unidad con ";
+  for (size_t i = 0; i < strays.size(); ++i) text += (i ? ", \"" : "\"") + strays[i] + "\"";
+  return text + ".";
 }
 
 }  // namespace platform::zipctl

@@ -5,17 +5,17 @@
 // A drive is the folder its link names (a: -> /media/usb0). It is a folder
 // of the hard disk, never a drive waiting for a disk, when it holds the
 // program folder (C: -> ~/drive_c for C:\TPV) or is named in the setting
-// TW_FOLDER_DRIVES: its letters, with or without their colons, apart by
-// blanks, commas or semicolons ("A:", "A B", "A:,B:"). A path without a
+// TW_FOLDER_DRIVES: its letters, with or without their colons, set apart
+// by blanks, commas or semicolons ("A:", "A B", "A:,B:"). A path without a
 // drive letter or share names a folder, not a drive.
 //
 // Any other drive is removable, and it holds a medium when its folder lies
 // on a file system of its own: not the system's (that of /) nor the one
 // that holds the program folder. A stick mounted on the folder, or on a
 // folder above it (a: -> /media/usb0/COPIAS), is such a file system. With
-// nothing mounted there the folder is a plain one of the system disk (or is
-// not there at all, and would be made there): the drive holds no disk, as
-// a floppy drive left empty, for what went there would land on the system
+// nothing mounted there the folder is a plain one of the system disk, or is
+// not there at all (the stick holds it): the drive holds no disk, as a
+// floppy drive left empty, for what went there would land on the system
 // disk in the medium's place. A plain folder of the system disk meant as
 // the disk looks the same, so it is named in TW_FOLDER_DRIVES.
 #include <string>
