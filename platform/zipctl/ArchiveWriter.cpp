@@ -8,6 +8,7 @@
 
 #include "platform/forms/MessageBox.h"
 #include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/ItemList.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/StagingFolder.h"
@@ -100,6 +101,7 @@ std::pair<int32_t, std::string> diskRequest(int disk, RemovableMedium::Request r
     case RemovableMedium::Request::ToPutItsOldOneBack:
       return {kPromptDiskAgain, "Insert disk " + number + " again to put its old archive back"};
     case RemovableMedium::Request::Next:
+    case RemovableMedium::Request::IntoAnEmptyDrive:
       break;
   }
   return {kPromptDisk, "Insert disk " + number};
@@ -149,6 +151,8 @@ int ArchiveWriter::run() {
         std::string title = "Disk";
         events_.raise(&ArchiveEvents::DiskPrompt, kind, int32_t{0}, int32_t{disk}, int32_t{-1}, std::ref(shown),
                       std::ref(title), int32_t{0});
+        // Why the disk is asked for again, after the handler's text.
+        if (request == RemovableMedium::Request::IntoAnEmptyDrive) shown += ". " + noMediumText(path);
         return forms::msgBox(shown, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
       },
       [] {

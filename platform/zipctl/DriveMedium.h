@@ -1,12 +1,23 @@
 #pragma once
-// Whether a removable drive holds a medium. A drive is the folder its link
-// names (a: -> /media/usb0), and a medium is in it when a file system is
-// mounted there: a mount point with nothing mounted on it is a drive with
-// no disk, not a folder to write to, for what went there would land on the
-// system disk. A drive meant as a plain folder (a folder of the hard disk
-// or of a share, used as the disk) is named in the setting
-// TW_FOLDER_DRIVES: its letters with their colons, e.g. "A:" or "A: B:".
-// A path without a drive letter or share names a folder, not a drive.
+// Whether a drive holds a medium: the one rule of which drives are folders
+// and which are removable drives that may stand empty.
+//
+// A drive is the folder its link names (a: -> /media/usb0). It is a folder
+// of the hard disk, never a drive waiting for a disk, when it holds the
+// program folder (C: -> ~/drive_c for C:\TPV) or is named in the setting
+// TW_FOLDER_DRIVES: its letters, with or without their colons, set apart
+// by blanks, commas or semicolons ("A:", "A B", "A:,B:"). A path without a
+// drive letter or share names a folder, not a drive.
+//
+// Any other drive is removable, and it holds a medium when its folder lies
+// on a file system of its own: not the system's (that of /) nor the one
+// that holds the program folder. A stick mounted on the folder, or on a
+// folder above it (a: -> /media/usb0/COPIAS), is such a file system. With
+// nothing mounted there the folder is a plain one of the system disk, or is
+// not there at all (the stick holds it): the drive holds no disk, as a
+// floppy drive left empty, for what went there would land on the system
+// disk in the medium's place. A plain folder of the system disk meant as
+// the disk looks the same, so it is named in TW_FOLDER_DRIVES.
 #include <string>
 
 namespace platform::zipctl {
@@ -15,5 +26,10 @@ inline constexpr const char* kFolderDrivesVariable = "TW_FOLDER_DRIVES";
 
 // Whether the drive of `windowsPath` (A: for "A:\COPIA.ZIP") holds a medium.
 bool hasMedium(const std::string& windowsPath);
+
+// What a box asking for a disk adds when the drive of `windowsPath` holds
+// none: the folder with nothing mounted on it, and how a drive meant as a
+// folder is set up; then the words of TW_FOLDER_DRIVES that name no drive.
+std::string noMediumText(const std::string& windowsPath);
 
 }  // namespace platform::zipctl

@@ -117,9 +117,14 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     final_ = resolveNow(archivePath_);
     std::error_code error;
     if (final_.empty()) return failed(ENODEV, archivePath_);
+    // An empty drive's folder may be missing: the stick holds it.
+    if (!hasMedium(archivePath_)) {
+      request = Request::IntoAnEmptyDrive;
+      continue;
+    }
     if (!fs::is_directory(final_.parent_path(), error)) return failed(error ? error.value() : ENOENT);
-    // No disk in the drive, or one of this copy: it was not changed.
-    if (!hasMedium(archivePath_) || diskInDrive() >= 0) {
+    // A disk of this copy: it was not changed.
+    if (diskInDrive() >= 0) {
       request = Request::Next;
       continue;
     }

@@ -25,7 +25,7 @@
 // never writes one disk of the copy over another. A disk is known by the
 // segment it holds, byte for byte (ContentPrint.h). A drive with nothing
 // mounted on it holds no disk (DriveMedium.h): the disk is asked for again,
-// the first one too, and nothing is written on the system disk.
+// the first one too, saying so, and nothing is written on the system disk.
 //
 // The copies of the old archives wait on the hard disk until the last
 // segment is written. A copy that fails or is given up half-way (a disk
@@ -61,6 +61,7 @@ class RemovableMedium : public VolumeSink {
   // Why a disk is asked for.
   enum class Request {
     Next,                // the next disk of the copy
+    IntoAnEmptyDrive,    // the drive holds no disk (DriveMedium.h): the one asked for
     InPlaceOfAFullOne,   // the one in the drive took nothing: another under its number
     ToPutItsOldOneBack,  // a disk already written, to get its old archive back
   };

@@ -77,10 +77,16 @@ class MediumSwapper {
 };
 
 // Drive A: taken as a plain folder while the object lives: the tests' disks
-// are folders of the test's own, not mount points.
+// are folders of the test's own, not mount points. Another value of the
+// setting when given; none when null.
 class FolderDrive {
  public:
-  FolderDrive() { setenv(platform::zipctl::kFolderDrivesVariable, "A:", 1); }
+  explicit FolderDrive(const char* drives = "A:") {
+    if (drives)
+      setenv(platform::zipctl::kFolderDrivesVariable, drives, 1);
+    else
+      unsetenv(platform::zipctl::kFolderDrivesVariable);
+  }
   ~FolderDrive() { unsetenv(platform::zipctl::kFolderDrivesVariable); }
   FolderDrive(const FolderDrive&) = delete;
   FolderDrive& operator=(const FolderDrive&) = delete;
