@@ -154,8 +154,8 @@ struct SettleRoad : testing::Till {
     // The charge after it, paid with 20,00, is only its own.
     boxes.clear();
     lines.clear();
-    testing::Play customer({{[&] { return charge() && accepting(); },
-                             [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+    testing::Play customer(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
     std::int32_t nextIn = -7, nextOut = -7;
     EXPECT_TRUE(till->Charge(1250, nextIn, nextOut)) << till->ErrorDescription();
     EXPECT_TRUE(customer.done());
@@ -191,56 +191,57 @@ struct SettleRoad : testing::Till {
   std::int64_t heldBefore = 0;
 };
 
-struct OwedStopReply {
-  const char* name;
-  std::optional<ReplyScript> script;
-};
-const OwedStopReply kOwedStopReplies[] = {
-    {"the owed stop answered 14 s late", ReplyScript::delayed(14000, 1)},
-    {"the owed stop never answered", ReplyScript::withhold(1)},
-    {"the owed stop answered at once", std::nullopt},
-};
-
 // The machine takes money again a few milliseconds after the settle's
-// balance read is answered, or as its box comes up, and the owed stop is
-// answered late, never or at once; the person reads the box at once or for
-// 1,5 s.
-TEST_F(SettleRoad, TheMachineAcceptingAgainAroundTheBalanceBoxGetsNoSale) {
+// balance read is answered, or as its box comes up, while the owed stop is
+// answered as `owedStop` says; the person reads the box at once or for 1,5 s.
+void acceptingAgainAroundTheBalanceBox(SettleRoad& t, std::optional<ReplyScript> owedStop) {
   struct When {
     const char* name;
     int afterReplyMs;  // wall-clock time from the balance reply; -1: as the box comes up
     bool slowReader;
   } whens[] = {
-      {"5 ms after the balance reply", 5, false},  {"10 ms after the balance reply", 10, false},
-      {"15 ms after the balance reply", 15, false}, {"25 ms after the balance reply", 25, false},
+      {"5 ms after the balance reply", 5, false},          {"10 ms after the balance reply", 10, false},
+      {"15 ms after the balance reply", 15, false},        {"25 ms after the balance reply", 25, false},
       {"5 ms after the reply, box read 1,5 s", 5, true},   {"10 ms after the reply, box read 1,5 s", 10, true},
       {"15 ms after the reply, box read 1,5 s", 15, true}, {"25 ms after the reply, box read 1,5 s", 25, true},
       {"as the box comes up, read 1,5 s", -1, true},
   };
   for (const auto& when : whens)
-    for (const auto& owed : kOwedStopReplies)
-      for (const bool discard : {false, true}) {
-        SCOPED_TRACE(std::string(when.name) + ", " + owed.name + (discard ? ", OnErrorDiscard" : ""));
-        leaveACharge(discard);
-        if (when.slowReader) readBoxesSlowly(when.afterReplyMs < 0 ? std::function<void()>([this] { acceptAgain(); })
-                                                                   : std::function<void()>());
-        if (owed.script) server.script(wire::C_DISABLE, *owed.script);
-        server.script(wire::C_VALUEIN, ReplyScript::delayed(3000, 1));
-        nextChargeHolds({{[&] { return !sent({wire::C_VALUEIN}).empty(); },
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(when.name) + (discard ? ", OnErrorDiscard" : ""));
+      t.leaveACharge(discard);
+      if (when.slowReader)
+        t.readBoxesSlowly(when.afterReplyMs < 0 ? std::function<void()>([&t] { t.acceptAgain(); })
+                                                : std::function<void()>());
+      if (owedStop) t.server.script(wire::C_DISABLE, *owedStop);
+      t.server.script(wire::C_VALUEIN, ReplyScript::delayed(3000, 1));
+      t.nextChargeHolds({{[&] { return !t.sent({wire::C_VALUEIN}).empty(); },
                           [&] {
-                            pass(3000);
+                            t.pass(3000);
                             QTimer::singleShot(std::max(0, when.afterReplyMs), [&] {
-                              if (when.afterReplyMs >= 0) acceptAgain();
-                              lapse = true;
+                              if (when.afterReplyMs >= 0) t.acceptAgain();
+                              t.lapse = true;
                             });
                           }}});
-      }
+    }
+}
+
+TEST_F(SettleRoad, AroundTheBalanceBoxWithTheOwedStopAnswered14sLate) {
+  acceptingAgainAroundTheBalanceBox(*this, ReplyScript::delayed(14000, 1));
+}
+
+TEST_F(SettleRoad, AroundTheBalanceBoxWithTheOwedStopNeverAnswered) {
+  acceptingAgainAroundTheBalanceBox(*this, ReplyScript::withhold(1));
+}
+
+TEST_F(SettleRoad, AroundTheBalanceBoxWithTheOwedStopAnsweredAtOnce) {
+  acceptingAgainAroundTheBalanceBox(*this, std::nullopt);
 }
 
 // The machine takes money again inside the settle's balance read, so the
 // settle stops it; its stop is answered 3 s late or never, and a 2,00 coin
 // lands 300 ms after the machine took money again.
-TEST_F(SettleRoad, ACoinWhileTheSettlesStopWaitsIsToldWithTheBalance) {
+TEST_F(SettleRoad, ACoinWhileTheSettlesStopWaits) {
   struct Stop {
     const char* name;
     ReplyScript script;
@@ -269,7 +270,7 @@ TEST_F(SettleRoad, ACoinWhileTheSettlesStopWaitsIsToldWithTheBalance) {
 // while the stop sent then is never answered: the stop the object owes it,
 // sent between the calls, or the settle's own, sent once the machine took
 // money again inside the settle's balance read.
-TEST_F(SettleRoad, CoinsWhileTheStopIsNeverAnsweredAreToldWithTheBalance) {
+TEST_F(SettleRoad, CoinsWhileTheStopIsNeverAnswered) {
   const auto spray = [this] {
     for (int k = 1; k <= 45; ++k) server.timeline().after(200 * k, &server, [this] { coinForTheLeft(10); });
   };
