@@ -197,14 +197,15 @@ struct SettleRoad : testing::Till {
 void acceptingAgainAroundTheBalanceBox(SettleRoad& t, std::optional<ReplyScript> owedStop) {
   struct When {
     const char* name;
-    int afterReplyMs;  // wall-clock time from the balance reply; -1: as the box comes up
+    int afterReplyMs;  // wall-clock time from the balance reply; -1: as the box comes up, or
     bool slowReader;
+    bool withTheLevels = false;  // as the levels are read after it
   } whens[] = {
       {"5 ms after the balance reply", 5, false},          {"10 ms after the balance reply", 10, false},
       {"15 ms after the balance reply", 15, false},        {"25 ms after the balance reply", 25, false},
       {"5 ms after the reply, box read 1,5 s", 5, true},   {"10 ms after the reply, box read 1,5 s", 10, true},
       {"15 ms after the reply, box read 1,5 s", 15, true}, {"25 ms after the reply, box read 1,5 s", 25, true},
-      {"as the box comes up, read 1,5 s", -1, true},
+      {"as the box comes up, read 1,5 s", -1, true},       {"as the levels are read after the box", -1, false, true},
   };
   for (const auto& when : whens)
     for (const bool discard : {false, true}) {
@@ -213,16 +214,22 @@ void acceptingAgainAroundTheBalanceBox(SettleRoad& t, std::optional<ReplyScript>
       if (when.slowReader)
         t.readBoxesSlowly(when.afterReplyMs < 0 ? std::function<void()>([&t] { t.acceptAgain(); })
                                                 : std::function<void()>());
+      std::vector<testing::Step> steps;
       if (owedStop) t.server.script(wire::C_DISABLE, *owedStop);
       t.server.script(wire::C_VALUEIN, ReplyScript::delayed(3000, 1));
-      t.nextChargeHolds({{[&] { return !t.sent({wire::C_VALUEIN}).empty(); },
-                          [&] {
-                            t.pass(3000);
-                            QTimer::singleShot(std::max(0, when.afterReplyMs), [&] {
-                              if (when.afterReplyMs >= 0) t.acceptAgain();
-                              t.lapse = true;
-                            });
-                          }}});
+      steps.push_back({[&] { return !t.sent({wire::C_VALUEIN}).empty(); },
+                       [&] {
+                         t.pass(3000);
+                         QTimer::singleShot(std::max(0, when.afterReplyMs), [&] {
+                           if (when.afterReplyMs >= 0) t.acceptAgain();
+                           t.lapse = true;
+                         });
+                       }});
+      // The levels read answered 2 s late, so the machine's report lands inside it.
+      if (when.withTheLevels) t.server.script(wire::C_GETCURRENTLEVEL, ReplyScript::delayed(2000, 1));
+      if (when.withTheLevels)
+        steps.push_back({[&] { return !t.sent({wire::C_GETCURRENTLEVEL}).empty(); }, [&] { t.acceptAgain(); }});
+      t.nextChargeHolds(std::move(steps));
     }
 }
 
