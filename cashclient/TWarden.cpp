@@ -355,6 +355,10 @@ void TWarden::dropSilentLink() {
 
 double TWarden::quietForMs() const { return platform::clock::monotonicMs() - lastHeardMs_; }
 
+// The socket may still read as connected inside the handler of its own
+// error; the end is recorded by then.
+bool TWarden::linkUp() const { return connected() && !st_.SocketTancat; }
+
 // A link can stay open while nothing passes on it any more (a cable pulled
 // further along, a controller that hangs, a firewall that drops it without
 // a word): only a command left unanswered tells. The machine is asked when

@@ -169,6 +169,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   double quietForMs() const override;
   bool askState() override;
   bool sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) override;
+  bool linkUp() const override;
 
   void setWaits(const Waits& waits) { waits_ = waits; }
 

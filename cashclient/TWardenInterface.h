@@ -201,6 +201,16 @@ class _TWarden : public QObject {
   // when it cannot go out: no link, the link being ended (Terminate), or a
   // command of its code outstanding.
   virtual bool sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) = 0;
+  // Whether the link is up: False from the moment it ended, whoever ended
+  // it (the controller's close or reset, a socket error, a silent link
+  // dropped, Terminate, Disconnect), until the next connection opens. A
+  // command whose own reply wait the end cut short tells 92, as any command
+  // left unanswered does, and only the commands after it are refused with
+  // the loss (90): a caller whose last command may have been the one that
+  // met the end learns here whether the link outlived it. State cannot
+  // tell, since it follows the machine's events and is 0 on a live link
+  // too until the machine first reports one.
+  virtual bool linkUp() const = 0;
 
  signals:
   // The event interface __TWarden, in the order of its DISPIDs 1 to 14.

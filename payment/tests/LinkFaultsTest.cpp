@@ -148,14 +148,17 @@ TEST_F(LinkFaults, ALinkThatEndsRightAfterAReplyTellsTheLostLink) {
   }
 }
 
-// The link drops right after the connect, before the client's next event
-// tick: what the dead link left queued (its start and its close) is not
-// taken for the end of the charge on the next link, which the customer pays.
-TEST_F(LinkFaults, TheLinkDropsRightAfterTheConnect) {
+// The link drops at the end of the connect, before the client's next event
+// tick: the connection fails with the loss, and what the dead link left
+// queued (its start and its close) is not taken for the end of the charge
+// on the next link, which the customer pays.
+TEST_F(LinkFaults, TheLinkDropsAsTheConnectEnds) {
   // The connect's last command, the balance left open, is answered by a close.
   server.script(wire::C_VALUEIN, ReplyScript::close(0, 1));
-  connect();
+  EXPECT_FALSE(till->Connect()) << "connected on a lost link";
+  EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
   ASSERT_EQ(till->machine().State(), 0);
+  server.clearReceived();
   // The customer pays once the charge window shows the machine accepting.
   bool shownAccepting = false;
   QObject::connect(&till->machine(), &tw::TWarden::StateChange, [&](std::uint8_t state, std::uint8_t) {

@@ -158,7 +158,9 @@ TEST_F(SilentBetweenCalls, TheFirstCallTellsTheLostLinkAndTheNextSells) {
 
 // The link is lost as one of the connection's commands after the start-up
 // comes: silent (that command waits out its 5 s, the state question its
-// 5 s), or reset while the model loads or the machine is set. The
+// 5 s), or reset while the model loads, the machine is set or the balance
+// is read. A reset that cuts a command's own wait short leaves that
+// command unanswered (92), not refused for the loss (90). The
 // connection loads the model, sets the machine and reads the balance past
 // their failures; whichever of them met the loss, the connection fails with
 // it within the bound and tells no balance, and the next one connects and
@@ -176,8 +178,10 @@ TEST_F(SilentBetweenCalls, AConnectionWhoseStartLosesTheLinkFailsWithTheLoss) {
       {"silent reading the levels", wire::C_GETINHIBITSTATE, silence},
       {"silent setting the machine", wire::C_SETPROPERTY, silence},
       {"silent reading the balance", wire::C_VALUEIN, silence},
+      {"reset reading the denominations", wire::C_GETCCDENOMINATIONS, reset},
       {"reset reading the levels", wire::C_GETINHIBITSTATE, reset},
       {"reset setting the machine", wire::C_SETPROPERTY, reset},
+      {"reset reading the balance", wire::C_VALUEIN, reset},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);
@@ -196,6 +200,7 @@ TEST_F(SilentBetweenCalls, AConnectionWhoseStartLosesTheLinkFailsWithTheLoss) {
     QObject::disconnect(hook);
     EXPECT_FALSE(armed) << "the connection never sent the command";
     EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    EXPECT_EQ(till->ErrorDescription(), "Error de comunicación con Tillwarden (HLSV)");
     EXPECT_LE(returnedMs - std::max(startMs, silentSinceMs), kConnectionBoundMs)
         << "the connection told the lost link long after the last word heard";
     EXPECT_TRUE(boxes.empty()) << boxes.front();

@@ -89,10 +89,13 @@ void FondoEspera::Form_Activate() {
 }
 
 // Once lost, a link refuses every command with its error until the next
-// connection.
-bool FondoEspera::linkLost() const { return TW->ErrorCode() == wire::kErrServiceLink; }
+// connection; but the command whose own wait its end cut short tells only
+// that it went unanswered, and the start's last read may be that one.
+bool FondoEspera::linkLost() const { return !TW->linkUp(); }
 
 void FondoEspera::failFromMachine() { failWith(TW->ErrorCode(), TW->ErrorDescription()); }
+
+void FondoEspera::failWithLostLink() { failWith(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink)); }
 
 void FondoEspera::failWith(std::int32_t code, const std::string& description) {
   Correcte = false;
@@ -127,9 +130,9 @@ void FondoEspera::connectAndStart() {
   try {
     DG->Inicialitzar();
   } catch (const platform::errors::RunTimeException& e) {
-    // Reads refused for a lost link leave the model empty: the loss is
-    // what to tell.
-    if (linkLost()) return failFromMachine();
+    // Reads refused for a lost link, or cut short by its end, leave the
+    // model empty: the loss is what to tell.
+    if (linkLost()) return failWithLostLink();
     // A model that cannot load leaves the library without denominations:
     // the connection is not usable, so it is not left open.
     Correcte = false;
@@ -147,7 +150,7 @@ void FondoEspera::connectAndStart() {
   // lost among them (one of them met a silent link) refuses the rest, so
   // neither the model nor the settings are the machine's: the connection
   // fails with the loss.
-  if (linkLost()) return failFromMachine();
+  if (linkLost()) return failWithLostLink();
   if (balance > 0) tellBalance(*DG, balance);
   finish();
 }
@@ -239,8 +242,7 @@ void FondoEspera::onWarning(std::int32_t Code, const std::string& Description) {
 }
 
 void FondoEspera::onStateChange(std::uint8_t CurrentState) {
-  if (CurrentState == wire::kStateOff && closing())
-    failWith(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink));
+  if (CurrentState == wire::kStateOff && closing()) failWithLostLink();
 }
 
 void FondoEspera::tick() {

@@ -91,6 +91,7 @@ class FondoEspera : public LumoWindow {
   void onStateChange(std::uint8_t CurrentState);
   void failWith(std::int32_t code, const std::string& description);
   void failFromMachine();
+  void failWithLostLink();
   // The last command was refused, or went unanswered, for a link that is gone.
   bool linkLost() const;
   void finish();
