@@ -21,6 +21,7 @@
 #include "platform/errors/RunTimeError.h"
 #include "platform/forms/Twips.h"
 #include "wire/ErrorCodes.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -245,7 +246,13 @@ void Caja::Form_Load() {
   TW = DG->TW;
   connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
                           guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t,
-                                         std::uint8_t, std::uint8_t) { TW_Disabled(code, text); }))};
+                                         std::uint8_t, std::uint8_t) { TW_Disabled(code, text); })),
+                  // A link that ends (lost, reset, closed) raises no Disabled: without this the window would
+                  // end as a success and give back the counts of a machine it no longer hears.
+                  connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
+                            if (state == wire::kStateOff)
+                              TW_Disabled(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink));
+                          }))};
   AjustaResolucio(*this);
   CentraForm(*this);
   if (DG->im) {

@@ -28,8 +28,10 @@
 // and emptying buttons; every other value leaves every button enabled.
 //
 // A machine error (TW Disabled with a code) records Errno and ErrDes and
-// closes the window; an error 0 forgets an earlier one, and so does the 27
-// that ends a closing's emptying (the wait window's normal end). The window never
+// closes the window, and so does the end of the link, which raises no
+// Disabled (TW StateChange to 0: lost, reset or closed), as an error 90.
+// An error 0 forgets an earlier one, and so does the 27 that ends a
+// closing's emptying (the wait window's normal end). The window never
 // hides under a window of its own: while the sub-window it opened is up,
 // it closes that sub-window first (once nothing stands over it), and while
 // a library box (message box, bezel notice, refund window) is open it

@@ -3,9 +3,11 @@
 // further along, a controller that hangs): the wait for the emptying's end
 // asks the machine for its state as the operation windows do, and no
 // answer is the lost link, told within a minute of the last word heard;
-// the next call connects again and reports the whole cash box. A machine
-// that keeps reporting is waited for as long as its emptying takes. The
-// test's clock runs only as the test moves it.
+// the cash-box window ends on it as on the machine's error, and so it does
+// on a link reset under the emptying. The next call connects again and
+// reports the whole cash box. A machine that keeps reporting is waited for
+// as long as its emptying takes. The test's clock runs only as the test
+// moves it.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -38,9 +40,11 @@ enum class Link {
   KeepsReporting,            // a piece every so often, for longer than the quiet bound and than 530 s
   QuietThenAnswers,          // quiet past the bound, then it answers the state question and goes on
   EndsWhileAsked,            // quiet past the bound, its end comes while the state question waits
+  ResetAfterTheFirstPiece,   // the link is reset once the first piece reached the cash box
 };
 
 bool silent(Link link) { return link == Link::SilentAfterTheReply || link == Link::SilentAfterTheFirstPiece; }
+bool lost(Link link) { return silent(link) || link == Link::ResetAfterTheFirstPiece; }
 
 struct ClosingLink : testing::Till {
   testsupport::ManualClock clock;
@@ -144,6 +148,8 @@ struct ClosingLink : testing::Till {
                 {[this] { return asked(); }, [this] { clock.advance(milliseconds(5001)); }}};
       case Link::KeepsReporting:
         return {};
+      case Link::ResetAfterTheFirstPiece:
+        return {{[this] { return piecesSeen == 1; }, [this] { server.resetLinks(); }}};
       case Link::QuietThenAnswers:
         return {{[this] { return piecesSeen == 1; }, [this] { quietFromHere(); }},
                 {[this] { return asked(); }, [this] { server.timeline().advance(1500 * 60); }}};
@@ -260,7 +266,8 @@ TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
 
 // The operator's part in the cash-box window: "Vaciados", the change
 // emptying of `button` ("Cambio": coins, notes or both), then, with the
-// emptying over, `closing` and "Cerrar".
+// emptying over, `closing` and "Cerrar", unless the window has closed
+// itself on an error.
 std::vector<Step> emptyingInTheCashBoxWindow(QPushButton* Vaciados::*button, std::vector<Step> whileItWaits,
                                              std::function<void()> closing = {}) {
   const auto cashBox = [] { return shownWindow<Caja>("Caja"); };
@@ -270,15 +277,15 @@ std::vector<Step> emptyingInTheCashBoxWindow(QPushButton* Vaciados::*button, std
       {emptying, [=] { clickLater(emptying()->*button); }},
   };
   steps.insert(steps.end(), whileItWaits.begin(), whileItWaits.end());
-  steps.push_back({[=] { return cashBox() && !cashBox()->subWindow(); },
+  steps.push_back({[=] { return !cashBox() || !cashBox()->subWindow(); },
                    [=] {
                      if (closing) closing();
-                     clickLater(cashBox()->cmdCerrar);
+                     if (cashBox()) clickLater(cashBox()->cmdCerrar);
                    }});
   return steps;
 }
 
-TEST_F(ClosingLink, ASilentLinkEndsTheChangeEmptyingAndTheNextOneConnects) {
+TEST_F(ClosingLink, ALostLinkEndsTheChangeEmptyingAndItsWindowAndTheNextOneConnects) {
   const std::vector<int> noGaps, fifteenToTwentyFive = {15000, 25000, 19000, 22000};
   struct Case {
     const char* name;
@@ -297,6 +304,8 @@ TEST_F(ClosingLink, ASilentLinkEndsTheChangeEmptyingAndTheNextOneConnects) {
        fifteenToTwentyFive},
       {"coins, quiet 20 s, then answering", &Vaciados::cmdMonedas2, true, false, Link::QuietThenAnswers, 1500, noGaps},
       {"notes, quiet 20 s, its end while asked", &Vaciados::cmdBilletes2, false, true, Link::EndsWhileAsked, 1500,
+       noGaps},
+      {"both, reset after the first piece", &Vaciados::cmdAmbos2, true, true, Link::ResetAfterTheFirstPiece, 1500,
        noGaps},
   };
   for (const auto& c : cases) {
@@ -319,12 +328,21 @@ TEST_F(ClosingLink, ASilentLinkEndsTheChangeEmptyingAndTheNextOneConnects) {
         emptyingInTheCashBoxWindow(c.button, linkSteps(c.link), [&] { toldMs = clock.monotonicMs(); }),
         [&] { giveUp(server); }, c.link == Link::KeepsReporting ? 60000 : 20000);
     std::int32_t coins = -7, notes = -7, change = -7;
-    till->CashBoxControl(CBC_Normal, coins, notes, change);
+    const bool result = till->CashBoxControl(CBC_Normal, coins, notes, change);
     EXPECT_TRUE(play.done());
-    EXPECT_TRUE(asked());
-    if (silent(c.link)) {
+    EXPECT_EQ(asked(), c.link != Link::ResetAfterTheFirstPiece);
+    EXPECT_EQ(result, !lost(c.link));
+    if (lost(c.link)) {
       EXPECT_EQ(boxes, std::vector<std::string>{"Error de comunicación con Tillwarden (HLSV)"});
-      EXPECT_LE(toldMs - lastHeardMs, 60000) << "the loss was told long after the last word heard";
+      if (silent(c.link)) {
+        EXPECT_LE(toldMs - lastHeardMs, 60000) << "the loss was told long after the last word heard";
+      }
+      // The window's error, as the machine's would be: nothing it showed is given back.
+      EXPECT_EQ(till->ErrorCode(), 90);
+      EXPECT_EQ(till->ErrorDescription(), "Error de comunicación con Tillwarden (HLSV)");
+      EXPECT_EQ(coins, -7);
+      EXPECT_EQ(notes, -7);
+      EXPECT_EQ(change, -7);
     } else {
       // Waited for to its end: the change went to the cash boxes, and the
       // window's counts are the machine's.
@@ -348,7 +366,7 @@ TEST_F(ClosingLink, ASilentLinkEndsTheChangeEmptyingAndTheNextOneConnects) {
     std::int32_t againCoins = -7, againNotes = -7, againChange = -7;
     EXPECT_TRUE(till->CashBoxControl(CBC_Normal, againCoins, againNotes, againChange)) << till->ErrorDescription();
     EXPECT_TRUE(again.done());
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Connect Inici"), silent(c.link) ? 1 : 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Connect Inici"), lost(c.link) ? 1 : 0);
     EXPECT_EQ(boxes, std::vector<std::string>{});
     EXPECT_EQ(againChange, server.machine().stockValue());
     EXPECT_EQ(againChange, (c.coins ? 0 : coinsInTheStock) + (c.notes ? 0 : notesInTheStock));

@@ -419,6 +419,45 @@ TEST_F(CashBoxWindow, AnErrorClosesTheWindowAndAnErrorZeroForgetsIt) {
   }
 }
 
+// The link ends with no Disabled: the client only turns its state to 0.
+TEST_F(CashBoxWindow, ALostLinkIsTheWindowsErrorAsTheMachinesWouldBe) {
+  struct Case {
+    const char* what;
+    bool underABox;  // a library message box is open when the link ends
+    void (controller::ControllerServer::*end)();
+  } cases[] = {
+      {"reset with nothing open", false, &controller::ControllerServer::resetLinks},
+      {"closed by the controller with nothing open", false, &controller::ControllerServer::closeLinks},
+      {"reset while a library box is open, closing once it has gone", true, &controller::ControllerServer::resetLinks},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (warden.State() == kStateOff) {
+      stateChangeRaised = false;
+      startAndLoad();
+    }
+    Caja w;
+    w.DG = &dg;
+    std::vector<Step> road = {{[&w] { return w.shownModal(); },
+                               [&] {
+                                 if (c.underABox) MissatgesOberts = 1;
+                                 (server.*c.end)();
+                               }}};
+    if (c.underABox)
+      road.push_back({[&w] { return w.Errno != 0; },
+                      [&w] {
+                        EXPECT_TRUE(w.isVisible());
+                        EXPECT_FALSE(w.Correcte);
+                        MissatgesOberts = 0;
+                      }});
+    runRoad(w, road);
+    EXPECT_FALSE(w.Correcte);
+    EXPECT_EQ(w.Errno, 90);
+    EXPECT_EQ(w.ErrDes, "Error de comunicación con Tillwarden (HLSV)");
+    w.unload();
+  }
+}
+
 TEST_F(CashBoxWindow, AnErrorClosesItsOwnSubWindowBeforeTheWindow) {
   {
     SCOPED_TRACE("the accept states open, untouched");
