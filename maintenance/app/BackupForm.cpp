@@ -57,7 +57,8 @@ void BackupForm::run() {
   CommittedCopies databases;
   platform::jet::RunTimeError error;
   if (!databases.take(itemList, error)) {
-    showResultError(error.number, kTitle);
+    const std::string& why = databases.tempFolderFailure();
+    showResultError(error.number, kTitle, why.empty() ? "" : why + ".");
     return;
   }
   auto writer = std::make_shared<zc::ArchiveWriter>();

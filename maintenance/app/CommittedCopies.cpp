@@ -15,7 +15,9 @@ bool CommittedCopies::take(const std::string& itemList, platform::errors::RunTim
       continue;
     failed_ = name;
     if (!folder_) {
-      error = platform::jet::jetError(platform::jet::jeterrors::kGeneral, "no temporary folder");
+      tempFolderFailure_ =
+          folder_.tempFolder().string() + ": " + platform::errors::mediumError(folder_.failure()).description;
+      error = platform::jet::jetError(platform::jet::jeterrors::kGeneral, tempFolderFailure_);
       return false;
     }
     // Numbered, since two folders of the list may hold databases of one name.

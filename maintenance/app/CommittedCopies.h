@@ -18,11 +18,14 @@ class CommittedCopies {
   // Copies every database (a name ending in .MDB, in any case, with the
   // database engine's header) that the item list names; false with the
   // first database's error (3000 when a writer held it past the busy
-  // time-out, 3343 for a damaged one), its file name in failed(). Any
-  // other file of such a name, say one carried over from the Windows till,
-  // has no stand-in: it is archived as it lies.
+  // time-out or the temp folder takes no copy, 3343 for a damaged one), its
+  // file name in failed(). Any other file of such a name, say one carried
+  // over from the Windows till, has no stand-in: it is archived as it lies.
   bool take(const std::string& itemList, platform::errors::RunTimeError& error);
   const std::string& failed() const { return failed_; }
+  // After a temp folder that took no copy (not there, or this user may not
+  // write in it): the folder and why, "<folder>: <cause>"; else empty.
+  const std::string& tempFolderFailure() const { return tempFolderFailure_; }
 
   // Each database's file, as the item list finds it, with its copy.
   const std::map<std::filesystem::path, std::filesystem::path>& standIns() const { return standIns_; }
@@ -31,6 +34,7 @@ class CommittedCopies {
   platform::zipctl::StagingFolder folder_;
   std::map<std::filesystem::path, std::filesystem::path> standIns_;
   std::string failed_;
+  std::string tempFolderFailure_;
 };
 
 }  // namespace maintenance

@@ -50,7 +50,9 @@ int SalesDumpForm::run(const std::string& commandLine) {
   CommittedCopies database;
   platform::errors::RunTimeError error;
   if (!database.take(itemList, error)) {
-    pf::msgBox("Ha ocurrido un error nº " + std::to_string(error.number), pf::vbOKOnly, kTitle);
+    const std::string& why = database.tempFolderFailure();
+    pf::msgBox("Ha ocurrido un error nº " + std::to_string(error.number) + (why.empty() ? "" : ". " + why + "."),
+               pf::vbOKOnly, kTitle);
     return 1;
   }
   auto writer = std::make_shared<zc::ArchiveWriter>();

@@ -194,6 +194,46 @@ TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
   EXPECT_TRUE(eventRows(pos.folder()).empty());
 }
 
+// The databases wait in the temp folder on their way to the disk: one that
+// is not there is named, with why, after the number.
+TEST_F(BackupRestore, ATempFolderThatIsNotThereIsNamedBeforeAnyDiskIsWritten) {
+  const fs::path absent = pos.env.root() / "absent";
+  pos.env.writeFile("disk1/COPIA.ZIP", "last week's backup");
+  Boxes boxes;
+  {
+    const Variables temp({{"TMPDIR", absent.string()}});
+    EXPECT_FALSE(backup());
+  }
+  EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Ha ocurrido un error nº 3000. " +
+                                                   absent.string() + ": No se ha encontrado la ruta de acceso."});
+  EXPECT_EQ(PointOfSale::files(disk(1)), (std::map<std::string, std::string>{{"COPIA.ZIP", "last week's backup"}}));
+  EXPECT_TRUE(eventRows(pos.folder()).empty());
+}
+
+// A disk size set below what a segment must begin with can make no set: it
+// is refused before any disk is asked for, and the disk in the drive keeps
+// last week's copy.
+TEST_F(BackupRestore, ADiskSizeTooSmallForASegmentIsRefusedBeforeAnyDiskIsAskedFor) {
+  const std::pair<const char*, size_t> sizes[] = {
+      {"below the spanning signature", 3},
+      {"the signature and no header", 4},
+      {"below the first file's header", 40},
+  };
+  for (const auto& [what, size] : sizes) {
+    SCOPED_TRACE(what);
+    pos.env.writeFile("disk1/COPIA.ZIP", "last week's backup");
+    VolumeSize volume(size);
+    // A disk asked for is not given, so that a copy that asks ends.
+    Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    EXPECT_FALSE(backup());
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Ha ocurrido un error nº 10"});
+    EXPECT_EQ(PointOfSale::files(disk(1)), (std::map<std::string, std::string>{{"COPIA.ZIP", "last week's backup"}}));
+    EXPECT_TRUE(eventRows(pos.folder()).empty());
+  }
+}
+
 // A disk that takes none of the copy (here every write to it fails as on a
 // full disk) is no disk of the set: BACKUP says so and asks for another in
 // its place, and RESTORE gives back the set it reports as done.

@@ -54,6 +54,29 @@ std::map<std::string, std::string> PointOfSale::files(const fs::path& folder) {
   return found;
 }
 
+namespace {
+
+void setVariable(const std::string& name, const std::optional<std::string>& value) {
+  if (value)
+    setenv(name.c_str(), value->c_str(), 1);
+  else
+    unsetenv(name.c_str());
+}
+
+}  // namespace
+
+Variables::Variables(const std::map<std::string, std::optional<std::string>>& values) {
+  for (const auto& [name, value] : values) {
+    const char* old = std::getenv(name.c_str());
+    saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    setVariable(name, value);
+  }
+}
+
+Variables::~Variables() {
+  for (const auto& [name, value] : saved_) setVariable(name, value);
+}
+
 Boxes::Boxes(Answer answer)
     : previous_(pf::setAnswerer([this, answer](const pf::MessageBoxRequest& box) {
         shown.push_back(box);

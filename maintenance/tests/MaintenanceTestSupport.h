@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ class PointOfSale {
 
  private:
   std::string savedProgramFolder_;
+};
+
+// Variables set (or, with no value, unset) for the life of the object, the
+// test's own back afterwards.
+class Variables {
+ public:
+  explicit Variables(const std::map<std::string, std::optional<std::string>>& values);
+  ~Variables();
+  Variables(const Variables&) = delete;
+  Variables& operator=(const Variables&) = delete;
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
 };
 
 // Answers message boxes with `answer` (given each box and its number from

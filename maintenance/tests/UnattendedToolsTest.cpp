@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QTimer>
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 
 #include "maintenance/app/NightSaveForm.h"
@@ -13,6 +15,8 @@
 #include "platform/jet/DataControl.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
 #include "standins/posdb/MaintenanceDatabases.h"
+#include "testsupport/ForkedChild.h"
+#include "testsupport/WantOf.h"
 
 namespace fs = std::filesystem;
 namespace pf = platform::forms;
@@ -356,4 +360,75 @@ TEST(UnattendedTools, ArchiveAFileOfADatabasesNameThatIsNoDatabaseAsItLies) {
     }
     EXPECT_TRUE(found) << c.entry;
   }
+}
+
+// The databases wait in the temp folder on their way into the archive. One
+// that is not there, or that the user may not write in, is told by its name
+// and what is wrong with it, as cron meets it: a user's job with no display,
+// no terminal and nobody to answer the box.
+TEST(UnattendedTools, ATempFolderThatTakesNoCopyIsToldByNameAndWhy) {
+  PointOfSale pos;
+  pos.fill();
+  fs::create_directories(pos.folder() / "Bandeja_Salida");
+  const fs::path home = pos.env.root() / "home";
+  fs::create_directories(home);
+  // The programs run as nobody: the world is open to them, but the read-only temp folder.
+  fs::permissions(pos.env.root(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  for (const auto& entry : fs::recursive_directory_iterator(pos.env.root()))
+    if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::all);
+  const fs::path readOnly = pos.env.root() / "readonly-temp";
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const struct {
+    const char* what;
+    fs::path folder;
+    const char* cause;
+  } temps[] = {
+      {"not there", pos.env.root() / "absent", "No se ha encontrado la ruta de acceso"},
+      {"not this user's to write in", readOnly, "Permiso denegado"},
+  };
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string before, after;  // around "<folder>: <cause>" in what it says
+    const char* archive;        // below the program folder
+  } tools[] = {
+      {"NightSave", {}, "NightSave: PXDatos.MDB: error 3000 Error del motor de base de datos '", "'\n", "COPIA002.ZIP"},
+      {"SalesDump",
+       {"ventas.zip"},
+       "SalesDump al cierre: Ha ocurrido un error nº 3000. ",
+       ".\n",
+       "Bandeja_Salida/ventas.zip"},
+  };
+  for (const auto& temp : temps)
+    for (const auto& tool : tools) {
+      SCOPED_TRACE(std::string(tool.program) + ", the temp folder " + temp.what);
+      const fs::path said = pos.env.root() / (std::string(tool.program) + ".stderr");
+      testsupport::ProgramEnd end;
+      {
+        const Variables cron({{"TMPDIR", temp.folder.string()},
+                              {"HOME", home.string()},
+                              {"DISPLAY", std::nullopt},
+                              {"WAYLAND_DISPLAY", std::nullopt},
+                              {"QT_QPA_PLATFORM", std::nullopt},
+                              {"TW_MESSAGEBOX_ANSWERS", std::nullopt},
+                              {"FONTCONFIG_FILE", std::nullopt},
+                              {"XDG_CACHE_HOME", std::nullopt},
+                              {"XDG_RUNTIME_DIR", std::nullopt}});
+        std::vector<std::string> words{(fs::path(std::getenv("TW_BIN_DIR")) / tool.program).string()};
+        words.insert(words.end(), tool.arguments.begin(), tool.arguments.end());
+        end = testsupport::runBounded(words, said, std::chrono::seconds(60), testsupport::RunAs::OrdinaryUser);
+      }
+      if (end.exited && end.status == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
+      const std::string errors = testsupport::TestEnvironment::readFile(said);
+      EXPECT_FALSE(end.hung) << errors;
+      EXPECT_TRUE(end.exited && end.status == 1) << end.status << ": " << errors;
+      EXPECT_NE(errors.find(tool.before + temp.folder.string() + ": " + temp.cause + tool.after), std::string::npos)
+          << errors;
+      EXPECT_FALSE(fs::exists(pos.folder() / tool.archive));
+      EXPECT_EQ(ringRow(pos.folder()), "3|1|2026-12-14");
+    }
+  EXPECT_FALSE(fs::exists(pos.env.root() / "absent"));
+  EXPECT_TRUE(fs::is_empty(readOnly));
 }
