@@ -2,7 +2,8 @@
 # The window demo (scripts/demo --window) with a person at its console, on
 # Xvfb: a box that comes up in the middle of a charge waits for the person,
 # who answers it (till press) and lets the customer pay; and a till that
-# ends in the middle of a charge fails the demo with a message.
+# ends in the middle of a charge fails the demo with a message that names
+# it, also when the console ends right after the till.
 # usage: demo-window.sh <source folder> <build folder>
 set -euo pipefail
 source_folder=$1 build=$2
@@ -83,13 +84,29 @@ echo quit >&3
 await_end
 ((status == 0)) || fail "the demo ended with status $status after quit"
 
-# The till ends in the middle of a charge: the demo fails and says so.
-start_demo end
-await "The till is open."
-echo "till Charge 12,50" >&3
-await "-> 42|1250|1"
-till=$(pgrep -P "$demo" -x PosStandin) || fail "no till running"
-kill -KILL "$till"
-await_end
-((status != 0)) || fail "the demo ended with status 0 though its till ended in the middle of a charge"
-grep -q "demo: the till ended .*in the middle of Charge" "$out" || fail "no message that the till ended in the middle of the charge"
+# The till ends in the middle of a charge: the demo fails and names the
+# charge, whether it finds the end by itself or the console ends right after
+# it, by the end of its input or by quit.
+for after in nothing eof quit; do
+  start_demo "end-$after"
+  await "The till is open."
+  echo "till Charge 12,50" >&3
+  await "-> 42|1250|1"
+  till=$(pgrep -P "$demo" -x PosStandin) || fail "no till running"
+  kill -KILL "$till"
+  # Until the kernel has ended it (gone, or a zombie its parent has not
+  # reaped yet), so that the console's end comes after the till's.
+  for _ in $(seq 1000); do
+    read -r state 2>/dev/null <"/proc/$till/stat" || break
+    [[ ${state##*) } == [ZX]* ]] && break
+    sleep 0.01
+  done
+  case $after in
+    eof) exec 3>&- ;;
+    quit) echo quit >&3 ;;
+  esac
+  await_end
+  ((status != 0)) || fail "the demo ended with status 0 though its till ended in the middle of a charge ($after after it)"
+  grep -q "demo: the till ended .*in the middle of Charge 1250" "$out" ||
+    fail "no message that the till ended in the middle of the charge ($after after it)"
+done
