@@ -22,7 +22,15 @@ bool CommittedCopies::take(const std::string& itemList, platform::errors::RunTim
     }
     // Numbered, since two folders of the list may hold databases of one name.
     const auto copy = folder_.path() / (std::to_string(standIns_.size()) + "-" + name);
-    if (!platform::jet::DBEngine::copyDatabase(listed.source, copy, error)) return false;
+    if (!platform::jet::DBEngine::copyDatabase(listed.source, copy, error)) {
+      // A copy that could not be written failed in the temp folder, which
+      // is named as when it could not be made: the disk to clear is that one.
+      if (error.number == platform::errors::kDiskFull || error.number == platform::errors::kPathFileAccess) {
+        tempFolderFailure_ = folder_.tempFolder().string() + ": " + error.description;
+        error.description = tempFolderFailure_;
+      }
+      return false;
+    }
     standIns_[listed.source] = copy;
   }
   failed_.clear();

@@ -23,8 +23,9 @@ class CommittedCopies {
   // over from the Windows till, has no stand-in: it is archived as it lies.
   bool take(const std::string& itemList, platform::errors::RunTimeError& error);
   const std::string& failed() const { return failed_; }
-  // After a temp folder that took no copy (not there, or this user may not
-  // write in it): the folder and why, "<folder>: <cause>"; else empty.
+  // After a temp folder that took no copy (not there, this user may not
+  // write in it, or it filled with a copy): the folder and why,
+  // "<folder>: <cause>"; else empty.
   const std::string& tempFolderFailure() const { return tempFolderFailure_; }
 
   // Each database's file, as the item list finds it, with its copy.

@@ -199,3 +199,38 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnlyWhileTheStickIsIn) {
   EXPECT_TRUE(storedIn(sticks[0] / "COPIAS" / "COPIA.ZIP") == set) << "the whole set on the stick";
   EXPECT_TRUE(fs::is_empty(mountPoint)) << "written on the system disk";
 }
+
+// An empty mount point is no disk wherever it lies: on a partition of the
+// hard disk that is neither the system's nor the program folder's (a /srv
+// or /home of its own, a tmpfs such as /run/media) nothing is mounted on
+// it, so the stick is asked for with the reason and nothing is written
+// there. As a normal user, the partition a loop-mounted ext4 disk.
+TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
+  const fs::path partition = pos.env.root() / "srv";
+  const fs::path mountPoint = partition / "usb0";
+  pos.env.mapDevice("a:", mountPoint);
+  pos.write("UNIDAD.BCK", "A:\r\n");
+  openToAnotherUser();
+  const fs::path told = pos.env.writeFile("boxes.txt", "");
+  fs::permissions(told, fs::perms::all);
+  // The child's result: 1 when the copy ended the program, 2 when the mount point took a file.
+  const int child = testsupport::onLoopDisks({partition}, 4 << 20, "ext4", [&] {
+    fs::create_directories(mountPoint);
+    std::ofstream shown(told, std::ios::trunc);
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+      shown << box.title << ": " << box.prompt << "\n";
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    // Not shown, as in the test of the folder on a stick.
+    maintenance::BackupForm form(pos.programFolder());
+    form.loadWindow();
+    form.Ejecuta->click();
+    return (form.ended() ? 1 : 0) | (fs::is_empty(mountPoint) ? 0 : 2);
+  });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+  EXPECT_EQ(child, 0) << "1: the copy ended the program; 2: it was written on the partition";
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
+            "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + mountPoint.string() + kNoDisk +
+                "\nCopia de seguridad: Ha ocurrido un error nº 5\n");
+}

@@ -46,6 +46,45 @@ std::vector<std::string> entryNames(const fs::path& archive) {
   return names;
 }
 
+// A tool that cron starts, and what it says around "<folder>: <cause>" when
+// its temp folder takes no copy.
+struct CronTool {
+  const char* program;
+  std::vector<std::string> arguments;
+  std::string before, after;
+  const char* archive;  // below the program folder
+};
+
+// The point of sale open to nobody, who runs the tools as a user's cron
+// job; the home of that job.
+fs::path openToCron(const PointOfSale& pos) {
+  fs::create_directories(pos.folder() / "Bandeja_Salida");
+  const fs::path home = pos.env.root() / "home";
+  fs::create_directories(home);
+  fs::permissions(pos.env.root(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+  for (const auto& entry : fs::recursive_directory_iterator(pos.env.root()))
+    if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::all);
+  return home;
+}
+
+// Runs the tool as cron runs the job (no display, no terminal, nobody to
+// answer the box) with TMPDIR at `temp`, as nobody; what it says goes to `said`.
+testsupport::ProgramEnd runAsCron(const CronTool& tool, const fs::path& temp, const fs::path& home,
+                                  const fs::path& said) {
+  const Variables cron({{"TMPDIR", temp.string()},
+                        {"HOME", home.string()},
+                        {"DISPLAY", std::nullopt},
+                        {"WAYLAND_DISPLAY", std::nullopt},
+                        {"QT_QPA_PLATFORM", std::nullopt},
+                        {"TW_MESSAGEBOX_ANSWERS", std::nullopt},
+                        {"FONTCONFIG_FILE", std::nullopt},
+                        {"XDG_CACHE_HOME", std::nullopt},
+                        {"XDG_RUNTIME_DIR", std::nullopt}});
+  std::vector<std::string> words{(fs::path(std::getenv("TW_BIN_DIR")) / tool.program).string()};
+  words.insert(words.end(), tool.arguments.begin(), tool.arguments.end());
+  return testsupport::runBounded(words, said, std::chrono::seconds(60), testsupport::RunAs::OrdinaryUser);
+}
+
 }  // namespace
 
 TEST(CopySlots, TheRingMovesOnEachNewDayAndNamesItsArchives) {
@@ -369,13 +408,8 @@ TEST(UnattendedTools, ArchiveAFileOfADatabasesNameThatIsNoDatabaseAsItLies) {
 TEST(UnattendedTools, ATempFolderThatTakesNoCopyIsToldByNameAndWhy) {
   PointOfSale pos;
   pos.fill();
-  fs::create_directories(pos.folder() / "Bandeja_Salida");
-  const fs::path home = pos.env.root() / "home";
-  fs::create_directories(home);
   // The programs run as nobody: the world is open to them, but the read-only temp folder.
-  fs::permissions(pos.env.root(), fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
-  for (const auto& entry : fs::recursive_directory_iterator(pos.env.root()))
-    if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::all);
+  const fs::path home = openToCron(pos);
   const fs::path readOnly = pos.env.root() / "readonly-temp";
   fs::create_directories(readOnly);
   fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -388,12 +422,7 @@ TEST(UnattendedTools, ATempFolderThatTakesNoCopyIsToldByNameAndWhy) {
       {"not there", pos.env.root() / "absent", "No se ha encontrado la ruta de acceso"},
       {"not this user's to write in", readOnly, "Permiso denegado"},
   };
-  const struct {
-    const char* program;
-    std::vector<std::string> arguments;
-    std::string before, after;  // around "<folder>: <cause>" in what it says
-    const char* archive;        // below the program folder
-  } tools[] = {
+  const CronTool tools[] = {
       {"NightSave", {}, "NightSave: PXDatos.MDB: error 3000 Error del motor de base de datos '", "'\n", "COPIA002.ZIP"},
       {"SalesDump",
        {"ventas.zip"},
@@ -405,21 +434,7 @@ TEST(UnattendedTools, ATempFolderThatTakesNoCopyIsToldByNameAndWhy) {
     for (const auto& tool : tools) {
       SCOPED_TRACE(std::string(tool.program) + ", the temp folder " + temp.what);
       const fs::path said = pos.env.root() / (std::string(tool.program) + ".stderr");
-      testsupport::ProgramEnd end;
-      {
-        const Variables cron({{"TMPDIR", temp.folder.string()},
-                              {"HOME", home.string()},
-                              {"DISPLAY", std::nullopt},
-                              {"WAYLAND_DISPLAY", std::nullopt},
-                              {"QT_QPA_PLATFORM", std::nullopt},
-                              {"TW_MESSAGEBOX_ANSWERS", std::nullopt},
-                              {"FONTCONFIG_FILE", std::nullopt},
-                              {"XDG_CACHE_HOME", std::nullopt},
-                              {"XDG_RUNTIME_DIR", std::nullopt}});
-        std::vector<std::string> words{(fs::path(std::getenv("TW_BIN_DIR")) / tool.program).string()};
-        words.insert(words.end(), tool.arguments.begin(), tool.arguments.end());
-        end = testsupport::runBounded(words, said, std::chrono::seconds(60), testsupport::RunAs::OrdinaryUser);
-      }
+      const testsupport::ProgramEnd end = runAsCron(tool, temp.folder, home, said);
       if (end.exited && end.status == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
       const std::string errors = testsupport::TestEnvironment::readFile(said);
       EXPECT_FALSE(end.hung) << errors;
@@ -431,4 +446,49 @@ TEST(UnattendedTools, ATempFolderThatTakesNoCopyIsToldByNameAndWhy) {
     }
   EXPECT_FALSE(fs::exists(pos.env.root() / "absent"));
   EXPECT_TRUE(fs::is_empty(readOnly));
+}
+
+// A temp folder on a disk that fills with the copy of a database is named
+// too, with why: the disk to clear is that one, not the program folder's.
+// As cron meets it, the temp folder a loop-mounted ext4 disk of its own.
+TEST(UnattendedTools, ATempFolderThatFillsWithTheCopyIsToldByName) {
+  PointOfSale pos;
+  pos.fill();
+  const fs::path home = openToCron(pos);
+  const fs::path temp = pos.env.root() / "temp";
+  const CronTool tools[] = {
+      {"NightSave", {}, "NightSave: PXDatos.MDB: error 61 ", "\n", "COPIA002.ZIP"},
+      {"SalesDump",
+       {"ventas.zip"},
+       "SalesDump al cierre: Ha ocurrido un error nº 61. ",
+       ".\n",
+       "Bandeja_Salida/ventas.zip"},
+  };
+  std::vector<fs::path> said;
+  for (const auto& tool : tools) {
+    said.push_back(pos.env.writeFile(std::string(tool.program) + ".stderr", ""));
+    fs::permissions(said.back(), fs::perms::all);
+  }
+  // The child's result: a bit for each tool that ended as a failed job does.
+  const int child = testsupport::onLoopDisks({temp}, 4 << 20, "ext4", [&] {
+    // Room for the folder of the copies, not for a database.
+    zipctl_test::leaveFree(temp, 6 << 10);
+    int failed = 0;
+    for (size_t i = 0; i < std::size(tools); ++i) {
+      const auto end = runAsCron(tools[i], temp, home, said[i]);
+      if (end.exited && end.status == 1) failed |= 1 << i;
+    }
+    return failed;
+  });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+  EXPECT_EQ(child, 3) << "both jobs failed";
+  for (size_t i = 0; i < std::size(tools); ++i) {
+    SCOPED_TRACE(tools[i].program);
+    const std::string errors = testsupport::TestEnvironment::readFile(said[i]);
+    EXPECT_NE(errors.find(tools[i].before + temp.string() + ": Disco lleno" + tools[i].after), std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(pos.folder() / tools[i].archive));
+  }
+  EXPECT_EQ(ringRow(pos.folder()), "3|1|2026-12-14");
 }
