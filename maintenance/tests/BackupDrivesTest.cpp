@@ -141,12 +141,12 @@ TEST_F(BackupDrives, AFolderOfTheSystemDiskIsAskedForWithWhyTillTheSettingNamesI
   }
 }
 
-// A folder on a stick holds a disk while the stick is in it: the copy goes
-// there without the setting. With nothing mounted the folder is not there,
-// or is one of the system disk under the mount point, and the stick is
-// asked for with the reason; nothing is written on the system disk. As a
-// normal user, the stick a loop-mounted ext4 disk taken out and put back.
-TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnlyWhileTheStickIsIn) {
+// A folder on a stick is no disk by itself: with the stick in or out it
+// looks as a folder of the hard disk does, so the stick is asked for with
+// the reason and nothing is written on the hard disk, until the setting
+// names the drive as a folder; then the copy goes there. As a normal user,
+// the stick a loop-mounted ext4 disk taken out and put back.
+TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnceTheSettingNamesItsDrive) {
   const fs::path mountPoint = pos.env.root() / "usb0";
   const fs::path folder = mountPoint / "COPIAS";
   pos.env.mapDevice("a:", folder);
@@ -155,9 +155,11 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnlyWhileTheStickIsIn) {
   const fs::path told = pos.env.writeFile("boxes.txt", "");
   fs::permissions(told, fs::perms::all);
   const std::vector<fs::path> sticks{pos.env.root() / "stick"};
+  constexpr const char* kStickCopy = "last week, on the stick";
   // The child's result: a bit for each run that ended the program, and one
-  // for a copy on the system disk kept as it was.
-  constexpr int kOutNotThere = 1, kOutOnTheSystemDisk = 2, kIn = 4, kSystemDisksCopyKept = 8;
+  // for each old copy kept as it was.
+  constexpr int kOutNotThere = 1, kOutOnTheSystemDisk = 2, kInUnnamed = 4, kNamed = 8, kSystemDisksCopyKept = 16,
+                kSticksCopyKept = 32;
   const int child = testsupport::inOneDrive(
       mountPoint, sticks, 4 << 20, "ext4", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
         std::ofstream shown(told, std::ios::trunc);
@@ -175,7 +177,7 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnlyWhileTheStickIsIn) {
         });
         if (!drive.insert(0)) return testsupport::kChildNotSetUp;
         fs::create_directories(folder);
-        std::ofstream(folder / "COPIA.ZIP", std::ios::binary) << "last week, on the stick";
+        std::ofstream(folder / "COPIA.ZIP", std::ios::binary) << kStickCopy;
         if (!drive.eject()) return testsupport::kChildNotSetUp;
         int result = backUp() ? kOutNotThere : 0;
         fs::create_directories(folder);
@@ -185,17 +187,20 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnlyWhileTheStickIsIn) {
           result |= kSystemDisksCopyKept;
         fs::remove_all(folder);
         if (!drive.insert(0)) return testsupport::kChildNotSetUp;
-        if (backUp()) result |= kIn;
+        if (backUp()) result |= kInUnnamed;
+        if (testsupport::TestEnvironment::readFile(folder / "COPIA.ZIP") == kStickCopy) result |= kSticksCopyKept;
+        zipctl_test::FolderDrive named("A:");
+        if (backUp()) result |= kNamed;
         return result;
       });
   if (child == testsupport::kChildNotSetUp)
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
-  EXPECT_EQ(child, kIn | kSystemDisksCopyKept);
+  EXPECT_EQ(child, kNamed | kSystemDisksCopyKept | kSticksCopyKept);
   const std::string asked =
       "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + folder.string() + kNoDisk + "\n";
   const std::string cancelled = "Copia de seguridad: Ha ocurrido un error nº 5\n";
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
-            asked + cancelled + asked + cancelled + "Copia de seguridad: Copia concluida\n");
+            asked + cancelled + asked + cancelled + asked + cancelled + "Copia de seguridad: Copia concluida\n");
   EXPECT_TRUE(storedIn(sticks[0] / "COPIAS" / "COPIA.ZIP") == set) << "the whole set on the stick";
   EXPECT_TRUE(fs::is_empty(mountPoint)) << "written on the system disk";
 }

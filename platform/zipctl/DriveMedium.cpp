@@ -1,5 +1,6 @@
 #include "platform/zipctl/DriveMedium.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -76,17 +77,20 @@ bool holdsProgramFolder(const std::string& drive) {
   return winpath::sameName(driveOf(winpath::toWindows(winpath::programFolder())), drive);
 }
 
-// The file system that holds `path`, or would hold it once made (that of
-// the nearest folder above it that is there); none when it cannot be told.
-std::optional<dev_t> fileSystemOf(fs::path path) {
-  std::error_code error;
-  path = fs::absolute(path, error);
-  for (;;) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return info.st_dev;
-    if ((errno != ENOENT && errno != ENOTDIR) || path == path.parent_path()) return std::nullopt;
-    path = path.parent_path();
+// Whether `folder` is the root of a mounted file system: none when it
+// cannot be looked at. The kernel says so where it can; else a folder on
+// another device than its parent is one. A missing folder is not one.
+std::optional<bool> isMountRoot(const fs::path& folder) {
+  struct statx info {};
+  if (statx(AT_FDCWD, folder.c_str(), 0, STATX_BASIC_STATS, &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    return std::nullopt;
   }
+  if (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  struct stat self {
+  }, parent{};
+  if (::stat(folder.c_str(), &self) != 0 || ::stat((folder / "..").c_str(), &parent) != 0) return false;
+  return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
 }
 
 }  // namespace
@@ -96,10 +100,8 @@ bool hasMedium(const std::string& windowsPath) {
   if (drive.empty() || isFolderDrive(drive) || holdsProgramFolder(drive)) return true;
   const fs::path folder = resolveNow(drive);
   if (folder.empty()) return false;
-  const auto own = fileSystemOf(folder);
   // A folder that cannot be looked at is left to the write, which says why.
-  if (!own) return true;
-  return own != fileSystemOf("/") && own != fileSystemOf(winpath::programFolder());
+  return isMountRoot(folder).value_or(true);
 }
 
 std::string noMediumText(const std::string& windowsPath) {

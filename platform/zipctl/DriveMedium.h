@@ -9,15 +9,14 @@
 // by blanks, commas or semicolons ("A:", "A B", "A:,B:"). A path without a
 // drive letter or share names a folder, not a drive.
 //
-// Any other drive is removable, and it holds a medium when its folder lies
-// on a file system of its own: not the system's (that of /) nor the one
-// that holds the program folder. A stick mounted on the folder, or on a
-// folder above it (a: -> /media/usb0/COPIAS), is such a file system. With
-// nothing mounted there the folder is a plain one of the system disk, or is
-// not there at all (the stick holds it): the drive holds no disk, as a
-// floppy drive left empty, for what went there would land on the system
-// disk in the medium's place. A plain folder of the system disk meant as
-// the disk looks the same, so it is named in TW_FOLDER_DRIVES.
+// Any other drive is removable, and it holds a medium while a file system
+// is mounted on its folder (a stick on /media/usb0). With nothing mounted
+// there the folder is a plain one of the hard disk, or is not there at all:
+// the drive holds no disk, as a floppy drive left empty, for what went
+// there would land on the hard disk in the medium's place. A folder of the
+// hard disk meant as the disk (a: -> /var/backups/tpv), or a folder on a
+// stick (a: -> /media/usb0/COPIAS), looks the same, so it is named in
+// TW_FOLDER_DRIVES.
 #include <string>
 
 namespace platform::zipctl {
