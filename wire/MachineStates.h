@@ -11,4 +11,9 @@ inline constexpr int kStateReturning = 3;  // giving money back
 inline constexpr int kStateStopped = 6;    // stopped with an operation open
 inline constexpr int kStateMoving = 7;     // paying out or moving money to the cash box
 
+// The states in which an operation takes, gives back or pays money.
+inline constexpr bool movingMoney(int state) {
+  return state == kStateAccepting || state == kStateReturning || state == kStateMoving;
+}
+
 }  // namespace wire

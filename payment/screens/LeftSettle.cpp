@@ -6,14 +6,6 @@
 
 namespace lumo {
 
-namespace {
-
-bool movesMoney(std::uint8_t state) {
-  return state == wire::kStateAccepting || state == wire::kStateReturning || state == wire::kStateMoving;
-}
-
-}  // namespace
-
 LeftSettle::LeftSettle(std::uint8_t operation, std::int32_t balance) : operation_(operation), balance_(balance) {}
 
 void LeftSettle::begin(bool discard, std::uint8_t machineState, bool eventsQueued) {
@@ -119,7 +111,7 @@ void LeftSettle::decide() {
     state_ = State::AwaitingEnd;
   } else if (bound_) {
     state_ = untold && !toldInThisSettle_ ? State::Telling : State::Unended;
-  } else if (movesMoney(machine_) && !stopAccepted_) {
+  } else if (wire::movingMoney(machine_) && !stopAccepted_) {
     state_ = State::Stopping;
   } else if (machine_ == wire::kStateStopped && !reset_) {
     state_ = State::Resetting;

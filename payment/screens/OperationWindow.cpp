@@ -48,10 +48,6 @@ static_assert(kQuietLinkMs + 5000 < kSettleBoundMs);
 
 }  // namespace
 
-bool movingMoney(std::uint8_t state) {
-  return state == wire::kStateAccepting || state == wire::kStateReturning || state == wire::kStateMoving;
-}
-
 void setBezelNotice(BezelNotice notice) { bezelNotice() = std::move(notice); }
 
 std::int16_t askToContinue() {
@@ -225,7 +221,7 @@ void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldSt
     }
     // A stopped machine ignores a stop: one sent then does not keep it
     // from taking or paying money again.
-    if (OldState == wire::kStateStopped && movingMoney(CurrentState)) stopAgain();
+    if (OldState == wire::kStateStopped && wire::movingMoney(CurrentState)) stopAgain();
     return;
   }
   if (CurrentState != wire::kStateOff || !isVisible() || closeRequested_ || endTaken_) return;

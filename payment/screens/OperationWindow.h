@@ -108,10 +108,6 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 // back and, when that is accepted, discard the operation and any payout it
 // left pending. True when the machine accepted the Disable.
 bool stopMachineOperation(tw::_TWarden& TW);
-// The machine's states in which an operation takes, gives back or pays
-// money (2, 3 and 7).
-bool movingMoney(std::uint8_t state);
-
 class OperationWindow : public LumoWindow {
  public:
   bool Correcte = false;
