@@ -2,12 +2,14 @@
 // the wire. A charge given up while the machine stood stopped (state 6)
 // ends with error 35 and leaves its operation to the object; the machine
 // then reports taking money again and the object stops it, with no call
-// running. The controller answers that stop late or never, and the host's
-// next call comes half a second after the machine's report, from the host's
-// own timer, while the stop still waits for its answer. The call waits for
-// that stop no longer than the stop's own reply wait, then settles what it
-// left and makes its own sale or pay-out; the till and the machine agree,
-// and the call after it is right.
+// running. The controller answers that stop late or never, or answers late
+// every command the object sends before the call, so that any reply wait of
+// the object's own that the call would run inside shows. The host's next
+// call comes half a second after the machine's report, from the host's own
+// timer, while the stop still waits for its answer. The call waits for that
+// stop no longer than the stop's own reply wait, then settles what it left
+// and makes its own sale or pay-out; the till and the machine agree, and the
+// call after it is right.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -22,6 +24,7 @@
 namespace lumo {
 namespace {
 
+using standins::controller::ControllerServer;
 using standins::controller::ReplyScript;
 using testing::Play;
 using testing::shownWindow;
@@ -69,19 +72,21 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
   };
   struct Reply {
     const char* name;
+    int code;  // of the commands it serves until the call comes
     ReplyScript script;
     int afterMs;  // the clock's time from the stop to its reply or to the end of its wait
   } replies[] = {
-      {"1 s late", ReplyScript::delayed(1000, 1), 1000},
-      {"3 s late", ReplyScript::delayed(3000, 1), 3000},
-      {"8 s late", ReplyScript::delayed(8000, 1), 8000},
-      {"never", ReplyScript::withhold(1), kStopReplyWaitMs + 1},
+      {"the stop answered 1 s late", wire::C_DISABLE, ReplyScript::delayed(1000, 1), 1000},
+      {"the stop answered 3 s late", wire::C_DISABLE, ReplyScript::delayed(3000, 1), 3000},
+      {"the stop answered 8 s late", wire::C_DISABLE, ReplyScript::delayed(8000, 1), 8000},
+      {"the stop never answered", wire::C_DISABLE, ReplyScript::withhold(1), kStopReplyWaitMs + 1},
+      {"every command answered 3 s late", ControllerServer::kEveryCode, ReplyScript::delayed(3000), 3000},
+      {"every command answered 8 s late", ControllerServer::kEveryCode, ReplyScript::delayed(8000), 8000},
   };
   for (const auto& call : calls)
     for (const auto& reply : replies)
       for (const bool discard : {false, true}) {
-        SCOPED_TRACE(std::string(call.name) + ", the stop answered " + reply.name +
-                     (discard ? ", OnErrorDiscard" : ""));
+        SCOPED_TRACE(std::string(call.name) + ", " + reply.name + (discard ? ", OnErrorDiscard" : ""));
         till->setOnErrorDiscard(discard);
         connect();
         boxes.clear();
@@ -91,16 +96,19 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
         till->model().setTiempoAbort(0);
         server.clearReceived();
         lines.clear();
-        server.script(wire::C_DISABLE, reply.script);
+        server.script(reply.code, reply.script);
 
         bool returned = false, result = false;
         std::int32_t in = -7, out = -7;
         double calledMs = 0, returnedMs = 0;
         std::vector<testing::Step> steps{
-            // Half a second after the machine's report, from the host's timer.
-            {[&] { return !sent({wire::C_DISABLE}).empty(); },
+            // Half a second after the object heard the machine's report (its
+            // first command since), from the host's timer; the call's own
+            // commands are answered at once.
+            {[&] { return !server.received().empty(); },
              [&] {
                pass(500);
+               server.clearScripts();
                QTimer::singleShot(0, [&] {
                  calledMs = platform::clock::monotonicMs();
                  result = call.make(*this, in, out);

@@ -156,5 +156,61 @@ TEST_F(SilentBetweenCalls, TheFirstCallTellsTheLostLinkAndTheNextSells) {
       }
 }
 
+// The link is lost as one of the connection's commands after the start-up
+// comes: silent (that command waits out its 5 s, the state question its
+// 5 s), or reset while the model loads or the machine is set. The
+// connection loads the model, sets the machine and reads the balance past
+// their failures; whichever of them met the loss, the connection fails with
+// it within the bound and tells no balance, and the next one connects and
+// sells.
+TEST_F(SilentBetweenCalls, AConnectionWhoseStartLosesTheLinkFailsWithTheLoss) {
+  // A command's wait and the state question's, and the test clock's steps.
+  constexpr double kConnectionBoundMs = 11000;
+  const std::function<void()> silence = [&] { goSilent(); }, reset = [&] { server.resetLinks(); };
+  const struct {
+    const char* name;
+    int lostAt;  // the link is lost as this command comes
+    std::function<void()> lose;
+  } roads[] = {
+      {"silent reading the denominations", wire::C_GETCCDENOMINATIONS, silence},
+      {"silent reading the levels", wire::C_GETINHIBITSTATE, silence},
+      {"silent setting the machine", wire::C_SETPROPERTY, silence},
+      {"silent reading the balance", wire::C_VALUEIN, silence},
+      {"reset reading the levels", wire::C_GETINHIBITSTATE, reset},
+      {"reset setting the machine", wire::C_SETPROPERTY, reset},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    till->Disconnect();
+    boxes.clear();
+    bool armed = true;
+    const auto hook = QObject::connect(&server, &ControllerServer::frameReceived, [&] {
+      if (armed && server.received().back().code == road.lostAt) {
+        armed = false;
+        road.lose();
+      }
+    });
+    const double startMs = clock.monotonicMs();
+    EXPECT_FALSE(till->Connect()) << "connected on a lost link";
+    const double returnedMs = clock.monotonicMs();
+    QObject::disconnect(hook);
+    EXPECT_FALSE(armed) << "the connection never sent the command";
+    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    EXPECT_LE(returnedMs - std::max(startMs, silentSinceMs), kConnectionBoundMs)
+        << "the connection told the lost link long after the last word heard";
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    silent = false;
+
+    ASSERT_TRUE(till->Connect()) << till->ErrorDescription();
+    Play customer({{[&] { return accepting() && testing::shownWindow<Cobrar>("Cobrar"); },
+                    [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorDescription();
+    EXPECT_TRUE(customer.done());
+    EXPECT_EQ(in, 2000);
+    EXPECT_EQ(out, 750);
+  }
+}
+
 }  // namespace
 }  // namespace lumo

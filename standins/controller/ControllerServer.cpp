@@ -72,9 +72,9 @@ void ControllerServer::script(int code, ReplyScript script) {
 }
 
 std::optional<ReplyScript> ControllerServer::takeScript(int code) {
-  // The latest script for a code wins over older ones.
+  // The latest script for a code, or for every code, wins over older ones.
   for (auto it = scripts_.rbegin(); it != scripts_.rend(); ++it) {
-    if (it->first != code) continue;
+    if (it->first != code && it->first != kEveryCode) continue;
     ReplyScript script = it->second;
     if (it->second.uses > 0 && --it->second.uses == 0) scripts_.erase(std::next(it).base());
     return script;

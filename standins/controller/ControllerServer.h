@@ -17,6 +17,7 @@
 //   server.script(C_ENABLE, ReplyScript::slow(7000));    // the machine acts late, and answers then
 //   server.script(C_TOTALIZE, ReplyScript::lost());    // the machine acts, its reply is lost
 //   server.script(C_TOTALIZE, ReplyScript::burst());   // reply, events and close in one write
+//   server.script(ControllerServer::kEveryCode, ReplyScript::delayed(3000));  // every command, late
 //   server.push("$106|3#");                            // any bytes, to every accepted link
 //   server.push("$9|1#", Delivery::split({3}, 20));    // one frame in two writes
 //   server.push("$106|2#$107|500|0|1#");               // two frames glued in one write
@@ -156,6 +157,8 @@ class ControllerServer : public QObject {
   void setCommandsSilent(bool silent) { commandsSilent_ = silent; }
 
   // --- replies -------------------------------------------------------------
+  // A script for this code serves commands of any code.
+  static constexpr int kEveryCode = -1;
   void script(int code, ReplyScript script);
   void clearScripts() { scripts_.clear(); }
   // How long a firmware command waits for the client's file before it

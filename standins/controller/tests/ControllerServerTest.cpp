@@ -113,6 +113,15 @@ TEST_F(ControllerServerTest, ScriptedReplies) {
   EXPECT_EQ(server.received().size(), 6u);
   EXPECT_EQ(server.received()[0].body, "9|1");
   EXPECT_EQ(server.received()[0].fields, (std::vector<std::string>{"9", "1"}));
+
+  // A script for every code holds the replies of any; a later one for one
+  // code wins over it, so the reply to the later command comes first.
+  server.script(ControllerServer::kEveryCode, ReplyScript::delayed(1000));
+  server.script(C_ABORTTIMER, ReplyScript::answer("$0|0#", 1));
+  client->send("$6|0#$0#");
+  EXPECT_EQ(client->frame(), "$0|0#");
+  server.timeline().advance(1000);
+  EXPECT_EQ(client->frame(), "$6|1#");
 }
 
 TEST_F(ControllerServerTest, CloseInsteadOfAReply) {
