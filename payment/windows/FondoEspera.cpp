@@ -100,10 +100,18 @@ void FondoEspera::Form_Activate() {
 }
 
 // Once lost, a link refuses every command with its error until the next
-// connection.
-bool FondoEspera::linkLost() const { return TW->ErrorCode() == wire::kErrServiceLink; }
+// connection. The command whose reply wait the loss ended (a reset, a close)
+// tells only that no reply came (92); the link is off all the same.
+bool FondoEspera::linkLost() const {
+  return TW->ErrorCode() == wire::kErrServiceLink || TW->State() == wire::kStateOff;
+}
 
 void FondoEspera::failFromMachine() { failWith(TW->ErrorCode(), TW->ErrorDescription()); }
+
+void FondoEspera::failForTheLostLink() {
+  if (TW->ErrorCode() == wire::kErrServiceLink) return failFromMachine();
+  failWith(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink));
+}
 
 void FondoEspera::failWith(std::int32_t code, const std::string& description) {
   Correcte = false;
@@ -140,7 +148,7 @@ void FondoEspera::connectAndStart() {
   } catch (const platform::errors::RunTimeException& e) {
     // Reads refused for a lost link leave the model empty: the loss is
     // what to tell.
-    if (linkLost()) return failFromMachine();
+    if (linkLost()) return failForTheLostLink();
     // A model that cannot load leaves the library without denominations:
     // the connection is not usable, so it is not left open.
     Correcte = false;
@@ -158,7 +166,7 @@ void FondoEspera::connectAndStart() {
   // lost among them (one of them met a silent link) refuses the rest, so
   // neither the model nor the settings are the machine's: the connection
   // fails with the loss.
-  if (linkLost()) return failFromMachine();
+  if (linkLost()) return failForTheLostLink();
   if (balance > 0) tellBalance(*DG, balance);
   finish();
 }

@@ -98,6 +98,8 @@ class FondoEspera : public LumoWindow {
   void failFromMachine();
   // The last command was refused, or went unanswered, for a link that is gone.
   bool linkLost() const;
+  // Tells that loss (90), whatever the last command said of it.
+  void failForTheLostLink();
   void finish();
   void tick();
   // Once a second while a closing waits for its end.
