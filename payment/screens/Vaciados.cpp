@@ -17,8 +17,6 @@ namespace lumo {
 
 namespace forms = platform::forms;
 
-int Vaciados::emptyingTimeoutMs = 530000;
-
 namespace {
 
 constexpr int kCoins = 1, kNotes = 2, kAll = 5;
@@ -71,9 +69,6 @@ Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
   connect(cmdSalir, &QPushButton::clicked, this, guarded([this] { hide(); }));
   tmrOut = new QTimer(this);
   connect(tmrOut, &QTimer::timeout, this, guarded([this] { TancaEspera(); }));
-  timeout_ = new QTimer(this);
-  timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this, guarded([this] { endWaitWith(wire::kErrNoAnswer); }));
   setSizeTwips(5280, 4260);
 }
 
@@ -120,9 +115,9 @@ void Vaciados::emptyChange(int device, const char* status) {
   failure_.clear();
   espera.setDG(*DG);
   espera.LblInfo->setText(QString::fromUtf8(status));
-  timeout_->start(emptyingTimeoutMs);
+  watch_.start(*TW, [this] { endWaitWith(wire::kErrNoAnswer); });
   espera.showModal();
-  timeout_->stop();
+  watch_.stop();
   espera_ = nullptr;
   if (!failure_.empty()) MostraMissatge(failure_, 4000);
   DG->RefrescaActuals();

@@ -9,10 +9,11 @@
 //
 // A refused command shows the machine's error and keeps the window open
 // (the counts were not reset). The wait for the end of a change emptying
-// also ends, with its error shown, when the link drops or after
-// `emptyingTimeoutMs`. While a library sub-window (a message box, the
-// bezel notice, the refund window) is open the wait window's close is
-// retried every 500 ms.
+// also ends, with its error shown, when the link drops, when it stays
+// quiet and the machine does not answer for it (90), and when no piece
+// has moved for long (92), as a closing's does (EmptyingWatch.h). While a
+// library sub-window (a message box, the bezel notice, the refund window)
+// is open the wait window's close is retried every 500 ms.
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "payment/windows/EmptyingWatch.h"
 #include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
 
@@ -37,10 +39,6 @@ class Vaciados : public LumoWindow {
   Vaciados();
 
   DadesGlobals* DG = nullptr;
-
-  // The longest a change emptying may wait for its end: the client's own
-  // wait for the command (500 s) and a margin. Tests shorten it.
-  static int emptyingTimeoutMs;
 
   // The controls, for the tests that drive the window.
   QLabel* lblCambio;
@@ -65,7 +63,7 @@ class Vaciados : public LumoWindow {
 
   tw::_TWarden* TW = nullptr;
   FondoEspera* espera_ = nullptr;
-  QTimer* timeout_;
+  EmptyingWatch watch_{*this, [this](auto check) { return guarded(check); }};
   std::string failure_;  // why the wait ended without the machine's end
   EventBindings connections_;
 };

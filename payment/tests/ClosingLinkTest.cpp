@@ -1,10 +1,11 @@
-// The blind closing against a link that goes silent once the machine has
-// taken the command (a cable pulled further along, a controller that
-// hangs): the closing asks the machine for its state as the operation
-// windows do, and no answer is the lost link, told within a minute of the
-// last word heard; the next closing connects again and reports the whole
-// cash box. A machine that keeps reporting is waited for as long as its
-// emptying takes. The test's clock runs only as the test moves it.
+// The blind closing and the emptying of the change stock against a link
+// that goes silent once the machine has taken the command (a cable pulled
+// further along, a controller that hangs): the wait for the emptying's end
+// asks the machine for its state as the operation windows do, and no
+// answer is the lost link, told within a minute of the last word heard;
+// the next call connects again and reports the whole cash box. A machine
+// that keeps reporting is waited for as long as its emptying takes. The
+// test's clock runs only as the test moves it.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -16,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
+#include "payment/windows/QuietLink.h"
 #include "testsupport/ManualClock.h"
 
 namespace lumo {
@@ -24,10 +27,39 @@ namespace {
 
 using standins::controller::ControllerServer;
 using std::chrono::milliseconds;
+using testing::clickLater;
 using testing::Play;
+using testing::shownWindow;
+using testing::Step;
+
+enum class Link {
+  SilentAfterTheReply,       // nothing more after the machine took the command and started moving
+  SilentAfterTheFirstPiece,  // nothing more once the first piece reached the cash box
+  KeepsReporting,            // a piece every so often, for longer than the quiet bound and than 530 s
+  QuietThenAnswers,          // quiet past the bound, then it answers the state question and goes on
+  EndsWhileAsked,            // quiet past the bound, its end comes while the state question waits
+};
+
+bool silent(Link link) { return link == Link::SilentAfterTheReply || link == Link::SilentAfterTheFirstPiece; }
 
 struct ClosingLink : testing::Till {
+  testsupport::ManualClock clock;
+
+  // What the row under way saw.
+  bool hung = false;
+  int piecesSeen = 0;
+  std::uint8_t stateSeen = 0;
+  double lastHeardMs = 0;              // the client's clock when it had read the last word before the quiet
+  std::size_t framesBefore = 0;        // the frames the machine had received then
+  bool pieceAfterTheQuestion = false;  // the next piece waits for the machine's answer to the state question
+  std::vector<QMetaObject::Connection> watching;
+
+  void SetUp() override {
+    Till::SetUp();
+    server.timeline().setManual(true);
+  }
   void TearDown() override {
+    unwatch();
     server.machine().setPieceInterval(0);
     Till::TearDown();
   }
@@ -38,19 +70,113 @@ struct ClosingLink : testing::Till {
       if (d.coin == coins) value += std::int64_t(d.value) * d.cashBox;
     return value;
   }
-};
 
-enum class Link {
-  SilentAfterTheReply,       // nothing more after the machine took the command and started moving
-  SilentAfterTheFirstPiece,  // nothing more once the first piece reached the cash box
-  KeepsReporting,            // a piece every 15 s, for longer than the quiet bound and than 530 s
-  QuietThenAnswers,          // quiet past the bound, then it answers the state question and goes on
-  EndsWhileAsked,            // quiet past the bound, its end comes while the state question waits
+  // The link goes dead where `link` says (the machine going on), and the
+  // pieces the client reads are counted. With `gapsMs` each next piece
+  // comes that long after the last on the client's clock, the gaps taken
+  // in turn, and one piece interval later on the machine's; after a gap
+  // past the quiet bound the machine answers the state question first.
+  void watch(Link link, std::vector<int> gapsMs = {}) {
+    hung = false;
+    piecesSeen = 0;
+    stateSeen = 0;
+    lastHeardMs = 0;
+    framesBefore = 0;
+    watching.push_back(QObject::connect(&server, &ControllerServer::eventPushed, [this, link](const QString& frame) {
+      if (hung) return;
+      if ((link == Link::SilentAfterTheReply && frame == "$106|7#") ||
+          (link == Link::SilentAfterTheFirstPiece && frame.startsWith("$109|"))) {
+        server.hangLinks();
+        hung = true;
+      }
+    }));
+    watching.push_back(QObject::connect(
+        &till->machine(), qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::TWarden::ValueToCashBox),
+        [this, gapsMs](std::int32_t, std::int32_t, std::uint8_t) {
+          ++piecesSeen;
+          if (gapsMs.empty()) return;
+          const int gap = gapsMs[std::size_t(piecesSeen - 1) % gapsMs.size()];
+          QTimer::singleShot(0, [this, gap] {
+            clock.advance(milliseconds(gap));
+            if (gap < kQuietLinkMs) return nextPiece();
+            framesBefore = server.received().size();
+            pieceAfterTheQuestion = true;
+          });
+        }));
+    watching.push_back(QObject::connect(&server, &ControllerServer::frameReceived, [this] {
+      if (!pieceAfterTheQuestion || !asked()) return;
+      pieceAfterTheQuestion = false;
+      // Behind the machine's answer.
+      QTimer::singleShot(0, [this] { nextPiece(); });
+    }));
+    watching.push_back(QObject::connect(&till->machine(), &tw::TWarden::StateChange,
+                                        [this](std::uint8_t state, std::uint8_t) { stateSeen = state; }));
+  }
+  void unwatch() {
+    for (const auto& connection : watching) QObject::disconnect(connection);
+    watching.clear();
+    pieceAfterTheQuestion = false;
+  }
+  void nextPiece() { server.timeline().advance(server.machine().pieceInterval()); }
+
+  // The machine got the state question since the quiet began.
+  bool asked() const {
+    const auto& frames = server.received();
+    return std::any_of(frames.begin() + std::ptrdiff_t(framesBefore), frames.end(),
+                       [](const auto& frame) { return frame.code == wire::C_STATE; });
+  }
+  // The client has read the last word the machine sent; the link then
+  // stays quiet for the bound.
+  void quietFromHere() {
+    lastHeardMs = clock.monotonicMs();
+    framesBefore = server.received().size();
+    clock.advance(milliseconds(20000));
+  }
+
+  // What the link does while the call waits for the emptying's end.
+  std::vector<Step> linkSteps(Link link) {
+    switch (link) {
+      case Link::SilentAfterTheReply:
+        return {{[this] { return hung && stateSeen == wire::kStateMoving; }, [this] { quietFromHere(); }},
+                {[this] { return asked(); }, [this] { clock.advance(milliseconds(5001)); }}};
+      case Link::SilentAfterTheFirstPiece:
+        return {{[this] { return hung && piecesSeen == 1; }, [this] { quietFromHere(); }},
+                {[this] { return asked(); }, [this] { clock.advance(milliseconds(5001)); }}};
+      case Link::KeepsReporting:
+        return {};
+      case Link::QuietThenAnswers:
+        return {{[this] { return piecesSeen == 1; }, [this] { quietFromHere(); }},
+                {[this] { return asked(); }, [this] { server.timeline().advance(1500 * 60); }}};
+      case Link::EndsWhileAsked:
+        return {
+            {[this] { return piecesSeen == 1; },
+             [this] {
+               server.script(wire::C_STATE, standins::controller::ReplyScript::delayed(200000, 1));
+               quietFromHere();
+             }},
+            {[this] { return asked(); }, [this] { server.timeline().advance(1500 * 60); }},
+            // The rest and the end were read while the question waits;
+            // the host calls meanwhile and is refused as busy.
+            {[this] { return till->machine().State() == wire::kStateAtRest && till->machine().eventsQueued(); },
+             [this] {
+               std::int32_t in = 0, out = 0;
+               EXPECT_FALSE(till->Charge(500, in, out));
+               EXPECT_EQ(traces(), (std::vector<std::string>{"CashBoxControl Inici", "Charge Inici", "Charge Fi 2"}));
+               server.timeline().advance(200000);
+             }}};
+    }
+    return {};
+  }
+
+  // Should the call not end, the play gives up and closes the dead link,
+  // so that no wait on it holds the test.
+  static void giveUp(ControllerServer& server) {
+    testsupport::hideEveryWindow();
+    server.closeLinks();
+  }
 };
 
 TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
-  testsupport::ManualClock clock;
-  server.timeline().setManual(true);
   struct Case {
     const char* name;
     CBC_Modes mode;
@@ -84,97 +210,17 @@ TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
     connect();
     const std::int64_t stockBefore = server.machine().stockValue();
 
-    bool hung = false;
-    int piecesSeen = 0;
-    std::uint8_t stateSeen = 0;
-    const auto watchServer = QObject::connect(&server, &ControllerServer::eventPushed, [&](const QString& frame) {
-      if (hung) return;
-      const bool silenceNow = (c.link == Link::SilentAfterTheReply && frame == "$106|7#") ||
-                              (c.link == Link::SilentAfterTheFirstPiece && frame.startsWith("$109|"));
-      if (!silenceNow) return;
-      server.hangLinks();
-      hung = true;
-    });
-    const auto watchPieces = QObject::connect(
-        &till->machine(), qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::TWarden::ValueToCashBox),
-        [&](std::int32_t, std::int32_t, std::uint8_t) {
-          ++piecesSeen;
-          if (c.link != Link::KeepsReporting) return;
-          // The next piece, 15 s later.
-          QTimer::singleShot(0, [&] {
-            clock.advance(milliseconds(15000));
-            server.timeline().advance(15000);
-          });
-        });
-    const auto watchState = QObject::connect(&till->machine(), &tw::TWarden::StateChange,
-                                             [&](std::uint8_t state, std::uint8_t) { stateSeen = state; });
-
-    double lastHeardMs = 0;
-    std::size_t framesBefore = 0;
-    const auto arrivedState = [&] {
-      const auto& frames = server.received();
-      return std::any_of(frames.begin() + std::ptrdiff_t(framesBefore), frames.end(),
-                         [](const auto& frame) { return frame.code == wire::C_STATE; });
-    };
-    // The client has read the last word the machine sent; the link then
-    // stays quiet for the bound.
-    const auto quietFromHere = [&] {
-      lastHeardMs = clock.monotonicMs();
-      framesBefore = server.received().size();
-      clock.advance(milliseconds(20000));
-    };
-    std::vector<testing::Step> steps;
-    switch (c.link) {
-      case Link::SilentAfterTheReply:
-        steps = {{[&] { return hung && stateSeen == wire::kStateMoving; }, quietFromHere},
-                 {arrivedState, [&] { clock.advance(milliseconds(5001)); }}};
-        break;
-      case Link::SilentAfterTheFirstPiece:
-        steps = {{[&] { return hung && piecesSeen == 1; }, quietFromHere},
-                 {arrivedState, [&] { clock.advance(milliseconds(5001)); }}};
-        break;
-      case Link::KeepsReporting:
-        break;
-      case Link::QuietThenAnswers:
-        steps = {{[&] { return piecesSeen == 1; }, quietFromHere},
-                 {arrivedState, [&] { server.timeline().advance(1500 * 60); }}};
-        break;
-      case Link::EndsWhileAsked:
-        steps = {
-            {[&] { return piecesSeen == 1; },
-             [&] {
-               server.script(wire::C_STATE, standins::controller::ReplyScript::delayed(200000, 1));
-               quietFromHere();
-             }},
-            {arrivedState, [&] { server.timeline().advance(1500 * 60); }},
-            // The rest and the end were read while the question waits;
-            // the host calls meanwhile and is refused as busy.
-            {[&] { return till->machine().State() == wire::kStateAtRest && till->machine().eventsQueued(); },
-             [&] {
-               std::int32_t in = 0, out = 0;
-               EXPECT_FALSE(till->Charge(500, in, out));
-               EXPECT_EQ(traces(), (std::vector<std::string>{"CashBoxControl Inici", "Charge Inici", "Charge Fi 2"}));
-               server.timeline().advance(200000);
-             }}};
-        break;
-    }
-    // Should the call not end, the play gives up and closes the dead link,
-    // so that no wait on it holds the test. A piece every 15 s takes about
-    // a client event tick each in real time.
+    watch(c.link, c.link == Link::KeepsReporting ? std::vector<int>{15000} : std::vector<int>{});
+    // A piece every 15 s takes about a client event tick each in real time.
     Play play(
-        steps,
-        [&] {
-          testsupport::hideEveryWindow();
-          server.closeLinks();
-        },
-        c.link == Link::KeepsReporting ? 60000 : 20000);
+        linkSteps(c.link), [&] { giveUp(server); }, c.link == Link::KeepsReporting ? 60000 : 20000);
     std::int32_t coins = -7, notes = -7, change = c.keep;
     const bool result = till->CashBoxControl(c.mode, coins, notes, change);
     const double returnedMs = clock.monotonicMs();
     EXPECT_TRUE(play.done());
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(till->ErrorCode(), c.error) << till->ErrorDescription();
-    EXPECT_EQ(arrivedState(), c.asked);
+    EXPECT_EQ(asked(), c.asked);
     if (hung) {
       EXPECT_EQ(till->ErrorDescription(), "Error de comunicación con Tillwarden (HLSV)");
       EXPECT_LE(returnedMs - lastHeardMs, 60000) << "the call returned long after the last word heard";
@@ -188,9 +234,7 @@ TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
       EXPECT_EQ(change, server.machine().stockValue());
       EXPECT_LT(server.machine().stockValue(), stockBefore);
     }
-    QObject::disconnect(watchServer);
-    QObject::disconnect(watchPieces);
-    QObject::disconnect(watchState);
+    unwatch();
 
     // The same closing again: it connects (on a link found lost) and
     // reports the whole cash box, which it records as emptied.
@@ -211,6 +255,106 @@ TEST_F(ClosingLink, ASilentLinkEndsTheBlindClosingAndTheNextOneConnects) {
 
     till->Disconnect();
     server.machine().setPieceInterval(0);
+  }
+}
+
+// The operator's part in the cash-box window: "Vaciados", the change
+// emptying of `button` ("Cambio": coins, notes or both), then, with the
+// emptying over, `closing` and "Cerrar".
+std::vector<Step> emptyingInTheCashBoxWindow(QPushButton* Vaciados::*button, std::vector<Step> whileItWaits,
+                                             std::function<void()> closing = {}) {
+  const auto cashBox = [] { return shownWindow<Caja>("Caja"); };
+  const auto emptying = [] { return shownWindow<Vaciados>("Vaciados"); };
+  std::vector<Step> steps = {
+      {[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { clickLater(cashBox()->cmdVaciados); }},
+      {emptying, [=] { clickLater(emptying()->*button); }},
+  };
+  steps.insert(steps.end(), whileItWaits.begin(), whileItWaits.end());
+  steps.push_back({[=] { return cashBox() && !cashBox()->subWindow(); },
+                   [=] {
+                     if (closing) closing();
+                     clickLater(cashBox()->cmdCerrar);
+                   }});
+  return steps;
+}
+
+TEST_F(ClosingLink, ASilentLinkEndsTheChangeEmptyingAndTheNextOneConnects) {
+  const std::vector<int> noGaps, fifteenToTwentyFive = {15000, 25000, 19000, 22000};
+  struct Case {
+    const char* name;
+    QPushButton* Vaciados::*button;
+    bool coins, notes;  // what the button empties
+    Link link;
+    int paceMs;                      // between the pieces the machine moves
+    const std::vector<int>& gapsMs;  // between the pieces the client reads, in turn
+  } cases[] = {
+      {"coins, silent after the reply", &Vaciados::cmdMonedas2, true, false, Link::SilentAfterTheReply, 0, noGaps},
+      {"both, silent after the first piece", &Vaciados::cmdAmbos2, true, true, Link::SilentAfterTheFirstPiece, 0,
+       noGaps},
+      {"notes, silent after the first piece", &Vaciados::cmdBilletes2, false, true, Link::SilentAfterTheFirstPiece, 0,
+       noGaps},
+      {"both, a piece every 15 to 25 s", &Vaciados::cmdAmbos2, true, true, Link::KeepsReporting, 15000,
+       fifteenToTwentyFive},
+      {"coins, quiet 20 s, then answering", &Vaciados::cmdMonedas2, true, false, Link::QuietThenAnswers, 1500, noGaps},
+      {"notes, quiet 20 s, its end while asked", &Vaciados::cmdBilletes2, false, true, Link::EndsWhileAsked, 1500,
+       noGaps},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // 32 pieces in all: at 15 to 25 s each, longer than 530 s.
+    setLevel(2, 16);
+    setLevel(5, 10);
+    setLevel(1000, 6, false);
+    server.machine().setPieceInterval(c.paceMs);
+    connect();
+    boxes.clear();
+    std::int64_t coinsInTheStock = 0, notesInTheStock = 0;
+    for (const auto& d : server.machine().denominations())
+      (d.coin ? coinsInTheStock : notesInTheStock) += std::int64_t(d.value) * d.level;
+    const std::int64_t cashBoxBefore = cashBoxValue(true) + cashBoxValue(false);
+
+    watch(c.link, c.gapsMs);
+    double toldMs = 0;  // the client's clock once the emptying was over
+    Play play(
+        emptyingInTheCashBoxWindow(c.button, linkSteps(c.link), [&] { toldMs = clock.monotonicMs(); }),
+        [&] { giveUp(server); }, c.link == Link::KeepsReporting ? 60000 : 20000);
+    std::int32_t coins = -7, notes = -7, change = -7;
+    till->CashBoxControl(CBC_Normal, coins, notes, change);
+    EXPECT_TRUE(play.done());
+    EXPECT_TRUE(asked());
+    if (silent(c.link)) {
+      EXPECT_EQ(boxes, std::vector<std::string>{"Error de comunicación con Tillwarden (HLSV)"});
+      EXPECT_LE(toldMs - lastHeardMs, 60000) << "the loss was told long after the last word heard";
+    } else {
+      // Waited for to its end: the change went to the cash boxes, and the
+      // window's counts are the machine's.
+      EXPECT_EQ(boxes, std::vector<std::string>{});
+      EXPECT_TRUE(till->ErrorCode() == 0) << till->ErrorDescription();
+      EXPECT_EQ(change, server.machine().stockValue());
+      EXPECT_EQ(server.machine().stockValue(), (c.coins ? 0 : coinsInTheStock) + (c.notes ? 0 : notesInTheStock));
+      EXPECT_EQ(cashBoxValue(true) + cashBoxValue(false),
+                cashBoxBefore + (c.coins ? coinsInTheStock : 0) + (c.notes ? notesInTheStock : 0));
+    }
+    unwatch();
+
+    // The same emptying again: it connects (on a link found lost), the
+    // machine has already moved what the dead link's emptying asked, and
+    // the window shows the machine's counts.
+    server.machine().setPieceInterval(0);
+    server.timeline().advance(15000 * 60);
+    boxes.clear();
+    traces();
+    Play again(emptyingInTheCashBoxWindow(c.button, {}));
+    std::int32_t againCoins = -7, againNotes = -7, againChange = -7;
+    EXPECT_TRUE(till->CashBoxControl(CBC_Normal, againCoins, againNotes, againChange)) << till->ErrorDescription();
+    EXPECT_TRUE(again.done());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Connect Inici"), silent(c.link) ? 1 : 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(againChange, server.machine().stockValue());
+    EXPECT_EQ(againChange, (c.coins ? 0 : coinsInTheStock) + (c.notes ? 0 : notesInTheStock));
+
+    till->Disconnect();
+    for (const auto& d : server.machine().denominations()) server.machine().find(d.value, d.coin)->cashBox = 0;
   }
 }
 

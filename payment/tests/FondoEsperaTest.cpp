@@ -176,10 +176,10 @@ TEST_F(Closing, ADroppedLinkEndsTheClosing) {
 }
 
 TEST_F(Closing, NoEndAtAllEndsAfterTheTimeOut) {
-  FondoEspera::closingTimeoutMs = 300;
+  EmptyingWatch::boundMs = 300;
   server.script(wire::C_EMPTYDEVICESPECIFIC, ReplyScript::answer("$13|1#", 1));
   run(2);
-  FondoEspera::closingTimeoutMs = 530000;
+  EmptyingWatch::boundMs = 530000;
   EXPECT_FALSE(window.Correcte);
   EXPECT_EQ(window.Errno, 92);
 }

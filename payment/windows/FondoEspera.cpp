@@ -10,10 +10,8 @@
 #include "payment/windows/Controls.h"
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/Qlbox.h"
-#include "payment/windows/QuietLink.h"
 #include "payment/windows/Topmost.h"
 #include "platform/automation/AutomationError.h"
-#include "platform/clock/Clock.h"
 #include "platform/forms/Twips.h"
 #include "wire/ErrorCodes.h"
 #include "wire/MachineStates.h"
@@ -21,8 +19,6 @@
 namespace lumo {
 
 namespace forms = platform::forms;
-
-int FondoEspera::closingTimeoutMs = 530000;
 
 void tellBalance(const DadesGlobals& DG, std::int32_t balance) {
   MostraMissatge(TextComu("Lit25", "Hay un saldo disponible de") + " " + DG.Formateja(balance) + " " + DG.MainCC, 7001);
@@ -55,9 +51,6 @@ FondoEspera::FondoEspera() : LumoWindow("FondoEspera", false) {
   Timer1 = new QTimer(this);
   Timer1->setInterval(80);
   connect(Timer1, &QTimer::timeout, this, guarded([this] { tick(); }));
-  linkWatch_ = new QTimer(this);
-  linkWatch_->setInterval(kLinkCheckMs);
-  connect(linkWatch_, &QTimer::timeout, this, guarded([this] { watchClosing(); }));
 }
 
 FondoEspera::~FondoEspera() = default;
@@ -72,10 +65,6 @@ void FondoEspera::setDG(DadesGlobals& model) {
           guarded([this](std::int32_t code, const std::string& text) { onWarning(code, text); }));
   connect(TW, &tw::_TWarden::StateChange, this,
           guarded([this](std::uint8_t state, std::uint8_t) { onStateChange(state); }));
-  connect(TW, qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::_TWarden::ValueToCashBox), this,
-          guarded([this](std::int32_t, std::int32_t, std::uint8_t) {
-            if (closing()) lastProgressMs_ = platform::clock::monotonicMs();
-          }));
   if (DG->im && DG->im->iLogo && DG->im->iLogo->widthPixels() > 1)
     ImgLogo->setPixmap(QPixmap::fromImage(DG->im->iLogo->image()));
   utils_.Redondea(*this, 20);
@@ -87,7 +76,7 @@ void FondoEspera::setDG(DadesGlobals& model) {
 
 void FondoEspera::unloadEvent() {
   Timer1->stop();
-  linkWatch_->stop();
+  watch_.stop();
   if (TW) disconnect(TW, nullptr, this, nullptr);
 }
 
@@ -123,7 +112,7 @@ void FondoEspera::failWith(std::int32_t code, const std::string& description) {
 
 void FondoEspera::finish() {
   waiting_ = false;
-  linkWatch_->stop();
+  watch_.stop();
   Timer1->stop();
   hide();
 }
@@ -200,17 +189,7 @@ void FondoEspera::afterEmptying(bool accepted) {
   if (!accepted) return failFromMachine();
   Correcte = true;
   waiting_ = true;
-  lastProgressMs_ = platform::clock::monotonicMs();
-  linkWatch_->start();
-}
-
-void FondoEspera::watchClosing() {
-  if (!closing()) return;
-  if (platform::clock::monotonicMs() - lastProgressMs_ > closingTimeoutMs)
-    return failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer));
-  // A piece reported is a word heard: the quiet counts from the start or
-  // from the last piece at the earliest.
-  askWhenQuiet(*TW, lastProgressMs_);
+  watch_.start(*TW, [this] { failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer)); });
 }
 
 bool FondoEspera::LiquidaCaixons() {
@@ -254,7 +233,7 @@ void FondoEspera::onDisabled(std::int32_t ErrorCode, const std::string& ErrorDes
     return failWith(ErrorCode, ErrorDescription);
   }
   waiting_ = false;
-  linkWatch_->stop();
+  watch_.stop();
   if (Correcte && !LiquidaCaixons()) return;
   if (FinestresObertes() != 0) {
     TancaPendent = true;

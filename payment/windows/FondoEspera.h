@@ -18,10 +18,9 @@
 // machine's error. A closing the machine ends with another error reads the
 // change stock and the cash boxes again, which it may have moved part of,
 // and closes nothing. Modes 2 and 3 also end, with error 90, when the link
-// drops or stays quiet as the operation windows' rule has it (QuietLink.h),
-// and with error 92 when the machine reports no piece moved within
-// `closingTimeoutMs`: an emptying that keeps reporting is waited for as long
-// as it takes. A Disabled event with error 0 or 27 counts as success.
+// drops, or stays quiet as the operation windows' rule has it, and with
+// error 92 when the machine reports no piece moved for long
+// (EmptyingWatch.h). A Disabled event with error 0 or 27 counts as success.
 // The opener sets DG, LblInfo's caption, ModoConnect (and ValChange for
 // mode 3), shows the window modally, reads Correcte, Errno, ErrDes and the
 // values, and unloads it.
@@ -33,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include "payment/windows/EmptyingWatch.h"
 #include "payment/windows/LumoWindow.h"
 #include "payment/windows/WinUtils.h"
 
@@ -73,11 +73,6 @@ class FondoEspera : public LumoWindow {
   // Must be set before the window is shown (loading takes the machine from it).
   void setDG(DadesGlobals& model);
 
-  // The longest a closing waits for its end with no piece reported moved:
-  // the client's longest wait (an emptying, 500 s) and a margin. Tests
-  // shorten it.
-  static int closingTimeoutMs;
-
   // The lit lamp, for the tests that watch the light.
   int lampLit() const;
 
@@ -102,8 +97,6 @@ class FondoEspera : public LumoWindow {
   void failForTheLostLink();
   void finish();
   void tick();
-  // Once a second while a closing waits for its end.
-  void watchClosing();
   bool closing() const { return (ModoConnect == 2 || ModoConnect == 3) && waiting_; }
 
   tw::_TWarden* TW = nullptr;
@@ -112,8 +105,7 @@ class FondoEspera : public LumoWindow {
   bool Endarrere = false;
   bool TancaPendent = false;
   bool waiting_ = false;
-  QTimer* linkWatch_;
-  double lastProgressMs_ = 0;  // the clock's count when the closing started or last moved a piece
+  EmptyingWatch watch_{*this, [this](auto check) { return guarded(check); }};
   WinUtils utils_;
   QPixmap lit_, dark_;
 };

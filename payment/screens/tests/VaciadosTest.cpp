@@ -114,8 +114,8 @@ TEST_F(Emptying, ARefusedCommandShowsTheErrorAndStaysOpen) {
 }
 
 TEST_F(Emptying, ADroppedLinkOrNoEndEndsTheWaitWithAnError) {
-  const int saved = Vaciados::emptyingTimeoutMs;
-  Vaciados::emptyingTimeoutMs = 300;
+  const int saved = EmptyingWatch::boundMs;
+  EmptyingWatch::boundMs = 300;
   for (bool drop : {true, false}) {
     SCOPED_TRACE(drop ? "dropped" : "no end");
     boxes.clear();
@@ -132,7 +132,7 @@ TEST_F(Emptying, ADroppedLinkOrNoEndEndsTheWaitWithAnError) {
                                                    : "Timeout esperando respuesta de Tillwarden (HLSV)"});
     if (drop) start();  // a new link for the next case
   }
-  Vaciados::emptyingTimeoutMs = saved;
+  EmptyingWatch::boundMs = saved;
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The wait for the end of an emptying, a closing's or the change stock's,
+// which the machine reports piece by piece (ValueToCashBox) and ends with
+// Disabled. While it runs the link is checked as the operation windows
+// check it (QuietLink.h), a piece reported counting as a word heard, so a
+// silent link is lost within a minute of its last word. When no piece has
+// moved for `boundMs` the emptying is given up as unanswered: one that
+// keeps reporting is waited for as long as it takes.
+//
+//   // A member of the window, checking inside its error boundary:
+//   EmptyingWatch watch_{*this, [this](auto check) { return guarded(check); }};
+//   watch_.start(*TW, [this] { failWith(92); });  // the machine took the emptying
+//   watch_.stop();                                // its end, or the window's
+#include <QMetaObject>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+#include "payment/windows/QuietLink.h"
+
+namespace tw {
+class _TWarden;
+}
+
+namespace lumo {
+
+class EmptyingWatch {
+ public:
+  // Checks once a second while it runs, through `guard`, which wraps a
+  // handler in the window's error boundary.
+  template <class Guard>
+  EmptyingWatch(QObject& window, Guard guard) : timer_(new QTimer(&window)) {
+    timer_->setInterval(kLinkCheckMs);
+    QObject::connect(timer_, &QTimer::timeout, &window, guard([this] { check(); }));
+  }
+  EmptyingWatch(const EmptyingWatch&) = delete;
+  EmptyingWatch& operator=(const EmptyingWatch&) = delete;
+  ~EmptyingWatch();
+
+  // The machine has taken the emptying: the bound counts from now, and from
+  // each piece it reports. `stalled` runs once, when the bound runs out.
+  void start(tw::_TWarden& TW, std::function<void()> stalled);
+  void stop();
+
+  // The client's longest wait (an emptying, 500 s) and a margin. Tests
+  // shorten it.
+  static int boundMs;
+
+ private:
+  void check();
+
+  QTimer* timer_;
+  tw::_TWarden* TW_ = nullptr;
+  std::function<void()> stalled_;
+  QMetaObject::Connection pieces_;
+  double lastPieceMs_ = 0;  // the clock's count when the emptying started or last moved a piece
+};
+
+}  // namespace lumo
