@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <type_traits>
 #include <vector>
 
 #include "cashclient/TWarden.h"
@@ -22,6 +23,7 @@
 #include "payment/windows/Parametros.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/debugout/DebugOut.h"
+#include "wire/ErrorCodes.h"
 #include "wire/MachineStates.h"
 
 namespace lumo {
@@ -54,6 +56,15 @@ class FlagScope {
   trace(name + " Inici");
   throw pa::AutomationError(pa::errors::kInvalidCall,
                             pa::errors::describe(pa::errors::kInvalidCall) + ": " + name + " " + why);
+}
+
+// The machine's number of a money window's operation (0 for the other windows).
+template <class W>
+std::uint8_t operationOf([[maybe_unused]] const W& window) {
+  if constexpr (std::is_base_of_v<OperationWindow, W>)
+    return window.operationNumber();
+  else
+    return 0;
 }
 
 std::uint8_t asByte(std::int32_t value) {
@@ -189,18 +200,25 @@ void LumoTillwarden::Disconnect() {
 // machine's state unanswered) is told by this call, as its own commands
 // would tell it: a reconnection here would open the operation with the host
 // unaware of the loss, beside what the machine may still hold. The next
-// call connects again.
+// call connects again. An operation left that the machine did not end in
+// time is still open there: this call begins none beside it, and tells it
+// as a stop not carried out in time.
 bool LumoTillwarden::settleLeftOperation() {
   if (Busy) return true;
   // Its box and its waits serve the host's timers: a nested operation is
   // refused meanwhile.
   FlagScope busy(Busy);
   const bool linked = Connected && TW_->State() != wire::kStateOff;
-  left_.settle(OnErrorDiscard_);
-  if (!linked || TW_->State() != wire::kStateOff) return true;
-  Connected = false;
-  ErrorCode_ = TW_->ErrorCode();
-  ErrorDescription_ = TW_->ErrorDescription();
+  const bool ended = left_.settle(OnErrorDiscard_);
+  if (linked && TW_->State() == wire::kStateOff) {
+    Connected = false;
+    ErrorCode_ = TW_->ErrorCode();
+    ErrorDescription_ = TW_->ErrorDescription();
+    return false;
+  }
+  if (ended) return true;
+  ErrorCode_ = wire::kErrCommandTimeout;
+  ErrorDescription_ = TextError(ErrorCode_, machineErrorText(ErrorCode_));
   return false;
 }
 
@@ -251,12 +269,13 @@ bool LumoTillwarden::showWindow(const std::string& name, Discard discard, bool m
     FlagScope busy(Busy);
     W window;
     prepare(window);
+    if constexpr (std::is_base_of_v<OperationWindow, W>) window.setEarlierOperation(left_.settledOperation());
     window.showModal();
     takeError(window, discard);
     result = finish(window);
     if (movesMoney) {
       DG_.refreshAfterMoneyMoved();
-      left_.windowReturned();
+      left_.windowReturned(operationOf(window));
     }
     window.unload();
   }

@@ -12,9 +12,10 @@ namespace lumo {
 
 namespace {
 
-// The longest the next operation waits for the stopped operation's end to
-// come and be raised: the stop's own reply wait.
-constexpr double kEndWaitMs = 10000;
+// The longest a settle waits for the left operation's end without hearing
+// anything of it, as a window's settle waits for a machine that ignores
+// its stops.
+constexpr double kBoundMs = 30000;
 // The client raises what it read every 50 ms while nothing waits.
 constexpr int kSliceMs = 50;
 
@@ -22,81 +23,132 @@ bool holdsAnOperation(std::uint8_t state) { return state != wire::kStateOff && s
 
 }  // namespace
 
-void LeftOperation::windowReturned() {
+void LeftOperation::windowReturned(std::uint8_t operation) {
+  // The window began an operation of its own after the settled one.
+  settled_ = 0;
   if (!holdsAnOperation(DG_.TW->State())) return;
   // ValueIN is also the name of a method.
   using ValueEvent = void (tw::_TWarden::*)(std::int32_t, std::int32_t, std::uint8_t);
-  if (!left_)
-    watch_ = {
-        QObject::connect(DG_.TW, &tw::_TWarden::StateChange,
-                         [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); }),
-        QObject::connect(DG_.TW, static_cast<ValueEvent>(&tw::_TWarden::ValueIN),
-                         [this](std::int32_t CurrentValue, std::int32_t, std::uint8_t) { balance_ = CurrentValue; })};
-  left_ = true;
-  readBalance();
+  if (!steps_) {
+    steps_.emplace(operation, 0);
+    watch_ = {QObject::connect(DG_.TW, &tw::_TWarden::StateChange,
+                               [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); }),
+              QObject::connect(DG_.TW, static_cast<ValueEvent>(&tw::_TWarden::ValueIN),
+                               [this](std::int32_t CurrentValue, std::int32_t, std::uint8_t Operation) {
+                                 lastHeardMs_ = platform::clock::monotonicMs();
+                                 steps_->heardValue(CurrentValue, Operation);
+                               }),
+              QObject::connect(DG_.TW, &tw::_TWarden::Disabled,
+                               [this](std::int32_t, const std::string&, std::int32_t CurrentValue, std::int32_t,
+                                      std::uint8_t, std::uint8_t Operation) {
+                                 lastHeardMs_ = platform::clock::monotonicMs();
+                                 steps_->heardEnd(CurrentValue, Operation);
+                               })};
+  }
+  std::int32_t balance = 0;
+  if (DG_.TW->ValueIN(balance, 255)) steps_->heardValue(balance, 0);
 }
 
 void LeftOperation::stateChanged(std::uint8_t CurrentState) {
+  lastHeardMs_ = platform::clock::monotonicMs();
+  // While a call settles, its steps act on what the machine does.
+  if (settling_) return;
   if (CurrentState == wire::kStateOff) return forget();
-  if (CurrentState == wire::kStateAccepting && !stopping_) stopUnawaited();
+  if (CurrentState == wire::kStateAccepting && !steps_->owedStopOnWire()) stopUnawaited();
 }
 
 void LeftOperation::stopUnawaited() {
-  stopping_ = DG_.TW->sendUnawaited(Unawaited::Disable, [this](bool accepted) {
-    if (accepted)
-      discardInTurn({Unawaited::DiscardOperation, Unawaited::DiscardPayOperation});
-    else
-      stopping_ = false;
-  });
+  const int generation = generation_;
+  const auto ended = [this, generation] {
+    if (steps_ && generation == generation_) steps_->owedStopEnded();
+  };
+  if (DG_.TW->sendUnawaited(Unawaited::Disable, [this, ended](bool accepted) {
+        if (accepted)
+          discardInTurn({Unawaited::DiscardOperation, Unawaited::DiscardPayOperation}, ended);
+        else
+          ended();
+      }))
+    steps_->owedStopSent();
 }
 
-void LeftOperation::discardInTurn(std::vector<Unawaited> discards) {
+void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended) {
   while (!discards.empty()) {
     const Unawaited next = discards.front();
     discards.erase(discards.begin());
-    if (DG_.TW->sendUnawaited(next, [this, discards](bool) { discardInTurn(discards); })) return;
+    if (DG_.TW->sendUnawaited(next, [this, discards, ended](bool) { discardInTurn(discards, ended); })) return;
   }
-  stopping_ = false;
+  ended();
 }
 
-void LeftOperation::readBalance() {
-  std::int32_t balance = 0;
-  if (DG_.TW->ValueIN(balance, 255)) balance_ = balance;
-}
-
-void LeftOperation::settle(bool discard) {
-  if (!left_) return;
-  waitForTheStop();
+bool LeftOperation::settle(bool discard) {
+  if (!steps_) return true;
+  LeftSettle& steps = *steps_;
   tw::_TWarden& TW = *DG_.TW;
-  if (TW.State() == wire::kStateOff) return forget();
-  if (holdsAnOperation(TW.State())) readBalance();
-  if (TW.State() == wire::kStateAccepting) stopMachineOperation(TW);
-  if (balance_ > 0) tellBalance(DG_, balance_);
-  if (discard) {
-    TW.DiscardOperation(255);
-    TW.DiscardPayOperation();
+  settling_ = true;
+  lastHeardMs_ = platform::clock::monotonicMs();
+  steps.begin(discard, TW.State(), TW.eventsQueued());
+  while (!steps.over()) carryOut(steps);
+  settling_ = false;
+  switch (steps.state()) {
+    case LeftSettle::State::Unended:
+      return false;
+    case LeftSettle::State::Ended:
+      settled_ = steps.operation();
+      DG_.refreshAfterMoneyMoved();
+      break;
+    default:
+      break;
   }
-  waitForItsEnd();
-  DG_.refreshAfterMoneyMoved();
   forget();
+  return true;
 }
 
-// Each of the stop's commands ends within its own reply wait, or at once
-// when the link ends; meanwhile the machine's events go on being raised.
-void LeftOperation::waitForTheStop() {
-  while (stopping_) platform::forms::waitForMessages(kSliceMs);
+// Each step ends within its commands' reply waits, or at once when the
+// link ends; the waiting steps take one slice, during which the machine's
+// events are raised. What the machine stands at is looked at after every
+// step, before the next is chosen.
+void LeftOperation::carryOut(LeftSettle& steps) {
+  tw::_TWarden& TW = *DG_.TW;
+  switch (steps.state()) {
+    case LeftSettle::State::AwaitingOwedStop:
+    case LeftSettle::State::AwaitingEnd:
+      platform::forms::waitForMessages(kSliceMs);
+      if (platform::clock::monotonicMs() - lastHeardMs_ > kBoundMs) steps.boundReached();
+      return look();
+    case LeftSettle::State::Reading: {
+      std::int32_t balance = 0;
+      const bool read = TW.ValueIN(balance, 255);
+      look();
+      return steps.balanceRead(read ? std::optional(balance) : std::nullopt);
+    }
+    case LeftSettle::State::Stopping: {
+      const bool accepted = stopMachineOperation(TW);
+      look();
+      return steps.stopEnded(accepted);
+    }
+    case LeftSettle::State::Resetting:
+      TW.Reset();
+      look();
+      return steps.resetEnded();
+    case LeftSettle::State::Telling:
+      tellBalance(DG_, steps.balance());
+      look();
+      return steps.told();
+    case LeftSettle::State::Discarding:
+      TW.DiscardOperation(255);
+      TW.DiscardPayOperation();
+      look();
+      return steps.discarded();
+    default:
+      return;
+  }
 }
 
-void LeftOperation::waitForItsEnd() {
-  const tw::_TWarden& TW = *DG_.TW;
-  const double start = platform::clock::monotonicMs();
-  while ((TW.eventsQueued() || movingMoney(TW.State())) && platform::clock::monotonicMs() - start < kEndWaitMs)
-    platform::forms::waitForMessages(kSliceMs);
-}
+void LeftOperation::look() { steps_->look(DG_.TW->State(), DG_.TW->eventsQueued()); }
 
 void LeftOperation::forget() {
-  left_ = false;
-  balance_ = 0;
+  steps_.reset();
+  ++generation_;
   watch_.release();
 }
 

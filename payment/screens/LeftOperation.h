@@ -10,21 +10,26 @@
 //   stop waits for no reply: a call of the host that came while it was on
 //   the wire would run inside such a wait, and could never return before
 //   it. The call waits for that stop instead, no longer than its commands'
-//   own reply waits, and only then settles;
-// - before the next operation, a machine still taking money is stopped
-//   first; the operator is told the balance the operation left (what the
-//   machine last reported put in it, or answers when asked then), as a
-//   reconnection tells what a lost link left, and with OnErrorDiscard the
-//   machine discards it; the stop's end is raised before the next window
-//   could take it for its own; and the levels are read again, since money
-//   may have moved meanwhile.
-// A machine still stopped then is reset by the connection check, as any
-// stopped machine is. A link lost meanwhile leaves it all to the
-// reconnection, which tells what the machine holds.
+//   own reply waits;
+// - before the next operation the call settles it through the steps of
+//   LeftSettle: it stops a machine still taking money, resets one still
+//   stopped (as the connection check would), and waits until the operation
+//   is heard to end; only then is the operator told the balance it left (as
+//   a reconnection tells what a lost link left), with OnErrorDiscard the
+//   machine discards, and the levels are read again. An operation that
+//   does not end within the bound is told as it stands, and the call ends
+//   with error 35 and begins nothing; it stays left for the next call. A
+//   link lost meanwhile leaves it all to the reconnection, which tells what
+//   the machine holds;
+// - the settled operation's number is kept for the next window, which
+//   takes none of that operation's events for its own.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "cashclient/TWardenInterface.h"
+#include "payment/screens/LeftSettle.h"
 #include "payment/windows/EventBindings.h"
 
 namespace lumo {
@@ -38,11 +43,16 @@ class LeftOperation {
   LeftOperation& operator=(const LeftOperation&) = delete;
 
   // After a money window has returned: an operation is left when the
-  // machine is neither at rest nor off.
-  void windowReturned();
+  // machine is neither at rest nor off. `operation` is the machine's number
+  // of the window's operation, 0 when none of its events told it.
+  void windowReturned(std::uint8_t operation);
   // Before the next operation; `discard` is the payment object's
-  // OnErrorDiscard.
-  void settle(bool discard);
+  // OnErrorDiscard. False when the operation left could not be ended: the
+  // next operation must not begin.
+  bool settle(bool discard);
+  // The number of the operation settled before this call, whose events the
+  // next window must not take (0: none).
+  std::uint8_t settledOperation() const { return settled_; }
 
  private:
   using Unawaited = tw::_TWarden::Unawaited;
@@ -51,17 +61,18 @@ class LeftOperation {
   // Disable and, once the machine has accepted it, the discards, each sent
   // when the one before has ended.
   void stopUnawaited();
-  void discardInTurn(std::vector<Unawaited> discards);
-  // What the machine reports put in the open operation, when it answers.
-  void readBalance();
-  void waitForTheStop();
-  void waitForItsEnd();
+  void discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended);
+  // Carries out the settle's step, pumping messages while it waits.
+  void carryOut(LeftSettle& steps);
+  void look();
   void forget();
 
   DadesGlobals& DG_;
-  bool left_ = false;
-  std::int32_t balance_ = 0;
-  bool stopping_ = false;  // the stop sent with no call running is on the wire
+  std::optional<LeftSettle> steps_;  // while an operation is left
+  bool settling_ = false;            // a call settles it: nothing goes out on its own
+  double lastHeardMs_ = 0;           // the clock's count at the settle's start or at its last event since
+  int generation_ = 0;               // of the operation left, for the owed stop's late end
+  std::uint8_t settled_ = 0;
   EventBindings watch_;
 };
 

@@ -74,11 +74,11 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
     TW.RejectPending();
 }
 
-void stopMachineOperation(tw::_TWarden& TW) {
-  if (TW.Disable(false)) {
-    TW.DiscardOperation(255);
-    TW.DiscardPayOperation();
-  }
+bool stopMachineOperation(tw::_TWarden& TW) {
+  if (!TW.Disable(false)) return false;
+  TW.DiscardOperation(255);
+  TW.DiscardPayOperation();
+  return true;
 }
 
 OperationWindow::OperationWindow(std::string name, Rules rules)
@@ -167,8 +167,8 @@ void OperationWindow::bindEvents() {
       connect(TW, &W::NoteHeldInBezel, this, guarded(&OperationWindow::TW_NoteHeldInBezel)),
       connect(TW, &W::ProcessInterrupted, this, guarded(&OperationWindow::TW_ProcessInterrupted)),
       connect(TW, &W::StateChange, this, guarded(&OperationWindow::stateChanged)),
-      connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, guarded(&OperationWindow::TW_ValueIN)),
-      connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, guarded(&OperationWindow::TW_ValueOUT)),
+      connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, guarded(&OperationWindow::valueIn)),
+      connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, guarded(&OperationWindow::valueOut)),
   });
 }
 
@@ -400,8 +400,26 @@ void OperationWindow::giveUp() {
   settle();
 }
 
+bool OperationWindow::ownOperation(std::uint8_t Operation) {
+  // 0 is no operation's number: an end the client raises itself (a frame
+  // it could not decode).
+  if (Operation == 0) return true;
+  if (Operation == earlier_) return false;
+  operation_ = Operation;
+  return true;
+}
+
+void OperationWindow::valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {
+  if (ownOperation(Operation)) TW_ValueIN(CurrentValue, target, Operation);
+}
+
+void OperationWindow::valueOut(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {
+  if (ownOperation(Operation)) TW_ValueOUT(CurrentValue, target, Operation);
+}
+
 void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                                std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation) {
+  if (!ownOperation(Operation)) return;
   // A stopped operation's end was told: an end that comes after the quiet
   // second changes nothing.
   if (settled_) return;

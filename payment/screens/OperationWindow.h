@@ -106,8 +106,8 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 
 // How a money window stops the machine's operation: Disable without paying
 // back and, when that is accepted, discard the operation and any payout it
-// left pending.
-void stopMachineOperation(tw::_TWarden& TW);
+// left pending. True when the machine accepted the Disable.
+bool stopMachineOperation(tw::_TWarden& TW);
 // The machine's states in which an operation takes, gives back or pays
 // money (2, 3 and 7).
 bool movingMoney(std::uint8_t state);
@@ -120,6 +120,14 @@ class OperationWindow : public LumoWindow {
   DadesGlobals* DG = nullptr;
 
   ~OperationWindow() override;
+
+  // The operation the payment object settled just before this window (0:
+  // none). The machine numbers its operations: an event of that one that
+  // still comes is not this window's.
+  void setEarlierOperation(std::uint8_t operation) { earlier_ = operation; }
+  // The machine's number of this window's operation, as its events told it
+  // (0 when none did).
+  std::uint8_t operationNumber() const { return operation_; }
 
   // The controls the windows share.
   QTimer* tmr;    // inactivity countdown
@@ -253,8 +261,12 @@ class OperationWindow : public LumoWindow {
   // The countdown's No: stops the operation as the window does and waits
   // for its end.
   void giveUp();
+  // Whether an event of that operation is this window's; its number is kept.
+  bool ownOperation(std::uint8_t Operation);
   void disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                 std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
+  void valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
+  void valueOut(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
   void stateChanged(std::uint8_t CurrentState, std::uint8_t OldState);
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
@@ -291,6 +303,8 @@ class OperationWindow : public LumoWindow {
 
   int startsAwaited_ = 0;    // start commands waiting for their reply
   bool giveUpHeld_ = false;  // the No came while one did
+  std::uint8_t earlier_ = 0;
+  std::uint8_t operation_ = 0;
   EventBindings connections_;
 };
 
