@@ -164,6 +164,7 @@ bool LumoTillwarden::Connect() {
     ErrorCode_ = window.Errno;
     ErrorDescription_ = window.ErrDes;
     Connected = result = window.Correcte;
+    if (result) left_.linkOpened();
     // A new connection drops what the machine may still have pending from
     // before it.
     if (result && OnErrorDiscard_) {
