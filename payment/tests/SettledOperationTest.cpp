@@ -85,11 +85,10 @@ TEST_F(SettledOperation, TheNextChargeOnARestartedControllerIsItsOwn) {
     ASSERT_TRUE(restarted.listen());
     servicePorts() = {restarted.hostPort(), restarted.officePort()};
     ASSERT_TRUE(till->Connect()) << till->ErrorDescription();
-    Play customer({{[&] {
-                      return shownWindow<Cobrar>("Cobrar") && restarted.machine().state() == wire::kStateAccepting;
-                    },
-                    [&] { ASSERT_TRUE(restarted.machine().insert(2000, false).ok()); }}},
-                  [&] { testsupport::hideEveryWindow(); }, 15000);
+    Play customer(
+        {{[&] { return shownWindow<Cobrar>("Cobrar") && restarted.machine().state() == wire::kStateAccepting; },
+          [&] { ASSERT_TRUE(restarted.machine().insert(2000, false).ok()); }}},
+        [&] { testsupport::hideEveryWindow(); }, 15000);
     std::int32_t in = -7, out = -7;
     EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
     EXPECT_TRUE(customer.done());

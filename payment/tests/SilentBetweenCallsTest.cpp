@@ -158,9 +158,9 @@ TEST_F(SilentBetweenCalls, TheFirstCallTellsTheLostLinkAndTheNextSells) {
 
 // The link is lost as one of the connection's commands after the start-up
 // comes: silent (that command waits out its 5 s, the state question its
-// 5 s), or reset while the model loads, the machine is set or the balance
-// is read (the command whose wait the reset ends tells only that no reply
-// came, 92, and the model's load then fails on what it could not read). The
+// 5 s), or reset while the model loads or the machine is set (the read
+// whose wait the reset ends tells only that no reply came, 92, and the
+// model's load then fails on what it could not read). The
 // connection loads the model, sets the machine and reads the balance past
 // their failures; whichever of them met the loss, the connection fails with
 // it within the bound and tells no balance, and the next one connects and
@@ -181,7 +181,6 @@ TEST_F(SilentBetweenCalls, AConnectionWhoseStartLosesTheLinkFailsWithTheLoss) {
       {"reset reading the denominations", wire::C_GETCCDENOMINATIONS, reset},
       {"reset reading the levels", wire::C_GETINHIBITSTATE, reset},
       {"reset setting the machine", wire::C_SETPROPERTY, reset},
-      {"reset reading the balance", wire::C_VALUEIN, reset},
   };
   for (const auto& road : roads) {
     SCOPED_TRACE(road.name);

@@ -89,11 +89,8 @@ void FondoEspera::Form_Activate() {
 }
 
 // Once lost, a link refuses every command with its error until the next
-// connection. The command whose reply wait the loss ended (a reset, a close)
-// tells only that no reply came (92); the link is off all the same.
-bool FondoEspera::linkLost() const {
-  return TW->ErrorCode() == wire::kErrServiceLink || TW->State() == wire::kStateOff;
-}
+// connection.
+bool FondoEspera::linkLost() const { return TW->ErrorCode() == wire::kErrServiceLink; }
 
 void FondoEspera::failFromMachine() { failWith(TW->ErrorCode(), TW->ErrorDescription()); }
 
@@ -136,8 +133,10 @@ void FondoEspera::connectAndStart() {
     DG->Inicialitzar();
   } catch (const platform::errors::RunTimeException& e) {
     // Reads refused for a lost link leave the model empty: the loss is
-    // what to tell.
-    if (linkLost()) return failForTheLostLink();
+    // what to tell. The read whose reply wait the loss ended (a reset, a
+    // close) tells only that no reply came (92); the link is off all the
+    // same.
+    if (linkLost() || TW->State() == wire::kStateOff) return failForTheLostLink();
     // A model that cannot load leaves the library without denominations:
     // the connection is not usable, so it is not left open.
     Correcte = false;
