@@ -46,6 +46,21 @@ struct OwedStop : testing::Till {
 
   static Cobrar* charge() { return shownWindow<Cobrar>("Cobrar"); }
 
+  // A charge left stopped with 5,00, and the next charge, whose settle's
+  // balance read meets a reset link: told as the lost link.
+  void resetUnderTheSettlesRead(bool discard) {
+    till->setOnErrorDiscard(discard);
+    connect();
+    till->model().setTiempoAbort(1);
+    chargeLeftStopped(clock);
+    till->model().setTiempoAbort(0);
+    server.script(wire::C_VALUEIN, ReplyScript::reset(0, 1));
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(till->Charge(1250, in, out));
+    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    server.clearScripts();
+  }
+
   // What the machine holds: its change stock and its cash boxes.
   std::int64_t held() {
     std::int64_t value = 0;
@@ -258,6 +273,43 @@ TEST_F(OwedStop, TheNextCallTellsALinkThatDiedUnderTheStop) {
       }
       EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
     }
+}
+
+// The link is reset (a controller that restarts, a firewall) as the next
+// call's settle reads the balance the stopped charge left: the call tells
+// the lost link (90), not the read's own "no reply" (92).
+TEST_F(OwedStop, ALinkResetUnderTheSettlesReadIsToldAsTheLostLink) {
+  server.timeline().setManual(true);
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "without OnErrorDiscard");
+    resetUnderTheSettlesRead(discard);
+    till->Disconnect();
+    server.machine().reset();
+  }
+}
+
+// After that reset the call after it connects again, to a machine that still
+// stands stopped with the charge open, and sells 12,50 from 20,00: the
+// charge left is not its money. Open: the connection leaves the stopped
+// machine as it is, and the charge is refused (36, "El dispositivo no está
+// habilitado") with the left 5,00 as its paid-in amount.
+TEST_F(OwedStop, AfterALinkResetUnderTheSettleTheNextChargeSells) {
+  server.timeline().setManual(true);
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "without OnErrorDiscard");
+    resetUnderTheSettlesRead(discard);
+    Play customer(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}},
+        [&] { testsupport::hideEveryWindow(); }, 15000);
+    std::int32_t in = -7, out = -7;
+    EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+    EXPECT_TRUE(customer.done());
+    EXPECT_EQ(in - out, 1250) << "in " << in << ", out " << out;
+    EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
+    till->Disconnect();
+    // The next row starts from a machine at rest, whatever this one left.
+    server.machine().reset();
+  }
 }
 
 // The host ends the link (Disconnect, or the object goes with the end of the
