@@ -56,22 +56,9 @@ TEST_F(SettledOperation, TheNextChargeOnARestartedControllerIsItsOwn) {
     // The first charge is the first controller's operation 1.
     ASSERT_TRUE(till->Connect()) << till->ErrorDescription();
     boxes.clear();
-    {
-      const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
-      answers = {7};
-      till->model().setTiempoAbort(1);
-      Play play({{[&] { return charge() && first.machine().state() == wire::kStateAccepting; },
-                  [&] { ASSERT_TRUE(first.machine().insert(500, false).ok()); }},
-                 {[&] { return charge() && charge()->Introduit == 500; },
-                  [&] { first.machine().setState(wire::kStateStopped); }},
-                 {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
-                  [&] { clock.advance(std::chrono::seconds(30)); }}});
-      std::int32_t in = -7, out = -7;
-      EXPECT_FALSE(till->Charge(1250, in, out));
-      EXPECT_TRUE(play.done());
-      ASSERT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-      till->model().setTiempoAbort(0);
-    }
+    till->model().setTiempoAbort(1);
+    chargeLeftStopped(clock, first);
+    till->model().setTiempoAbort(0);
     // The call settles what the charge left: the machine, still stopped,
     // is reset, and the operator is told the 5,00.
     EXPECT_TRUE(call.call(*till)) << till->ErrorDescription();
