@@ -164,6 +164,7 @@ bool LumoTillwarden::Connect() {
     ErrorCode_ = window.Errno;
     ErrorDescription_ = window.ErrDes;
     Connected = result = window.Correcte;
+    if (result) left_.linkOpened();
     // A new connection drops what the machine may still have pending from
     // before it.
     if (result && OnErrorDiscard_) {
@@ -212,8 +213,11 @@ bool LumoTillwarden::settleLeftOperation() {
   const bool ended = left_.settle(OnErrorDiscard_);
   if (linked && TW_->State() == wire::kStateOff) {
     Connected = false;
-    ErrorCode_ = TW_->ErrorCode();
-    ErrorDescription_ = TW_->ErrorDescription();
+    // A command whose reply wait the loss ended (a reset, a close) tells
+    // only that no reply came (92): the call tells the loss.
+    const bool told = TW_->ErrorCode() == wire::kErrServiceLink;
+    ErrorCode_ = wire::kErrServiceLink;
+    ErrorDescription_ = told ? TW_->ErrorDescription() : machineErrorText(wire::kErrServiceLink);
     return false;
   }
   if (ended) return true;

@@ -53,6 +53,11 @@ class LeftOperation {
   // The number of the operation settled before this call, whose events the
   // next window must not take (0: none).
   std::uint8_t settledOperation() const { return settled_; }
+  // A new link is open. The machine behind it may be a controller that
+  // restarted and numbers its operations afresh, so the settled number may
+  // be its next operation's; and nothing of the settled operation comes on
+  // it, since what an earlier link left is raised before the next opens.
+  void linkOpened() { settled_ = 0; }
 
  private:
   using Unawaited = tw::_TWarden::Unawaited;

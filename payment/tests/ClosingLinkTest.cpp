@@ -3,11 +3,12 @@
 // further along, a controller that hangs): the wait for the emptying's end
 // asks the machine for its state as the operation windows do, and no
 // answer is the lost link, told within a minute of the last word heard;
-// the cash-box window ends on it as on the machine's error, and so it does
-// on a link reset under the emptying. The next call connects again and
-// reports the whole cash box. A machine that keeps reporting is waited for
-// as long as its emptying takes. The test's clock runs only as the test
-// moves it.
+// the cash-box window ends on it as on the machine's error. A link reset
+// under the emptying (a controller that restarts), the state question's
+// wait included, is told at once the same way. The next call connects
+// again and reports the whole cash box. A machine that keeps reporting is
+// waited for as long as its emptying takes. The test's clock runs only as
+// the test moves it.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -40,11 +41,17 @@ enum class Link {
   KeepsReporting,            // a piece every so often, for longer than the quiet bound and than 530 s
   QuietThenAnswers,          // quiet past the bound, then it answers the state question and goes on
   EndsWhileAsked,            // quiet past the bound, its end comes while the state question waits
-  ResetAfterTheFirstPiece,   // the link is reset once the first piece reached the cash box
+  ResetAfterTheReply,        // reset (RST) once the client has read that the machine started moving
+  ResetAfterTheFirstPiece,   // reset once the client has read the first piece
+  ResetWhileAsked,           // quiet past the bound, reset while the state question waits
 };
 
 bool silent(Link link) { return link == Link::SilentAfterTheReply || link == Link::SilentAfterTheFirstPiece; }
-bool lost(Link link) { return silent(link) || link == Link::ResetAfterTheFirstPiece; }
+bool reset(Link link) {
+  return link == Link::ResetAfterTheReply || link == Link::ResetAfterTheFirstPiece || link == Link::ResetWhileAsked;
+}
+// The link is lost under the emptying, and the loss is what the call tells.
+bool lost(Link link) { return silent(link) || reset(link); }
 
 struct ClosingLink : testing::Till {
   testsupport::ManualClock clock;
@@ -137,6 +144,14 @@ struct ClosingLink : testing::Till {
     clock.advance(milliseconds(20000));
   }
 
+  // The client has read the last word the machine sent, and the link is
+  // reset at once.
+  void resetHere() {
+    lastHeardMs = clock.monotonicMs();
+    framesBefore = server.received().size();
+    server.resetLinks();
+  }
+
   // What the link does while the call waits for the emptying's end.
   std::vector<Step> linkSteps(Link link) {
     switch (link) {
@@ -148,8 +163,13 @@ struct ClosingLink : testing::Till {
                 {[this] { return asked(); }, [this] { clock.advance(milliseconds(5001)); }}};
       case Link::KeepsReporting:
         return {};
+      case Link::ResetAfterTheReply:
+        return {{[this] { return stateSeen == wire::kStateMoving; }, [this] { resetHere(); }}};
       case Link::ResetAfterTheFirstPiece:
-        return {{[this] { return piecesSeen == 1; }, [this] { server.resetLinks(); }}};
+        return {{[this] { return piecesSeen == 1; }, [this] { resetHere(); }}};
+      case Link::ResetWhileAsked:
+        return {{[this] { return piecesSeen == 1; }, [this] { quietFromHere(); }},
+                {[this] { return asked(); }, [this] { server.resetLinks(); }}};
       case Link::QuietThenAnswers:
         return {{[this] { return piecesSeen == 1; }, [this] { quietFromHere(); }},
                 {[this] { return asked(); }, [this] { server.timeline().advance(1500 * 60); }}};
@@ -305,7 +325,10 @@ TEST_F(ClosingLink, ALostLinkEndsTheChangeEmptyingAndItsWindowAndTheNextOneConne
       {"coins, quiet 20 s, then answering", &Vaciados::cmdMonedas2, true, false, Link::QuietThenAnswers, 1500, noGaps},
       {"notes, quiet 20 s, its end while asked", &Vaciados::cmdBilletes2, false, true, Link::EndsWhileAsked, 1500,
        noGaps},
+      {"coins, reset after the reply", &Vaciados::cmdMonedas2, true, false, Link::ResetAfterTheReply, 1500, noGaps},
       {"both, reset after the first piece", &Vaciados::cmdAmbos2, true, true, Link::ResetAfterTheFirstPiece, 1500,
+       noGaps},
+      {"notes, quiet 20 s, reset while asked", &Vaciados::cmdBilletes2, false, true, Link::ResetWhileAsked, 1500,
        noGaps},
   };
   for (const auto& c : cases) {
@@ -330,7 +353,8 @@ TEST_F(ClosingLink, ALostLinkEndsTheChangeEmptyingAndItsWindowAndTheNextOneConne
     std::int32_t coins = -7, notes = -7, change = -7;
     const bool result = till->CashBoxControl(CBC_Normal, coins, notes, change);
     EXPECT_TRUE(play.done());
-    EXPECT_EQ(asked(), c.link != Link::ResetAfterTheFirstPiece);
+    // A reset tells itself: nothing needs asking.
+    EXPECT_EQ(asked(), c.link != Link::ResetAfterTheReply && c.link != Link::ResetAfterTheFirstPiece);
     EXPECT_EQ(result, !lost(c.link));
     if (lost(c.link)) {
       EXPECT_EQ(boxes, std::vector<std::string>{"Error de comunicación con Tillwarden (HLSV)"});

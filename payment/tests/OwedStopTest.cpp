@@ -46,6 +46,21 @@ struct OwedStop : testing::Till {
 
   static Cobrar* charge() { return shownWindow<Cobrar>("Cobrar"); }
 
+  // A charge left stopped with 5,00, and the next charge, whose settle's
+  // balance read meets a reset link: told as the lost link.
+  void resetUnderTheSettlesRead(bool discard) {
+    till->setOnErrorDiscard(discard);
+    connect();
+    till->model().setTiempoAbort(1);
+    chargeLeftStopped(clock);
+    till->model().setTiempoAbort(0);
+    server.script(wire::C_VALUEIN, ReplyScript::reset(0, 1));
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(till->Charge(1250, in, out));
+    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    server.clearScripts();
+  }
+
   // What the machine holds: its change stock and its cash boxes.
   std::int64_t held() {
     std::int64_t value = 0;
@@ -258,6 +273,19 @@ TEST_F(OwedStop, TheNextCallTellsALinkThatDiedUnderTheStop) {
       }
       EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
     }
+}
+
+// The link is reset (a controller that restarts, a firewall) as the next
+// call's settle reads the balance the stopped charge left: the call tells
+// the lost link (90), not the read's own "no reply" (92).
+TEST_F(OwedStop, ALinkResetUnderTheSettlesReadIsToldAsTheLostLink) {
+  server.timeline().setManual(true);
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "without OnErrorDiscard");
+    resetUnderTheSettlesRead(discard);
+    till->Disconnect();
+    server.machine().reset();
+  }
 }
 
 // The host ends the link (Disconnect, or the object goes with the end of the

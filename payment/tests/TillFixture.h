@@ -149,24 +149,26 @@ struct Till : Machine {
   // Charge 12,50, 5,00 in, given up at the inactivity question (which the
   // caller has set to come after 1 s) while the machine stands stopped
   // (state 6) ignoring every stop, silent for 30 s on `clock`: the call ends
-  // with error 35 and the 5,00, and leaves the charge on the machine.
-  void chargeLeftStopped(testsupport::ManualClock& clock) {
+  // with error 35 and the 5,00, and leaves the charge on the machine (the
+  // fixture's, or the one `on` serves).
+  void chargeLeftStopped(testsupport::ManualClock& clock) { chargeLeftStopped(clock, server); }
+  void chargeLeftStopped(testsupport::ManualClock& clock, standins::controller::ControllerServer& on) {
     const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
+    standins::controller::CashMachine& machine = on.machine();
     answers = {7};
-    Play play(
-        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
-         {[&] { return charge() && charge()->Introduit == 500; },
-          [&] { server.machine().setState(wire::kStateStopped); }},
-         // Its buttons held: the No's stop went out, and the machine stays silent.
-         {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
-          [&] { clock.advance(std::chrono::seconds(30)); }}});
+    Play play({{[&] { return charge() && machine.state() == wire::kStateAccepting; },
+                [&] { ASSERT_TRUE(machine.insert(500, false).ok()); }},
+               {[&] { return charge() && charge()->Introduit == 500; }, [&] { machine.setState(wire::kStateStopped); }},
+               // Its buttons held: the No's stop went out, and the machine stays silent.
+               {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
+                [&] { clock.advance(std::chrono::seconds(30)); }}});
     std::int32_t in = -7, out = -7;
     EXPECT_FALSE(till->Charge(1250, in, out));
     EXPECT_TRUE(play.done());
     EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
     EXPECT_EQ(in, 500);
     EXPECT_EQ(out, 0);
-    EXPECT_EQ(server.machine().state(), wire::kStateStopped);
+    EXPECT_EQ(machine.state(), wire::kStateStopped);
   }
 };
 

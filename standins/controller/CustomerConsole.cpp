@@ -1,5 +1,6 @@
 #include "standins/controller/CustomerConsole.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "standins/controller/ControllerServer.h"
@@ -14,7 +15,7 @@ const char* kHelp =
     "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
     "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | reset | "
     "hang | reply <code> late <ms>|none|lost|close|reset|bytes <bytes>|burst | silent on|off | wait <ms> | "
-    "await state <n> | await command <code> | await event <code> | levels | help | quit";
+    "await state <n> | await command <code> | await commands <code> <n> | await event <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
   for (const int known : {wire::kStateOff, wire::kStateAtRest, wire::kStateAccepting, wire::kStateReturning,
@@ -192,6 +193,14 @@ void CustomerConsole::run(const std::string& line) {
         for (auto i = from; i < frames.size(); ++i)
           if (frames[i].code == a) return true;
         return false;
+      });
+    } else if (what == "commands") {
+      // Counted from the start: a line that comes after the command it
+      // waits for goes on at once.
+      if (!(in >> b) || b < 1) return bad();
+      hold([this, a, b] {
+        const auto& frames = server_.received();
+        return std::count_if(frames.begin(), frames.end(), [a](const ReceivedFrame& f) { return f.code == a; }) >= b;
       });
     } else {
       return bad();

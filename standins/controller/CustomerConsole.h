@@ -39,6 +39,9 @@
 //   wait <ms>                holds the next lines for that long
 //   await state <n>          holds the next lines until the machine is in state n
 //   await command <code>     holds the next lines until a command of that code arrives
+//   await commands <code> <n>  holds the next lines until n commands of that code have come
+//                            since the stand-in started ("await commands 42 2": the second
+//                            charge, also when it came before this line)
 //   await event <code>       holds the next lines until the last event the machine pushed is
 //                            of that code ("await event 100", "close": a close right after the end)
 //   levels                   prints the level and cash box of every denomination

@@ -278,6 +278,26 @@ TEST_F(CustomerConsoleTest, PlaysTheMachineSideOfAFailingLink) {
   EXPECT_TRUE(second.waitClosed());
 }
 
+// "await commands" counts from the start: the customer of a second charge
+// waits for it whether it comes after the line or came before it.
+TEST_F(CustomerConsoleTest, AwaitsTheNthCommandOfACode) {
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$40#");
+  ASSERT_TRUE(server.waitForCommand(wire::C_STATE));
+  for (const char* line : {"await commands 40 1", "state 6", "await commands 40 3", "state 2"}) console.feed(line);
+  EXPECT_EQ(server.machine().state(), 6) << "the command that came before the line did not count";
+  client.send("$40#");
+  ASSERT_TRUE(server.waitUntil([&] { return server.received().size() == 2; }));
+  EXPECT_EQ(server.machine().state(), 6) << "the second command was taken for the third";
+  client.send("$40#");
+  EXPECT_TRUE(server.waitUntil([&] { return server.machine().state() == 2; }));
+  for (const char* bad : {"await commands 40", "await commands 40 0"}) {
+    console.feed(bad);
+    EXPECT_EQ(out.back().substr(0, 16), "usage error in \"") << bad;
+  }
+}
+
 // The reply to a charge, the whole sale and the close in one burst.
 TEST_F(CustomerConsoleTest, BurstsTheReplyTheSaleAndTheClose) {
   for (const char* line : {"reply 42 burst", "await state 2", "coin 200", "close"}) console.feed(line);

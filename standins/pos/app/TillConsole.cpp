@@ -76,8 +76,11 @@ void TillConsole::pump() {
     switch (command->kind) {
       case TillCommand::Kind::Press:
         lines_.pop_front();
-        press(command->text);
-        continue;
+        if (!press(command->text)) continue;
+        // The lines after it run once the click has: from the window it
+        // opens, if it opens one.
+        schedulePump();
+        return;
       case TillCommand::Kind::Wait:
         lines_.pop_front();
         held_ = true;
@@ -105,15 +108,24 @@ void TillConsole::pump() {
   }
 }
 
-void TillConsole::press(const std::string& control) {
+bool TillConsole::press(const std::string& control) {
   QWidget* window = QApplication::activeModalWidget();
-  if (window == nullptr) return complaint_("press " + control + ": no window of an operation is open");
+  if (window == nullptr) {
+    complaint_("press " + control + ": no window of an operation is open");
+    return false;
+  }
   const QString name = QString::fromStdString(control);
   QList<QWidget*> widgets = window->findChildren<QWidget*>();
   widgets.prepend(window);
   for (QWidget* widget : widgets)
-    if (widget->isVisible() && widget->isEnabled() && named(*widget, name)) return click(*widget);
+    if (widget->isVisible() && widget->isEnabled() && named(*widget, name)) {
+      // From the event loop, as a person's click comes: a button that opens
+      // a window of its own returns only once that window has closed.
+      QTimer::singleShot(0, widget, [widget] { click(*widget); });
+      return true;
+    }
   complaint_("press " + control + ": the open window has no such control, or it is disabled");
+  return false;
 }
 
 }  // namespace standins::pos

@@ -35,7 +35,8 @@ class TillConsole : public QObject {
  private:
   void pump();
   void schedulePump();
-  void press(const std::string& control);
+  // Clicks the control from the event loop; false, told, when there is none.
+  bool press(const std::string& control);
 
   PosWindow& till_;
   Complaint complaint_;

@@ -1,6 +1,7 @@
 #include "standins/pos/tests/FakeTill.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 
@@ -134,6 +135,22 @@ bool FakeTill::Configuration() {
   platform::forms::Window window("Parametros");
   auto* accept = new QPushButton("&Aceptar", &window);
   QObject::connect(accept, &QPushButton::clicked, &window, &QWidget::hide);
+  // A button that opens a window of its own, which closes by itself when
+  // nobody closes it within 3 s.
+  auto* more = new QPushButton("Mas", &window);
+  more->move(0, 70);
+  QObject::connect(more, &QPushButton::clicked, &window, [this] {
+    calls.push_back("Maximos");
+    platform::forms::Window sub("Maximos");
+    auto* close = new QPushButton("Cerrar", &sub);
+    QObject::connect(close, &QPushButton::clicked, &sub, &QWidget::hide);
+    QTimer::singleShot(3000, &sub, [this, &sub] {
+      calls.push_back("Maximos left open");
+      sub.hide();
+    });
+    sub.showModal();
+    calls.push_back("Maximos closed");
+  });
   // A control array: a touch on a picture counts it.
   for (int i = 0; i < 3; ++i) {
     auto* picture = new Touchable(&window);

@@ -6,7 +6,9 @@
 // outputs; a Pay above 100,00 fails with error 27. With
 // `configurationWindow`, Configuration shows a modal window "Parametros"
 // until its button "Aceptar" is pressed; a touch on one of its pictures
-// ImgCoin(0) to ImgCoin(2) is kept as "touched <index>".
+// ImgCoin(0) to ImgCoin(2) is kept as "touched <index>", and its button
+// "Mas" opens a modal window "Maximos" until its "Cerrar" is pressed (or,
+// kept as "Maximos left open", for 3 s).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -45,6 +45,16 @@ TEST_F(TillConsoleTest, TheOperatorWorksTheOpenWindowAndTheNextOperationWaits) {
   EXPECT_TRUE(complaints.empty()) << complaints.front();
 }
 
+// A button that opens a window of its own: the lines after it work that
+// window, as a person does, before the one under it.
+TEST_F(TillConsoleTest, TheOperatorWorksAWindowOpenedFromTheOpenWindow) {
+  fake.till->configurationWindow = true;
+  play({"Configuration", "wait 30", "press Mas", "press Cerrar", "press Aceptar", "GetAmounts"});
+  EXPECT_EQ(fake.till->calls, (std::vector<std::string>{"Configuration", "Maximos", "Maximos closed",
+                                                        "Configuration closed", "GetAmounts"}));
+  EXPECT_TRUE(complaints.empty()) << complaints.front();
+}
+
 TEST_F(TillConsoleTest, WhatCannotRunIsToldAndTheRestRuns) {
   fake.till->configurationWindow = true;
   play({"press Aceptar", "Cobrar 5", "Configuration", "press Cancelar", "press ImgCoin(3)", "press Aceptar",
