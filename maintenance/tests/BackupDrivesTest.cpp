@@ -59,6 +59,27 @@ class BackupDrives : public testing::Test {
       fs::permissions(entry.path(), fs::perms::all);
   }
 
+  // A: linked to `folder` and remembered as the drive, and the set open to
+  // another user, who backs it up: the file that user writes the boxes to.
+  fs::path driveAForAnotherUser(const fs::path& folder) {
+    pos.env.mapDevice("a:", folder);
+    pos.write("UNIDAD.BCK", "A:\r\n");
+    openToAnotherUser();
+    const fs::path told = pos.env.writeFile("boxes.txt", "");
+    fs::permissions(told, fs::perms::all);
+    return told;
+  }
+
+  // One BACKUP run, its window not shown: a child forked from a process
+  // whose painting used threads would wait for them for ever if it painted.
+  // True when the copy ended the program.
+  bool backUpUnshown() {
+    maintenance::BackupForm form(pos.programFolder());
+    form.loadWindow();
+    form.Ejecuta->click();
+    return form.ended();
+  }
+
   zipctl_test::FolderDrive noFolderDrives{nullptr};
   PointOfSale pos;
   std::map<std::string, std::string> set;
@@ -149,11 +170,7 @@ TEST_F(BackupDrives, AFolderOfTheSystemDiskIsAskedForWithWhyTillTheSettingNamesI
 TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnceTheSettingNamesItsDrive) {
   const fs::path mountPoint = pos.env.root() / "usb0";
   const fs::path folder = mountPoint / "COPIAS";
-  pos.env.mapDevice("a:", folder);
-  pos.write("UNIDAD.BCK", "A:\r\n");
-  openToAnotherUser();
-  const fs::path told = pos.env.writeFile("boxes.txt", "");
-  fs::permissions(told, fs::perms::all);
+  const fs::path told = driveAForAnotherUser(folder);
   const std::vector<fs::path> sticks{pos.env.root() / "stick"};
   constexpr const char* kStickCopy = "last week, on the stick";
   // The child's result: a bit for each run that ended the program, and one
@@ -163,14 +180,6 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnceTheSettingNamesItsDrive) {
   const int child = testsupport::inOneDrive(
       mountPoint, sticks, 4 << 20, "ext4", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
         std::ofstream shown(told, std::ios::trunc);
-        // Not shown: a child forked from a process whose painting used
-        // threads would wait for them for ever if it painted.
-        const auto backUp = [&] {
-          maintenance::BackupForm form(pos.programFolder());
-          form.loadWindow();
-          form.Ejecuta->click();
-          return form.ended();
-        };
         Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
           shown << box.title << ": " << box.prompt << "\n";
           return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
@@ -179,18 +188,18 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnceTheSettingNamesItsDrive) {
         fs::create_directories(folder);
         std::ofstream(folder / "COPIA.ZIP", std::ios::binary) << kStickCopy;
         if (!drive.eject()) return testsupport::kChildNotSetUp;
-        int result = backUp() ? kOutNotThere : 0;
+        int result = backUpUnshown() ? kOutNotThere : 0;
         fs::create_directories(folder);
         std::ofstream(folder / "COPIA.ZIP", std::ios::binary) << "an old copy on the system disk";
-        if (backUp()) result |= kOutOnTheSystemDisk;
+        if (backUpUnshown()) result |= kOutOnTheSystemDisk;
         if (testsupport::TestEnvironment::readFile(folder / "COPIA.ZIP") == "an old copy on the system disk")
           result |= kSystemDisksCopyKept;
         fs::remove_all(folder);
         if (!drive.insert(0)) return testsupport::kChildNotSetUp;
-        if (backUp()) result |= kInUnnamed;
+        if (backUpUnshown()) result |= kInUnnamed;
         if (testsupport::TestEnvironment::readFile(folder / "COPIA.ZIP") == kStickCopy) result |= kSticksCopyKept;
         zipctl_test::FolderDrive named("A:");
-        if (backUp()) result |= kNamed;
+        if (backUpUnshown()) result |= kNamed;
         return result;
       });
   if (child == testsupport::kChildNotSetUp)
@@ -213,11 +222,7 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnceTheSettingNamesItsDrive) {
 TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
   const fs::path partition = pos.env.root() / "srv";
   const fs::path mountPoint = partition / "usb0";
-  pos.env.mapDevice("a:", mountPoint);
-  pos.write("UNIDAD.BCK", "A:\r\n");
-  openToAnotherUser();
-  const fs::path told = pos.env.writeFile("boxes.txt", "");
-  fs::permissions(told, fs::perms::all);
+  const fs::path told = driveAForAnotherUser(mountPoint);
   // The child's result: 1 when the copy ended the program, 2 when the mount point took a file.
   const int child = testsupport::onLoopDisks({partition}, 4 << 20, "ext4", [&] {
     fs::create_directories(mountPoint);
@@ -226,11 +231,7 @@ TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
       shown << box.title << ": " << box.prompt << "\n";
       return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
     });
-    // Not shown, as in the test of the folder on a stick.
-    maintenance::BackupForm form(pos.programFolder());
-    form.loadWindow();
-    form.Ejecuta->click();
-    return (form.ended() ? 1 : 0) | (fs::is_empty(mountPoint) ? 0 : 2);
+    return (backUpUnshown() ? 1 : 0) | (fs::is_empty(mountPoint) ? 0 : 2);
   });
   if (child == testsupport::kChildNotSetUp)
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");

@@ -108,6 +108,7 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 // back and, when that is accepted, discard the operation and any payout it
 // left pending. True when the machine accepted the Disable.
 bool stopMachineOperation(tw::_TWarden& TW);
+
 class OperationWindow : public LumoWindow {
  public:
   bool Correcte = false;

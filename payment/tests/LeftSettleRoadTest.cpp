@@ -28,40 +28,23 @@ namespace lumo {
 namespace {
 
 using standins::controller::ReplyScript;
-using testing::shownWindow;
 
 const std::string kBalance = "Hay un saldo disponible de ";
 
-struct SettleRoad : testing::Till {
-  SettleRoad() : Till(standins::controller::MachineConfig::euro()) {}
-
-  testsupport::ManualClock clock;
+struct SettleRoad : testing::ClockedTill {
   bool lapse = false;  // time runs on while the call waits
   QTimer lapser;
   std::int32_t leftTook = 500;  // what the machine took into the left operation
   std::int32_t customerIn = 0;  // what the next customer put in
 
   void SetUp() override {
-    Till::SetUp();
+    ClockedTill::SetUp();
     server.timeline().setManual(true);
     lapser.setInterval(2);
     QObject::connect(&lapser, &QTimer::timeout, [this] {
       if (lapse) pass(50);
     });
     lapser.start();
-  }
-
-  void pass(int ms) {
-    clock.advance(std::chrono::milliseconds(ms));
-    server.timeline().advance(ms);
-  }
-
-  static Cobrar* charge() { return shownWindow<Cobrar>("Cobrar"); }
-
-  std::int64_t held() {
-    std::int64_t value = 0;
-    for (const auto& d : server.machine().denominations()) value += std::int64_t(d.value) * (d.level + d.cashBox);
-    return value;
   }
 
   // The machine takes money again for the operation left stopped; once that
@@ -120,15 +103,9 @@ struct SettleRoad : testing::Till {
                        for (std::int32_t piece : {1000, 200, 50})
                          if (server.machine().insert(piece, piece < 500).ok()) customerIn += piece;
                      }});
-    // A call stuck for 15 s fails the row; then, until it returns, every
-    // window is hidden, every link ended and every wait's time run out.
+    // A call stuck for 15 s fails the row, and is rescued.
     QTimer rescue;
-    rescue.setInterval(100);
-    QObject::connect(&rescue, &QTimer::timeout, [&] {
-      testsupport::hideEveryWindow();
-      server.closeLinks();
-      pass(60000);
-    });
+    armRescue(rescue);
     testing::Play host(
         std::move(steps), [&] { rescue.start(); }, 15000);
     QTimer::singleShot(0, [&] {

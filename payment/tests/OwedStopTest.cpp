@@ -27,25 +27,12 @@ namespace {
 using standins::controller::ControllerServer;
 using standins::controller::ReplyScript;
 using testing::Play;
-using testing::shownWindow;
 
 // The client's wait for the machine's reply to a stop (Disable): it ends once
 // more than this has passed without one.
 constexpr int kStopReplyWaitMs = 10000;
 
-struct OwedStop : testing::Till {
-  OwedStop() : Till(standins::controller::MachineConfig::euro()) {}
-
-  testsupport::ManualClock clock;
-
-  // Time passes for the client and for the machine alike.
-  void pass(int ms) {
-    clock.advance(std::chrono::milliseconds(ms));
-    server.timeline().advance(ms);
-  }
-
-  static Cobrar* charge() { return shownWindow<Cobrar>("Cobrar"); }
-
+struct OwedStop : testing::ClockedTill {
   // A charge left stopped with 5,00, and the next charge, whose settle's
   // balance read meets a reset link: told as the lost link.
   void resetUnderTheSettlesRead(bool discard) {
@@ -59,13 +46,6 @@ struct OwedStop : testing::Till {
     EXPECT_FALSE(till->Charge(1250, in, out));
     EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
     server.clearScripts();
-  }
-
-  // What the machine holds: its change stock and its cash boxes.
-  std::int64_t held() {
-    std::int64_t value = 0;
-    for (const auto& d : server.machine().denominations()) value += std::int64_t(d.value) * (d.level + d.cashBox);
-    return value;
   }
 };
 
@@ -140,15 +120,9 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
                              for (std::int32_t piece : {1000, 200, 50})
                                ASSERT_TRUE(server.machine().insert(piece, piece < 500).ok());
                            }});
-        // A call stuck for 15 s fails the row; then, until it returns, every
-        // window is hidden, every link ended and every wait's time run out.
+        // A call stuck for 15 s fails the row, and is rescued.
         QTimer rescue;
-        rescue.setInterval(100);
-        QObject::connect(&rescue, &QTimer::timeout, [&] {
-          testsupport::hideEveryWindow();
-          server.closeLinks();
-          pass(60000);
-        });
+        armRescue(rescue);
         Play host(
             std::move(steps), [&] { rescue.start(); }, 15000);
         server.machine().setState(wire::kStateAccepting);

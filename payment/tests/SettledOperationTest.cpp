@@ -20,10 +20,7 @@ namespace {
 using testing::Play;
 using testing::shownWindow;
 
-struct SettledOperation : testing::Till {
-  SettledOperation() : Till(standins::controller::MachineConfig::euro()) {}
-  testsupport::ManualClock clock;
-};
+using SettledOperation = testing::ClockedTill;
 
 // The settle runs in a call that opens no window of its own (the levels
 // read, the amounts), the host disconnects, and the controller restarts

@@ -172,4 +172,38 @@ struct Till : Machine {
   }
 };
 
+// A till on the euro machine whose time passes only as the test moves it,
+// for the client and the machine alike.
+struct ClockedTill : Till {
+  ClockedTill() : Till(standins::controller::MachineConfig::euro()) {}
+
+  testsupport::ManualClock clock;
+
+  void pass(int ms) {
+    clock.advance(std::chrono::milliseconds(ms));
+    server.timeline().advance(ms);
+  }
+
+  static Cobrar* charge() { return shownWindow<Cobrar>("Cobrar"); }
+
+  // What the machine holds: its change stock and its cash boxes.
+  std::int64_t held() {
+    std::int64_t value = 0;
+    for (const auto& d : server.machine().denominations()) value += std::int64_t(d.value) * (d.level + d.cashBox);
+    return value;
+  }
+
+  // For a call stuck past its row's time: once started, every 100 ms until
+  // it is stopped, every window is hidden, every link ended and every
+  // wait's time run out, so that the call returns.
+  void armRescue(QTimer& rescue) {
+    rescue.setInterval(100);
+    QObject::connect(&rescue, &QTimer::timeout, [this] {
+      testsupport::hideEveryWindow();
+      server.closeLinks();
+      pass(60000);
+    });
+  }
+};
+
 }  // namespace lumo::testing
