@@ -143,6 +143,10 @@ const std::shared_ptr<MultiLanPar>& LumoTillwarden::multiLan() {
 
 bool LumoTillwarden::Connect() {
   trace("Connect Inici");
+  // A link lost since the last connection (the client's state reads 0) is
+  // none: a host that connects after a call told the loss gets a new link,
+  // not a True for the dead one.
+  if (Connected && TW_->State() == wire::kStateOff) Connected = false;
   if (Connected) {
     trace("Connect Fi 2");
     return true;

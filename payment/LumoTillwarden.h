@@ -10,7 +10,8 @@
 // host's timer inside an open window would.
 //
 // A link that was lost (the client's state reads 0) counts as no
-// connection: the next operation runs the connect window again.
+// connection: the next operation, or Connect itself, runs the connect
+// window again.
 //
 // A money window that returned while the machine still held its operation
 // leaves it to the object (LeftOperation): the machine is stopped when it

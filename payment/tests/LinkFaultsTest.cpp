@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "payment/screens/Anadir.h"
+#include "payment/screens/Caja.h"
 #include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
@@ -200,6 +201,56 @@ TEST_F(LinkFaults, TheLinkDropsAsABlindClosingEmpties) {
 
   expectTheMachinesCounts(*till, server);
   EXPECT_NE(server.machine().find(200)->cashBox, 0) << "the emptying moved coins";
+}
+
+// The host calls Connect right after a call that told the lost link (90),
+// as a point of sale does before it tries again: the object connects again,
+// and says so, instead of answering from the dead link.
+TEST_F(LinkFaults, ConnectRightAfterALostLinkConnectsAgain) {
+  const auto cashBox = [] { return testing::shownWindow<Caja>("Caja"); };
+  const struct {
+    const char* name;
+    std::function<bool()> call;
+    std::function<bool()> whenToEnd;
+    bool reset;  // or closed
+  } rows[] = {
+      {"the cash-box window, reset",
+       [&] {
+         std::int32_t coins = -7, notes = -7, change = -7;
+         return till->CashBoxControl(CBC_Normal, coins, notes, change);
+       },
+       [=] { return cashBox() && !cashBox()->subWindow(); }, true},
+      {"the cash-box window, closed",
+       [&] {
+         std::int32_t coins = -7, notes = -7, change = -7;
+         return till->CashBoxControl(CBC_Normal, coins, notes, change);
+       },
+       [=] { return cashBox() && !cashBox()->subWindow(); }, false},
+      {"a charge, reset",
+       [&] {
+         std::int32_t in = -7, out = -7;
+         return till->Charge(1250, in, out);
+       },
+       [&] { return testing::shownWindow<Cobrar>("Cobrar") && accepting(); }, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    connect();
+    Play play({{row.whenToEnd, [&] { row.reset ? server.resetLinks() : server.closeLinks(); }}});
+    EXPECT_FALSE(row.call());
+    EXPECT_TRUE(play.done());
+    ASSERT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    ASSERT_EQ(till->machine().State(), 0);
+    server.clearReceived();
+    traces();
+    EXPECT_TRUE(till->Connect()) << till->ErrorDescription();
+    EXPECT_EQ(till->ErrorCode(), 0) << till->ErrorDescription();
+    EXPECT_NE(till->machine().State(), 0) << "the link is still the dead one";
+    EXPECT_EQ(traces(), (std::vector<std::string>{"Connect Inici", "Connect Fi"}));
+    EXPECT_FALSE(sent({wire::C_STARTUP}).empty()) << "the machine was not started on a new link";
+    till->Disconnect();
+    server.machine().reset();
+  }
 }
 
 // A controller that passes the handshake and answers nothing after it: the
