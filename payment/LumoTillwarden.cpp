@@ -175,6 +175,11 @@ bool LumoTillwarden::Connect() {
       TW_->DiscardOperation(255);
       TW_->DiscardPayOperation();
     }
+    // A machine still stopped with an operation open (its link lost under
+    // that operation's settle, or under its window) holds it as a window
+    // would have left it: it is settled before the next operation, not
+    // read by that operation's window as its own.
+    if (result && TW_->State() == wire::kStateStopped) left_.windowReturned(0);
     window.unload();
   }
   trace("Connect Fi");
@@ -230,6 +235,8 @@ bool LumoTillwarden::settleLeftOperation() {
   return false;
 }
 
+bool LumoTillwarden::linked() { return EnsureConnected() || (Connect() && settleLeftOperation()); }
+
 bool LumoTillwarden::admitted(const std::string& name) {
   trace(name + " Inici");
   if (Busy) {
@@ -238,7 +245,7 @@ bool LumoTillwarden::admitted(const std::string& name) {
   }
   // Before the connection check, which resets a stopped machine and so
   // loses what its operation holds.
-  if (!settleLeftOperation() || (!EnsureConnected() && !Connect())) {
+  if (!settleLeftOperation() || !linked()) {
     trace(name + " Fi 3");
     return false;
   }
@@ -248,7 +255,7 @@ bool LumoTillwarden::admitted(const std::string& name) {
 
 bool LumoTillwarden::modelAdmitted(const std::string& name) {
   trace(name + " Inici");
-  if (!settleLeftOperation() || (!EnsureConnected() && !Connect())) {
+  if (!settleLeftOperation() || !linked()) {
     trace(name + " Fi 2");
     return false;
   }

@@ -101,6 +101,10 @@ class LumoTillwarden : public _LumoTillwarden {
   // operation that is not refused as nested; false when the link died
   // under it, with the loss as the object's error.
   bool settleLeftOperation();
+  // The connection check, else a connection, after which an operation the
+  // new link found open on a stopped machine is settled: false when no
+  // operation may begin (the object's error tells why).
+  bool linked();
   // Shows a window of type W (set up by `prepare`), takes its error, drops
   // what `discard` says after an error and reads its outputs (`finish` gives
   // the result). After a money window (`movesMoney`) it refreshes the

@@ -34,14 +34,15 @@ constexpr int kStopReplyWaitMs = 10000;
 
 struct OwedStop : testing::ClockedTill {
   // A charge left stopped with 5,00, and the next charge, whose settle's
-  // balance read meets a reset link: told as the lost link.
-  void resetUnderTheSettlesRead(bool discard) {
+  // command of `code` (the balance read, the Reset) meets a reset link:
+  // told as the lost link.
+  void resetUnderTheSettle(bool discard, int code) {
     till->setOnErrorDiscard(discard);
     connect();
     till->model().setTiempoAbort(1);
     chargeLeftStopped(clock);
     till->model().setTiempoAbort(0);
-    server.script(wire::C_VALUEIN, ReplyScript::reset(0, 1));
+    server.script(code, ReplyScript::reset(0, 1));
     std::int32_t in = -7, out = -7;
     EXPECT_FALSE(till->Charge(1250, in, out));
     EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
@@ -256,10 +257,49 @@ TEST_F(OwedStop, ALinkResetUnderTheSettlesReadIsToldAsTheLostLink) {
   server.timeline().setManual(true);
   for (const bool discard : {false, true}) {
     SCOPED_TRACE(discard ? "OnErrorDiscard" : "without OnErrorDiscard");
-    resetUnderTheSettlesRead(discard);
+    resetUnderTheSettle(discard, wire::C_VALUEIN);
     till->Disconnect();
     server.machine().reset();
   }
+}
+
+// The call after the one that told the lost link connects again, to a
+// machine that still stands stopped with the charge's 5,00 in: that
+// operation is one left, settled before the sale. The operator is told the
+// 5,00 once, and the sale is told its own money only.
+TEST_F(OwedStop, TheConnectionAfterAResetUnderTheSettleSettlesTheStoppedCharge) {
+  server.timeline().setManual(true);
+  const struct {
+    const char* name;
+    int code;
+    bool connectFirst;  // the host calls Connect before the sale
+  } cuts[] = {{"the balance read", wire::C_VALUEIN, false},
+              {"the Reset", wire::C_RESET, false},
+              {"the balance read, then Connect", wire::C_VALUEIN, true}};
+  for (const auto& cut : cuts)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string("the link reset at ") + cut.name + (discard ? ", OnErrorDiscard" : ""));
+      boxes.clear();
+      const std::int64_t heldBefore = held();
+      resetUnderTheSettle(discard, cut.code);
+      ASSERT_EQ(server.machine().state(), wire::kStateStopped);
+      if (cut.connectFirst) {
+        EXPECT_TRUE(till->Connect()) << till->ErrorDescription();
+      }
+      Play customer(
+          {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+      std::int32_t in = -7, out = -7;
+      EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+      EXPECT_TRUE(customer.done());
+      EXPECT_EQ(in, 2000);
+      EXPECT_EQ(out, 750);
+      EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), 1)
+          << "the operator is told the stopped charge's 5,00 once";
+      EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
+      EXPECT_EQ(held() - heldBefore, 500 + 2000 - 750);
+      till->Disconnect();
+      server.machine().reset();
+    }
 }
 
 // The host ends the link (Disconnect, or the object goes with the end of the

@@ -151,7 +151,10 @@ void FondoEspera::connectAndStart() {
   // neither the model nor the settings are the machine's: the connection
   // fails with the loss.
   if (linkLost()) return failWithLostLink();
-  if (balance > 0) tellBalance(*DG, balance);
+  // A machine that stands stopped holds an operation an earlier link left
+  // open: the payment object settles it before anything begins, and its
+  // settle tells the balance once the operation has ended.
+  if (balance > 0 && TW->State() != wire::kStateStopped) tellBalance(*DG, balance);
   finish();
 }
 
