@@ -14,8 +14,8 @@ void Settle::begin(bool discard, std::uint8_t machineState, bool eventsQueued, d
   queued_ = eventsQueued;
   now_ = lastWord_ = nowMs;
   // The window's own stop has just gone out: the machine shows whether it
-  // took it.
-  stopAccepted_ = kind_ == Kind::Stopped;
+  // took it, unless it stood stopped, where a stop is ignored.
+  stopAccepted_ = kind_ == Kind::Stopped && machineState != wire::kStateStopped;
   decide();
 }
 
@@ -117,12 +117,13 @@ void Settle::decide() {
     state_ = State::Reading;
   } else if (ended()) {
     state_ = untold ? State::Telling : left && discard_ && !discarded_ ? State::Discarding : State::Ended;
-  } else if (queued_ && !bound_) {
-    state_ = State::AwaitingEnd;
   } else if (bound_) {
     state_ = untold && !toldInThisSettle_ ? State::Telling : State::Unended;
   } else if (mayStop()) {
+    // The state read is the latest, also with events still to be raised.
     state_ = State::Stopping;
+  } else if (queued_) {
+    state_ = State::AwaitingEnd;
   } else if (left && machine_ == wire::kStateStopped && !reset_) {
     state_ = State::Resetting;
   } else {

@@ -18,11 +18,12 @@
 //
 //   begin ─▶ AwaitingOwedStop   Left: the stop sent between calls is on the wire
 //            Reading            Left: the balance read, once, while no end is heard
+//            Stopping           taking or paying money (the state read is the latest):
+//                               the stop and, once accepted, the discards; Stopped:
+//                               only after the machine stood stopped, where the
+//                               window's stop is ignored. A refused or unanswered
+//                               stop goes out again only kStopPauseMs after its reply
 //            AwaitingEnd        events read and not raised yet: raised first
-//            Stopping           taking or paying money: the stop (Left: and the discards);
-//                               Stopped: only after the machine stood stopped again.
-//                               A refused or unanswered stop goes out again only
-//                               kStopPauseMs after its reply
 //            Resetting          Left: standing stopped (6): the Reset, once
 //            AwaitingEnd        nothing to send: the end, or the bound
 //            Telling            Left, ended or the bound reached: the balance box
