@@ -6,7 +6,9 @@
 
 namespace lumo {
 
-Settle::Settle(Kind kind, Known known) : kind_(kind), took_(known.took), gaveBack_(known.gaveBack), told_(known.told) {}
+Settle::Settle(Kind kind, Known known) : kind_(kind), took_(known.took), gaveBack_(known.gaveBack), told_(known.told) {
+  endHeard_ = known.endHeard;
+}
 
 void Settle::begin(bool discard, std::uint8_t machineState, bool eventsQueued, double nowMs) {
   discard_ = discard;

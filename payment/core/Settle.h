@@ -71,6 +71,7 @@ class Settle {
     std::int32_t took = 0;
     std::int32_t gaveBack = 0;
     std::optional<std::int32_t> told;  // the figure a box showed already
+    bool endHeard = false;             // its end came before the settle
   };
 
   static constexpr double kBoundMs = 30000;

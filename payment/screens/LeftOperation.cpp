@@ -90,7 +90,7 @@ bool LeftOperation::settle(bool discard) {
   if (!left_) return true;
   MachineOperations& record = DG_.operations;
   const MachineOperations::Operation& operation = *record.current();
-  Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told});
+  Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told, operation.endHeard});
   if (owedStop_) steps.owedStopSent();
   steps_ = &steps;
   steps.begin(discard, DG_.TW->State(), DG_.TW->eventsQueued(), platform::clock::monotonicMs());
