@@ -2,12 +2,14 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "cashclient/TWarden.h"
 #include "payment/core/CommaList.h"
 #include "payment/core/IconsManager.h"
 #include "payment/core/MachineAddress.h"
+#include "payment/core/MachineOperations.h"
 #include "payment/core/ModIdi.h"
 #include "payment/core/MultiLanPar.h"
 #include "payment/screens/Anadir.h"
@@ -147,6 +149,10 @@ bool LumoTillwarden::Connect() {
     trace("Connect Fi 3");
     return false;
   }
+  // An operation of ours still open when the old link ended (lost under
+  // its window or under its settle).
+  const MachineOperations::Operation* before = DG_.operations.open() ? DG_.operations.current() : nullptr;
+  const std::optional<MachineOperations::Kind> leftOpen = before ? std::optional(before->kind) : std::nullopt;
   bool result = false;
   {
     FlagScope busy(Busy);
@@ -167,11 +173,16 @@ bool LumoTillwarden::Connect() {
       TW_->DiscardOperation(255);
       TW_->DiscardPayOperation();
     }
-    // A machine still stopped with an operation open (its link lost under
-    // that operation's settle, or under its window) holds it as a window
-    // would have left it: it is settled before the next operation, not
-    // read by that operation's window as its own.
-    if (result && TW_->State() == wire::kStateStopped) left_.windowReturned(0);
+    // The machine still stands stopped with that operation: it is left as
+    // a window would have left it, and settled before the next operation,
+    // not read by that operation's window as its own. The connection told
+    // the balance it holds, from the same read.
+    if (result && leftOpen && TW_->State() == wire::kStateStopped) {
+      DG_.operations.began(*leftOpen);
+      left_.windowReturned();
+      const std::int32_t told = DG_.operations.current()->balance();
+      if (told > 0) DG_.operations.told(told);
+    }
     window.unload();
   }
   trace("Connect Fi");

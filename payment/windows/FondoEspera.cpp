@@ -154,10 +154,7 @@ void FondoEspera::connectAndStart() {
   // neither the model nor the settings are the machine's: the connection
   // fails with the loss.
   if (linkLost()) return failWithLostLink();
-  // A machine that stands stopped holds an operation an earlier link left
-  // open: the payment object settles it before anything begins, and its
-  // settle tells the balance once the operation has ended.
-  if (balance > 0 && TW->State() != wire::kStateStopped) tellBalance(*DG, balance);
+  if (balance > 0) tellBalance(*DG, balance);
   finish();
 }
 
