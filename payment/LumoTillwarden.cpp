@@ -24,6 +24,7 @@
 #include "payment/windows/Parametros.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/debugout/DebugOut.h"
+#include "platform/forms/Wait.h"
 #include "wire/ErrorCodes.h"
 #include "wire/MachineStates.h"
 
@@ -57,6 +58,13 @@ class FlagScope {
   trace(name + " Inici");
   throw pa::AutomationError(pa::errors::kInvalidCall,
                             pa::errors::describe(pa::errors::kInvalidCall) + ": " + name + " " + why);
+}
+
+// Raises what the machine reported and the client still holds, within a
+// second: the client raises its events every 50 ms while nothing waits.
+void raiseReported(tw::_TWarden& TW) {
+  constexpr int kSliceMs = 50, kSlices = 20;
+  for (int slice = 0; slice < kSlices && TW.eventsQueued(); ++slice) platform::forms::waitForMessages(kSliceMs);
 }
 
 std::uint8_t asByte(std::int32_t value) {
@@ -183,6 +191,11 @@ bool LumoTillwarden::Connect() {
       const std::int32_t told = DG_.operations.current()->balance();
       if (told > 0) DG_.operations.told(told);
     }
+    // What the machine reported of the start-up (its state) is raised here:
+    // raised later, it would reach the call's window as a report of its
+    // own operation (a window paying picked pieces greys its buttons at a
+    // state of rest).
+    if (result) raiseReported(*TW_);
     window.unload();
   }
   trace("Connect Fi");

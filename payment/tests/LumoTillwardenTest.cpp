@@ -564,6 +564,29 @@ TEST_F(Operations, AFreshObject) {
   EXPECT_TRUE(till->model().ColorEdit);
 }
 
+// The point of sale's first call pays 5,00 in notes the operator picks: it
+// connects, and what the machine reported of its start-up (its state of
+// rest) reaches no window of the call. The change window, in that mode at
+// rest all along, keeps its "Cancelar", and the operator leaves with it.
+TEST_F(Operations, TheWindowOfTheCallThatConnectsKeepsItsButtons) {
+  setLevel(500, 2, false);
+  const auto window = [] { return shownWindow<Cambio>("Cambio"); };
+  Play play({{[&] { return window() && !till->machine().eventsQueued(); },
+              [&] {
+                EXPECT_TRUE(window()->cmdCancel->isEnabled()) << "Cancelar greyed by the start-up's report";
+                if (window()->cmdCancel->isEnabled())
+                  testing::clickLater(window()->cmdCancel);
+                else
+                  window()->hide();
+              }}});
+  std::int32_t out = -7;
+  EXPECT_TRUE(till->PaySpecific(500, out)) << till->ErrorDescription();
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(till->ErrorCode(), 0);
+  EXPECT_EQ(server.machine().find(500, false)->level, 2);
+}
+
 struct ThreeDecimals : testing::Till {
   static standins::controller::MachineConfig config() {
     auto c = testing::smallMachine();
