@@ -194,6 +194,9 @@ TEST_F(RecordRoad, MoneyPutInWhileTheBoxIsReadIsToldByTheNextSettle) {
       server.machine().setState(wire::kStateAccepting);
       EXPECT_TRUE(server.machine().insert(200, true).ok());
       EXPECT_TRUE(server.machine().insert(100, true).ok());
+      // The person reads the box for 1,5 s, while the client raises what came.
+      const double until = clock.monotonicMs() + 1500;
+      server.waitUntil([&] { return clock.monotonicMs() >= until; }, 20000);
     }
     return int(platform::forms::vbOK);
   });
