@@ -232,11 +232,19 @@ TEST_F(RecordRoad, WhatALeftChargeGaveBackIsNotTold) {
 
 // Two tills on one machine: while till A's charge is open, till B's Charge
 // is refused and began nothing, so B's next call has nothing of its own to
-// settle: no stop for A's sale, no box of A's money.
+// settle: no stop for A's sale, no box of A's money nor of B's last sale.
 TEST_F(RecordRoad, AnotherTillsSaleIsNotThisTillsLeftMoney) {
   connect();
   auto other = std::make_unique<LumoTillwarden>();
   ASSERT_TRUE(other->Connect()) << other->ErrorDescription();
+  {
+    // Till B's own sale first: what B's record holds is its own and ended.
+    testing::Play customer(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(1000, false).ok()); }}});
+    std::int32_t in = -7, out = -7;
+    ASSERT_TRUE(other->Charge(1000, in, out)) << other->ErrorDescription();
+    ASSERT_TRUE(customer.done());
+  }
   std::size_t stops = 0;
   const Call call =
       charge1250({{[&] { return charge() && accepting() && !sent({wire::C_TOTALIZE}).empty(); },
