@@ -58,20 +58,6 @@ struct SettleRoad : testing::ClockedTill {
     if (server.machine().insert(value, true).ok()) leftTook += value;
   }
 
-  // The balances the operator was told, in cents.
-  std::vector<std::int32_t> told() const {
-    std::vector<std::int32_t> amounts;
-    for (const auto& box : boxes) {
-      if (box.rfind(kBalance, 0) != 0) continue;
-      std::string figure = box.substr(kBalance.size());
-      figure = figure.substr(0, figure.find(' '));
-      figure.erase(std::remove(figure.begin(), figure.end(), '.'), figure.end());
-      figure.erase(std::remove(figure.begin(), figure.end(), ','), figure.end());
-      amounts.push_back(std::stoi(figure));
-    }
-    return amounts;
-  }
-
   // The person at the till reads the balance box for 1,5 s, and `meanwhile`
   // happens as it comes up.
   void readBoxesSlowly(std::function<void()> meanwhile) {
@@ -124,7 +110,8 @@ struct SettleRoad : testing::ClockedTill {
       EXPECT_EQ(customerIn, 0) << "the machine took the customer's money with no window";
       in = out = 0;
     }
-    EXPECT_EQ(told(), std::vector<std::int32_t>{leftTook}) << "what the left operation took, told once and whole";
+    EXPECT_EQ(testing::balancesTold(boxes), std::vector<std::int32_t>{leftTook})
+        << "what the left operation took, told once and whole";
     EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000)) << "the machine still runs an operation";
     EXPECT_EQ(held() - heldBefore, leftTook + in - out);
 
@@ -146,13 +133,7 @@ struct SettleRoad : testing::ClockedTill {
 
   // Connected, the charge left stopped with 5,00, the row's scripts fresh.
   void leaveACharge(bool discard) {
-    platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
-      boxes.push_back(box.prompt);
-      if (answers.empty()) return int(platform::forms::vbOK);
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
+    answerInTurn();
     server.clearScripts();
     till->setOnErrorDiscard(discard);
     connect();

@@ -86,14 +86,19 @@ struct Till : Machine {
     servicePorts() = {server.hostPort(), server.officePort()};
     setSeed(true);
     platform::debugout::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    previousAnswerer = platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
+    previousAnswerer = answerInTurn();
+    till = std::make_unique<LumoTillwarden>();
+  }
+  // The message boxes are kept and answered from `answers`; returns the
+  // answerer before.
+  platform::forms::Answerer answerInTurn() {
+    return platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
       boxes.push_back(box.prompt);
       if (answers.empty()) return int(platform::forms::vbOK);
       const int answer = answers.front();
       answers.pop_front();
       return answer;
     });
-    till = std::make_unique<LumoTillwarden>();
   }
   void TearDown() override {
     till.reset();
@@ -146,31 +151,53 @@ struct Till : Machine {
   bool accepting() { return server.machine().state() == wire::kStateAccepting; }
   bool atRest() { return server.machine().state() == wire::kStateAtRest; }
 
-  // Charge 12,50, 5,00 in, given up at the inactivity question (which the
-  // caller has set to come after 1 s) while the machine stands stopped
-  // (state 6) ignoring every stop, silent for 30 s on `clock`: the call ends
-  // with error 35 and the 5,00, and leaves the charge on the machine (the
-  // fixture's, or the one `on` serves).
+  // Charge 12,50, 5,00 in (or `took`), given up at the inactivity question
+  // (which the caller has set to come after 1 s) while the machine stands
+  // stopped (state 6) ignoring every stop, silent for 30 s on `clock`: the
+  // call ends with error 35 and the 5,00, and leaves the charge on the
+  // machine (the fixture's, or the one `on` serves).
   void chargeLeftStopped(testsupport::ManualClock& clock) { chargeLeftStopped(clock, server); }
-  void chargeLeftStopped(testsupport::ManualClock& clock, standins::controller::ControllerServer& on) {
+  void chargeLeftStopped(testsupport::ManualClock& clock, standins::controller::ControllerServer& on,
+                         std::int32_t took = 500) {
     const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
     standins::controller::CashMachine& machine = on.machine();
     answers = {7};
-    Play play({{[&] { return charge() && machine.state() == wire::kStateAccepting; },
-                [&] { ASSERT_TRUE(machine.insert(500, false).ok()); }},
-               {[&] { return charge() && charge()->Introduit == 500; }, [&] { machine.setState(wire::kStateStopped); }},
-               // Its buttons held: the No's stop went out, and the machine stays silent.
-               {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
-                [&] { clock.advance(std::chrono::seconds(30)); }}});
+    Play play(
+        {{[&] { return charge() && machine.state() == wire::kStateAccepting; },
+          [&] {
+            if (took) {
+              ASSERT_TRUE(machine.insert(took, false).ok());
+            }
+          }},
+         {[&] { return charge() && charge()->Introduit == took; }, [&] { machine.setState(wire::kStateStopped); }},
+         // Its buttons held: the No's stop went out, and the machine stays silent.
+         {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
+          [&] { clock.advance(std::chrono::seconds(30)); }}});
     std::int32_t in = -7, out = -7;
     EXPECT_FALSE(till->Charge(1250, in, out));
     EXPECT_TRUE(play.done());
     EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-    EXPECT_EQ(in, 500);
+    EXPECT_EQ(in, took);
     EXPECT_EQ(out, 0);
     EXPECT_EQ(machine.state(), wire::kStateStopped);
   }
 };
+
+// The balances the operator was told in these boxes ("Hay un saldo
+// disponible de 5,00 EUR"), in cents.
+inline std::vector<std::int32_t> balancesTold(const std::vector<std::string>& boxes) {
+  static const std::string balance = "Hay un saldo disponible de ";
+  std::vector<std::int32_t> amounts;
+  for (const auto& box : boxes) {
+    if (box.rfind(balance, 0) != 0) continue;
+    std::string figure = box.substr(balance.size());
+    figure = figure.substr(0, figure.find(' '));
+    std::erase(figure, '.');
+    std::erase(figure, ',');
+    amounts.push_back(std::stoi(figure));
+  }
+  return amounts;
+}
 
 // A till on the euro machine whose time passes only as the test moves it,
 // for the client and the machine alike.
