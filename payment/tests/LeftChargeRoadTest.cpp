@@ -40,7 +40,7 @@ constexpr double kReplyWaitMs = 10000;
 const std::string kRefusedStop = "$9|0|37|Dispositivo ocupado#";
 const std::string kResetIgnored = "$33|1#";
 
-struct OperationRecordRoad : testing::ClockedTill {
+struct LeftChargeRoad : testing::ClockedTill {
   bool lapse = false;  // time runs on while a call waits
   QTimer lapser;
   std::int64_t heldBefore = 0;  // what the machine held before the left charge
@@ -172,7 +172,7 @@ struct OperationRecordRoad : testing::ClockedTill {
 // answers every other command and takes a 2,00 coin 5 s into the call: the
 // call ends within the bound with 35, tells what the machine holds for the
 // left charge, and begins nothing.
-TEST_F(OperationRecordRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
+TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
   const struct {
     const char* name;
     ReplyScript stop;
@@ -203,7 +203,7 @@ TEST_F(OperationRecordRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBou
 // stops, and reports state 6 again every few seconds for two minutes: no
 // such report is a word of the operation settled, so the call ends at the
 // bound, not when the reports stop.
-TEST_F(OperationRecordRoad, AStoppedMachineThatRepeatsItsStateEndsTheSettleAtTheBound) {
+TEST_F(LeftChargeRoad, AStoppedMachineThatRepeatsItsStateEndsTheSettleAtTheBound) {
   for (const int everyMs : {5000, 10000, 25000})
     for (const bool discard : {false, true}) {
       SCOPED_TRACE(std::to_string(everyMs) + " ms apart" + (discard ? ", OnErrorDiscard" : ""));
@@ -227,7 +227,7 @@ TEST_F(OperationRecordRoad, AStoppedMachineThatRepeatsItsStateEndsTheSettleAtThe
 // and the end of that operation comes 1,5 s or 2,5 s after it, or after the
 // next sale's Totalize. The next charge, made as the rest is heard and paid
 // 3 s into its window, is told as it went.
-TEST_F(OperationRecordRoad, ALateEndOfALeftChargeIsNotTheNextSales) {
+TEST_F(LeftChargeRoad, ALateEndOfALeftChargeIsNotTheNextSales) {
   const struct {
     const char* name;
     int lateMs;
@@ -268,7 +268,7 @@ TEST_F(OperationRecordRoad, ALateEndOfALeftChargeIsNotTheNextSales) {
 // the link kept: its next operation is numbered 1 again. The next sale,
 // whose events all carry that number, is told right. The settle runs in the
 // charge itself, or in a call before it that opens no window.
-TEST_F(OperationRecordRoad, ANextOperationNumberedAfreshOnTheSameLinkIsTheSalesOwn) {
+TEST_F(LeftChargeRoad, ANextOperationNumberedAfreshOnTheSameLinkIsTheSalesOwn) {
   const struct {
     const char* name;
     std::function<void(LumoTillwarden&)> before;
@@ -309,7 +309,7 @@ TEST_F(OperationRecordRoad, ANextOperationNumberedAfreshOnTheSameLinkIsTheSalesO
 // machine takes money again, 3,00 more for that charge. The call ends with
 // 35; the next one, whose settle stops the machine and hears the end, tells
 // the operator the whole 8,00, and then sells.
-TEST_F(OperationRecordRoad, MoneyTakenWhileTheBoundsBoxIsUpIsToldByTheNextSettle) {
+TEST_F(LeftChargeRoad, MoneyTakenWhileTheBoundsBoxIsUpIsToldByTheNextSettle) {
   const struct {
     const char* name;
     std::vector<std::int32_t> coins;
@@ -359,7 +359,7 @@ TEST_F(OperationRecordRoad, MoneyTakenWhileTheBoundsBoxIsUpIsToldByTheNextSettle
 // answered or answered 14 s late, and 2,00, 1,00 and 5,00 complete the
 // charge at the machine, which closes it itself and pays 0,50 back: the
 // next settle tells the 12,50 the machine kept.
-TEST_F(OperationRecordRoad, ALeftChargeTheMachineClosesItselfIsToldAsWhatItKept) {
+TEST_F(LeftChargeRoad, ALeftChargeTheMachineClosesItselfIsToldAsWhatItKept) {
   const struct {
     const char* name;
     ReplyScript stop;
@@ -399,7 +399,7 @@ TEST_F(OperationRecordRoad, ALeftChargeTheMachineClosesItselfIsToldAsWhatItKept)
 // nothing and leaves B nothing to settle. B's next call, while A's sale
 // runs, sends no storm of stops, shows B's operator no balance box and
 // waits for nothing of A's; once A's customer has paid, B sells as ever.
-TEST_F(OperationRecordRoad, ASecondTillsRefusedChargeLeavesItNothingToSettle) {
+TEST_F(LeftChargeRoad, ASecondTillsRefusedChargeLeavesItNothingToSettle) {
   const struct {
     const char* name;
     std::function<bool(LumoTillwarden&, std::int32_t&, std::int32_t&)> make;
