@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "payment/core/MachineOperations.h"
 #include "platform/forms/OleColor.h"
 
 namespace tw {
@@ -43,7 +44,10 @@ class DadesGlobals {
   DadesGlobals& operator=(const DadesGlobals&) = delete;
 
   tw::_TWarden* TW = nullptr;  // the machine client, owned by the payment object
-  std::string Coins;           // "1,2,5,10,20,50,100,200"
+  // What the machine's events and the starts of this link said of its
+  // operations, fed by the payment object's OperationFeed.
+  MachineOperations operations;
+  std::string Coins;  // "1,2,5,10,20,50,100,200"
   std::shared_ptr<MultiLanPar> MultiLan;
   std::string MainCC;  // "EUR"; also the resource type of the denomination pictures
   std::string Notes;

@@ -109,6 +109,9 @@ class CashMachine {
   Outcome forceCoinLevel(std::int32_t value, int level, bool add);
   void reset();
   void closeAll();
+  // The controller's board restarted behind its service, the link kept:
+  // it numbers its operations from 1 again.
+  void numberAfresh() { nextOperation_ = 1; }
 
   // --- reads ----------------------------------------------------------
   int state() const { return state_; }

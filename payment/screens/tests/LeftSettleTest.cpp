@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "payment/screens/LeftSettle.h"
+#include "payment/core/Settle.h"
 #include "wire/MachineStates.h"
 
 namespace lumo {
 namespace {
 
-using State = LeftSettle::State;
+using State = Settle::State;
 
 enum class Happening { CallBegins, AcceptsAgain, BalanceReply, OwedStopReply, StopReply, EndFrame, Coin, BoxAnswer };
 
@@ -43,7 +43,7 @@ struct World {
     std::int32_t value;
   };
   std::deque<Event> queue;
-  LeftSettle steps{kNumber, 500};
+  Settle steps{Settle::Kind::Left, {500, 0, {}}};
   bool begun = false;
   bool owedStop = false;  // on the wire
   std::vector<std::int32_t> told;
@@ -59,9 +59,9 @@ struct World {
       const Event event = queue.front();
       queue.pop_front();
       if (event.end)
-        steps.heardEnd(event.value, kNumber);
+        steps.heardEnd(event.value);
       else
-        steps.heardValue(event.value, kNumber);
+        steps.heardIn(event.value);
     }
     look();
   }
@@ -113,7 +113,7 @@ struct World {
     switch (h) {
       case Happening::CallBegins:
         begun = true;
-        steps.begin(discard, state, !queue.empty());
+        steps.begin(discard, state, !queue.empty(), 0);
         break;
       case Happening::AcceptsAgain:
         acceptAgain();
@@ -148,7 +148,7 @@ struct World {
         ++boxesTaken;
         boxUp = false;
         look();
-        steps.told();
+        steps.told(told.back());
         break;
     }
     // Between calls the client raises what it read within a tick.
@@ -181,7 +181,7 @@ struct World {
           break;
         case State::Telling:
           if (!boxUp) {
-            told.push_back(steps.balance());
+            told.push_back(steps.figure());
             boxUp = true;
           }
           if (boxesTaken == 0) {
@@ -191,7 +191,7 @@ struct World {
           }
           boxUp = false;
           look();
-          steps.told();
+          steps.told(told.back());
           break;
         case State::Stopping:
           if (stopsTaken == 0) return;
@@ -212,7 +212,7 @@ World play(const std::array<Happening, 8>& order, bool discard, bool deaf) {
   World w;
   w.discard = discard;
   w.deaf = deaf;
-  w.steps.heardValue(500, kNumber);
+  w.steps.heardIn(500);
   std::vector<Happening> left(order.begin(), order.end());
   for (int guard = 0; guard < 200 && !(w.begun && w.steps.over()); ++guard) {
     w.carryOn();
@@ -232,14 +232,14 @@ World play(const std::array<Happening, 8>& order, bool discard, bool deaf) {
         break;
       case State::Telling:
         w.boxUp = false;
-        w.steps.told();
+        w.steps.told(w.told.back());
         break;
       case State::Stopping:
         w.look();
         w.steps.stopEnded(false);
         break;
       default:
-        w.steps.boundReached();
+        w.steps.at(Settle::kBoundMs);
     }
   }
   return w;
@@ -257,10 +257,6 @@ TEST(LeftSettle, EveryOrderOfWhatMeetsItEndsWithTheOperationOverAndItsBalanceTol
       SCOPED_TRACE("order" + w.trail + (discard ? ", OnErrorDiscard" : ""));
       ASSERT_EQ(w.steps.state(), State::Ended);
       ASSERT_FALSE(w.open) << "the next operation would begin while the left one is open";
-      // An end still to come is told apart by its number.
-      if (w.endPending || !w.queue.empty()) {
-        ASSERT_EQ(w.steps.operation(), kNumber);
-      }
       ASSERT_EQ(w.told, std::vector<std::int32_t>{w.inserted}) << "what it took, told once and whole";
       ASSERT_EQ(w.discardsAfterTheEnd, discard ? 1 : 0);
     }
@@ -278,7 +274,7 @@ TEST(LeftSettle, AMachineDeafToEveryStopEndsTheSettleAtItsBoundWithNothingBegun)
     ASSERT_EQ(w.steps.state(), State::Unended);
     ASSERT_TRUE(w.open);
     ASSERT_EQ(w.told.size(), 1u);
-    ASSERT_EQ(w.told.front(), w.steps.balance());
+    ASSERT_EQ(w.told.front(), w.steps.figure());
     ASSERT_EQ(w.discardsAfterTheEnd, 0) << "a discard was taken for the end";
   } while (std::next_permutation(order.begin(), order.end()));
 }
@@ -293,8 +289,8 @@ TEST(LeftSettle, TheNextSettleTellsAgainOnlyWhatGrew) {
   } rows[] = {{"nothing more", 0, {}}, {"a coin", 200, {700}}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    LeftSettle steps(kNumber, 500);
-    steps.begin(false, wire::kStateAccepting, false);
+    Settle steps(Settle::Kind::Left, {500, 0, {}});
+    steps.begin(false, wire::kStateAccepting, false, 0);
     ASSERT_EQ(steps.state(), State::Reading);
     steps.look(wire::kStateAccepting, false);
     steps.balanceRead(500);
@@ -302,43 +298,27 @@ TEST(LeftSettle, TheNextSettleTellsAgainOnlyWhatGrew) {
     steps.look(wire::kStateAccepting, false);
     steps.stopEnded(true);
     ASSERT_EQ(steps.state(), State::AwaitingEnd);
-    steps.boundReached();
+    steps.at(Settle::kBoundMs);
     ASSERT_EQ(steps.state(), State::Telling);
-    steps.told();
+    const std::int32_t shown = steps.figure();
+    steps.told(shown);
     ASSERT_EQ(steps.state(), State::Unended);
 
-    if (row.coin) steps.heardValue(500 + row.coin, kNumber);
-    steps.begin(false, wire::kStateAccepting, false);
-    steps.look(wire::kStateAccepting, false);
-    steps.balanceRead(std::nullopt);
-    steps.look(wire::kStateAccepting, false);
-    steps.stopEnded(true);
-    steps.heardEnd(500 + row.coin, kNumber);
+    Settle next(Settle::Kind::Left, {500 + row.coin, 0, shown});
+    next.begin(false, wire::kStateAccepting, false, 0);
+    next.look(wire::kStateAccepting, false);
+    next.balanceRead(std::nullopt);
+    next.look(wire::kStateAccepting, false);
+    next.stopEnded(true);
+    next.heardEnd(500 + row.coin);
     std::vector<std::int32_t> told;
-    while (steps.state() == State::Telling) {
-      told.push_back(steps.balance());
-      steps.told();
+    while (next.state() == State::Telling) {
+      told.push_back(next.figure());
+      next.told(next.figure());
     }
     EXPECT_EQ(told, row.told);
-    EXPECT_EQ(steps.state(), State::Ended);
+    EXPECT_EQ(next.state(), State::Ended);
   }
-}
-
-// Another operation's events, told by their number, are not the left one's.
-TEST(LeftSettle, AnotherOperationsEventsAreNotItsOwn) {
-  LeftSettle steps(kNumber, 500);
-  steps.begin(false, wire::kStateAccepting, false);
-  steps.look(wire::kStateAccepting, false);
-  steps.balanceRead(500);
-  steps.look(wire::kStateAccepting, false);
-  steps.stopEnded(true);
-  ASSERT_EQ(steps.state(), State::AwaitingEnd);
-  steps.heardValue(900, kNumber + 1);
-  steps.heardEnd(900, kNumber + 1);
-  EXPECT_EQ(steps.state(), State::AwaitingEnd);
-  EXPECT_EQ(steps.balance(), 500);
-  steps.heardEnd(500, kNumber);
-  EXPECT_EQ(steps.state(), State::Telling);
 }
 
 }  // namespace

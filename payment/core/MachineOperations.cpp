@@ -1,0 +1,143 @@
+#include "payment/core/MachineOperations.h"
+
+#include <algorithm>
+
+namespace lumo {
+
+namespace {
+
+// How many operations of other numbers are remembered: enough for every
+// late event, since the machine runs one operation at a time.
+constexpr std::size_t kRemembered = 16;
+
+}  // namespace
+
+void MachineOperations::linkOpened() {
+  current_.reset();
+  known_.clear();
+  state_ = 0;
+}
+
+void MachineOperations::began(Kind kind) {
+  if (current_) known_.push_back(*current_);
+  if (known_.size() > kRemembered) known_.erase(known_.begin());
+  current_ = Operation{};
+  current_->kind = kind;
+  current_->ours = true;
+}
+
+MachineOperations::Operation* MachineOperations::other(std::uint8_t number) {
+  for (auto it = known_.rbegin(); it != known_.rend(); ++it)
+    if (it->number == number) return &*it;
+  return nullptr;
+}
+
+const MachineOperations::Operation* MachineOperations::other(std::uint8_t number) const {
+  return const_cast<MachineOperations*>(this)->other(number);
+}
+
+MachineOperations::Operation* MachineOperations::owingItsEnd() {
+  const auto owing = [](const Operation& op) { return op.ours && op.ended && !op.endHeard && op.number == 0; };
+  if (current_ && owing(*current_)) return &*current_;
+  for (auto it = known_.rbegin(); it != known_.rend(); ++it)
+    if (owing(*it)) return &*it;
+  return nullptr;
+}
+
+std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperations::place(std::uint8_t number,
+                                                                                            bool isEnd) {
+  Operation* const current = current_ ? &*current_ : nullptr;
+  if (number == 0) return {Whose::Current, current && !current->ended ? current : nullptr};
+  if (current && current->number == number) return {Whose::Current, current};
+  if (Operation* known = other(number)) {
+    // No event of an operation comes after its end, and only its end after
+    // the rest it left: a new operation of ours carrying that number means
+    // the machine counts afresh.
+    const bool afresh = known->ended && (known->endHeard || !isEnd);
+    if (current && !current->ended && current->number == 0 && afresh) {
+      known_.clear();
+      current->number = number;
+      return {Whose::Current, current};
+    }
+    return {known->ours ? Whose::Earlier : Whose::Other, known};
+  }
+  // A number no operation here has: the late end of one taken to have
+  // ended at rest, ...
+  if (Operation* owing = isEnd ? owingItsEnd() : nullptr) {
+    owing->number = number;
+    return {owing == current ? Whose::Current : Whose::Earlier, owing};
+  }
+  // ... the first of the operation we began, or another till's.
+  if (current && !current->ended && current->number == 0) {
+    current->number = number;
+    return {Whose::Current, current};
+  }
+  known_.push_back(Operation{});
+  known_.back().number = number;
+  if (known_.size() > kRemembered) known_.erase(known_.begin());
+  return {Whose::Other, &known_.back()};
+}
+
+MachineOperations::Whose MachineOperations::valueIn(std::int32_t value, std::uint8_t number) {
+  const auto [whose, op] = place(number, false);
+  if (op) op->took = std::max(op->took, value);
+  return whose;
+}
+
+MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::uint8_t number) {
+  const auto [whose, op] = place(number, false);
+  if (op) op->gaveBack = std::max(op->gaveBack, value);
+  return whose;
+}
+
+MachineOperations::Whose MachineOperations::toCashBox(std::int32_t value, std::uint8_t number) {
+  const auto [whose, op] = place(number, false);
+  if (op) op->toCashBox = std::max(op->toCashBox, value);
+  return whose;
+}
+
+MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t value, std::uint8_t number) {
+  const auto [whose, op] = place(number, true);
+  if (!op) return whose;
+  op->ended = op->endHeard = true;
+  op->error = error;
+  switch (op->kind) {
+    case Kind::Takes:
+      op->took = std::max(op->took, value);
+      break;
+    case Kind::Pays:
+      op->gaveBack = std::max(op->gaveBack, value);
+      break;
+    case Kind::Empties:
+      op->toCashBox = std::max(op->toCashBox, value);
+      break;
+  }
+  return whose;
+}
+
+void MachineOperations::state(std::uint8_t machineState) { state_ = machineState; }
+
+void MachineOperations::read(std::int32_t value) {
+  if (current_) current_->took = std::max(current_->took, value);
+}
+
+void MachineOperations::endedAtRest() {
+  if (current_) current_->ended = true;
+}
+
+void MachineOperations::told(std::int32_t figure) {
+  if (current_) current_->told = figure;
+}
+
+MachineOperations::Whose MachineOperations::whose(std::uint8_t number) const {
+  if (number == 0) return Whose::Current;
+  if (current_ && current_->number == number) return Whose::Current;
+  const Operation* known = other(number);
+  return known && known->ours ? Whose::Earlier : Whose::Other;
+}
+
+const MachineOperations::Operation* MachineOperations::current() const { return current_ ? &*current_ : nullptr; }
+
+bool MachineOperations::open() const { return current_ && !current_->ended; }
+
+}  // namespace lumo

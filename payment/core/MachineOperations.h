@@ -1,0 +1,118 @@
+#pragma once
+// What the machine's events and this link's replies say of its operations,
+// kept in one place for every window, settle and wait of the payment
+// object: which operation an event belongs to, whether an operation has
+// ended, what it took and gave back. Plain C++: the binding
+// (payment/windows/OperationFeed.h) feeds it every ValueIN, ValueOUT,
+// ValueToCashBox, Disabled and StateChange the client raises, before any
+// window hears them, and the calls that start an operation tell it when
+// the machine accepted the start.
+//
+// The machine numbers its operations (1 to 254, then 1 again; 0 is no
+// operation's: the client's own end for a frame it could not decode). An
+// operation of this link is the one begun by a start command of ours that
+// the machine accepted; a start refused (37 while another till's operation
+// runs) began nothing. Its number is the first one heard after the start
+// that no operation known here had. An operation no start of ours began
+// (another till's on the same machine) is recorded, so that its late
+// events are known, and is never this link's.
+//
+// The machine counts afresh on a new link (linkOpened forgets every
+// number), and when its controller restarted behind a kept link: the wire
+// shows that only by numbers, as an event of an operation of ours begun
+// and not numbered yet that carries the number of one already ended: its
+// end (Disabled) heard, or, for any event but an end, the machine seen at
+// rest after it. No event of an operation comes after its own end, nor any
+// but its end after the rest it left, so that number is a new operation's,
+// and the older ones are forgotten.
+//
+// An operation of ours may be taken to have ended without its end heard
+// (the machine at rest with nothing queued, after a settle): its Disabled
+// may still be on its way. While its number is not known, the first
+// Disabled heard of a number that no operation here has, before the next
+// operation of ours told its number by a ValueIN, ValueOUT or
+// ValueToCashBox, is that late end and not the next one's.
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace lumo {
+
+class MachineOperations {
+ public:
+  // Whose an event is.
+  enum class Whose {
+    Current,  // of the last operation this link began (also after its end)
+    Earlier,  // of an operation of ours before it, or one we ended unheard
+    Other,    // of an operation this link did not begin (another till's)
+  };
+
+  // What the end's CurrentValue reports: what a charge took in, what a
+  // payment paid out, what an emptying moved to the cash box.
+  enum class Kind { Takes, Pays, Empties };
+
+  struct Operation {
+    Kind kind = Kind::Takes;
+    std::uint8_t number = 0;           // 0 while no event told it
+    bool ours = false;                 // begun by a start of this link
+    bool ended = false;                // its end heard, or taken from the machine's rest
+    bool endHeard = false;             // its Disabled came
+    std::int32_t error = 0;            // its Disabled's ErrorCode
+    std::int32_t took = 0;             // the most its ValueIN events, its end or a read reported
+    std::int32_t gaveBack = 0;         // the most its ValueOUT events reported
+    std::int32_t toCashBox = 0;        // the most its ValueToCashBox events reported
+    std::optional<std::int32_t> told;  // the balance last shown to the operator
+    // What it took less what it gave back.
+    std::int32_t balance() const { return took - gaveBack; }
+  };
+
+  // --- fed by the binding and the start commands ---
+  // A new link is open: nothing of the old one's operations comes on it.
+  void linkOpened();
+  // A start command of this link was accepted: a new operation of ours,
+  // its number not known yet.
+  void began(Kind kind);
+  Whose valueIn(std::int32_t value, std::uint8_t number);
+  Whose valueOut(std::int32_t value, std::uint8_t number);
+  Whose toCashBox(std::int32_t value, std::uint8_t number);
+  Whose end(std::int32_t error, std::int32_t value, std::uint8_t number);
+  // The machine's state as it reports it; 0 ends the link.
+  void state(std::uint8_t machineState);
+  // A read of what the current operation holds (ValueIN of 255).
+  void read(std::int32_t value);
+  // A settle found the current operation over at the machine (at rest with
+  // nothing queued) without hearing its end.
+  void endedAtRest();
+  // The operator was shown `figure` as the current operation's balance.
+  void told(std::int32_t figure);
+
+  // --- asked ---
+  // Whose an event carrying `number` is, as the last one fed said.
+  Whose whose(std::uint8_t number) const;
+  bool isCurrent(std::uint8_t number) const { return whose(number) == Whose::Current; }
+  // The last operation this link began, since the link opened.
+  const Operation* current() const;
+  // An operation of ours is open: begun, and not heard or seen to end.
+  bool open() const;
+  // The machine's state as last reported (0 before the first report).
+  std::uint8_t machineState() const { return state_; }
+
+ private:
+  // Another operation known by `number` than the current one.
+  Operation* other(std::uint8_t number);
+  const Operation* other(std::uint8_t number) const;
+  // An operation of ours taken to have ended, its end not heard nor its
+  // number known.
+  Operation* owingItsEnd();
+  // Whose an event of `number` is and which operation it tells of (none
+  // for 0 with no operation of ours), learning the current operation's
+  // number, the machine's fresh count or another till's operation from it.
+  std::pair<Whose, Operation*> place(std::uint8_t number, bool isEnd);
+
+  std::optional<Operation> current_;
+  std::vector<Operation> known_;  // the others since the link opened, oldest first
+  std::uint8_t state_ = 0;
+};
+
+}  // namespace lumo

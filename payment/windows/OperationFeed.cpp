@@ -1,0 +1,27 @@
+#include "payment/windows/OperationFeed.h"
+
+#include "cashclient/TWardenInterface.h"
+#include "payment/core/MachineOperations.h"
+
+namespace lumo {
+
+OperationFeed::OperationFeed(tw::_TWarden& TW, MachineOperations& record) {
+  using W = tw::_TWarden;
+  // ValueIN, ValueOUT and ValueToCashBox are also the names of methods.
+  using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
+  MachineOperations* const r = &record;
+  connections_ = {
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueIN),
+                       [r](std::int32_t value, std::int32_t, std::uint8_t op) { r->valueIn(value, op); }),
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueOUT),
+                       [r](std::int32_t value, std::int32_t, std::uint8_t op) { r->valueOut(value, op); }),
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueToCashBox),
+                       [r](std::int32_t value, std::int32_t, std::uint8_t op) { r->toCashBox(value, op); }),
+      QObject::connect(&TW, &W::Disabled,
+                       [r](std::int32_t error, const std::string&, std::int32_t value, std::int32_t, std::uint8_t,
+                           std::uint8_t op) { r->end(error, value, op); }),
+      QObject::connect(&TW, &W::StateChange, [r](std::uint8_t state, std::uint8_t) { r->state(state); }),
+  };
+}
+
+}  // namespace lumo
