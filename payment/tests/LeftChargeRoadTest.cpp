@@ -286,16 +286,16 @@ TEST_F(LeftChargeRoad, ANextOperationNumberedAfreshOnTheSameLinkIsTheSalesOwn) {
       for (const bool discard : {false, true}) {
         SCOPED_TRACE(std::string(settle.name) + ", paid " + std::to_string(payAfterMs) + " ms in" +
                      (discard ? ", OnErrorDiscard" : ""));
+        server.machine().numberAfresh();
         leaveACharge(discard);
-        const int left = server.machine().operation().number;
         // The machine takes money again and ends the charge at the owed stop.
         server.machine().setState(wire::kStateAccepting);
         ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
-        server.machine().numberOperationsFrom(left);
+        server.machine().numberAfresh();
         settle.before(*till);
         std::int32_t customerIn = 0;
         const Call call = sell({customerPays(customerIn, payAfterMs)});
-        EXPECT_EQ(server.machine().operation().number, left) << "the sale was not numbered afresh";
+        EXPECT_EQ(server.machine().operation().number, 1) << "the sale was not numbered afresh";
         EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
         expectTheSaleToldAsItWent(call, customerIn);
         EXPECT_EQ(call.in, 2000);

@@ -64,9 +64,6 @@ class CashMachine {
   void pushWarning(int code, const std::string& text);
   // Moves to any state and reports it ("$106").
   void setState(int state);
-  // The next operation is numbered `next`, as a controller board that
-  // restarted behind its service, the link kept, numbers afresh.
-  void numberOperationsFrom(int next) { nextOperation_ = next; }
   // Notes of these values stop for the operator's decision ("$105").
   void setProtectedNotes(std::set<std::int32_t> values) { protectedNotes_ = std::move(values); }
   const std::set<std::int32_t>& protectedNotes() const { return protectedNotes_; }

@@ -15,7 +15,7 @@ const char* kHelp =
     "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
     "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | reset | "
     "hang | reply <code> late <ms>|none|lost|close|reset|bytes <bytes>|burst | silent on|off | "
-    "event <code> late <ms> | restate <ms> | renumber <n> | wait <ms> | "
+    "event <code> late <ms> | restate <ms> | renumber | wait <ms> | "
     "await state <n> | await command <code> | await commands <code> <n> | await event <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
@@ -180,9 +180,7 @@ void CustomerConsole::run(const std::string& line) {
     if (!(in >> a) || a < 0) return bad();
     server_.repeatState(static_cast<int>(a));
   } else if (word == "renumber") {
-    // The machine's numbers are a byte; 0 is no operation.
-    if (!(in >> a) || a < 1 || a > 254) return bad();
-    machine.numberOperationsFrom(static_cast<int>(a));
+    machine.numberAfresh();
   } else if (word == "wait") {
     if (!(in >> a) || a < 0) return bad();
     held_ = true;

@@ -41,8 +41,8 @@
 //                            of an operation 1,5 s after the rest it left)
 //   restate <ms>             the machine reports its state again every <ms> (0: no more), as a
 //                            controller that chatters
-//   renumber <n>             the machine's next operation is numbered n, as a controller board that
-//                            restarted behind its service while the link stayed up
+//   renumber                 the machine numbers its operations from 1 again, as a controller board
+//                            that restarted behind its service while the link stayed up
 //   wait <ms>                holds the next lines for that long
 //   await state <n>          holds the next lines until the machine is in state n
 //   await command <code>     holds the next lines until a command of that code arrives

@@ -396,18 +396,19 @@ TEST_F(CustomerConsoleTest, PlaysALateEndAChatteringStateAndFreshNumbers) {
   server.timeline().advance(1500);
   EXPECT_EQ(client.frame(), "$100|0||200|200|1|1#");
 
-  // The next operation is numbered 1 again, and its end comes at once.
-  console.feed("renumber 1");
-  client.send("$42|200|1#");
-  client.frame();
-  client.frame();
-  console.feed("coin 200");
-  client.frame();
-  client.frame();
-  EXPECT_EQ(client.frame(), "$100|0||200|200|1|1#");
+  // A second charge, numbered 2; then the machine numbers afresh.
+  for (const char* renumber : {"", "renumber"}) {
+    console.feed(renumber);
+    client.send("$42|200|1#");
+    client.frame();
+    client.frame();
+    console.feed("coin 200");
+    client.frame();
+    client.frame();
+    EXPECT_EQ(client.frame(), *renumber ? "$100|0||200|200|1|1#" : "$100|0||200|200|1|2#");
+  }
 
-  for (const char* bad :
-       {"event 100", "event 100 soon 5", "event 100 late -1", "restate", "restate -5", "renumber 0", "renumber 255"}) {
+  for (const char* bad : {"event 100", "event 100 soon 5", "event 100 late -1", "restate", "restate -5"}) {
     console.feed(bad);
     EXPECT_EQ(out.back().substr(0, 16), "usage error in \"") << bad;
   }
