@@ -134,6 +134,25 @@ struct LeftChargeRoad : testing::ClockedTill {
     lines.clear();
   }
 
+  // Till B (the payment object, OnErrorDiscard as `discard`) connected, and
+  // till A (a client link of its own) with a charge of 20,00 open, heard by
+  // B's client.
+  void aChargeOnTheOtherTill(tw::TWarden& a, bool discard) {
+    server.clearScripts();
+    server.machine().reset();
+    till = std::make_unique<LumoTillwarden>();
+    answerInTurn();
+    till->setOnErrorDiscard(discard);
+    connect();
+    heldBefore = held();
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+    ASSERT_TRUE(server.waitUntil([&] { return accepting() && till->machine().State() == wire::kStateAccepting; }));
+    boxes.clear();
+  }
+
   // A charge of 12,50 told True took the customer's money, made the sale
   // and gave the rest back, as the machine's own count of that operation
   // says; one told False took nothing of the customer's.
@@ -415,19 +434,8 @@ TEST_F(LeftChargeRoad, ASecondTillsRefusedChargeLeavesItNothingToSettle) {
   for (const auto& call : calls)
     for (const bool discard : {false, true}) {
       SCOPED_TRACE(std::string(call.name) + (discard ? ", OnErrorDiscard" : ""));
-      server.clearScripts();
-      server.machine().reset();
-      till = std::make_unique<LumoTillwarden>();
-      answerInTurn();
-      till->setOnErrorDiscard(discard);
-      connect();
-      heldBefore = held();
       tw::TWarden a;
-      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-          << a.ErrorDescription();
-      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
-      ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
-      ASSERT_TRUE(server.waitUntil([&] { return accepting() && till->machine().State() == wire::kStateAccepting; }));
+      aChargeOnTheOtherTill(a, discard);
       const int aSale = server.machine().operation().number;
 
       const Call refused = sell();
@@ -459,8 +467,37 @@ TEST_F(LeftChargeRoad, ASecondTillsRefusedChargeLeavesItNothingToSettle) {
         ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
         EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's sale";
       }
-      ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+      // B's client has heard A's sale end.
+      ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+      server.waitUntil([] { return false; }, 100);
       expectTheNextSaleItsOwn(2000 + (next.result ? next.in - next.out : 0));
+      till->Disconnect();
+    }
+}
+
+// Till A's sale ends just as till B's charge begins: B's call comes before
+// B's client has raised A's end, or A's end comes 1,5 s behind the rest it
+// left, inside B's window. None of it is B's sale's, whose customer pays
+// 3 s into the window: B's charge is told as it went.
+TEST_F(LeftChargeRoad, AnotherTillsEndAsTheChargeBeginsIsNotItsOwn) {
+  const struct {
+    const char* name;
+    int lateMs;
+  } ends[] = {{"A's end heard as B's call runs", 0}, {"A's end 1,5 s behind its rest", 1500}};
+  for (const auto& end : ends)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(end.name) + (discard ? ", OnErrorDiscard" : ""));
+      tw::TWarden a;
+      aChargeOnTheOtherTill(a, discard);
+      if (end.lateMs) server.delayEvents(wire::E_DISABLED, end.lateMs);
+      ASSERT_TRUE(server.machine().insert(2000, false).ok());
+      ASSERT_TRUE(atRest()) << "A's sale did not end";
+      std::int32_t customerIn = 0;
+      const Call call = sell({customerPays(customerIn, 3000)});
+      EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      expectTheSaleToldAsItWent(call, customerIn);
+      EXPECT_TRUE(balancesTold(boxes).empty()) << "B was told A's money: " << boxes.front();
+      EXPECT_EQ(held() - heldBefore, 2000 + 1250);
       till->Disconnect();
     }
 }
