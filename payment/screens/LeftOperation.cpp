@@ -89,6 +89,12 @@ void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function
 bool LeftOperation::settle(bool discard) {
   if (!left_) return true;
   MachineOperations& record = DG_.operations;
+  // A new link forgets the numbers, and the reconnection tells what the
+  // machine holds.
+  if (!record.current()) {
+    forget();
+    return true;
+  }
   const MachineOperations::Operation& operation = *record.current();
   Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told, operation.endHeard});
   if (owedStop_) steps.owedStopSent();

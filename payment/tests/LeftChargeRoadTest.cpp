@@ -28,7 +28,6 @@ namespace lumo {
 namespace {
 
 using standins::controller::ReplyScript;
-using testing::balancesTold;
 using testing::Step;
 
 // The longest the settle of a left operation may take without a word of
@@ -182,7 +181,7 @@ struct LeftChargeRoad : testing::ClockedTill {
     EXPECT_EQ(next.out, 750);
     EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000));
     EXPECT_EQ(held() - heldBefore, keptSinceTheLeftCharge + 1250);
-    EXPECT_TRUE(balancesTold(boxes).empty()) << "a balance told again: " << boxes.front();
+    EXPECT_TRUE(balancesTold().empty()) << "a balance told again: " << boxes.front();
   }
 };
 
@@ -211,7 +210,7 @@ TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
       EXPECT_FALSE(call.result);
       EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
       EXPECT_LE(call.tookMs, kBoundMs + kReplyWaitMs) << "the settle went on past its bound";
-      EXPECT_EQ(balancesTold(boxes), std::vector<std::int32_t>{700});
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{700});
       EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "a sale begun while the left charge runs";
       EXPECT_EQ(server.machine().operation().inserted, 700);
       till->Disconnect();
@@ -234,7 +233,7 @@ TEST_F(LeftChargeRoad, AStoppedMachineThatRepeatsItsStateEndsTheSettleAtTheBound
       EXPECT_FALSE(call.result);
       EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
       EXPECT_LE(call.tookMs, kBoundMs + kReplyWaitMs) << "the reports kept the bound away";
-      EXPECT_EQ(balancesTold(boxes), std::vector<std::int32_t>{500});
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
       EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty());
       server.repeatState(0);
       till->Disconnect();
@@ -274,9 +273,9 @@ TEST_F(LeftChargeRoad, ALateEndOfALeftChargeIsNotTheNextSales) {
         const Call call = sell(std::move(steps));
         expectTheSaleToldAsItWent(call, customerIn);
         if (took)
-          EXPECT_EQ(balancesTold(boxes), std::vector<std::int32_t>{took});
+          EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{took});
         else
-          EXPECT_TRUE(balancesTold(boxes).empty()) << boxes.front();
+          EXPECT_TRUE(balancesTold().empty()) << boxes.front();
         expectTheNextSaleItsOwn(took + (call.result ? 1250 : 0));
         till->Disconnect();
       }
@@ -318,7 +317,7 @@ TEST_F(LeftChargeRoad, ANextOperationNumberedAfreshOnTheSameLinkIsTheSalesOwn) {
         EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
         expectTheSaleToldAsItWent(call, customerIn);
         EXPECT_EQ(call.in, 2000);
-        EXPECT_EQ(balancesTold(boxes), std::vector<std::int32_t>{500});
+        EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
         till->Disconnect();
       }
 }
@@ -346,7 +345,7 @@ TEST_F(LeftChargeRoad, MoneyTakenWhileTheBoundsBoxIsUpIsToldByTheNextSettle) {
       server.script(wire::C_RESET, ReplyScript::answer(kResetIgnored));
       platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
         boxes.push_back(box.prompt);
-        if (balancesTold({box.prompt}).empty()) return int(platform::forms::vbOK);
+        if (box.prompt.rfind("Hay un saldo disponible de ", 0) != 0) return int(platform::forms::vbOK);
         if (server.machine().state() == wire::kStateStopped) {
           server.machine().setState(wire::kStateAccepting);
           for (const std::int32_t coin : read.coins)
@@ -359,13 +358,13 @@ TEST_F(LeftChargeRoad, MoneyTakenWhileTheBoundsBoxIsUpIsToldByTheNextSettle) {
       const Call first = sell();
       EXPECT_FALSE(first.result);
       EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-      EXPECT_EQ(balancesTold(boxes), std::vector<std::int32_t>{500});
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
       ASSERT_GT(leftTook, 500) << "no money came while the box was up";
 
       boxes.clear();
       std::int32_t customerIn = 0;
       const Call second = sell({customerPays(customerIn)});
-      EXPECT_EQ(balancesTold(boxes), std::vector<std::int32_t>{leftTook})
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{leftTook})
           << "what came while the box was up was told by no box";
       expectTheSaleToldAsItWent(second, customerIn);
       EXPECT_TRUE(second.result) << till->ErrorCode() << " " << till->ErrorDescription();
@@ -405,7 +404,7 @@ TEST_F(LeftChargeRoad, ALeftChargeTheMachineClosesItselfIsToldAsWhatItKept) {
         pass(1000);
         std::int32_t customerIn = 0;
         const Call call = sell({customerPays(customerIn)});
-        EXPECT_EQ(balancesTold(boxes), std::vector<std::int32_t>{1250}) << "not what the machine kept";
+        EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{1250}) << "not what the machine kept";
         EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
         expectTheSaleToldAsItWent(call, customerIn);
         EXPECT_EQ(held() - heldBefore, 1250 + 1250);
@@ -459,7 +458,7 @@ TEST_F(LeftChargeRoad, ASecondTillsRefusedChargeLeavesItNothingToSettle) {
       EXPECT_FALSE(next.result);
       EXPECT_EQ(next.out, 0);
       EXPECT_LE(sent({wire::C_DISABLE}).size(), 2u) << "a storm of stops";
-      EXPECT_TRUE(balancesTold(boxes).empty()) << "B was told A's money: " << boxes.front();
+      EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
       if (!aPaid) {
         EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aSale)
             << "B's call ended A's sale";
@@ -496,7 +495,7 @@ TEST_F(LeftChargeRoad, AnotherTillsEndAsTheChargeBeginsIsNotItsOwn) {
       const Call call = sell({customerPays(customerIn, 3000)});
       EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
       expectTheSaleToldAsItWent(call, customerIn);
-      EXPECT_TRUE(balancesTold(boxes).empty()) << "B was told A's money: " << boxes.front();
+      EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
       EXPECT_EQ(held() - heldBefore, 2000 + 1250);
       till->Disconnect();
     }

@@ -32,19 +32,12 @@ using standins::controller::ReplyScript;
 const std::string kBalance = "Hay un saldo disponible de ";
 
 struct SettleRoad : testing::ClockedTill {
-  bool lapse = false;  // time runs on while the call waits
-  QTimer lapser;
   std::int32_t leftTook = 500;  // what the machine took into the left operation
   std::int32_t customerIn = 0;  // what the next customer put in
 
   void SetUp() override {
     ClockedTill::SetUp();
     server.timeline().setManual(true);
-    lapser.setInterval(2);
-    QObject::connect(&lapser, &QTimer::timeout, [this] {
-      if (lapse) pass(50);
-    });
-    lapser.start();
   }
 
   // The machine takes money again for the operation left stopped; once that
@@ -110,7 +103,7 @@ struct SettleRoad : testing::ClockedTill {
       EXPECT_EQ(customerIn, 0) << "the machine took the customer's money with no window";
       in = out = 0;
     }
-    EXPECT_EQ(testing::balancesTold(boxes), std::vector<std::int32_t>{leftTook})
+    EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{leftTook})
         << "what the left operation took, told once and whole";
     EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000)) << "the machine still runs an operation";
     EXPECT_EQ(held() - heldBefore, leftTook + in - out);

@@ -151,53 +151,51 @@ struct Till : Machine {
   bool accepting() { return server.machine().state() == wire::kStateAccepting; }
   bool atRest() { return server.machine().state() == wire::kStateAtRest; }
 
-  // Charge 12,50, 5,00 in (or `took`), given up at the inactivity question
-  // (which the caller has set to come after 1 s) while the machine stands
-  // stopped (state 6) ignoring every stop, silent for 30 s on `clock`: the
-  // call ends with error 35 and the 5,00, and leaves the charge on the
-  // machine (the fixture's, or the one `on` serves).
-  void chargeLeftStopped(testsupport::ManualClock& clock) { chargeLeftStopped(clock, server); }
+  // Charge 12,50, 5,00 in, given up at the inactivity question (which the
+  // caller has set to come after 1 s) while the machine stands stopped
+  // (state 6) ignoring every stop, silent for 30 s on `clock`: the call ends
+  // with error 35 and the 5,00 (or with nothing in: `put` 0), and leaves the
+  // charge on the machine (the fixture's, or the one `on` serves).
+  void chargeLeftStopped(testsupport::ManualClock& clock, std::int32_t put = 500) {
+    chargeLeftStopped(clock, server, put);
+  }
   void chargeLeftStopped(testsupport::ManualClock& clock, standins::controller::ControllerServer& on,
-                         std::int32_t took = 500) {
+                         std::int32_t put = 500) {
     const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
     standins::controller::CashMachine& machine = on.machine();
     answers = {7};
-    Play play(
-        {{[&] { return charge() && machine.state() == wire::kStateAccepting; },
-          [&] {
-            if (took) {
-              ASSERT_TRUE(machine.insert(took, false).ok());
-            }
-          }},
-         {[&] { return charge() && charge()->Introduit == took; }, [&] { machine.setState(wire::kStateStopped); }},
-         // Its buttons held: the No's stop went out, and the machine stays silent.
-         {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
-          [&] { clock.advance(std::chrono::seconds(30)); }}});
+    Play play({{[&] { return charge() && machine.state() == wire::kStateAccepting; },
+                [&] {
+                  if (put > 0) ASSERT_TRUE(machine.insert(put, false).ok());
+                }},
+               {[&] { return charge() && charge()->Introduit == put; }, [&] { machine.setState(wire::kStateStopped); }},
+               // Its buttons held: the No's stop went out, and the machine stays silent.
+               {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
+                [&] { clock.advance(std::chrono::seconds(30)); }}});
     std::int32_t in = -7, out = -7;
     EXPECT_FALSE(till->Charge(1250, in, out));
     EXPECT_TRUE(play.done());
     EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-    EXPECT_EQ(in, took);
+    EXPECT_EQ(in, put);
     EXPECT_EQ(out, 0);
     EXPECT_EQ(machine.state(), wire::kStateStopped);
   }
-};
 
-// The balances the operator was told in these boxes ("Hay un saldo
-// disponible de 5,00 EUR"), in cents.
-inline std::vector<std::int32_t> balancesTold(const std::vector<std::string>& boxes) {
-  static const std::string balance = "Hay un saldo disponible de ";
-  std::vector<std::int32_t> amounts;
-  for (const auto& box : boxes) {
-    if (box.rfind(balance, 0) != 0) continue;
-    std::string figure = box.substr(balance.size());
-    figure = figure.substr(0, figure.find(' '));
-    std::erase(figure, '.');
-    std::erase(figure, ',');
-    amounts.push_back(std::stoi(figure));
+  // The balances the operator was told ("Hay un saldo disponible de"), in cents.
+  std::vector<std::int32_t> balancesTold() const {
+    static const std::string balance = "Hay un saldo disponible de ";
+    std::vector<std::int32_t> amounts;
+    for (const auto& box : boxes) {
+      if (box.rfind(balance, 0) != 0) continue;
+      std::string figure = box.substr(balance.size());
+      figure = figure.substr(0, figure.find(' '));
+      std::erase(figure, '.');
+      std::erase(figure, ',');
+      amounts.push_back(std::stoi(figure));
+    }
+    return amounts;
   }
-  return amounts;
-}
+};
 
 // A till on the euro machine whose time passes only as the test moves it,
 // for the client and the machine alike.
@@ -205,6 +203,17 @@ struct ClockedTill : Till {
   ClockedTill() : Till(standins::controller::MachineConfig::euro()) {}
 
   testsupport::ManualClock clock;
+  bool lapse = false;  // time runs on while a call waits: 50 ms every 2 ms
+  QTimer lapser;
+
+  void SetUp() override {
+    Till::SetUp();
+    lapser.setInterval(2);
+    QObject::connect(&lapser, &QTimer::timeout, [this] {
+      if (lapse) pass(50);
+    });
+    lapser.start();
+  }
 
   void pass(int ms) {
     clock.advance(std::chrono::milliseconds(ms));
