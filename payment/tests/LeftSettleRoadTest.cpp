@@ -126,13 +126,7 @@ struct SettleRoad : testing::ClockedTill {
 
   // Connected, the charge left stopped with 5,00, the row's scripts fresh.
   void leaveACharge(bool discard) {
-    platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
-      boxes.push_back(box.prompt);
-      if (answers.empty()) return int(platform::forms::vbOK);
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
+    answerInTurn();
     server.clearScripts();
     till->setOnErrorDiscard(discard);
     connect();

@@ -86,14 +86,19 @@ struct Till : Machine {
     servicePorts() = {server.hostPort(), server.officePort()};
     setSeed(true);
     platform::debugout::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    previousAnswerer = platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
+    previousAnswerer = answerInTurn();
+    till = std::make_unique<LumoTillwarden>();
+  }
+  // The message boxes are kept and answered from `answers`; returns the
+  // answerer before.
+  platform::forms::Answerer answerInTurn() {
+    return platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
       boxes.push_back(box.prompt);
       if (answers.empty()) return int(platform::forms::vbOK);
       const int answer = answers.front();
       answers.pop_front();
       return answer;
     });
-    till = std::make_unique<LumoTillwarden>();
   }
   void TearDown() override {
     till.reset();
