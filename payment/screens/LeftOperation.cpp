@@ -55,8 +55,9 @@ void LeftOperation::heard(void (Settle::*word)(std::int32_t), std::int32_t value
 }
 
 void LeftOperation::stateChanged(std::uint8_t CurrentState) {
-  // While a call settles, its steps act on what the machine does.
-  if (steps_) return;
+  // While a call settles, its steps act on what the machine does, as it
+  // was raised: a machine that stood stopped during a stop's reply ignored it.
+  if (steps_) return steps_->look(CurrentState, DG_.TW->eventsQueued());
   if (CurrentState == wire::kStateOff) return forget();
   if (CurrentState == wire::kStateAccepting && !owedStop_) stopUnawaited();
 }
@@ -89,6 +90,12 @@ void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function
 bool LeftOperation::settle(bool discard) {
   if (!left_) return true;
   MachineOperations& record = DG_.operations;
+  // A new link forgets the numbers, and the reconnection tells what the
+  // machine holds.
+  if (!record.current()) {
+    forget();
+    return true;
+  }
   const MachineOperations::Operation& operation = *record.current();
   Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told, operation.endHeard});
   if (owedStop_) steps.owedStopSent();

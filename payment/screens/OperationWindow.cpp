@@ -271,7 +271,7 @@ void OperationWindow::settle() {
   const MachineOperations::Operation* operation = DG->operations.current();
   steps_.emplace(Settle::Kind::Stopped,
                  Settle::Known{operation ? operation->took : 0, operation ? operation->gaveBack : 0, {}});
-  steps_->begin(false, TW->State(), true, platform::clock::monotonicMs());
+  steps_->begin(false, TW->State(), TW->eventsQueued(), platform::clock::monotonicMs());
   settle_->start();
 }
 
@@ -286,11 +286,9 @@ void OperationWindow::heardWhileSettling() {
 void OperationWindow::lookWhileSettling(bool quiet, std::optional<std::uint8_t> raised) {
   if (!steps_) return;
   steps_->at(platform::clock::monotonicMs());
-  // Read and not raised yet, or raised within the second: the end may
-  // still come, and the state read is already the one after it. A state
-  // change is looked at as it was raised: the machine may have stood
-  // stopped (and ignored the stop) on its way to the state read.
-  steps_->look(raised.value_or(TW->State()), !quiet || TW->eventsQueued());
+  // A state change is looked at as it was raised: the machine may have
+  // stood stopped (and ignored the stop) on its way to the state read.
+  steps_->look(raised.value_or(TW->State()), TW->eventsQueued(), quiet);
 }
 
 void OperationWindow::carryOutSettle() {

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -29,35 +28,13 @@ using standins::controller::ReplyScript;
 const std::string kBalance = "Hay un saldo disponible de ";
 
 struct RecordRoad : testing::ClockedTill {
-  bool lapse = false;
-  QTimer lapser;
-
   void SetUp() override {
     ClockedTill::SetUp();
     server.timeline().setManual(true);
-    lapser.setInterval(2);
-    QObject::connect(&lapser, &QTimer::timeout, [this] {
-      if (lapse) pass(50);
-    });
-    lapser.start();
   }
   void TearDown() override {
     lapse = false;
     ClockedTill::TearDown();
-  }
-
-  // The balances the operator was told, in cents.
-  std::vector<std::int32_t> told() const {
-    std::vector<std::int32_t> amounts;
-    for (const auto& box : boxes) {
-      if (box.rfind(kBalance, 0) != 0) continue;
-      std::string figure = box.substr(kBalance.size());
-      figure = figure.substr(0, figure.find(' '));
-      figure.erase(std::remove(figure.begin(), figure.end(), '.'), figure.end());
-      figure.erase(std::remove(figure.begin(), figure.end(), ','), figure.end());
-      amounts.push_back(std::stoi(figure));
-    }
-    return amounts;
   }
 
   // The machine deaf to every stop, discard and Reset: each is answered
@@ -72,20 +49,7 @@ struct RecordRoad : testing::ClockedTill {
   void leave(std::int32_t put) {
     connect();
     till->model().setTiempoAbort(1);
-    if (put == 500) {
-      chargeLeftStopped(clock);
-    } else {
-      answers = {7};
-      testing::Play play(
-          {{[&] { return charge() && accepting(); }, [&] { server.machine().setState(wire::kStateStopped); }},
-           {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
-            [&] { clock.advance(std::chrono::seconds(30)); }}});
-      std::int32_t in = -7, out = -7;
-      EXPECT_FALSE(till->Charge(1250, in, out));
-      EXPECT_TRUE(play.done());
-      EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-      EXPECT_EQ(in, 0);
-    }
+    chargeLeftStopped(clock, put);
     till->model().setTiempoAbort(0);
     boxes.clear();
   }
@@ -162,7 +126,7 @@ TEST_F(RecordRoad, AStopNeverAnsweredOrRefusedEndsTheSettleAtItsBound) {
       EXPECT_FALSE(call.result);
       EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
       EXPECT_LE(sent({wire::C_DISABLE}).size(), 8u) << "a stop sent again and again";
-      EXPECT_EQ(told(), std::vector<std::int32_t>{500});
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
     }
 }
 
@@ -179,7 +143,7 @@ TEST_F(RecordRoad, AMachineRepeatingItsStateDoesNotKeepTheBoundAway) {
   EXPECT_FALSE(call.result);
   EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
   EXPECT_LT(call.tookMs, 45000) << "the repeated state kept the bound away";
-  EXPECT_EQ(told(), std::vector<std::int32_t>{500});
+  EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
 }
 
 // A charge left with nothing in; the owed stop is accepted, the machine
@@ -203,7 +167,7 @@ TEST_F(RecordRoad, ALeftChargesLateEndIsNotTheNextOnes) {
         }},
        {[&] { return pushed.elapsed() >= 300; }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
   expectASaleOf20(call);
-  EXPECT_TRUE(told().empty());
+  EXPECT_TRUE(balancesTold().empty());
 }
 
 // The controller's board restarts behind the kept link after a charge was
@@ -215,7 +179,7 @@ TEST_F(RecordRoad, AControllerThatNumbersAfreshKeepsTheNextSaleItsOwn) {
   const Call call = charge1250({customerPays20()});
   EXPECT_EQ(server.machine().operation().number, 1);
   expectASaleOf20(call);
-  EXPECT_EQ(told(), std::vector<std::int32_t>{500});
+  EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
 }
 
 // The left charge does not end within the bound; while the balance box is
@@ -226,10 +190,13 @@ TEST_F(RecordRoad, MoneyPutInWhileTheBoxIsReadIsToldByTheNextSettle) {
   deaf();
   platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
     boxes.push_back(box.prompt);
-    if (box.prompt.rfind(kBalance, 0) == 0 && told().size() == 1) {
+    if (box.prompt.rfind(kBalance, 0) == 0 && balancesTold().size() == 1) {
       server.machine().setState(wire::kStateAccepting);
       EXPECT_TRUE(server.machine().insert(200, true).ok());
       EXPECT_TRUE(server.machine().insert(100, true).ok());
+      // The person reads the box for 1,5 s, while the client raises what came.
+      const double until = clock.monotonicMs() + 1500;
+      server.waitUntil([&] { return clock.monotonicMs() >= until; }, 20000);
     }
     return int(platform::forms::vbOK);
   });
@@ -241,7 +208,7 @@ TEST_F(RecordRoad, MoneyPutInWhileTheBoxIsReadIsToldByTheNextSettle) {
   server.clearScripts();
   const Call next = charge1250({customerPays20()});
   expectASaleOf20(next);
-  EXPECT_EQ(told(), (std::vector<std::int32_t>{500, 800}));
+  EXPECT_EQ(balancesTold(), (std::vector<std::int32_t>{500, 800}));
 }
 
 // A charge left with 5,00 that later coins complete: the machine closes it
@@ -260,16 +227,24 @@ TEST_F(RecordRoad, WhatALeftChargeGaveBackIsNotTold) {
   server.clearScripts();
   const Call call = charge1250({customerPays20()});
   expectASaleOf20(call);
-  EXPECT_EQ(told(), std::vector<std::int32_t>{1250});
+  EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{1250});
 }
 
 // Two tills on one machine: while till A's charge is open, till B's Charge
 // is refused and began nothing, so B's next call has nothing of its own to
-// settle: no stop for A's sale, no box of A's money.
+// settle: no stop for A's sale, no box of A's money nor of B's last sale.
 TEST_F(RecordRoad, AnotherTillsSaleIsNotThisTillsLeftMoney) {
   connect();
   auto other = std::make_unique<LumoTillwarden>();
   ASSERT_TRUE(other->Connect()) << other->ErrorDescription();
+  {
+    // Till B's own sale first: what B's record holds is its own and ended.
+    testing::Play customer(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(1000, false).ok()); }}});
+    std::int32_t in = -7, out = -7;
+    ASSERT_TRUE(other->Charge(1000, in, out)) << other->ErrorDescription();
+    ASSERT_TRUE(customer.done());
+  }
   std::size_t stops = 0;
   const Call call =
       charge1250({{[&] { return charge() && accepting() && !sent({wire::C_TOTALIZE}).empty(); },
@@ -287,7 +262,7 @@ TEST_F(RecordRoad, AnotherTillsSaleIsNotThisTillsLeftMoney) {
   EXPECT_EQ(call.in, 2500);
   EXPECT_EQ(call.out, 1250);
   EXPECT_EQ(stops, 0u) << "till B stopped till A's sale";
-  EXPECT_TRUE(told().empty()) << "till B told till A's money as its own";
+  EXPECT_TRUE(balancesTold().empty()) << "till B told till A's money as its own";
   other.reset();
 }
 

@@ -159,6 +159,9 @@ class CashMachine {
 
   void send(int code, const std::vector<std::string>& fields);
   void changeState(int state);
+  // The work a reply leaves for the operation open now, done only while
+  // that operation is still open.
+  std::function<void()> whileOpen(std::function<void()> work);
   void openOperation(std::int32_t target, bool autoClose);
   void accept(Denomination& d);
   void closeCharge();
