@@ -143,6 +143,9 @@ struct LeftChargeRoad : testing::ClockedTill {
     answerInTurn();
     till->setOnErrorDiscard(discard);
     connect();
+    // Till B's own sale first: what B knows of its own operations is one ended.
+    heldBefore = held();
+    expectTheNextSaleItsOwn(0);
     heldBefore = held();
     ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
         << a.ErrorDescription();
