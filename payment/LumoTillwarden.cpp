@@ -159,8 +159,8 @@ bool LumoTillwarden::Connect() {
   }
   // An operation of ours still open when the old link ended (lost under
   // its window or under its settle).
-  const MachineOperations::Operation* before = DG_.operations.open() ? DG_.operations.current() : nullptr;
-  const std::optional<MachineOperations::Kind> leftOpen = before ? std::optional(before->kind) : std::nullopt;
+  const std::optional<MachineOperations::Operation> leftOpen =
+      DG_.operations.open() ? std::optional(*DG_.operations.current()) : std::nullopt;
   bool result = false;
   {
     FlagScope busy(Busy);
@@ -186,7 +186,7 @@ bool LumoTillwarden::Connect() {
     // not read by that operation's window as its own. The connection told
     // the balance it holds, from the same read.
     if (result && leftOpen && TW_->State() == wire::kStateStopped) {
-      DG_.operations.began(*leftOpen);
+      DG_.operations.began(leftOpen->kind, leftOpen->target);
       left_.windowReturned();
       const std::int32_t told = DG_.operations.current()->balance();
       if (told > 0) DG_.operations.told(told);
