@@ -1,0 +1,163 @@
+#pragma once
+// A cash machine holding a charge that a money window left open, and the
+// link to it as the client library meets it, for the settle's model test.
+// The machine keeps its own totals, what it truly took and gave back, so
+// that a settle is judged against what happened and not against what it
+// was told. Every way the machine, its controller or the link may go is a
+// choice of the search (ModelSearch.h), within a budget of each kind, so
+// that every run ends (Budget):
+// - it accepts again (6 to 2), stops on its own (2 to 6), takes coins,
+//   closes the charge itself with change given back, re-reports its
+//   state, loses its link;
+// - it answers the first stops and Resets as the search picks (carried
+//   out, accepted and ignored, refused, unanswered, the link lost under
+//   it), and every later one as the last: a machine that stays deaf, stays
+//   so;
+// - its end comes numbered, numbered 0 (the client's own end for a frame
+//   it could not decode), late (after the state), or before the state.
+//
+// The client reads the state at once, even inside a reply wait; the values
+// and ends wait in its queue until nothing waits for a reply; the link's
+// loss comes behind what was queued, as the client raises it.
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "payment/screens/tests/ModelSearch.h"
+
+namespace lumo::model {
+
+// What the client has read and not raised yet.
+struct Frame {
+  enum class Kind : std::uint8_t { In, Out, End, LinkLost };
+  Kind kind;
+  std::int32_t value = 0;
+  std::uint8_t number = 0;
+};
+
+// How often each kind of thing may happen in one run.
+struct Budget {
+  std::uint8_t acceptsAgain = 0;  // 6 to 2
+  std::uint8_t stopsItself = 0;   // 2 to 6
+  std::uint8_t coins = 0;
+  std::uint8_t closesItself = 0;  // with change given back
+  std::uint8_t reReports = 0;
+  std::uint8_t linkLosses = 0;
+  std::uint8_t stopAnswers = 1;   // picked; later stops are answered as the last
+  std::uint8_t resetAnswers = 1;  // picked; later Resets are answered as the last
+};
+
+class ModelMachine {
+ public:
+  static constexpr std::uint8_t kNumber = 7;  // the machine's number of the left charge
+  static constexpr std::int32_t kCoin = 200;
+  static constexpr std::int32_t kChange = 50;
+  // A command's reply wait, run out when it is never answered.
+  static constexpr double kReplyWaitMs = 10000;
+  // What an answer, or an event that comes soon, takes.
+  static constexpr double kSliceMs = 50;
+
+  ModelMachine(Choices& choices, Budget budget, std::int32_t took);
+
+  void hash(Hash& h) const;
+
+  // --- the truth ---
+  std::uint8_t state() const { return state_; }
+  bool open() const { return open_; }
+  std::int32_t took() const { return took_; }
+  std::int32_t gaveBack() const { return gaveBack_; }
+  // What it kept of the charge.
+  std::int32_t kept() const { return took_ - gaveBack_; }
+  bool linkUp() const { return linkUp_; }
+  // Its end is on its way to the client or read and not raised yet.
+  bool endUnraised() const;
+  // How many times its state has truly changed: a stop or a Reset meets
+  // the machine as it stood since the last change.
+  int moves() const { return moves_; }
+  double movedAt() const { return movedAt_; }
+  // What the client has yet to raise, the late end included.
+  std::vector<Frame> unraised() const;
+
+  // --- the client's side ---
+  double clock() const { return clock_; }
+  void pass(double ms) { clock_ += ms; }
+  std::uint8_t mirror() const { return mirror_; }
+  bool queued() const { return !queue_.empty(); }
+  std::optional<Frame> raise();
+  // State reports since the last call (a repeated one included).
+  int reportsTaken();
+
+  // --- what happens on its own ---
+  // Offers the caller's own `ways` and every happening whose budget and
+  // state allow: the index of the caller's way picked, or none when a
+  // happening happened.
+  std::optional<int> happen(std::initializer_list<const char*> ways);
+
+  // --- commands (the settle's), each with its reply ---
+  enum class Reply : std::uint8_t { Accepted, Refused, Unanswered };
+  std::optional<std::int32_t> read();
+  Reply disable();
+  Reply reset();
+  void discard();
+  // The stop sent between calls, with no reply wait: it is answered as a
+  // happening (or its wait runs out), and `owedStopEnded` tells how.
+  void sendOwedStop();
+  bool owedStopOnWire() const { return owedStop_.has_value(); }
+  double owedStopSentAt() const { return *owedStop_; }
+  // Its reply came, or its wait ran out: `owedStopEnded` tells how.
+  bool owedStopAnswered();
+  std::optional<Reply> owedStopEnded();
+
+  // --- what reached it, for the checks ---
+  bool discardedWhileOpen() const { return discardedWhileOpen_; }
+
+ private:
+  enum class Happening : std::uint8_t {
+    AcceptsAgain,
+    Coin,
+    StopsItself,
+    ClosesItself,
+    OwedStopAnswered,
+    LateEnd,
+    LateState,
+    ReReport,
+    LinkEnds,
+  };
+  bool may(Happening h) const;
+  void carryOut(Happening h);
+  // How a command went at the machine, in the order of the ways offered.
+  enum class Move : std::uint8_t { Carried, Refused, Unanswered, Ignored, LinkLost };
+  Move move(std::uint8_t& left, Move& last, std::initializer_list<const char*> ways);
+  Reply settled(Move move, bool carriedOut);
+  void end();
+  void become(std::uint8_t state);
+  void report(std::uint8_t state);
+  void loseLink();
+  void answerOwedStop();
+
+  Choices& choices_;
+
+  std::uint8_t state_ = 6;
+  int moves_ = 0;
+  double movedAt_ = 0;
+  bool open_ = true;
+  std::int32_t took_;
+  std::int32_t gaveBack_ = 0;
+  bool linkUp_ = true;
+  bool endLate_ = false;    // its end comes after the state
+  bool stateLate_ = false;  // its state comes after the end
+  double clock_ = 0;
+  std::uint8_t mirror_ = 6;
+  std::deque<Frame> queue_;
+  int reports_ = 0;
+  std::optional<double> owedStop_;  // sent at
+  std::optional<Reply> owedReply_;
+  bool discardedWhileOpen_ = false;
+
+  Budget left_;  // what may still happen
+  Move lastStop_ = Move::Carried, lastReset_ = Move::Carried;
+};
+
+}  // namespace lumo::model
