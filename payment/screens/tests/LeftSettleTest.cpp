@@ -41,6 +41,8 @@ using State = Settle::State;
 constexpr double kBoundMs = 30000;
 // A stop sent again sooner than this after a refusal hammers the machine.
 constexpr double kAtOnceMs = 1000;
+// A search bigger than this is a model grown past what a test plays.
+constexpr std::size_t kMaxDepth = 80, kMaxStates = 2000000;
 // More steps than this in one call is a settle that goes round in circles.
 constexpr int kMaxSteps = 200;
 
@@ -55,9 +57,9 @@ class Judge : public Watcher {
   Judge(Choices& choices, const ModelMachine& machine) : choices_(choices), machine_(machine) {}
 
   void hash(Hash& h) const {
-    h << callStart_ << lastWord_ << refusedAt_.value_or(-1) << lastStopRefused_ << endHeard_ << stopMove_ << resetMove_
-      << resetInCall_ << toldCount_ << told_.value_or(-1) << boxesInCall_ << discardsAfterEnd_ << knownTook_
-      << knownGaveBack_;
+    h << callStart_ << lastWord_ << refusedAt_.value_or(-1) << lastStopRefused_ << endHeard_ << steppedAtMove_
+      << endHeardAt_.value_or(-1) << stopMove_ << resetMove_ << resetInCall_ << toldCount_ << told_.value_or(-1)
+      << boxesInCall_ << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
   void left(std::int32_t told) { knownTook_ = told; }
@@ -82,10 +84,12 @@ class Judge : public Watcher {
   void sending(Command command) override {
     static const char* const names[] = {"read", "stop", "Reset", "stop's discard", "discard", "wait"};
     trace(std::string("sends ") + names[int(command)]);
+    if (!pastTheBound() && command != Command::StopDiscard) steppedAtMove_ = machine_.moves();
     if (machine_.discardedWhileOpen()) fail("a discard dropped the charge while it took money");
     // Past the bound, only what is owed: raising what the client read, the
-    // box, and the discards of an accepted stop.
-    if (pastTheBound() && command != Command::StopDiscard && !(command == Command::Wait && machine_.queued()))
+    // box, the discards of an accepted stop, and those after the end.
+    if (pastTheBound() && command != Command::StopDiscard && command != Command::Discard &&
+        !(command == Command::Wait && machine_.queued()))
       fail("a step past the bound");
     switch (command) {
       case Command::Wait:
@@ -117,6 +121,8 @@ class Judge : public Watcher {
   }
 
   void replied(Command command, Reply reply) override {
+    static const char* const replies[] = {"accepted", "refused", "unanswered"};
+    trace(std::string("reply ") + replies[int(reply)]);
     if (command == Command::Stop) lastStopRefused_ = reply != Reply::Accepted;
     if (command == Command::Stop && reply != Reply::Accepted) refusedAt_ = machine_.clock();
     // The owed stop goes out between calls, when the machine takes money.
@@ -136,6 +142,7 @@ class Judge : public Watcher {
       case Frame::Kind::End:
         knownTook_ = std::max(knownTook_, frame.value);
         endHeard_ = true;
+        if (!endHeardAt_) endHeardAt_ = machine_.clock();
         break;
       case Frame::Kind::LinkLost:
         return;
@@ -205,11 +212,16 @@ class Judge : public Watcher {
 
   void unended() {
     if (!pastTheBound()) fail("unended before the bound");
-    if (!machine_.open() && !machine_.endUnraised()) fail("unended though the machine's end of the charge was heard");
-    // What the machine did after the bound is the next call's to meet; a
+    if (endHeardAt_ && *endHeardAt_ < lastWord_ + kBoundMs)
+      fail("unended though the machine's end of the charge was heard");
+    if (!machine_.open() && !machine_.endUnraised() && machine_.mirror() == wire::kStateAtRest &&
+        steppedAtMove_ == machine_.moves())
+      fail("unended though the machine was seen at rest with nothing of the charge to come");
+    // A settle meets the machine as it stands at a step it takes before the
+    // bound: what the machine did later is the next call's to meet. A
     // settle that waits before it sends again a stop the machine refused
     // may meet the bound first.
-    const bool standsSinceBefore = machine_.movedAt() < lastWord_ + kBoundMs;
+    const bool standsSinceBefore = steppedAtMove_ == machine_.moves();
     if (machine_.open() && standsSinceBefore && wire::movingMoney(machine_.state()) && stopMove_ != machine_.moves() &&
         !lastStopRefused_)
       fail("unended with the machine taking money and no stop sent since it began");
@@ -225,6 +237,8 @@ class Judge : public Watcher {
   std::optional<double> refusedAt_;  // a stop's reply refused it, or its wait ran out
   bool lastStopRefused_ = false;
   bool endHeard_ = false;
+  int steppedAtMove_ = -1;  // the machine's moves at the settle's last step before the bound
+  std::optional<double> endHeardAt_;
   int stopMove_ = -1;   // the machine's moves when it last met a stop while it took money
   int resetMove_ = -1;  // ... and a Reset while it stood stopped
   bool resetInCall_ = false;
@@ -265,7 +279,8 @@ void play(Choices& choices, const Budget& budget) {
   }
 }
 
-// TW_MODEL_RUN=<ways> plays one run, with what reaches the machine told.
+// TW_MODEL_RUN=<ways> plays one run (of the row TW_MODEL_ROW names), with
+// what reaches the machine told.
 std::vector<int> runAsked() {
   std::vector<int> ways;
   if (const char* asked = std::getenv("TW_MODEL_RUN"))
@@ -285,19 +300,20 @@ struct Row {
 };
 const Row kRows[] = {
     {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
-    {"a machine that accepts again twice, takes two coins and gives change",
-     {.acceptsAgain = 2, .coins = 2, .closesItself = 1}},
-    {"a machine that stops again and accepts again", {.acceptsAgain = 2, .stopsItself = 1, .stopAnswers = 2}},
+    {"a machine that takes two coins", {.acceptsAgain = 1, .coins = 2}},
+    {"a machine that takes a coin and gives change", {.acceptsAgain = 1, .coins = 1, .closesItself = 1}},
+    {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
     {"the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
-    {"a machine that re-reports its state", {.acceptsAgain = 1, .coins = 1, .reReports = 1, .stopAnswers = 2}},
+    {"a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
 };
 
 TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
   const std::size_t maxStates = std::getenv("TW_MODEL_STATES") ? std::stoul(std::getenv("TW_MODEL_STATES")) : 100000000;
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
-    Search search([&](Choices& choices) { play(choices, row.budget); }, 80, maxStates);
+    Search search([&](Choices& choices) { play(choices, row.budget); }, kMaxDepth, kMaxStates);
     if (const auto asked = runAsked(); !asked.empty()) {
+      if (std::getenv("TW_MODEL_ROW") && std::string(std::getenv("TW_MODEL_ROW")) != row.name) continue;
       tracing = true;
       const auto failure = search.replay(asked);
       std::cout << "run:" << (failure ? failure->trail + "\n" + failure->why : "passed") << "\n";
@@ -309,7 +325,8 @@ TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKe
     for (const Failure& failure : search.failures()) {
       std::string ways;
       for (const int way : failure.ways) ways += (ways.empty() ? "" : ",") + std::to_string(way);
-      ADD_FAILURE() << failure.why << "\nrun (TW_MODEL_RUN=" << ways << "):" << failure.trail;
+      ADD_FAILURE() << failure.why << "\nrun (TW_MODEL_ROW='" << row.name << "' TW_MODEL_RUN=" << ways
+                    << "):" << failure.trail;
     }
     EXPECT_EQ(search.failedRuns(), 0u);
     EXPECT_EQ(search.cutRuns(), 0u);

@@ -14,8 +14,8 @@ ModelMachine::ModelMachine(Choices& choices, Budget budget, std::int32_t took)
     : choices_(choices), took_(took), left_(budget) {}
 
 void ModelMachine::hash(Hash& h) const {
-  h << state_ << moves_ << movedAt_ << open_ << took_ << gaveBack_ << linkUp_ << endLate_ << stateLate_ << clock_
-    << mirror_ << reports_;
+  h << state_ << moves_ << open_ << took_ << gaveBack_ << linkUp_ << endLate_ << stateLate_ << clock_ << mirror_
+    << reports_;
   h << queue_.size();
   for (const Frame& frame : queue_) h << frame.kind << frame.value << frame.number;
   h << owedStop_.has_value() << owedStop_.value_or(0) << owedReply_.has_value() << owedReply_.value_or(Reply::Accepted);
@@ -40,7 +40,6 @@ std::vector<Frame> ModelMachine::unraised() const {
 void ModelMachine::become(std::uint8_t state) {
   state_ = state;
   ++moves_;
-  movedAt_ = clock_;
 }
 
 std::optional<Frame> ModelMachine::raise() {

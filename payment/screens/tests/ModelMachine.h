@@ -76,7 +76,6 @@ class ModelMachine {
   // How many times its state has truly changed: a stop or a Reset meets
   // the machine as it stood since the last change.
   int moves() const { return moves_; }
-  double movedAt() const { return movedAt_; }
   // What the client has yet to raise, the late end included.
   std::vector<Frame> unraised() const;
 
@@ -141,7 +140,6 @@ class ModelMachine {
 
   std::uint8_t state_ = 6;
   int moves_ = 0;
-  double movedAt_ = 0;
   bool open_ = true;
   std::int32_t took_;
   std::int32_t gaveBack_ = 0;

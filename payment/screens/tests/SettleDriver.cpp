@@ -110,6 +110,7 @@ void SettleDriver::owedStopEnded() {
   const auto reply = machine_.owedStopEnded();
   if (!reply) return;
   watcher_.replied(Command::Stop, *reply);
+  stopRefusedAt_ = machine_.clock();  // the settle may pause its own stop after it
   if (*reply == Reply::Accepted) discards(Command::StopDiscard);
   settle_.owedStopEnded();
 }
