@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <type_traits>
 #include <vector>
 
 #include "cashclient/TWarden.h"
@@ -58,15 +57,6 @@ class FlagScope {
                             pa::errors::describe(pa::errors::kInvalidCall) + ": " + name + " " + why);
 }
 
-// The machine's number of a money window's operation (0 for the other windows).
-template <class W>
-std::uint8_t operationOf([[maybe_unused]] const W& window) {
-  if constexpr (std::is_base_of_v<OperationWindow, W>)
-    return window.operationNumber();
-  else
-    return 0;
-}
-
 std::uint8_t asByte(std::int32_t value) {
   if (value < 0 || value > 255) throw pa::AutomationError(pa::errors::kOverflow);
   return std::uint8_t(value);
@@ -74,7 +64,8 @@ std::uint8_t asByte(std::int32_t value) {
 
 }  // namespace
 
-LumoTillwarden::LumoTillwarden() : TW_(std::make_unique<tw::TWarden>()) {
+LumoTillwarden::LumoTillwarden()
+    : TW_(std::make_unique<tw::TWarden>()), feed_(std::make_unique<OperationFeed>(*TW_, DG_.operations)) {
   DG_.TW = TW_.get();
   DG_.BGColor = kBackColor;
   DG_.InvColor = kWhite;
@@ -91,6 +82,7 @@ LumoTillwarden::~LumoTillwarden() {
   }
   DG_.im.reset();
   DG_.TW = nullptr;
+  feed_.reset();
   TW_.reset();
 }
 
@@ -164,7 +156,7 @@ bool LumoTillwarden::Connect() {
     ErrorCode_ = window.Errno;
     ErrorDescription_ = window.ErrDes;
     Connected = result = window.Correcte;
-    if (result) left_.linkOpened();
+    if (result) DG_.operations.linkOpened();
     // A new connection drops what the machine may still have pending from
     // before it.
     if (result && OnErrorDiscard_) {
@@ -273,13 +265,12 @@ bool LumoTillwarden::showWindow(const std::string& name, Discard discard, bool m
     FlagScope busy(Busy);
     W window;
     prepare(window);
-    if constexpr (std::is_base_of_v<OperationWindow, W>) window.setEarlierOperation(left_.settledOperation());
     window.showModal();
     takeError(window, discard);
     result = finish(window);
     if (movesMoney) {
       DG_.refreshAfterMoneyMoved();
-      left_.windowReturned(operationOf(window));
+      left_.windowReturned();
     }
     window.unload();
   }

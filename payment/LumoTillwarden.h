@@ -12,10 +12,13 @@
 // A link that was lost (the client's state reads 0) counts as no
 // connection: the next operation runs the connect window again.
 //
-// A money window that returned while the machine still held its operation
-// leaves it to the object (LeftOperation): the machine is stopped when it
-// takes money again, and before the next operation the operator is told the
-// balance it left, as after a lost link.
+// What the machine's events say of its operations is kept in one record
+// (MachineOperations.h, fed by OperationFeed before any window hears an
+// event); every window and settle asks it whose an event is. A money window
+// that returned while its operation was still open at the machine leaves it
+// to the object (LeftOperation): the machine is stopped when it takes money
+// again, and before the next operation the settle (Settle.h) sees it to its
+// end and the operator is told the balance it left, as after a lost link.
 //
 // Each operation writes "<Name> Inici" and an end line to the debugger
 // output (platform/debugout): "<Name> Fi" after its work, "<Name> Fi 2" or
@@ -32,6 +35,7 @@
 #include "payment/LumoTillwardenInterface.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/screens/LeftOperation.h"
+#include "payment/windows/OperationFeed.h"
 
 namespace tw {
 class TWarden;
@@ -114,6 +118,7 @@ class LumoTillwarden : public _LumoTillwarden {
 
   std::unique_ptr<tw::TWarden> TW_;
   DadesGlobals DG_;
+  std::unique_ptr<OperationFeed> feed_;
   LeftOperation left_{DG_};
   std::shared_ptr<MultiLanPar> Mu_;
   bool Busy = false;

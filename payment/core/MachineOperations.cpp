@@ -50,9 +50,11 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
   if (number == 0) return {Whose::Current, current && !current->ended ? current : nullptr};
   if (current && current->number == number) return {Whose::Current, current};
   if (Operation* known = other(number)) {
-    // No event of an operation comes after its end: a new operation of
-    // ours carrying that number means the machine counts afresh.
-    if (current && !current->ended && current->number == 0 && known->endHeard) {
+    // No event of an operation comes after its end, and only its end after
+    // the rest it left: a new operation of ours carrying that number means
+    // the machine counts afresh.
+    const bool afresh = known->ended && (known->endHeard || !isEnd);
+    if (current && !current->ended && current->number == 0 && afresh) {
       known_.clear();
       current->number = number;
       return {Whose::Current, current};

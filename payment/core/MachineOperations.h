@@ -20,10 +20,11 @@
 // The machine counts afresh on a new link (linkOpened forgets every
 // number), and when its controller restarted behind a kept link: the wire
 // shows that only by numbers, as an event of an operation of ours begun
-// and not numbered yet that carries the number of one whose end
-// (Disabled) was already heard. No event of an operation comes after its
-// own end, so that number is a new operation's, and the older ones are
-// forgotten.
+// and not numbered yet that carries the number of one already ended: its
+// end (Disabled) heard, or, for any event but an end, the machine seen at
+// rest after it. No event of an operation comes after its own end, nor any
+// but its end after the rest it left, so that number is a new operation's,
+// and the older ones are forgotten.
 //
 // An operation of ours may be taken to have ended without its end heard
 // (the machine at rest with nothing queued, after a settle): its Disabled
@@ -89,6 +90,7 @@ class MachineOperations {
   // --- asked ---
   // Whose an event carrying `number` is, as the last one fed said.
   Whose whose(std::uint8_t number) const;
+  bool isCurrent(std::uint8_t number) const { return whose(number) == Whose::Current; }
   // The last operation this link began, since the link opened.
   const Operation* current() const;
   // An operation of ours is open: begun, and not heard or seen to end.

@@ -6,16 +6,25 @@
 
 namespace lumo {
 
-Settle::Settle(Kind kind, Known known) : kind_(kind), took_(known.took), gaveBack_(known.gaveBack), told_(known.told) {}
+Settle::Settle(Kind kind, Known known) : kind_(kind), took_(known.took), gaveBack_(known.gaveBack), told_(known.told) {
+  endHeard_ = known.endHeard;
+}
 
 void Settle::begin(bool discard, std::uint8_t machineState, bool eventsQueued, double nowMs) {
   discard_ = discard;
   machine_ = machineState;
   queued_ = eventsQueued;
   now_ = lastWord_ = nowMs;
+  // What a call before did is that call's: this one reads, resets, tells
+  // and discards afresh, within a bound of its own.
+  read_ = reset_ = bound_ = toldInThisSettle_ = discarded_ = false;
+  stopRefusedAt_.reset();
   // The window's own stop has just gone out: the machine shows whether it
-  // took it.
-  stopAccepted_ = kind_ == Kind::Stopped;
+  // took it, unless it stood stopped, where a stop is ignored.
+  stopAccepted_ = kind_ == Kind::Stopped && machineState != wire::kStateStopped;
+  stoppedSinceStop_ = false;
+  // A window's operation may still tell its end for a quiet second.
+  quiet_ = kind_ == Kind::Left;
   decide();
 }
 
@@ -26,12 +35,17 @@ void Settle::at(double nowMs) {
   decideIfWaiting();
 }
 
-void Settle::look(std::uint8_t machineState, bool eventsQueued) {
+void Settle::look(std::uint8_t machineState, bool eventsQueued, bool quiet) {
   // A stopped machine ignores a stop: one that takes money again after it
-  // is stopped again.
-  if (machineState == wire::kStateStopped) stopAccepted_ = false;
+  // is stopped again, also when it stood stopped while the stop's reply
+  // was awaited.
+  if (machineState == wire::kStateStopped) {
+    stopAccepted_ = false;
+    stoppedSinceStop_ = true;
+  }
   machine_ = machineState;
   queued_ = eventsQueued;
+  quiet_ = quiet;
   decideIfWaiting();
 }
 
@@ -74,7 +88,7 @@ void Settle::balanceRead(std::optional<std::int32_t> took) {
 }
 
 void Settle::stopEnded(bool accepted) {
-  stopAccepted_ = accepted;
+  stopAccepted_ = accepted && !stoppedSinceStop_;
   if (accepted)
     stopRefusedAt_.reset();
   else
@@ -98,7 +112,7 @@ void Settle::discarded() {
   decide();
 }
 
-bool Settle::ended() const { return endHeard_ || (machine_ == wire::kStateAtRest && !queued_); }
+bool Settle::ended() const { return endHeard_ || (machine_ == wire::kStateAtRest && !queued_ && quiet_); }
 
 bool Settle::mayStop() const { return wire::movingMoney(machine_) && !stopAccepted_ && !stopRefusedAt_; }
 
@@ -117,12 +131,15 @@ void Settle::decide() {
     state_ = State::Reading;
   } else if (ended()) {
     state_ = untold ? State::Telling : left && discard_ && !discarded_ ? State::Discarding : State::Ended;
-  } else if (queued_ && !bound_) {
+  } else if (queued_) {
+    // Raised first, also once the bound is reached: the end may be among
+    // them. The bound stays reached, so this cannot put it off.
     state_ = State::AwaitingEnd;
   } else if (bound_) {
     state_ = untold && !toldInThisSettle_ ? State::Telling : State::Unended;
   } else if (mayStop()) {
     state_ = State::Stopping;
+    stoppedSinceStop_ = false;
   } else if (left && machine_ == wire::kStateStopped && !reset_) {
     state_ = State::Resetting;
   } else {

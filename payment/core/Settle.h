@@ -19,10 +19,13 @@
 //   begin ─▶ AwaitingOwedStop   Left: the stop sent between calls is on the wire
 //            Reading            Left: the balance read, once, while no end is heard
 //            AwaitingEnd        events read and not raised yet: raised first
-//            Stopping           taking or paying money: the stop (Left: and the discards);
-//                               Stopped: only after the machine stood stopped again.
-//                               A refused or unanswered stop goes out again only
-//                               kStopPauseMs after its reply
+//            Stopping           taking or paying money: the stop and, once accepted,
+//                               the discards; Stopped: only after the machine stood
+//                               stopped, where the window's stop is ignored. An
+//                               accepted stop counts until the machine is seen
+//                               stopped (also during its reply); a refused or
+//                               unanswered one goes out again only kStopPauseMs
+//                               after its reply
 //            Resetting          Left: standing stopped (6): the Reset, once
 //            AwaitingEnd        nothing to send: the end, or the bound
 //            Telling            Left, ended or the bound reached: the balance box
@@ -70,6 +73,7 @@ class Settle {
     std::int32_t took = 0;
     std::int32_t gaveBack = 0;
     std::optional<std::int32_t> told;  // the figure a box showed already
+    bool endHeard = false;             // its end came before the settle
   };
 
   static constexpr double kBoundMs = 30000;
@@ -79,7 +83,9 @@ class Settle {
 
   // The settle begins at `nowMs` (the clock's count), `discard` being
   // OnErrorDiscard, with the machine as `look` takes it. A Stopped settle
-  // begins with the window's stop sent.
+  // begins with the window's stop sent, and not quiet. Each begin is a
+  // call of its own: what an earlier begin read, reset, told or reached
+  // is forgotten (not what the operation took, nor its end).
   void begin(bool discard, std::uint8_t machineState, bool eventsQueued, double nowMs);
   State state() const { return state_; }
   bool over() const { return state_ == State::Ended || state_ == State::Unended || state_ == State::LinkClosed; }
@@ -89,8 +95,9 @@ class Settle {
   // after it count from it.
   void at(double nowMs);
   // The machine's state as read, and whether events it reported still
-  // wait to be raised.
-  void look(std::uint8_t machineState, bool eventsQueued);
+  // wait to be raised; `quiet` when nothing has been raised for a while
+  // (the window's quiet second): only then does a rest end the operation.
+  void look(std::uint8_t machineState, bool eventsQueued, bool quiet = true);
   // The operation's own words: running totals of what it took and gave
   // back, and its end with what it took as the record reads the end.
   void heardIn(std::int32_t took);
@@ -133,7 +140,9 @@ class Settle {
   bool owedStop_ = false;
   bool endHeard_ = false;
   bool read_ = false;
-  bool stopAccepted_ = false;  // until the machine is seen stopped again
+  bool stopAccepted_ = false;      // until the machine is seen stopped again
+  bool stoppedSinceStop_ = false;  // seen stopped since the last stop went out
+  bool quiet_ = true;
   bool reset_ = false;
   bool bound_ = false;
   bool toldInThisSettle_ = false;

@@ -96,7 +96,7 @@ void Añadir::Form_Activate() {
     return true;
   });
   if (giveUpHeld()) return;
-  if (startCommand([this] { return TW->Enable(); })) {
+  if (startCommand([this] { return began(MachineOperations::Kind::Takes, TW->Enable()); })) {
     TW->ValueIN(Afegit, 255);
     LAñadido->setText(QString::fromStdString(DG->Formateja(Afegit)));
     return;
@@ -111,7 +111,7 @@ void Añadir::Form_Activate() {
   hide();
 }
 
-void Añadir::abortOperation() { stopMachineOperation(*TW); }
+bool Añadir::abortOperation() { return stopMachineOperation(*TW); }
 
 std::string Añadir::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / DG->CCDetMul); }
 

@@ -46,7 +46,7 @@ class Añadir : public OperationWindow {
  protected:
   void loadSteps() override;
   void Form_Activate() override;
-  void abortOperation() override;
+  bool abortOperation() override;
   std::int32_t paidOut() const override { return Pagat; }
   std::string protectedNoteValue(std::int32_t Value) const override;
   void RefrescaFaltes() override;

@@ -246,7 +246,11 @@ void Caja::Form_Load() {
   TW = DG->TW;
   connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
                           guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t,
-                                         std::uint8_t, std::uint8_t) { TW_Disabled(code, text); })),
+                                         std::uint8_t, std::uint8_t operation) {
+                            // The late end of an operation settled before ends nothing here.
+                            if (DG->operations.whose(operation) != MachineOperations::Whose::Earlier)
+                              TW_Disabled(code, text);
+                          })),
                   // A link that ends (lost, reset, closed) raises no Disabled: without this the window would
                   // end as a success and give back the counts of a machine it no longer hears.
                   connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {

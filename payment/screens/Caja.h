@@ -28,7 +28,8 @@
 // and emptying buttons; every other value leaves every button enabled.
 //
 // A machine error (TW Disabled with a code) records Errno and ErrDes and
-// closes the window, and so does the end of the link, which raises no
+// closes the window, but for the late end of an operation of this link
+// settled before (MachineOperations.h), which ends nothing here; and so does the end of the link, which raises no
 // Disabled (TW StateChange to 0: lost, reset or closed), as an error 90.
 // An error 0 forgets an earlier one, and so does the 27 that ends a
 // closing's emptying (the wait window's normal end). The window never

@@ -119,7 +119,7 @@ void Cambio::loadSteps() {
     RefrescaFaltes();
     // A refused Enable leaves the machine at rest and the window open; an
     // answer that did not come may hide a machine taking money.
-    if (!TW->Enable() && unreported(TW->ErrorCode())) {
+    if (!began(MachineOperations::Kind::Takes, TW->Enable()) && unreported(TW->ErrorCode())) {
       takeMachineError();
       return stopAndSettle();
     }
@@ -294,7 +294,7 @@ void Cambio::accept() {
     QuantitatsTriades += std::to_string(n);
   }
   if (credit > 0) {
-    if (TW->PaySpecificEx(DenomsTriats, QuantitatsTriades, false)) {
+    if (began(MachineOperations::Kind::Pays, TW->PaySpecificEx(DenomsTriats, QuantitatsTriades, false))) {
       PagamentPendent = false;
       openRefund(ValorEntrado, {});
       return;
@@ -352,7 +352,7 @@ bool Cambio::normalEnd() {
   PagatAbans = 0;
   PagamentPendent = false;
   if (QuantitatsTriades.empty()) return false;
-  if (TW->PaySpecific(DenomsTriats, QuantitatsTriades, false)) {
+  if (began(MachineOperations::Kind::Pays, TW->PaySpecific(DenomsTriats, QuantitatsTriades, false))) {
     openRefund(ValorEntrado, [this](bool correcte) {
       if (correcte) return;
       rejectedByOperator();

@@ -71,7 +71,9 @@ void CierreCaja::Form_Load() {
   TW = DG->TW;
   connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
                           guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t,
-                                         std::uint8_t, std::uint8_t) { TW_Disabled(code, text); }))};
+                                         std::uint8_t, std::uint8_t operation) {
+                            if (DG->operations.isCurrent(operation)) TW_Disabled(code, text);
+                          }))};
   AjustaResolucio(*this);
   CentraForm(*this);
   TradueixForm(*this);

@@ -56,7 +56,7 @@ Cobrar::Cobrar()
 
 void Cobrar::loadSteps() {
   LTotal->setText(QString::fromStdString(DG->Formateja(Import)));
-  if (!TW->Totalize(Import, true)) {
+  if (!began(MachineOperations::Kind::Takes, TW->Totalize(Import, true))) {
     if (TW->ErrorCode() == wire::kErrCoinCashBoxFull)
       tellMachineError();
     else
@@ -76,7 +76,7 @@ void Cobrar::Form_Activate() {
   if (Acabat) hide();
 }
 
-void Cobrar::abortOperation() { stopMachineOperation(*TW); }
+bool Cobrar::abortOperation() { return stopMachineOperation(*TW); }
 
 bool Cobrar::normalEnd() {
   OperationWindow::normalEnd();

@@ -35,7 +35,7 @@ class Cobrar : public OperationWindow {
 
  protected:
   void loadSteps() override;
-  void abortOperation() override;
+  bool abortOperation() override;
   std::int32_t paidOut() const override { return Canvi; }
   bool normalEnd() override;
   void closeTick() override;

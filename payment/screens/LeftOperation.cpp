@@ -1,7 +1,10 @@
 #include "payment/screens/LeftOperation.h"
 
+#include <optional>
+
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/DadesGlobals.h"
+#include "payment/core/MachineOperations.h"
 #include "payment/screens/OperationWindow.h"
 #include "payment/windows/FondoEspera.h"
 #include "platform/clock/Clock.h"
@@ -12,10 +15,6 @@ namespace lumo {
 
 namespace {
 
-// The longest a settle waits for the left operation's end without hearing
-// anything of it, as a window's settle waits for a machine that ignores
-// its stops.
-constexpr double kBoundMs = 30000;
 // The client raises what it read every 50 ms while nothing waits.
 constexpr int kSliceMs = 50;
 
@@ -23,44 +22,52 @@ bool holdsAnOperation(std::uint8_t state) { return state != wire::kStateOff && s
 
 }  // namespace
 
-void LeftOperation::windowReturned(std::uint8_t operation) {
-  // The window began an operation of its own after the settled one.
-  settled_ = 0;
-  if (!holdsAnOperation(DG_.TW->State())) return;
-  // ValueIN is also the name of a method.
+void LeftOperation::windowReturned() {
+  if (left_ || !DG_.operations.open() || !holdsAnOperation(DG_.TW->State())) return;
+  left_ = true;
+  using Whose = MachineOperations::Whose;
+  const auto ours = [this](std::uint8_t Operation) { return DG_.operations.whose(Operation) == Whose::Current; };
+  // ValueIN and ValueOUT are also the names of methods.
   using ValueEvent = void (tw::_TWarden::*)(std::int32_t, std::int32_t, std::uint8_t);
-  if (!steps_) {
-    steps_.emplace(operation, 0);
-    watch_ = {QObject::connect(DG_.TW, &tw::_TWarden::StateChange,
-                               [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); }),
-              QObject::connect(DG_.TW, static_cast<ValueEvent>(&tw::_TWarden::ValueIN),
-                               [this](std::int32_t CurrentValue, std::int32_t, std::uint8_t Operation) {
-                                 lastHeardMs_ = platform::clock::monotonicMs();
-                                 steps_->heardValue(CurrentValue, Operation);
-                               }),
-              QObject::connect(DG_.TW, &tw::_TWarden::Disabled,
-                               [this](std::int32_t, const std::string&, std::int32_t CurrentValue, std::int32_t,
-                                      std::uint8_t, std::uint8_t Operation) {
-                                 lastHeardMs_ = platform::clock::monotonicMs();
-                                 steps_->heardEnd(CurrentValue, Operation);
-                               })};
-  }
+  watch_ = {QObject::connect(DG_.TW, &tw::_TWarden::StateChange,
+                             [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); }),
+            QObject::connect(DG_.TW, static_cast<ValueEvent>(&tw::_TWarden::ValueIN),
+                             [this, ours](std::int32_t, std::int32_t, std::uint8_t Operation) {
+                               if (ours(Operation)) heard(&Settle::heardIn, DG_.operations.current()->took);
+                             }),
+            QObject::connect(DG_.TW, static_cast<ValueEvent>(&tw::_TWarden::ValueOUT),
+                             [this, ours](std::int32_t, std::int32_t, std::uint8_t Operation) {
+                               if (ours(Operation)) heard(&Settle::heardOut, DG_.operations.current()->gaveBack);
+                             }),
+            QObject::connect(DG_.TW, &tw::_TWarden::Disabled,
+                             [this, ours](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t,
+                                          std::uint8_t Operation) {
+                               if (ours(Operation)) heard(&Settle::heardEnd, DG_.operations.current()->took);
+                             })};
   std::int32_t balance = 0;
-  if (DG_.TW->ValueIN(balance, 255)) steps_->heardValue(balance, 0);
+  if (DG_.TW->ValueIN(balance, 255)) DG_.operations.read(balance);
+}
+
+void LeftOperation::heard(void (Settle::*word)(std::int32_t), std::int32_t value) {
+  if (!steps_) return;  // between calls the record keeps it
+  steps_->at(platform::clock::monotonicMs());
+  (steps_->*word)(value);
 }
 
 void LeftOperation::stateChanged(std::uint8_t CurrentState) {
-  lastHeardMs_ = platform::clock::monotonicMs();
-  // While a call settles, its steps act on what the machine does.
-  if (settling_) return;
+  // While a call settles, its steps act on what the machine does, as it
+  // was raised: a machine that stood stopped during a stop's reply ignored it.
+  if (steps_) return steps_->look(CurrentState, DG_.TW->eventsQueued());
   if (CurrentState == wire::kStateOff) return forget();
-  if (CurrentState == wire::kStateAccepting && !steps_->owedStopOnWire()) stopUnawaited();
+  if (CurrentState == wire::kStateAccepting && !owedStop_) stopUnawaited();
 }
 
 void LeftOperation::stopUnawaited() {
   const int generation = generation_;
   const auto ended = [this, generation] {
-    if (steps_ && generation == generation_) steps_->owedStopEnded();
+    if (generation != generation_) return;
+    owedStop_ = false;
+    if (steps_) steps_->owedStopEnded();
   };
   if (DG_.TW->sendUnawaited(Unawaited::Disable, [this, ended](bool accepted) {
         if (accepted)
@@ -68,7 +75,7 @@ void LeftOperation::stopUnawaited() {
         else
           ended();
       }))
-    steps_->owedStopSent();
+    owedStop_ = true;
 }
 
 void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended) {
@@ -81,19 +88,26 @@ void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function
 }
 
 bool LeftOperation::settle(bool discard) {
-  if (!steps_) return true;
-  LeftSettle& steps = *steps_;
-  tw::_TWarden& TW = *DG_.TW;
-  settling_ = true;
-  lastHeardMs_ = platform::clock::monotonicMs();
-  steps.begin(discard, TW.State(), TW.eventsQueued());
+  if (!left_) return true;
+  MachineOperations& record = DG_.operations;
+  // A new link forgets the numbers, and the reconnection tells what the
+  // machine holds.
+  if (!record.current()) {
+    forget();
+    return true;
+  }
+  const MachineOperations::Operation& operation = *record.current();
+  Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told, operation.endHeard});
+  if (owedStop_) steps.owedStopSent();
+  steps_ = &steps;
+  steps.begin(discard, DG_.TW->State(), DG_.TW->eventsQueued(), platform::clock::monotonicMs());
   while (!steps.over()) carryOut(steps);
-  settling_ = false;
+  steps_ = nullptr;
   switch (steps.state()) {
-    case LeftSettle::State::Unended:
+    case Settle::State::Unended:
       return false;
-    case LeftSettle::State::Ended:
-      settled_ = steps.operation();
+    case Settle::State::Ended:
+      if (!steps.endHeard()) record.endedAtRest();
       DG_.refreshAfterMoneyMoved();
       break;
     default:
@@ -105,49 +119,58 @@ bool LeftOperation::settle(bool discard) {
 
 // Each step ends within its commands' reply waits, or at once when the
 // link ends; the waiting steps take one slice, during which the machine's
-// events are raised. What the machine stands at is looked at after every
-// step, before the next is chosen.
-void LeftOperation::carryOut(LeftSettle& steps) {
+// events are raised. What the machine stands at, and the bound, are looked
+// at after every step, before the next is chosen.
+void LeftOperation::carryOut(Settle& steps) {
   tw::_TWarden& TW = *DG_.TW;
   switch (steps.state()) {
-    case LeftSettle::State::AwaitingOwedStop:
-    case LeftSettle::State::AwaitingEnd:
+    case Settle::State::AwaitingOwedStop:
+    case Settle::State::AwaitingEnd:
       platform::forms::waitForMessages(kSliceMs);
-      if (platform::clock::monotonicMs() - lastHeardMs_ > kBoundMs) steps.boundReached();
-      return look();
-    case LeftSettle::State::Reading: {
+      return look(steps);
+    case Settle::State::Reading: {
       std::int32_t balance = 0;
       const bool read = TW.ValueIN(balance, 255);
-      look();
+      if (read) DG_.operations.read(balance);
+      look(steps);
       return steps.balanceRead(read ? std::optional(balance) : std::nullopt);
     }
-    case LeftSettle::State::Stopping: {
+    case Settle::State::Stopping: {
       const bool accepted = stopMachineOperation(TW);
-      look();
+      look(steps);
       return steps.stopEnded(accepted);
     }
-    case LeftSettle::State::Resetting:
+    case Settle::State::Resetting:
       TW.Reset();
-      look();
+      look(steps);
       return steps.resetEnded();
-    case LeftSettle::State::Telling:
-      tellBalance(DG_, steps.balance());
-      look();
-      return steps.told();
-    case LeftSettle::State::Discarding:
+    case Settle::State::Telling: {
+      // The figure as the box comes up: what comes while it is read is told
+      // by the next settle.
+      const std::int32_t figure = steps.figure();
+      DG_.operations.told(figure);
+      tellBalance(DG_, figure);
+      look(steps);
+      return steps.told(figure);
+    }
+    case Settle::State::Discarding:
       TW.DiscardOperation(255);
       TW.DiscardPayOperation();
-      look();
+      look(steps);
       return steps.discarded();
     default:
       return;
   }
 }
 
-void LeftOperation::look() { steps_->look(DG_.TW->State(), DG_.TW->eventsQueued()); }
+void LeftOperation::look(Settle& steps) {
+  steps.at(platform::clock::monotonicMs());
+  steps.look(DG_.TW->State(), DG_.TW->eventsQueued());
+}
 
 void LeftOperation::forget() {
-  steps_.reset();
+  left_ = false;
+  owedStop_ = false;
   ++generation_;
   watch_.release();
 }

@@ -38,13 +38,10 @@ const std::string kCrLf = "\r\n";
 // nothing read and still waiting to be), with the machine at rest and no
 // end reported, the stopped operation has nothing more to tell.
 constexpr int kSettleMs = 1000;
-// How long a settle waits for a machine that neither comes to rest nor
-// reports anything: then it has ignored the stops, and the window ends
-// rather than hold the till for good. It stays above the quiet link's bound
-// and its question's wait (5 s), so that a dead link is told as such and
-// not as a stop the machine ignored.
-constexpr double kSettleBoundMs = 30000;
-static_assert(kQuietLinkMs + 5000 < kSettleBoundMs);
+// The settle's bound stays above the quiet link's bound and its question's
+// wait (5 s), so that a dead link is told as such and not as a stop the
+// machine ignored.
+static_assert(kQuietLinkMs + 5000 < Settle::kBoundMs);
 
 }  // namespace
 
@@ -212,17 +209,10 @@ void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldSt
   TW_StateChange(CurrentState, OldState);
   if (settling_) {
     holdControls();
-    // The link closed: nothing more can come, and the end of what was
-    // stopped was not seen. A link lost tells so; one this object ended
-    // itself leaves the window's error.
-    if (CurrentState == wire::kStateOff) {
-      if (TW->ErrorCode() != 0) takeMachineError();
-      return settled();
-    }
     // A stopped machine ignores a stop: one sent then does not keep it
-    // from taking or paying money again.
-    if (OldState == wire::kStateStopped && wire::movingMoney(CurrentState)) stopAgain();
-    return;
+    // from taking or paying money again, and the settle sends it again.
+    lookWhileSettling(false, CurrentState);
+    return carryOutSettle();
   }
   if (CurrentState != wire::kStateOff || !isVisible() || closeRequested_ || endTaken_) return;
   // The link closed (or the machine was shut down): the operation's end
@@ -242,6 +232,11 @@ void OperationWindow::refreshAfterTheEnd() {
 void OperationWindow::stopAndSettle() {
   stopOperation();
   settle();
+}
+
+bool OperationWindow::began(MachineOperations::Kind kind, bool accepted) {
+  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind);
+  return accepted;
 }
 
 bool OperationWindow::startCommand(const std::function<bool()>& command) {
@@ -273,20 +268,59 @@ void OperationWindow::settle() {
   tmr->stop();
   settling_ = true;
   holdControls();
-  heardWhileSettling();
+  const MachineOperations::Operation* operation = DG->operations.current();
+  steps_.emplace(Settle::Kind::Stopped,
+                 Settle::Known{operation ? operation->took : 0, operation ? operation->gaveBack : 0, {}});
+  steps_->begin(false, TW->State(), TW->eventsQueued(), platform::clock::monotonicMs());
+  settle_->start();
 }
 
 void OperationWindow::heardWhileSettling() {
   if (!settling_) return;
-  lastHeardMs_ = platform::clock::monotonicMs();
   settle_->start();
+  // A machine that keeps talking still reaches the bound.
+  lookWhileSettling(false);
+  carryOutSettle();
 }
 
-void OperationWindow::stopAgain() {
-  if (givenUp_)
-    abortOperation();
-  else
-    stopOperation();
+void OperationWindow::lookWhileSettling(bool quiet, std::optional<std::uint8_t> raised) {
+  if (!steps_) return;
+  steps_->at(platform::clock::monotonicMs());
+  // A state change is looked at as it was raised: the machine may have
+  // stood stopped (and ignored the stop) on its way to the state read.
+  steps_->look(raised.value_or(TW->State()), TW->eventsQueued(), quiet);
+}
+
+void OperationWindow::carryOutSettle() {
+  while (settling_ && steps_) {
+    switch (steps_->state()) {
+      case Settle::State::Stopping: {
+        const bool accepted = givenUp_ ? abortOperation() : stopOperation();
+        if (!settling_) return;  // the stop met the link's end
+        lookWhileSettling(false);
+        steps_->stopEnded(accepted);
+        break;
+      }
+      case Settle::State::Ended:
+        // At rest without its end heard: the end may still come, and the
+        // record keeps it from the next operation.
+        if (!steps_->endHeard()) DG->operations.endedAtRest();
+        return settled();
+      case Settle::State::Unended:
+        // The operation may still run: the opener is told so.
+        Errno = wire::kErrCommandTimeout;
+        ErrDes = TextError(Errno, machineErrorText(Errno));
+        return settled();
+      case Settle::State::LinkClosed:
+        // Nothing more can come, and the end of what was stopped was not
+        // seen. A link lost tells so; one this object ended itself leaves
+        // the window's error.
+        if (TW->ErrorCode() != 0) takeMachineError();
+        return settled();
+      default:
+        return;
+    }
+  }
 }
 
 void OperationWindow::holdControls() {
@@ -294,19 +328,9 @@ void OperationWindow::holdControls() {
 }
 
 void OperationWindow::settleTick() {
-  // Read and not raised yet: the end may be among it, and the state read
-  // is already the one after it.
-  if (TW->eventsQueued()) return settle_->start();
-  const std::uint8_t state = TW->State();
-  if (state != wire::kStateOff && state != wire::kStateAtRest) {
-    // Still moving money: its end is still to come, unless the machine has
-    // been silent so long that it must have ignored the stop.
-    if (platform::clock::monotonicMs() - lastHeardMs_ < kSettleBoundMs) return settle_->start();
-    // The operation may still run: the opener is told so.
-    Errno = wire::kErrCommandTimeout;
-    ErrDes = TextError(Errno, machineErrorText(Errno));
-  }
-  settled();
+  lookWhileSettling(true);
+  carryOutSettle();
+  if (settling_) settle_->start();
 }
 
 void OperationWindow::watchLink() {
@@ -316,6 +340,7 @@ void OperationWindow::watchLink() {
 
 void OperationWindow::settled() {
   settle_->stop();
+  steps_.reset();
   settling_ = false;
   settled_ = true;
   Correcte = false;
@@ -396,21 +421,26 @@ void OperationWindow::giveUp() {
   settle();
 }
 
-bool OperationWindow::ownOperation(std::uint8_t Operation) {
-  // 0 is no operation's number: an end the client raises itself (a frame
-  // it could not decode).
-  if (Operation == 0) return true;
-  if (Operation == earlier_) return false;
-  operation_ = Operation;
-  return true;
+bool OperationWindow::ownOperation(std::uint8_t Operation) const {
+  return DG->operations.whose(Operation) == MachineOperations::Whose::Current;
 }
 
 void OperationWindow::valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {
-  if (ownOperation(Operation)) TW_ValueIN(CurrentValue, target, Operation);
+  if (!ownOperation(Operation)) return;
+  if (const auto* operation = DG->operations.current(); steps_ && operation) {
+    steps_->at(platform::clock::monotonicMs());
+    steps_->heardIn(operation->took);
+  }
+  TW_ValueIN(CurrentValue, target, Operation);
 }
 
 void OperationWindow::valueOut(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {
-  if (ownOperation(Operation)) TW_ValueOUT(CurrentValue, target, Operation);
+  if (!ownOperation(Operation)) return;
+  if (const auto* operation = DG->operations.current(); steps_ && operation) {
+    steps_->at(platform::clock::monotonicMs());
+    steps_->heardOut(operation->gaveBack);
+  }
+  TW_ValueOUT(CurrentValue, target, Operation);
 }
 
 void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
@@ -425,6 +455,7 @@ void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorD
     const bool completed = ErrorCode == 0 && TargetValue > 0 && CurrentValue >= TargetValue;
     if (!givenUp_ || !completed) return settled();  // the error or the No stays the one told
     settle_->stop();
+    steps_.reset();
     settling_ = false;
     givenUp_ = false;
   }
@@ -467,7 +498,7 @@ bool OperationWindow::retryStarted() {
   // The new operation reports its progress from 0: what this one paid
   // stays counted, also when the machine pays without its answer coming.
   PagatAbans = paidOut();
-  if (TW->Pay(ValorObjectiu - ValorActual, false)) {
+  if (began(MachineOperations::Kind::Pays, TW->Pay(ValorObjectiu - ValorActual, false))) {
     Errno = 0;
     ErrDes.clear();
     return true;

@@ -35,16 +35,17 @@
 //   the machine's operation running: the window stops it as its cancel
 //   does (stopOperation);
 // - settling: a window never returns while its operation may still run.
-//   After a stop or the countdown's No it takes the events the machine
-//   sends, up to the operation's end or a quiet second (nothing raised,
-//   nothing read by the client and still waiting to be raised) with the
-//   machine at rest, so that its amounts say what moved, and only then
-//   closes; the next operation cannot take that end, nor any later one, as
-//   its own. A machine that takes or pays money again after a stop it
-//   ignored (sent while it stood stopped, state 6) is stopped again; one
-//   that goes 30 s without coming to rest or reporting anything ends the
-//   window with error 35 (the stop not carried out in time) and what it
-//   saw move, so that the till is never held for good;
+//   After a stop or the countdown's No it goes through the settle
+//   (payment/core/Settle.h, Kind::Stopped) up to the operation's end or a
+//   quiet second (nothing raised, nothing read by the client and still
+//   waiting to be raised) with the machine at rest, so that its amounts say
+//   what moved, and only then closes; which events are its operation's the
+//   record says (MachineOperations.h), so the next operation cannot take
+//   that end, nor any later one, as its own. A machine that takes or pays
+//   money again after a stop it ignored (sent while it stood stopped, state
+//   6) is stopped again; one whose operation goes the settle's bound
+//   without a word ends the window with error 35 (the stop not carried out
+//   in time) and what it saw move, so that the till is never held for good;
 // - a No that comes while a command starting the operation still waits for
 //   its reply (startCommand) is held until the command has returned: the
 //   machine may begin what the command asked only when it answers, and a
@@ -72,8 +73,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "payment/core/MachineOperations.h"
+#include "payment/core/Settle.h"
 #include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
 #include "payment/windows/SemaforLists.h"
@@ -118,14 +122,6 @@ class OperationWindow : public LumoWindow {
 
   ~OperationWindow() override;
 
-  // The operation the payment object settled just before this window (0:
-  // none). The machine numbers its operations: an event of that one that
-  // still comes is not this window's.
-  void setEarlierOperation(std::uint8_t operation) { earlier_ = operation; }
-  // The machine's number of this window's operation, as its events told it
-  // (0 when none did).
-  std::uint8_t operationNumber() const { return operation_; }
-
   // The controls the windows share.
   QTimer* tmr;    // inactivity countdown
   QTimer* Timer;  // deferred close
@@ -147,8 +143,9 @@ class OperationWindow : public LumoWindow {
   // The window's own load steps, between centring and translation.
   virtual void loadSteps() {}
   // The window's part of the countdown's No answer, before Errno 23: the
-  // commands that stop the machine's operation, if any.
-  virtual void abortOperation() {}
+  // commands that stop the machine's operation, if any; false when the
+  // machine refused them or did not answer.
+  virtual bool abortOperation() { return true; }
   // The output amount a retry must not lose (Canvi, Pagat).
   virtual std::int32_t paidOut() const = 0;
   // A normal end (error 0) after the common outputs were set; true when
@@ -195,8 +192,13 @@ class OperationWindow : public LumoWindow {
   // Hides now, or once the last sub-window over the window has gone.
   // True when the close had to wait.
   bool requestClose();
-  // How an operation left running by an error is stopped.
-  virtual void stopOperation() { stopMachineOperation(*TW); }
+  // How an operation left running by an error is stopped; false when the
+  // machine refused the stop or did not answer.
+  virtual bool stopOperation() { return stopMachineOperation(*TW); }
+  // A command starting the window's operation has returned `accepted`:
+  // the record is told of the operation begun, also when the answer did
+  // not come (the machine may have begun it). Returns `accepted`.
+  bool began(MachineOperations::Kind kind, bool accepted);
   // Whether the machine did not report the error `code` itself, so that
   // its operation may still be running.
   static bool unreported(std::int16_t code) { return code == wire::kErrSystem || code == wire::kErrNoAnswer; }
@@ -258,8 +260,8 @@ class OperationWindow : public LumoWindow {
   // The countdown's No: stops the operation as the window does and waits
   // for its end.
   void giveUp();
-  // Whether an event of that operation is this window's; its number is kept.
-  bool ownOperation(std::uint8_t Operation);
+  // Whether an event of that operation is this window's, as the record says.
+  bool ownOperation(std::uint8_t Operation) const;
   void disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                 std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
   void valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
@@ -269,10 +271,14 @@ class OperationWindow : public LumoWindow {
   bool retryStarted();
   void endRefund();
   void settle();
-  // Anything the machine reports while the window settles.
+  // Anything the machine reports while the window settles: the quiet
+  // second starts again, and the bound is looked at.
   void heardWhileSettling();
-  // The stop, or the give-up's commands, once more.
-  void stopAgain();
+  // The settle's view of the machine; `quiet` once a quiet second passed,
+  // `raised` the state a state change raises.
+  void lookWhileSettling(bool quiet, std::optional<std::uint8_t> raised = std::nullopt);
+  // Carries out the settle's steps until it waits or is over.
+  void carryOutSettle();
   void settled();
   void settleTick();
   // Asks the machine for its state when the link has been quiet too long.
@@ -290,18 +296,16 @@ class OperationWindow : public LumoWindow {
   bool bezelFlagBefore_ = false;  // BezelObert when it was asked for
   bool closeRequested_ = false;
   bool settling_ = false;  // stopped or given up, waiting for its events
-  QTimer* settle_;
-  double lastHeardMs_ = 0;  // the clock's count at the stop or at the last event since
-  bool settled_ = false;    // and told
-  bool endTaken_ = false;   // the machine's end is the result (refreshAfterTheEnd)
-  bool givenUp_ = false;    // by the countdown's No
+  QTimer* settle_;         // the quiet second
+  std::optional<Settle> steps_;
+  bool settled_ = false;   // and told
+  bool endTaken_ = false;  // the machine's end is the result (refreshAfterTheEnd)
+  bool givenUp_ = false;   // by the countdown's No
   QTimer* linkWatch_;
   double openedMs_ = 0;  // the clock's count when the window loaded
 
   int startsAwaited_ = 0;    // start commands waiting for their reply
   bool giveUpHeld_ = false;  // the No came while one did
-  std::uint8_t earlier_ = 0;
-  std::uint8_t operation_ = 0;
   EventBindings connections_;
 };
 

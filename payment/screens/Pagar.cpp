@@ -40,7 +40,7 @@ void Pagar::loadSteps() {
 void Pagar::Form_Activate() {
   if (Activat) return;
   Activat = true;
-  if (startCommand([this] { return TW->Pay(Import, false); })) {
+  if (startCommand([this] { return began(MachineOperations::Kind::Pays, TW->Pay(Import, false)); })) {
     ReiniciaTemps();
     return;
   }
@@ -51,8 +51,10 @@ void Pagar::Form_Activate() {
   hide();
 }
 
-void Pagar::stopOperation() {
-  if (TW->Disable(false)) TW->DiscardPayOperation();
+bool Pagar::stopOperation() {
+  if (!TW->Disable(false)) return false;
+  TW->DiscardPayOperation();
+  return true;
 }
 
 bool Pagar::normalEnd() {

@@ -34,7 +34,7 @@ class Pagar : public OperationWindow {
   std::int32_t paidOut() const override { return Pagat; }
   bool normalEnd() override;
   // A pay-out has no operation of its own to discard, only the payout.
-  void stopOperation() override;
+  bool stopOperation() override;
   void TW_ValueOUT(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) override;
 
  private:

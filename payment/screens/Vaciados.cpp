@@ -76,8 +76,10 @@ void Vaciados::Form_Load() {
   TW = DG->TW;
   connections_ = {
       connect(TW, &tw::_TWarden::Disabled, this,
-              guarded([this](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t) {
-                if (espera_) TancaEspera();
+              guarded([this](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t,
+                             std::uint8_t operation) {
+                // The late end of an operation before the emptying ends nothing of it.
+                if (espera_ && DG->operations.isCurrent(operation)) TancaEspera();
               })),
       connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
                 if (state == wire::kStateOff) endWaitWith(wire::kErrServiceLink);
@@ -110,6 +112,7 @@ void Vaciados::emptyChange(int device, const char* status) {
     MostraMissatge(TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
     return;
   }
+  DG->operations.began(MachineOperations::Kind::Empties);
   FondoEspera espera;
   espera_ = &espera;
   failure_.clear();

@@ -11,7 +11,10 @@
 // (the counts were not reset). The wait for the end of a change emptying
 // also ends, with its error shown, when the link drops, when it stays
 // quiet and the machine does not answer for it (90), and when no piece
-// has moved for long (92), as a closing's does (EmptyingWatch.h). While a
+// has moved for long (92), as a closing's does (EmptyingWatch.h); only the
+// emptying's own end (as the record of the machine's operations,
+// MachineOperations.h, tells it) ends the wait, not the late end of an
+// operation before it. While a
 // library sub-window (a message box, the bezel notice, the refund window)
 // is open the wait window's close is retried every 500 ms.
 #include <QLabel>

@@ -32,19 +32,12 @@ using standins::controller::ReplyScript;
 const std::string kBalance = "Hay un saldo disponible de ";
 
 struct SettleRoad : testing::ClockedTill {
-  bool lapse = false;  // time runs on while the call waits
-  QTimer lapser;
   std::int32_t leftTook = 500;  // what the machine took into the left operation
   std::int32_t customerIn = 0;  // what the next customer put in
 
   void SetUp() override {
     ClockedTill::SetUp();
     server.timeline().setManual(true);
-    lapser.setInterval(2);
-    QObject::connect(&lapser, &QTimer::timeout, [this] {
-      if (lapse) pass(50);
-    });
-    lapser.start();
   }
 
   // The machine takes money again for the operation left stopped; once that
@@ -56,20 +49,6 @@ struct SettleRoad : testing::ClockedTill {
   // A coin for the left operation, as long as the machine takes it.
   void coinForTheLeft(std::int32_t value) {
     if (server.machine().insert(value, true).ok()) leftTook += value;
-  }
-
-  // The balances the operator was told, in cents.
-  std::vector<std::int32_t> told() const {
-    std::vector<std::int32_t> amounts;
-    for (const auto& box : boxes) {
-      if (box.rfind(kBalance, 0) != 0) continue;
-      std::string figure = box.substr(kBalance.size());
-      figure = figure.substr(0, figure.find(' '));
-      figure.erase(std::remove(figure.begin(), figure.end(), '.'), figure.end());
-      figure.erase(std::remove(figure.begin(), figure.end(), ','), figure.end());
-      amounts.push_back(std::stoi(figure));
-    }
-    return amounts;
   }
 
   // The person at the till reads the balance box for 1,5 s, and `meanwhile`
@@ -124,7 +103,8 @@ struct SettleRoad : testing::ClockedTill {
       EXPECT_EQ(customerIn, 0) << "the machine took the customer's money with no window";
       in = out = 0;
     }
-    EXPECT_EQ(told(), std::vector<std::int32_t>{leftTook}) << "what the left operation took, told once and whole";
+    EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{leftTook})
+        << "what the left operation took, told once and whole";
     EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000)) << "the machine still runs an operation";
     EXPECT_EQ(held() - heldBefore, leftTook + in - out);
 
@@ -146,13 +126,7 @@ struct SettleRoad : testing::ClockedTill {
 
   // Connected, the charge left stopped with 5,00, the row's scripts fresh.
   void leaveACharge(bool discard) {
-    platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
-      boxes.push_back(box.prompt);
-      if (answers.empty()) return int(platform::forms::vbOK);
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
+    answerInTurn();
     server.clearScripts();
     till->setOnErrorDiscard(discard);
     connect();

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "cashclient/TWarden.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/LibraryFolder.h"
+#include "payment/windows/OperationFeed.h"
 #include "platform/forms/BlockingSleep.h"
 #include "standins/controller/ControllerServer.h"
 #include "testsupport/TestEnvironment.h"
@@ -34,6 +36,7 @@ struct Machine : ::testing::Test {
   standins::controller::ControllerServer server;
   tw::TWarden warden;
   DadesGlobals dg;
+  std::optional<OperationFeed> feed;
   platform::forms::SleepHandler previousSleep;
   bool stateChangeRaised = false;
 
@@ -43,6 +46,7 @@ struct Machine : ::testing::Test {
     server.setSeed(kSeed);
     ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
     dg.TW = &warden;
+    feed.emplace(warden, dg.operations);
   }
   void TearDown() override {
     setLibraryFolder({});

@@ -86,14 +86,19 @@ struct Till : Machine {
     servicePorts() = {server.hostPort(), server.officePort()};
     setSeed(true);
     platform::debugout::setSink([this](std::string_view line) { lines.emplace_back(line); });
-    previousAnswerer = platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
+    previousAnswerer = answerInTurn();
+    till = std::make_unique<LumoTillwarden>();
+  }
+  // The message boxes are kept and answered from `answers`; returns the
+  // answerer before.
+  platform::forms::Answerer answerInTurn() {
+    return platform::forms::setAnswerer([this](const platform::forms::MessageBoxRequest& box) {
       boxes.push_back(box.prompt);
       if (answers.empty()) return int(platform::forms::vbOK);
       const int answer = answers.front();
       answers.pop_front();
       return answer;
     });
-    till = std::make_unique<LumoTillwarden>();
   }
   void TearDown() override {
     till.reset();
@@ -149,16 +154,21 @@ struct Till : Machine {
   // Charge 12,50, 5,00 in, given up at the inactivity question (which the
   // caller has set to come after 1 s) while the machine stands stopped
   // (state 6) ignoring every stop, silent for 30 s on `clock`: the call ends
-  // with error 35 and the 5,00, and leaves the charge on the machine (the
-  // fixture's, or the one `on` serves).
-  void chargeLeftStopped(testsupport::ManualClock& clock) { chargeLeftStopped(clock, server); }
-  void chargeLeftStopped(testsupport::ManualClock& clock, standins::controller::ControllerServer& on) {
+  // with error 35 and the 5,00 (or with nothing in: `put` 0), and leaves the
+  // charge on the machine (the fixture's, or the one `on` serves).
+  void chargeLeftStopped(testsupport::ManualClock& clock, std::int32_t put = 500) {
+    chargeLeftStopped(clock, server, put);
+  }
+  void chargeLeftStopped(testsupport::ManualClock& clock, standins::controller::ControllerServer& on,
+                         std::int32_t put = 500) {
     const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
     standins::controller::CashMachine& machine = on.machine();
     answers = {7};
     Play play({{[&] { return charge() && machine.state() == wire::kStateAccepting; },
-                [&] { ASSERT_TRUE(machine.insert(500, false).ok()); }},
-               {[&] { return charge() && charge()->Introduit == 500; }, [&] { machine.setState(wire::kStateStopped); }},
+                [&] {
+                  if (put > 0) ASSERT_TRUE(machine.insert(put, false).ok());
+                }},
+               {[&] { return charge() && charge()->Introduit == put; }, [&] { machine.setState(wire::kStateStopped); }},
                // Its buttons held: the No's stop went out, and the machine stays silent.
                {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
                 [&] { clock.advance(std::chrono::seconds(30)); }}});
@@ -166,9 +176,24 @@ struct Till : Machine {
     EXPECT_FALSE(till->Charge(1250, in, out));
     EXPECT_TRUE(play.done());
     EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-    EXPECT_EQ(in, 500);
+    EXPECT_EQ(in, put);
     EXPECT_EQ(out, 0);
     EXPECT_EQ(machine.state(), wire::kStateStopped);
+  }
+
+  // The balances the operator was told ("Hay un saldo disponible de"), in cents.
+  std::vector<std::int32_t> balancesTold() const {
+    static const std::string balance = "Hay un saldo disponible de ";
+    std::vector<std::int32_t> amounts;
+    for (const auto& box : boxes) {
+      if (box.rfind(balance, 0) != 0) continue;
+      std::string figure = box.substr(balance.size());
+      figure = figure.substr(0, figure.find(' '));
+      std::erase(figure, '.');
+      std::erase(figure, ',');
+      amounts.push_back(std::stoi(figure));
+    }
+    return amounts;
   }
 };
 
@@ -178,6 +203,17 @@ struct ClockedTill : Till {
   ClockedTill() : Till(standins::controller::MachineConfig::euro()) {}
 
   testsupport::ManualClock clock;
+  bool lapse = false;  // time runs on while a call waits: 50 ms every 2 ms
+  QTimer lapser;
+
+  void SetUp() override {
+    Till::SetUp();
+    lapser.setInterval(2);
+    QObject::connect(&lapser, &QTimer::timeout, [this] {
+      if (lapse) pass(50);
+    });
+    lapser.start();
+  }
 
   void pass(int ms) {
     clock.advance(std::chrono::milliseconds(ms));

@@ -60,7 +60,10 @@ void FondoEspera::setDG(DadesGlobals& model) {
   TW = model.TW;
   connect(TW, &tw::_TWarden::Disabled, this,
           guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t, std::uint8_t,
-                         std::uint8_t) { onDisabled(code, text); }));
+                         std::uint8_t operation) {
+            // The late end of an operation before the closing ends nothing of it.
+            if (DG->operations.isCurrent(operation)) onDisabled(code, text);
+          }));
   connect(TW, &tw::_TWarden::Warning, this,
           guarded([this](std::int32_t code, const std::string& text) { onWarning(code, text); }));
   connect(TW, &tw::_TWarden::StateChange, this,
@@ -182,6 +185,7 @@ void FondoEspera::closeKeeping() {
 
 void FondoEspera::afterEmptying(bool accepted) {
   if (!accepted) return failFromMachine();
+  DG->operations.began(MachineOperations::Kind::Empties);
   Correcte = true;
   waiting_ = true;
   watch_.start(*TW, [this] { failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer)); });

@@ -21,6 +21,9 @@
 // drops, or stays quiet as the operation windows' rule has it, and with
 // error 92 when the machine reports no piece moved for long
 // (EmptyingWatch.h). A Disabled event with error 0 or 27 counts as success.
+// Only the closing's own Disabled ends it: the emptying is recorded as an
+// operation begun (MachineOperations.h) once the machine took it, and the
+// late end of an operation before it is that one's.
 // The opener sets DG, LblInfo's caption, ModoConnect (and ValChange for
 // mode 3), shows the window modally, reads Correcte, Errno, ErrDes and the
 // values, and unloads it.

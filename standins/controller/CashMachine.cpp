@@ -178,12 +178,20 @@ Outcome CashMachine::charge(std::int32_t total, bool autoClose) {
     return refused(state_ == wire::kStateStopped ? wire::kErrNotEnabled : wire::kErrNotIdle);
   autoClose_ = autoClose;
   if (total == 0) {
-    afterReply_ = [this] { giveBack(); };
+    afterReply_ = whileOpen([this] { giveBack(); });
     return {};
   }
   operation_.target = total;
-  if (autoClose && operation_.inserted >= total) afterReply_ = [this] { closeCharge(); };
+  if (autoClose && operation_.inserted >= total) afterReply_ = whileOpen([this] { closeCharge(); });
   return {};
+}
+
+std::function<void()> CashMachine::whileOpen(std::function<void()> work) {
+  // A reply that goes out late finds the operation as the customer left it:
+  // one the machine closed itself meanwhile is not ended again.
+  return [this, number = operation_.number, work = std::move(work)] {
+    if (operationOpen_ && operation_.number == number) work();
+  };
 }
 
 Outcome CashMachine::enable() {
@@ -197,9 +205,9 @@ Outcome CashMachine::enable() {
 Outcome CashMachine::disable(bool payBack) {
   if (state_ != wire::kStateAccepting || !operationOpen_) return {};
   if (payBack && operation_.inserted > 0)
-    afterReply_ = [this] { giveBack(); };
+    afterReply_ = whileOpen([this] { giveBack(); });
   else
-    afterReply_ = [this] { endOperation(0, ""); };
+    afterReply_ = whileOpen([this] { endOperation(0, ""); });
   return {};
 }
 

@@ -106,6 +106,9 @@ class CashMachine {
   Outcome forceCoinLevel(std::int32_t value, int level, bool add);
   void reset();
   void closeAll();
+  // The controller's board restarted behind its service, the link kept:
+  // it numbers its operations from 1 again.
+  void numberAfresh() { nextOperation_ = 1; }
 
   // --- reads ----------------------------------------------------------
   int state() const { return state_; }
@@ -156,6 +159,9 @@ class CashMachine {
 
   void send(int code, const std::vector<std::string>& fields);
   void changeState(int state);
+  // The work a reply leaves for the operation open now, done only while
+  // that operation is still open.
+  std::function<void()> whileOpen(std::function<void()> work);
   void openOperation(std::int32_t target, bool autoClose);
   void accept(Denomination& d);
   void closeCharge();

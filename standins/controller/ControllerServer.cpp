@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 
 #include "standins/controller/ControllerLink.h"
 #include "wire/Codes.h"
@@ -20,11 +22,7 @@ ControllerServer::ControllerServer(const MachineConfig& config, QObject* parent)
       officeServer_(new QTcpServer(this)) {
   connect(hostServer_, &QTcpServer::newConnection, this, [this] { accept(hostServer_, Port::Host); });
   connect(officeServer_, &QTcpServer::newConnection, this, [this] { accept(officeServer_, Port::Office); });
-  machine_.setEventSink([this](const std::string& frame) {
-    for (auto* link : links_)
-      if (link->accepted()) link->deliver(frame, {});
-    emit eventPushed(QString::fromStdString(frame));
-  });
+  machine_.setEventSink([this](const std::string& frame) { reportEvent(frame); });
   machine_.setScheduler([this](int ms, std::function<void()> next) { timeline_.after(ms, this, std::move(next)); });
 }
 
@@ -111,6 +109,36 @@ void ControllerServer::resetLinks() {
 
 void ControllerServer::hangLinks() {
   for (auto* link : links_) link->hang();
+}
+
+void ControllerServer::delayEvents(int code, int ms, int uses) {
+  if (uses != 0) eventDelays_.push_back({code, ms, uses});
+}
+
+void ControllerServer::repeatState(int everyMs) {
+  const int repeats = ++stateRepeats_;
+  if (everyMs <= 0) return;
+  timeline_.after(everyMs, this, [this, repeats, everyMs] {
+    if (repeats != stateRepeats_) return;
+    machine_.setState(machine_.state());
+    repeatState(everyMs);
+  });
+}
+
+void ControllerServer::reportEvent(const std::string& frame) {
+  // An event frame is "$<code>|...#".
+  const int code = std::atoi(frame.c_str() + 1);
+  const auto delay =
+      std::find_if(eventDelays_.begin(), eventDelays_.end(), [code](const EventDelay& d) { return d.code == code; });
+  if (delay == eventDelays_.end()) return deliverEvent(frame);
+  timeline_.after(delay->ms, this, [this, frame] { deliverEvent(frame); });
+  if (delay->uses > 0 && --delay->uses == 0) eventDelays_.erase(delay);
+}
+
+void ControllerServer::deliverEvent(const std::string& frame) {
+  for (auto* link : links_)
+    if (link->accepted()) link->deliver(frame, {});
+  emit eventPushed(QString::fromStdString(frame));
 }
 
 void ControllerServer::holdForTheClose() {

@@ -27,6 +27,8 @@
 //   server.holdForTheClose();                          // what follows leaves with the close
 //   server.hangLinks();                                // the links go dead, their sockets open
 //   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
+//   server.delayEvents(E_DISABLED, 1500);              // the next end comes 1,5 s behind the rest
+//   server.repeatState(10000);                         // the state reported again every 10 s
 //
 // The machine serves one operator at a time: while the money operation one
 // link opened is open, the money commands of any other link are refused
@@ -188,6 +190,14 @@ class ControllerServer : public QObject {
   // client sends is recorded but never answered. The machine goes on; links
   // opened later are alive.
   void hangLinks();
+  // The next `uses` events of `code` the machine reports reach the links
+  // `ms` late, behind what it reports meanwhile, as a controller whose end
+  // of an operation comes after the rest it left.
+  void delayEvents(int code, int ms, int uses = 1);
+  // The machine reports the state it stands in again every `everyMs`
+  // (0: no more), as a controller that chatters; each report is news to
+  // no one.
+  void repeatState(int everyMs);
 
   // --- observing ------------------------------------------------------------
   const std::vector<ReceivedFrame>& received() const { return received_; }
@@ -222,6 +232,8 @@ class ControllerServer : public QObject {
   // The script for a command of `code`, used up by this call.
   std::optional<ReplyScript> takeScript(int code);
   void record(Port port, const std::string& body, int code, const std::vector<std::string>& fields);
+  void reportEvent(const std::string& frame);
+  void deliverEvent(const std::string& frame);
   std::int32_t nextChallenge();
   LinkFacts facts() const;
 
@@ -234,6 +246,11 @@ class ControllerServer : public QObject {
   std::vector<ControllerLink*> links_;
   std::vector<std::pair<int, ReplyScript>> scripts_;
   std::vector<ReceivedFrame> received_;
+  struct EventDelay {
+    int code, ms, uses;
+  };
+  std::vector<EventDelay> eventDelays_;
+  int stateRepeats_ = 0;  // a later call of repeatState ends the earlier one's reports
   std::int32_t seed_ = 1234567;
   std::optional<std::int32_t> challenge_;
   int version_ = 5;

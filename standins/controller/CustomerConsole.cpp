@@ -14,7 +14,8 @@ const char* kHelp =
     "coin <cents> | note <cents> | take | warning <code> <text> | state <n> | protect [<cents>...] | "
     "bezel on|off | fault <error> <pieces> | jam <error> <pieces> | stock coin|note <cents> <pieces> | "
     "cashbox coin|note <cents> <pieces> | maxcoins <n> | pace <ms> | push <bytes> | properties | close | reset | "
-    "hang | reply <code> late <ms>|none|lost|close|reset|bytes <bytes>|burst | silent on|off | wait <ms> | "
+    "hang | reply <code> late <ms>|none|lost|close|reset|bytes <bytes>|burst | silent on|off | "
+    "event <code> late <ms> | restate <ms> | renumber | wait <ms> | "
     "await state <n> | await command <code> | await commands <code> <n> | await event <code> | levels | help | quit";
 
 bool isMachineState(long long state) {
@@ -171,6 +172,15 @@ void CustomerConsole::run(const std::string& line) {
     in >> mode;
     if (mode != "on" && mode != "off") return bad();
     server_.setCommandsSilent(mode == "on");
+  } else if (word == "event") {
+    std::string how;
+    if (!(in >> a >> how >> b) || a < 0 || a > 255 || how != "late" || b < 0) return bad();
+    server_.delayEvents(static_cast<int>(a), static_cast<int>(b));
+  } else if (word == "restate") {
+    if (!(in >> a) || a < 0) return bad();
+    server_.repeatState(static_cast<int>(a));
+  } else if (word == "renumber") {
+    machine.numberAfresh();
   } else if (word == "wait") {
     if (!(in >> a) || a < 0) return bad();
     held_ = true;

@@ -36,6 +36,13 @@
 //                            one write ("reply 42 burst", "await state 2", "note 2000", "close":
 //                            the reply, the whole sale and the close in one burst)
 //   silent on|off            after the handshake no command is answered (a controller gone silent)
+//   event <code> late <ms>   the next event of that code the machine reports reaches the clients that
+//                            late, behind what it reports meanwhile ("event 100 late 1500": the end
+//                            of an operation 1,5 s after the rest it left)
+//   restate <ms>             the machine reports its state again every <ms> (0: no more), as a
+//                            controller that chatters
+//   renumber                 the machine numbers its operations from 1 again, as a controller board
+//                            that restarted behind its service while the link stayed up
 //   wait <ms>                holds the next lines for that long
 //   await state <n>          holds the next lines until the machine is in state n
 //   await command <code>     holds the next lines until a command of that code arrives

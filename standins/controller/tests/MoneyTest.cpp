@@ -146,6 +146,27 @@ TEST_F(MoneyTest, ASlowEnableStartsOnlyWhenItIsAnswered) {
   EXPECT_TRUE(server.machine().insert(200, true).ok());
 }
 
+// A stop, or a cancel, whose reply goes out late while the customer's
+// money closes the charge meanwhile: the machine ends that charge once,
+// and the late reply ends nothing more.
+TEST_F(MoneyTest, AStopAnsweredAfterTheChargeClosedItselfEndsNothingMore) {
+  server.timeline().setManual(true);
+  for (const char* stop : {"$9|0#", "$9|1#", "$42|0|1#"}) {
+    SCOPED_TRACE(stop);
+    const int number = server.machine().operation().number + 1;
+    const std::string n = std::to_string(number);
+    client->send("$42|200|1#");
+    expectFrames({"$106|2#", "$42|1#"});
+    server.script(stop[1] == '9' ? wire::C_DISABLE : wire::C_TOTALIZE, ReplyScript::delayed(3000, 1));
+    client->send(stop);
+    client->settle();
+    server.machine().insert(200, true);
+    expectFrames({"$107|200|200|" + n + "#", "$106|1#", "$100|0||200|200|1|" + n + "#"});
+    server.timeline().advance(3000);
+    expectFrames({std::string(stop).substr(0, stop[1] == '9' ? 2 : 3) + "|1#"});
+  }
+}
+
 TEST_F(MoneyTest, PacedGiveBackOfARefillCanBeFollowed) {
   server.timeline().setManual(true);
   server.machine().setPieceInterval(500);

@@ -364,4 +364,54 @@ TEST(ServiceProgramTest, BadArgumentIsACleanErrorThatHidesTheSeed) {
   }
 }
 
+// The faults of a controller that keeps its link: an operation's end that
+// comes behind the rest it left, a state reported again and again, and
+// operations numbered afresh.
+TEST_F(CustomerConsoleTest, PlaysALateEndAChatteringStateAndFreshNumbers) {
+  server.timeline().setManual(true);
+  RawClient client(server.hostPort());
+  ASSERT_EQ(client.handshake(kSeed), "$58|5#");
+  client.send("$39|0#");
+  EXPECT_EQ(client.frame(), "$106|1#");
+  client.frame();
+
+  console.feed("restate 10000");
+  for (int i = 0; i < 2; ++i) {
+    server.timeline().advance(10000);
+    EXPECT_EQ(client.frame(), "$106|1#") << "report " << i;
+  }
+  console.feed("restate 0");
+  server.timeline().advance(30000);
+  EXPECT_EQ(client.frame(200), "") << "a report after restate 0";
+
+  // A charge of 2,00 closed by its coin: the end comes 1,5 s after the rest.
+  console.feed("event 100 late 1500");
+  client.send("$42|200|1#");
+  EXPECT_EQ(client.frame(), "$106|2#");
+  EXPECT_EQ(client.frame(), "$42|1#");
+  console.feed("coin 200");
+  EXPECT_EQ(client.frame(), "$107|200|200|1#");
+  EXPECT_EQ(client.frame(), "$106|1#");
+  EXPECT_EQ(client.frame(200), "") << "the end came with the rest";
+  server.timeline().advance(1500);
+  EXPECT_EQ(client.frame(), "$100|0||200|200|1|1#");
+
+  // A second charge, numbered 2; then the machine numbers afresh.
+  for (const char* renumber : {"", "renumber"}) {
+    console.feed(renumber);
+    client.send("$42|200|1#");
+    client.frame();
+    client.frame();
+    console.feed("coin 200");
+    client.frame();
+    client.frame();
+    EXPECT_EQ(client.frame(), *renumber ? "$100|0||200|200|1|1#" : "$100|0||200|200|1|2#");
+  }
+
+  for (const char* bad : {"event 100", "event 100 soon 5", "event 100 late -1", "restate", "restate -5"}) {
+    console.feed(bad);
+    EXPECT_EQ(out.back().substr(0, 16), "usage error in \"") << bad;
+  }
+}
+
 }  // namespace

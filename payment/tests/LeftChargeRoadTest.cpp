@@ -1,0 +1,505 @@
+// The point of sale's next call after a charge left open at the machine,
+// played on the stand-in over loopback against a controller at fault: one
+// whose stop is never answered or refused, one that stands stopped, deaf to
+// Reset, and reports its state again and again, one whose end of the left
+// operation comes behind its rest, one that numbers its operations afresh
+// without the link dropping, one that takes money while the operator reads
+// the balance box, one that closes the left charge itself and pays change.
+// Each call must end within the settle's bound of the clock, tell the
+// operator what the left operation kept, and a sale told True must be the
+// customer's money and only that, as the machine's own totals show.
+//
+// Time runs on the test's clock for the client and the machine alike, in
+// steps of fifty milliseconds every two while a call runs.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "payment/screens/Cobrar.h"
+#include "payment/tests/TillFixture.h"
+#include "testsupport/ManualClock.h"
+
+namespace lumo {
+namespace {
+
+using standins::controller::ReplyScript;
+using testing::Step;
+
+// The longest the settle of a left operation may take without a word of
+// that operation, and what a call may take beyond it: a stop's or a read's
+// own reply wait still running when the bound falls.
+constexpr double kBoundMs = 30000;
+constexpr double kReplyWaitMs = 10000;
+
+const std::string kRefusedStop = "$9|0|37|Dispositivo ocupado#";
+const std::string kResetIgnored = "$33|1#";
+
+struct LeftChargeRoad : testing::ClockedTill {
+  bool lapse = false;  // time runs on while a call waits
+  QTimer lapser;
+  std::int64_t heldBefore = 0;  // what the machine held before the left charge
+
+  void SetUp() override {
+    ClockedTill::SetUp();
+    server.timeline().setManual(true);
+    lapser.setInterval(2);
+    QObject::connect(&lapser, &QTimer::timeout, [this] {
+      if (lapse) pass(50);
+    });
+    lapser.start();
+  }
+
+  // What a call did, and how long it took on the clock.
+  struct Call {
+    bool returned = false;
+    bool result = false;
+    std::int32_t in = -7, out = -7;
+    double tookMs = 0;
+  };
+
+  // Makes the call from the event loop, as the host's timer would, with
+  // `steps` played meanwhile. A call still running 240 s of the clock
+  // after it began is rescued: every window hidden, every link ended.
+  Call run(const std::function<bool(std::int32_t&, std::int32_t&)>& make, std::vector<Step> steps = {}) {
+    Call call;
+    std::optional<double> startedMs;
+    QTimer rescue;
+    armRescue(rescue);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (startedMs && !call.returned && clock.monotonicMs() - *startedMs > 240000 && !rescue.isActive()) {
+        ADD_FAILURE() << "the call still ran 240 s after it began, and was rescued";
+        rescue.start();
+      }
+    });
+    watch.start(5);
+    testing::Play play(
+        std::move(steps), [&] { rescue.start(); }, 60000);
+    QTimer::singleShot(0, [&] {
+      startedMs = clock.monotonicMs();
+      lapse = true;
+      call.result = make(call.in, call.out);
+      call.tookMs = clock.monotonicMs() - *startedMs;
+      lapse = false;
+      call.returned = true;
+    });
+    EXPECT_TRUE(server.waitUntil([&] { return call.returned; }, 70000)) << "the call never returned";
+    rescue.stop();
+    lapse = false;
+    return call;
+  }
+
+  // A charge of 12,50.
+  Call sell(std::vector<Step> steps = {}) {
+    return run([this](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); }, std::move(steps));
+  }
+
+  // The customer pays 20,00 once the sale's window takes money and
+  // `afterMs` of the clock have passed since then; `customerIn` keeps it.
+  Step customerPays(std::int32_t& customerIn, int afterMs = 0) {
+    auto since = std::make_shared<double>(-1);
+    return {[this, since, afterMs] {
+              if (!(charge() && accepting() && !sent({wire::C_TOTALIZE}).empty())) return false;
+              if (*since < 0) *since = clock.monotonicMs();
+              return clock.monotonicMs() - *since >= afterMs;
+            },
+            [this, &customerIn] {
+              if (server.machine().insert(2000, false).ok()) customerIn += 2000;
+            }};
+  }
+
+  // Connected with OnErrorDiscard as `discard`, the scripts fresh, and a
+  // charge left stopped with `took` in; the boxes are answered from
+  // `answers`.
+  void leaveACharge(bool discard, std::int32_t took = 500) {
+    server.clearScripts();
+    server.machine().reset();
+    // A fresh object: nothing of the row before it is left to settle.
+    till = std::make_unique<LumoTillwarden>();
+    answerInTurn();
+    till->setOnErrorDiscard(discard);
+    connect();
+    heldBefore = held();
+    till->model().setTiempoAbort(1);
+    chargeLeftStopped(clock, server, took);
+    till->model().setTiempoAbort(0);
+    boxes.clear();
+    server.clearReceived();
+    lines.clear();
+  }
+
+  // Till B (the payment object, OnErrorDiscard as `discard`) connected, and
+  // till A (a client link of its own) with a charge of 20,00 open, heard by
+  // B's client.
+  void aChargeOnTheOtherTill(tw::TWarden& a, bool discard) {
+    server.clearScripts();
+    server.machine().reset();
+    till = std::make_unique<LumoTillwarden>();
+    answerInTurn();
+    till->setOnErrorDiscard(discard);
+    connect();
+    heldBefore = held();
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+    ASSERT_TRUE(server.waitUntil([&] { return accepting() && till->machine().State() == wire::kStateAccepting; }));
+    boxes.clear();
+  }
+
+  // A charge of 12,50 told True took the customer's money, made the sale
+  // and gave the rest back, as the machine's own count of that operation
+  // says; one told False took nothing of the customer's.
+  void expectTheSaleToldAsItWent(const Call& call, std::int32_t customerIn) {
+    ASSERT_TRUE(call.returned);
+    if (call.result) {
+      EXPECT_EQ(till->ErrorCode(), 0);
+      EXPECT_EQ(call.in, customerIn) << "the call told money it did not take";
+      EXPECT_EQ(call.in - call.out, 1250) << "the call told a sale it did not make";
+      EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000)) << "the machine still runs an operation";
+      EXPECT_EQ(server.machine().operation().inserted, call.in);
+      EXPECT_EQ(server.machine().operation().paidOut, call.out);
+    } else {
+      EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+      EXPECT_EQ(customerIn, 0) << "the machine took the customer's money with no window";
+    }
+  }
+
+  // The charge after it, paid with 20,00, is only its own, and the machine
+  // holds what the left charge kept and the sales made.
+  void expectTheNextSaleItsOwn(std::int64_t keptSinceTheLeftCharge) {
+    boxes.clear();
+    std::int32_t customerIn = 0;
+    const Call next = sell({customerPays(customerIn)});
+    EXPECT_TRUE(next.result) << till->ErrorCode() << " " << till->ErrorDescription();
+    EXPECT_EQ(next.in, 2000);
+    EXPECT_EQ(next.out, 750);
+    EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000));
+    EXPECT_EQ(held() - heldBefore, keptSinceTheLeftCharge + 1250);
+    EXPECT_TRUE(balancesTold().empty()) << "a balance told again: " << boxes.front();
+  }
+};
+
+// The left charge's machine takes money again, and the stop that the next
+// charge's settle sends is never answered, or refused, while the machine
+// answers every other command and takes a 2,00 coin 5 s into the call: the
+// call ends within the bound with 35, tells what the machine holds for the
+// left charge, and begins nothing.
+TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
+  const struct {
+    const char* name;
+    ReplyScript stop;
+  } stops[] = {
+      {"the stops never answered", ReplyScript::withhold()},
+      {"the stops refused", ReplyScript::answer(kRefusedStop)},
+  };
+  for (const auto& stop : stops)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(stop.name) + (discard ? ", OnErrorDiscard" : ""));
+      leaveACharge(discard);
+      server.script(wire::C_DISABLE, stop.stop);
+      server.machine().setState(wire::kStateAccepting);
+      ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
+      server.timeline().after(5000, &server, [this] { ASSERT_TRUE(server.machine().insert(200, true).ok()); });
+      const Call call = sell();
+      EXPECT_FALSE(call.result);
+      EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+      EXPECT_LE(call.tookMs, kBoundMs + kReplyWaitMs) << "the settle went on past its bound";
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{700});
+      EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "a sale begun while the left charge runs";
+      EXPECT_EQ(server.machine().operation().inserted, 700);
+      till->Disconnect();
+    }
+}
+
+// The left charge's machine stands stopped, deaf to the settle's Reset and
+// stops, and reports state 6 again every few seconds for two minutes: no
+// such report is a word of the operation settled, so the call ends at the
+// bound, not when the reports stop.
+TEST_F(LeftChargeRoad, AStoppedMachineThatRepeatsItsStateEndsTheSettleAtTheBound) {
+  for (const int everyMs : {5000, 10000, 25000})
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::to_string(everyMs) + " ms apart" + (discard ? ", OnErrorDiscard" : ""));
+      leaveACharge(discard);
+      server.script(wire::C_RESET, ReplyScript::answer(kResetIgnored));
+      server.repeatState(everyMs);
+      server.timeline().after(120000, &server, [this] { server.repeatState(0); });
+      const Call call = sell();
+      EXPECT_FALSE(call.result);
+      EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+      EXPECT_LE(call.tookMs, kBoundMs + kReplyWaitMs) << "the reports kept the bound away";
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
+      EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty());
+      server.repeatState(0);
+      till->Disconnect();
+    }
+}
+
+// A charge left stopped, with nothing in or with 5,00, whose machine takes
+// money again and accepts the stop it is owed: it reports the rest at once,
+// and the end of that operation comes 1,5 s or 2,5 s after it, or after the
+// next sale's Totalize. The next charge, made as the rest is heard and paid
+// 3 s into its window, is told as it went.
+TEST_F(LeftChargeRoad, ALateEndOfALeftChargeIsNotTheNextSales) {
+  const struct {
+    const char* name;
+    int lateMs;
+    bool afterTheTotalize;
+  } ends[] = {
+      {"the end 1,5 s late", 1500, false},
+      {"the end 2,5 s late", 2500, false},
+      {"the end after the next Totalize", 40000, true},
+  };
+  for (const std::int32_t took : {0, 500})
+    for (const auto& end : ends)
+      for (const bool discard : {false, true}) {
+        SCOPED_TRACE(std::to_string(took) + " in, " + end.name + (discard ? ", OnErrorDiscard" : ""));
+        leaveACharge(discard, took);
+        server.delayEvents(wire::E_DISABLED, end.lateMs);
+        server.machine().setState(wire::kStateAccepting);
+        ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+        server.waitUntil([] { return false; }, 100);
+        std::int32_t customerIn = 0;
+        std::vector<Step> steps;
+        if (end.afterTheTotalize)
+          steps.push_back(
+              {[&] { return !sent({wire::C_TOTALIZE}).empty(); }, [&] { server.timeline().advance(end.lateMs); }});
+        steps.push_back(customerPays(customerIn, 3000));
+        const Call call = sell(std::move(steps));
+        expectTheSaleToldAsItWent(call, customerIn);
+        if (took)
+          EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{took});
+        else
+          EXPECT_TRUE(balancesTold().empty()) << boxes.front();
+        expectTheNextSaleItsOwn(took + (call.result ? 1250 : 0));
+        till->Disconnect();
+      }
+}
+
+// The left charge (operation 1 on a fresh machine) is settled and ended by
+// its own end, and the controller's board restarts behind its service with
+// the link kept: its next operation is numbered 1 again. The next sale,
+// whose events all carry that number, is told right. The settle runs in the
+// charge itself, or in a call before it that opens no window.
+TEST_F(LeftChargeRoad, ANextOperationNumberedAfreshOnTheSameLinkIsTheSalesOwn) {
+  const struct {
+    const char* name;
+    std::function<void(LumoTillwarden&)> before;
+  } settles[] = {
+      {"settled by the charge", [](LumoTillwarden&) {}},
+      {"settled by GetAmounts",
+       [](LumoTillwarden& t) {
+         std::string denoms, quantities;
+         std::int32_t value = 0;
+         EXPECT_TRUE(t.GetAmounts(denoms, quantities, value));
+       }},
+  };
+  for (const auto& settle : settles)
+    for (const int payAfterMs : {0, 3000})
+      for (const bool discard : {false, true}) {
+        SCOPED_TRACE(std::string(settle.name) + ", paid " + std::to_string(payAfterMs) + " ms in" +
+                     (discard ? ", OnErrorDiscard" : ""));
+        server.machine().numberAfresh();
+        leaveACharge(discard);
+        // The machine takes money again and ends the charge at the owed stop.
+        server.machine().setState(wire::kStateAccepting);
+        ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+        server.machine().numberAfresh();
+        settle.before(*till);
+        std::int32_t customerIn = 0;
+        const Call call = sell({customerPays(customerIn, payAfterMs)});
+        EXPECT_EQ(server.machine().operation().number, 1) << "the sale was not numbered afresh";
+        EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
+        expectTheSaleToldAsItWent(call, customerIn);
+        EXPECT_EQ(call.in, 2000);
+        EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
+        till->Disconnect();
+      }
+}
+
+// The left charge does not end within the bound (the machine stands
+// stopped, deaf to Reset), and while the operator reads the balance box the
+// machine takes money again, 3,00 more for that charge. The call ends with
+// 35; the next one, whose settle stops the machine and hears the end, tells
+// the operator the whole 8,00, and then sells.
+TEST_F(LeftChargeRoad, MoneyTakenWhileTheBoundsBoxIsUpIsToldByTheNextSettle) {
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> coins;
+    int readMs;
+  } reads[] = {
+      {"2,00 and 1,00, the box read 1,5 s", {200, 100}, 1500},
+      {"2,00 and 1,00, the box read 20 s", {200, 100}, 20000},
+      {"one 2,00, the box read 5 s", {200}, 5000},
+  };
+  for (const auto& read : reads)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(read.name) + (discard ? ", OnErrorDiscard" : ""));
+      leaveACharge(discard);
+      std::int32_t leftTook = 500;
+      server.script(wire::C_RESET, ReplyScript::answer(kResetIgnored));
+      platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+        boxes.push_back(box.prompt);
+        if (box.prompt.rfind("Hay un saldo disponible de ", 0) != 0) return int(platform::forms::vbOK);
+        if (server.machine().state() == wire::kStateStopped) {
+          server.machine().setState(wire::kStateAccepting);
+          for (const std::int32_t coin : read.coins)
+            if (server.machine().insert(coin, true).ok()) leftTook += coin;
+        }
+        const double until = clock.monotonicMs() + read.readMs;
+        server.waitUntil([&] { return clock.monotonicMs() >= until; }, 20000);
+        return int(platform::forms::vbOK);
+      });
+      const Call first = sell();
+      EXPECT_FALSE(first.result);
+      EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
+      ASSERT_GT(leftTook, 500) << "no money came while the box was up";
+
+      boxes.clear();
+      std::int32_t customerIn = 0;
+      const Call second = sell({customerPays(customerIn)});
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{leftTook})
+          << "what came while the box was up was told by no box";
+      expectTheSaleToldAsItWent(second, customerIn);
+      EXPECT_TRUE(second.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      EXPECT_EQ(held() - heldBefore, leftTook + 1250);
+      till->Disconnect();
+    }
+}
+
+// The left charge's machine takes money again, the stop it is owed is never
+// answered or answered 14 s late, and 2,00, 1,00 and 5,00 complete the
+// charge at the machine, which closes it itself and pays 0,50 back: the
+// next settle tells the 12,50 the machine kept.
+TEST_F(LeftChargeRoad, ALeftChargeTheMachineClosesItselfIsToldAsWhatItKept) {
+  const struct {
+    const char* name;
+    ReplyScript stop;
+  } stops[] = {
+      {"the owed stop never answered", ReplyScript::withhold(1)},
+      {"the owed stop answered 14 s late", ReplyScript::delayed(14000, 1)},
+  };
+  for (const auto& stop : stops)
+    for (const int apartMs : {0, 200})
+      for (const bool discard : {false, true}) {
+        SCOPED_TRACE(std::string(stop.name) + ", coins " + std::to_string(apartMs) + " ms apart" +
+                     (discard ? ", OnErrorDiscard" : ""));
+        leaveACharge(discard);
+        server.script(wire::C_DISABLE, stop.stop);
+        server.machine().setState(wire::kStateAccepting);
+        ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
+        for (const std::int32_t coin : {200, 100}) {
+          ASSERT_TRUE(server.machine().insert(coin, true).ok());
+          pass(apartMs);
+        }
+        ASSERT_TRUE(server.machine().insert(500, false).ok());
+        ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+        ASSERT_EQ(server.machine().operation().paidOut, 50) << "the machine did not close the charge itself";
+        pass(1000);
+        std::int32_t customerIn = 0;
+        const Call call = sell({customerPays(customerIn)});
+        EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{1250}) << "not what the machine kept";
+        EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
+        expectTheSaleToldAsItWent(call, customerIn);
+        EXPECT_EQ(held() - heldBefore, 1250 + 1250);
+        till->Disconnect();
+      }
+}
+
+// Two tills on one machine, each with a link of its own. Till A's charge of
+// 20,00 is open, so the machine refuses till B's charge (37): that began
+// nothing and leaves B nothing to settle. B's next call, while A's sale
+// runs, sends no storm of stops, shows B's operator no balance box and
+// waits for nothing of A's; once A's customer has paid, B sells as ever.
+TEST_F(LeftChargeRoad, ASecondTillsRefusedChargeLeavesItNothingToSettle) {
+  const struct {
+    const char* name;
+    std::function<bool(LumoTillwarden&, std::int32_t&, std::int32_t&)> make;
+  } calls[] = {
+      {"a Pay of 1,00",
+       [](LumoTillwarden& t, std::int32_t& in, std::int32_t& out) {
+         in = 0;
+         return t.Pay(100, out);
+       }},
+      {"a Charge of 12,50",
+       [](LumoTillwarden& t, std::int32_t& in, std::int32_t& out) { return t.Charge(1250, in, out); }},
+  };
+  for (const auto& call : calls)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(call.name) + (discard ? ", OnErrorDiscard" : ""));
+      tw::TWarden a;
+      aChargeOnTheOtherTill(a, discard);
+      const int aSale = server.machine().operation().number;
+
+      const Call refused = sell();
+      EXPECT_FALSE(refused.result);
+      EXPECT_EQ(till->ErrorCode(), 37) << till->ErrorDescription();
+      EXPECT_EQ(refused.in, 0);
+      boxes.clear();
+      server.clearReceived();
+
+      // A's customer pays after a minute of the clock, if B's call still runs.
+      bool aPaid = false;
+      double calledMs = 0;
+      const Call next = run([&](std::int32_t& in, std::int32_t& out) { return call.make(*till, in, out); },
+                            {{[&] { return !traces().empty(); }, [&] { calledMs = clock.monotonicMs(); }},
+                             {[&] { return clock.monotonicMs() - calledMs > 60000; },
+                              [&] {
+                                ASSERT_TRUE(server.machine().insert(2000, false).ok());
+                                aPaid = true;
+                              }}});
+      EXPECT_FALSE(aPaid) << "B's call waited for A's sale";
+      EXPECT_FALSE(next.result);
+      EXPECT_EQ(next.out, 0);
+      EXPECT_LE(sent({wire::C_DISABLE}).size(), 2u) << "a storm of stops";
+      EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
+      if (!aPaid) {
+        EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aSale)
+            << "B's call ended A's sale";
+        ASSERT_TRUE(server.machine().insert(2000, false).ok());
+        ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+        EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's sale";
+      }
+      // B's client has heard A's sale end.
+      ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+      server.waitUntil([] { return false; }, 100);
+      expectTheNextSaleItsOwn(2000 + (next.result ? next.in - next.out : 0));
+      till->Disconnect();
+    }
+}
+
+// Till A's sale ends just as till B's charge begins: B's call comes before
+// B's client has raised A's end, or A's end comes 1,5 s behind the rest it
+// left, inside B's window. None of it is B's sale's, whose customer pays
+// 3 s into the window: B's charge is told as it went.
+TEST_F(LeftChargeRoad, AnotherTillsEndAsTheChargeBeginsIsNotItsOwn) {
+  const struct {
+    const char* name;
+    int lateMs;
+  } ends[] = {{"A's end heard as B's call runs", 0}, {"A's end 1,5 s behind its rest", 1500}};
+  for (const auto& end : ends)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(end.name) + (discard ? ", OnErrorDiscard" : ""));
+      tw::TWarden a;
+      aChargeOnTheOtherTill(a, discard);
+      if (end.lateMs) server.delayEvents(wire::E_DISABLED, end.lateMs);
+      ASSERT_TRUE(server.machine().insert(2000, false).ok());
+      ASSERT_TRUE(atRest()) << "A's sale did not end";
+      std::int32_t customerIn = 0;
+      const Call call = sell({customerPays(customerIn, 3000)});
+      EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      expectTheSaleToldAsItWent(call, customerIn);
+      EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
+      EXPECT_EQ(held() - heldBefore, 2000 + 1250);
+      till->Disconnect();
+    }
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,126 @@
+// The record of the machine's operations, played through what the client
+// raises and the starts of this link: each row a road the wire can take,
+// each event checked for whose the record takes it to be.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "payment/core/MachineOperations.h"
+
+namespace lumo {
+namespace {
+
+using Whose = MachineOperations::Whose;
+using Kind = MachineOperations::Kind;
+
+struct Step {
+  enum What { Began, In, Out, End, AtRest, LinkOpened } what;
+  std::uint8_t number = 0;
+  std::int32_t value = 0;
+  Whose expected = Whose::Current;  // for the events
+};
+
+Step began() { return {Step::Began}; }
+Step in(std::uint8_t n, std::int32_t v, Whose w) { return {Step::In, n, v, w}; }
+Step out(std::uint8_t n, std::int32_t v, Whose w) { return {Step::Out, n, v, w}; }
+Step end(std::uint8_t n, std::int32_t v, Whose w) { return {Step::End, n, v, w}; }
+Step atRest() { return {Step::AtRest}; }
+Step linkOpened() { return {Step::LinkOpened}; }
+
+void play(MachineOperations& record, const std::vector<Step>& steps) {
+  int i = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(i++));
+    switch (step.what) {
+      case Step::Began:
+        record.began(Kind::Takes);
+        break;
+      case Step::In:
+        EXPECT_EQ(record.valueIn(step.value, step.number), step.expected);
+        break;
+      case Step::Out:
+        EXPECT_EQ(record.valueOut(step.value, step.number), step.expected);
+        break;
+      case Step::End:
+        EXPECT_EQ(record.end(0, step.value, step.number), step.expected);
+        break;
+      case Step::AtRest:
+        record.endedAtRest();
+        break;
+      case Step::LinkOpened:
+        record.linkOpened();
+        break;
+    }
+  }
+}
+
+TEST(MachineOperations, TellsWhoseEachEventIs) {
+  const struct Row {
+    const char* name;
+    std::vector<Step> steps;
+    bool open;
+  } rows[] = {
+      {"our charge, numbered by its first event",
+       {began(), in(5, 500, Whose::Current), end(5, 500, Whose::Current)},
+       false},
+      {"a start refused began nothing: another till's sale is not ours",
+       {in(9, 2000, Whose::Other), end(9, 2000, Whose::Other)},
+       false},
+      {"another till's late end during our charge",
+       {in(9, 100, Whose::Other), began(), in(10, 500, Whose::Current), end(9, 100, Whose::Other)},
+       true},
+      {"the settled operation's late end during the next one",
+       {began(), in(4, 500, Whose::Current), atRest(), began(), in(5, 2000, Whose::Current),
+        end(4, 500, Whose::Earlier), end(5, 2000, Whose::Current)},
+       false},
+      {"a late end, its number never told, before the next charge's first coin",
+       {began(), atRest(), began(), end(6, 0, Whose::Earlier), in(7, 2000, Whose::Current),
+        end(7, 2000, Whose::Current)},
+       false},
+      {"a late end, its number never told, after the next charge's first coin",
+       {began(), atRest(), began(), in(7, 2000, Whose::Current), end(6, 0, Whose::Earlier)},
+       true},
+      {"a controller that restarts behind the link numbers afresh",
+       {began(), in(1, 500, Whose::Current), end(1, 500, Whose::Current), began(), in(1, 2000, Whose::Current),
+        out(1, 750, Whose::Current), end(1, 2000, Whose::Current)},
+       false},
+      {"a controller that restarts after a settle that saw the rest",
+       {began(), in(1, 500, Whose::Current), atRest(), began(), in(1, 2000, Whose::Current)},
+       true},
+      {"the late end of an operation seen at rest, its number known",
+       {began(), in(1, 500, Whose::Current), atRest(), began(), end(1, 500, Whose::Earlier),
+        in(2, 2000, Whose::Current)},
+       true},
+      {"numbers that wrap",
+       {began(), in(254, 500, Whose::Current), end(254, 500, Whose::Current), began(), in(1, 2000, Whose::Current)},
+       true},
+      {"a new link forgets the old numbers",
+       {began(), in(3, 500, Whose::Current), end(3, 500, Whose::Current), linkOpened(), began(),
+        end(3, 0, Whose::Current)},
+       false},
+      {"the client's own end (0) is the current operation's",
+       {began(), in(8, 100, Whose::Current), end(0, 0, Whose::Current)},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MachineOperations record;
+    play(record, row.steps);
+    EXPECT_EQ(record.open(), row.open);
+  }
+}
+
+// What a charge left holds: what it took less what it gave back, each the
+// most its running totals reported.
+TEST(MachineOperations, ABalanceIsWhatWasTakenLessWhatWasGivenBack) {
+  MachineOperations record;
+  play(record, {began(), in(2, 500, Whose::Current), in(2, 700, Whose::Current), in(2, 1300, Whose::Current),
+                out(2, 50, Whose::Current), end(2, 1300, Whose::Current)});
+  ASSERT_NE(record.current(), nullptr);
+  EXPECT_EQ(record.current()->balance(), 1250);
+  EXPECT_TRUE(record.current()->endHeard);
+}
+
+}  // namespace
+}  // namespace lumo
