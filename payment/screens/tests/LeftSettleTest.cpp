@@ -276,6 +276,7 @@ void play(Choices& choices, const Budget& budget) {
     judge.settling(false);
     judge.exit(driver.state(), driver.record(), discard);
     if (driver.state() != State::Unended) return;
+    driver.end();
   }
 }
 
@@ -308,7 +309,6 @@ const Row kRows[] = {
 };
 
 TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
-  const std::size_t maxStates = std::getenv("TW_MODEL_STATES") ? std::stoul(std::getenv("TW_MODEL_STATES")) : 100000000;
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     Search search([&](Choices& choices) { play(choices, row.budget); }, kMaxDepth, kMaxStates);

@@ -15,7 +15,8 @@ ModelMachine::ModelMachine(Choices& choices, Budget budget, std::int32_t took)
 
 void ModelMachine::hash(Hash& h) const {
   h << state_ << moves_ << open_ << took_ << gaveBack_ << linkUp_ << endLate_ << stateLate_ << clock_ << mirror_
-    << reports_;
+    << reports_.size();
+  for (const std::uint8_t state : reports_) h << state;
   h << queue_.size();
   for (const Frame& frame : queue_) h << frame.kind << frame.value << frame.number;
   h << owedStop_.has_value() << owedStop_.value_or(0) << owedReply_.has_value() << owedReply_.value_or(Reply::Accepted);
@@ -50,11 +51,11 @@ std::optional<Frame> ModelMachine::raise() {
   return frame;
 }
 
-int ModelMachine::reportsTaken() { return std::exchange(reports_, 0); }
+std::vector<std::uint8_t> ModelMachine::reportsTaken() { return std::exchange(reports_, {}); }
 
 void ModelMachine::report(std::uint8_t state) {
   mirror_ = state;
-  ++reports_;
+  reports_.push_back(state);
 }
 
 namespace {

@@ -85,8 +85,9 @@ class ModelMachine {
   std::uint8_t mirror() const { return mirror_; }
   bool queued() const { return !queue_.empty(); }
   std::optional<Frame> raise();
-  // State reports since the last call (a repeated one included).
-  int reportsTaken();
+  // The states reported since the last call, a repeated one included: the
+  // client raises each at once.
+  std::vector<std::uint8_t> reportsTaken();
 
   // --- what happens on its own ---
   // Offers the caller's own `ways` and every happening whose budget and
@@ -149,7 +150,7 @@ class ModelMachine {
   double clock_ = 0;
   std::uint8_t mirror_ = 6;
   std::deque<Frame> queue_;
-  int reports_ = 0;
+  std::vector<std::uint8_t> reports_;
   std::optional<double> owedStop_;  // sent at
   std::optional<Reply> owedReply_;
   bool discardedWhileOpen_ = false;

@@ -27,52 +27,62 @@ MachineOperations startedCharge(bool numbered, std::int32_t told) {
   return record;
 }
 
-Settle::Known known(const MachineOperations& record) {
-  const auto* op = record.current();
-  return {op->took, op->gaveBack, op->told};
-}
-
 }  // namespace
 
 SettleDriver::SettleDriver(ModelMachine& machine, Choices& choices, Watcher& watcher, bool numbered, std::int32_t told)
-    : machine_(machine),
-      choices_(choices),
-      watcher_(watcher),
-      record_(startedCharge(numbered, told)),
-      settle_(Settle::Kind::Left, known(record_)) {}
+    : machine_(machine), choices_(choices), watcher_(watcher), record_(startedCharge(numbered, told)) {}
 
 void SettleDriver::hash(Hash& h) const {
   // The settle is plain values: its bytes are its state (stale bytes, as of
   // an optional emptied, only keep apart runs that could have been joined).
   static_assert(std::is_trivially_copyable_v<Settle>);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&settle_);
-  for (std::size_t i = 0; i < sizeof settle_; ++i) h << bytes[i];
+  h << settle_.has_value();
+  if (settle_) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&*settle_);
+    for (std::size_t i = 0; i < sizeof(Settle); ++i) h << bytes[i];
+  }
   // The model's events carry the charge's number or 0: the record holds
   // that one operation.
   if (const auto* op = record_.current())
     h << op->number << op->ended << op->endHeard << op->took << op->gaveBack << op->told.value_or(-1);
-  h << record_.machineState() << settling_ << lastWord_ << stopRefusedAt_.value_or(-1);
+  h << record_.machineState() << owedStop_ << lastWord_ << stopRefusedAt_.value_or(-1);
 }
 
-void SettleDriver::at() { settle_.at(machine_.clock()); }
+void SettleDriver::at() {
+  if (settle_) settle_->at(machine_.clock());
+}
 
-void SettleDriver::look() {
-  const bool reported = machine_.reportsTaken() > 0;
-  if (reported) record_.state(machine_.mirror());
-  settle_.look(machine_.mirror(), machine_.queued());
-  // Between calls the object stops a machine that reports taking money
-  // again at once, and waits for no reply.
-  if (!settling_ && reported && machine_.mirror() == wire::kStateAccepting && !settle_.owedStopOnWire() &&
-      machine_.linkUp()) {
-    machine_.sendOwedStop();
-    settle_.owedStopSent();
+// Each state the client raises, as it raises it.
+void SettleDriver::states() {
+  for (const std::uint8_t state : machine_.reportsTaken()) {
+    record_.state(state);
+    if (settle_) {
+      settle_->look(state, machine_.queued());
+      continue;
+    }
+    // Between calls the object stops a machine that takes money again at
+    // once, and waits for no reply.
+    if (state == wire::kStateAccepting && !owedStop_ && machine_.linkUp()) {
+      machine_.sendOwedStop();
+      owedStop_ = true;
+    }
   }
 }
 
+void SettleDriver::look() {
+  states();
+  if (!settle_) return;
+  at();
+  settle_->look(machine_.mirror(), machine_.queued());
+}
+
 void SettleDriver::raiseAll() {
+  // The states came at once, before what waits in the queue is raised.
+  states();
   while (const auto frame = machine_.raise()) {
     using Kind = Frame::Kind;
-    std::optional<MachineOperations::Whose> whose;
+    using Whose = MachineOperations::Whose;
+    Whose whose = Whose::Other;
     switch (frame->kind) {
       case Kind::In:
         whose = record_.valueIn(frame->value, frame->number);
@@ -86,22 +96,24 @@ void SettleDriver::raiseAll() {
       case Kind::LinkLost:
         break;
     }
-    watcher_.raised(*frame, whose.value_or(MachineOperations::Whose::Other));
-    if (whose == MachineOperations::Whose::Current) {
-      lastWord_ = machine_.clock();
-      switch (frame->kind) {
-        case Kind::In:
-          settle_.heardIn(frame->value);
-          break;
-        case Kind::Out:
-          settle_.heardOut(frame->value);
-          break;
-        default:
-          settle_.heardEnd(frame->value);
-          break;
-      }
+    watcher_.raised(*frame, whose);
+    if (frame->kind == Kind::LinkLost) states();
+    if (frame->kind == Kind::LinkLost || whose != Whose::Current) continue;
+    lastWord_ = machine_.clock();
+    if (!settle_) continue;  // between calls the record keeps it
+    const auto* op = record_.current();
+    at();
+    switch (frame->kind) {
+      case Kind::In:
+        settle_->heardIn(op->took);
+        break;
+      case Kind::Out:
+        settle_->heardOut(op->gaveBack);
+        break;
+      default:
+        settle_->heardEnd(op->took);
+        break;
     }
-    look();
   }
   look();
 }
@@ -112,7 +124,8 @@ void SettleDriver::owedStopEnded() {
   watcher_.replied(Command::Stop, *reply);
   stopRefusedAt_ = machine_.clock();  // the settle may pause its own stop after it
   if (*reply == Reply::Accepted) discards(Command::StopDiscard);
-  settle_.owedStopEnded();
+  owedStop_ = false;
+  if (settle_) settle_->owedStopEnded();
 }
 
 void SettleDriver::discards(Command which) {
@@ -135,15 +148,17 @@ bool SettleDriver::betweenCalls() {
     hear();
   else
     owedStopEnded();
-  look();
+  states();
   return false;
 }
 
 void SettleDriver::begin(bool discard) {
-  settling_ = true;
+  states();
   lastWord_ = machine_.clock();
-  machine_.reportsTaken();
-  settle_.begin(discard, machine_.mirror(), machine_.queued(), machine_.clock());
+  const auto* op = record_.current();
+  settle_.emplace(Settle::Kind::Left, Settle::Known{op->took, op->gaveBack, op->told, op->endHeard});
+  if (owedStop_) settle_->owedStopSent();
+  settle_->begin(discard, machine_.mirror(), machine_.queued(), machine_.clock());
 }
 
 // The settle waits one slice at a time, the client raising what it read;
@@ -182,26 +197,23 @@ void SettleDriver::afterReply(bool unanswered) {
 
 void SettleDriver::step() {
   carryOut();
-  if (!settle_.over()) return;
-  settling_ = false;
-  if (settle_.state() == Settle::State::Ended && !settle_.endHeard()) {
-    record_.endedAtRest();
-  }
+  if (!settle_->over()) return;
+  if (settle_->state() == Settle::State::Ended && !settle_->endHeard()) record_.endedAtRest();
 }
 
+void SettleDriver::end() { settle_.reset(); }
+
 void SettleDriver::carryOut() {
-  switch (settle_.state()) {
+  switch (settle_->state()) {
     case Settle::State::AwaitingOwedStop:
     case Settle::State::AwaitingEnd:
       return wait();
     case Settle::State::Reading: {
       watcher_.sending(Command::Read);
       const auto took = machine_.read();
-      if (took) {
-        record_.read(*took);
-      }
+      if (took) record_.read(*took);
       afterReply(!took && machine_.linkUp());
-      return settle_.balanceRead(took);
+      return settle_->balanceRead(took);
     }
     case Settle::State::Stopping: {
       watcher_.sending(Command::Stop);
@@ -214,17 +226,18 @@ void SettleDriver::carryOut() {
         stopRefusedAt_ = machine_.clock();
       }
       afterReply(reply == Reply::Unanswered);
-      return settle_.stopEnded(reply == Reply::Accepted);
+      return settle_->stopEnded(reply == Reply::Accepted);
     }
     case Settle::State::Resetting: {
       watcher_.sending(Command::Reset);
       const Reply reply = machine_.reset();
       watcher_.replied(Command::Reset, reply);
       afterReply(reply == Reply::Unanswered);
-      return settle_.resetEnded();
+      return settle_->resetEnded();
     }
     case Settle::State::Telling: {
-      const std::int32_t figure = settle_.figure();
+      const std::int32_t figure = settle_->figure();
+      record_.told(figure);
       watcher_.shown(figure);
       // The box's own wait raises what comes while it is up.
       if (choices_.pick({"the box answered at once", "the box read for a minute"}) == 1) {
@@ -237,14 +250,13 @@ void SettleDriver::carryOut() {
       }
       at();
       hear();
-      record_.told(figure);
-      return settle_.told(figure);
+      return settle_->told(figure);
     }
     case Settle::State::Discarding:
       discards(Command::Discard);
       at();
       look();
-      return settle_.discarded();
+      return settle_->discarded();
     default:
       return;
   }

@@ -1,10 +1,12 @@
 #pragma once
-// The part LeftOperation plays over the real client, played over the model
-// machine: it feeds the record of the machine's operations and the settle
-// with what the client raises, sends the stop owed between calls, and
-// carries out the settle's steps, one command or one wait each, looking at
-// the machine after every step. Whatever reaches the machine, and whatever
-// the client raises, is shown to a `Watcher`, which judges it.
+// The part the payment object plays over the real client (OperationFeed
+// and LeftOperation), played over the model machine: it feeds the record
+// of the machine's operations with what the client raises, sends the stop
+// owed between calls, and at each call makes a settle from the record and
+// carries out its steps, one command or one wait each, telling it every
+// state the client raises and the operation's own words. Whatever reaches
+// the machine, and whatever the client raises, is shown to a `Watcher`,
+// which judges it.
 #include <cstdint>
 #include <optional>
 
@@ -41,14 +43,17 @@ class SettleDriver {
   bool betweenCalls();
   void begin(bool discard);
   void step();
-  bool over() const { return settle_.over(); }
-  Settle::State state() const { return settle_.state(); }
+  // The call returns: its settle is gone, the record stays.
+  void end();
+  bool over() const { return settle_ && settle_->over(); }
+  Settle::State state() const { return settle_->state(); }
   const MachineOperations& record() const { return record_; }
 
  private:
   void carryOut();
   void afterReply(bool unanswered);
   void hear();
+  void states();
   void look();
   void at();
   void raiseAll();
@@ -60,8 +65,8 @@ class SettleDriver {
   Choices& choices_;
   Watcher& watcher_;
   MachineOperations record_;
-  Settle settle_;
-  bool settling_ = false;
+  std::optional<Settle> settle_;  // during a call
+  bool owedStop_ = false;
   double lastWord_ = 0;  // of what it told the settle: for the next time the settle may act
   std::optional<double> stopRefusedAt_;
 };
