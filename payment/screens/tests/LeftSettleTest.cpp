@@ -57,15 +57,17 @@ class Judge : public Watcher {
   Judge(Choices& choices, const ModelMachine& machine) : choices_(choices), machine_(machine) {}
 
   void hash(Hash& h) const {
-    h << callStart_ << lastWord_ << refusedAt_.value_or(-1) << lastStopRefused_ << endHeard_ << steppedAtMove_
-      << endHeardAt_.value_or(-1) << stopMove_ << resetMove_ << resetInCall_ << toldCount_ << told_.value_or(-1)
-      << boxesInCall_ << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
+    h << settling_ << callStart_ << lastWord_ << refusedAt_.value_or(-1) << lastStopRefused_ << endHeard_
+      << steppedAtMove_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_ << resetInCall_ << toldCount_
+      << told_.value_or(-1) << boxesInCall_ << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
   void left(std::int32_t told) { knownTook_ = told; }
 
   void callBegins() {
     lastWord_ = callStart_ = machine_.clock();
+    // How soon the host calls again is the host's.
+    refusedAt_.reset();
     resetInCall_ = false;
     resetMove_ = -1;
     boxesInCall_ = 0;
@@ -257,13 +259,14 @@ void play(Choices& choices, const Budget& budget) {
   Judge judge(choices, machine);
   judge.left(in);
   SettleDriver driver(machine, choices, judge, numbered, in);
+  int call = 0;
   choices.stateOf([&](Hash& h) {
-    h << discard << numbered;
+    h << discard << numbered << call;
     machine.hash(h);
     judge.hash(h);
     driver.hash(h);
   });
-  for (int call = 0; call < 2; ++call) {
+  for (; call < 2; ++call) {
     for (int steps = 0; !driver.betweenCalls(); ++steps)
       if (steps == kMaxSteps) choices.fail("between calls for good");
     judge.callBegins();
