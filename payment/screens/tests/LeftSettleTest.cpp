@@ -296,8 +296,12 @@ std::vector<int> runAsked() {
   return ways;
 }
 
-// The whole of every kind at once is more runs than a test can play; each
-// row searches every run of a machine whose budget stresses one side.
+// The whole of every kind at once is more runs than a test can play: each
+// row searches every run of a machine whose budget stresses one side (the
+// budgets are the search's bound), and prints how many distinct runs it
+// played. Every row also meets the ends numbered 0, late and before the
+// state, OnErrorDiscard False and True, a charge left with 5,00 in and with
+// nothing, events queued as the call begins and a box read for a minute.
 struct Row {
   const char* name;
   Budget budget;
@@ -312,6 +316,7 @@ const Row kRows[] = {
 };
 
 TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
+  std::uint64_t runs = 0;
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
     Search search([&](Choices& choices) { play(choices, row.budget); }, kMaxDepth, kMaxStates);
@@ -333,7 +338,9 @@ TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKe
     }
     EXPECT_EQ(search.failedRuns(), 0u);
     EXPECT_EQ(search.cutRuns(), 0u);
+    runs += search.runs();
   }
+  std::cout << "[ model ] " << runs << " distinct runs in all\n";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void ModelMachine::hash(Hash& h) const {
   h << queue_.size();
   for (const Frame& frame : queue_) h << frame.kind << frame.value << frame.number;
   h << owedStop_.has_value() << owedStop_.value_or(0) << owedReply_.has_value() << owedReply_.value_or(Reply::Accepted);
-  h << discardedWhileOpen_ << left_.acceptsAgain << left_.stopsItself << left_.coins << left_.closesItself
+  h << discardedWhileOpen_ << goesOn_ << left_.acceptsAgain << left_.stopsItself << left_.coins << left_.closesItself
     << left_.reReports << left_.linkLosses << left_.stopAnswers << left_.resetAnswers << lastStop_ << lastReset_;
 }
 
@@ -220,6 +220,7 @@ ModelMachine::Reply ModelMachine::settled(Move move, bool carriedOut) {
       if (carriedOut) end();
       return Reply::Accepted;
     case Move::Ignored:
+    case Move::GoesOn:
       pass(kSliceMs);
       return Reply::Accepted;
     case Move::Refused:
@@ -265,16 +266,17 @@ ModelMachine::Reply ModelMachine::disable() {
     // A stopped machine accepts a stop and goes on as it was.
     const Move m = move(left_.stopAnswers, lastStop_,
                         {"the stop accepted and ignored", "the stop refused", "the stop unanswered"});
-    return settled(m == Move::Carried ? Move::Ignored : m, false);
+    return settled(m == Move::Carried || m == Move::GoesOn ? Move::Ignored : m, false);
   }
   const Move m = move(left_.stopAnswers, lastStop_,
                       {"the stop carried out", "the stop refused", "the stop unanswered",
-                       "the stop accepted, the machine stands stopped"});
+                       "the stop accepted, the machine stands stopped", "the stop accepted, the machine goes on"});
   if (m == Move::Ignored) {
     become(wire::kStateStopped);
     report(state_);
   }
-  return settled(m, true);
+  goesOn_ = m == Move::GoesOn;
+  return settled(m == Move::GoesOn ? Move::Ignored : m, true);
 }
 
 ModelMachine::Reply ModelMachine::reset() {
@@ -292,7 +294,7 @@ void ModelMachine::discard() {
   if (!linkUp_) return;
   pass(kSliceMs);
   // The machine drops a charge that takes money with no end of it told.
-  if (open_ && wire::movingMoney(state_)) {
+  if (open_ && wire::movingMoney(state_) && !goesOn_) {
     discardedWhileOpen_ = true;
     open_ = false;
     become(wire::kStateAtRest);

@@ -128,7 +128,7 @@ class ModelMachine {
   bool may(Happening h) const;
   void carryOut(Happening h);
   // How a command went at the machine, in the order of the ways offered.
-  enum class Move : std::uint8_t { Carried, Refused, Unanswered, Ignored, LinkLost };
+  enum class Move : std::uint8_t { Carried, Refused, Unanswered, Ignored, GoesOn, LinkLost };
   Move move(std::uint8_t& left, Move& last, std::initializer_list<const char*> ways);
   Reply settled(Move move, bool carriedOut);
   void end();
@@ -154,6 +154,7 @@ class ModelMachine {
   std::optional<double> owedStop_;  // sent at
   std::optional<Reply> owedReply_;
   bool discardedWhileOpen_ = false;
+  bool goesOn_ = false;  // accepted a stop and went on taking money: it ignores the discards too
 
   Budget left_;  // what may still happen
   Move lastStop_ = Move::Carried, lastReset_ = Move::Carried;
