@@ -58,8 +58,8 @@ class Judge : public Watcher {
 
   void hash(Hash& h) const {
     h << settling_ << callStart_ << lastWord_ << refusedAt_.value_or(-1) << lastStopRefused_ << endHeard_
-      << steppedAtMove_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_ << resetInCall_ << toldCount_
-      << told_.value_or(-1) << boxesInCall_ << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
+      << steppedAtMove_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_ << resetInCall_ << told_.value_or(-1)
+      << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
   void left(std::int32_t told) { knownTook_ = told; }
@@ -70,7 +70,6 @@ class Judge : public Watcher {
     refusedAt_.reset();
     resetInCall_ = false;
     resetMove_ = -1;
-    boxesInCall_ = 0;
     discardsAfterEnd_ = 0;
   }
 
@@ -160,8 +159,6 @@ class Judge : public Watcher {
     if (machine_.open() && !pastTheBound()) fail("the box before the end");
     if (told_ == figure) fail("the box tells " + money(figure) + " again");
     told_ = figure;
-    ++toldCount_;
-    ++boxesInCall_;
   }
 
   void settling(bool on) { settling_ = on; }
@@ -245,7 +242,7 @@ class Judge : public Watcher {
   int resetMove_ = -1;  // ... and a Reset while it stood stopped
   bool resetInCall_ = false;
   std::optional<std::int32_t> told_;
-  int toldCount_ = 0, boxesInCall_ = 0, discardsAfterEnd_ = 0;
+  int discardsAfterEnd_ = 0;
   std::int32_t knownTook_ = 0, knownGaveBack_ = 0;  // what the client raised
 };
 
