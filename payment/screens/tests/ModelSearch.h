@@ -7,8 +7,8 @@
 // everything its rest depends on, and a state met again is not walked
 // again, its runs counted from the first walk.
 //
-// A run fails by calling `fail`: the search keeps the first few failures
-// with the trail of choices that led to each.
+// A run fails by calling `fail`: for each of the first few faults the
+// search keeps its shortest run, the ways it picked and their names.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
