@@ -18,11 +18,12 @@ void MachineOperations::linkOpened() {
   state_ = 0;
 }
 
-void MachineOperations::began(Kind kind) {
+void MachineOperations::began(Kind kind, std::int32_t target) {
   if (current_) known_.push_back(*current_);
   if (known_.size() > kRemembered) known_.erase(known_.begin());
   current_ = Operation{};
   current_->kind = kind;
+  current_->target = target;
   current_->ours = true;
 }
 
@@ -45,8 +46,11 @@ MachineOperations::Operation* MachineOperations::owingItsEnd() {
 }
 
 std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperations::place(std::uint8_t number,
-                                                                                            bool isEnd) {
+                                                                                            bool isEnd,
+                                                                                            std::int32_t target) {
   Operation* const current = current_ ? &*current_ : nullptr;
+  const bool unnumbered = current && !current->ended && current->number == 0;
+  const bool targetFits = !current || current->target == 0 || target == 0 || target == current->target;
   if (number == 0) return {Whose::Current, current && !current->ended ? current : nullptr};
   if (current && current->number == number) return {Whose::Current, current};
   if (Operation* known = other(number)) {
@@ -54,7 +58,7 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
     // the rest it left: a new operation of ours carrying that number means
     // the machine counts afresh.
     const bool afresh = known->ended && (known->endHeard || !isEnd);
-    if (current && !current->ended && current->number == 0 && afresh) {
+    if (unnumbered && afresh && targetFits) {
       known_.clear();
       current->number = number;
       return {Whose::Current, current};
@@ -68,7 +72,7 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
     return {owing == current ? Whose::Current : Whose::Earlier, owing};
   }
   // ... the first of the operation we began, or another till's.
-  if (current && !current->ended && current->number == 0) {
+  if (unnumbered && targetFits) {
     current->number = number;
     return {Whose::Current, current};
   }
@@ -78,26 +82,27 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
   return {Whose::Other, &known_.back()};
 }
 
-MachineOperations::Whose MachineOperations::valueIn(std::int32_t value, std::uint8_t number) {
-  const auto [whose, op] = place(number, false);
+MachineOperations::Whose MachineOperations::valueIn(std::int32_t value, std::uint8_t number, std::int32_t target) {
+  const auto [whose, op] = place(number, false, target);
   if (op) op->took = std::max(op->took, value);
   return whose;
 }
 
-MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::uint8_t number) {
-  const auto [whose, op] = place(number, false);
+MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::uint8_t number, std::int32_t target) {
+  const auto [whose, op] = place(number, false, target);
   if (op) op->gaveBack = std::max(op->gaveBack, value);
   return whose;
 }
 
-MachineOperations::Whose MachineOperations::toCashBox(std::int32_t value, std::uint8_t number) {
-  const auto [whose, op] = place(number, false);
+MachineOperations::Whose MachineOperations::toCashBox(std::int32_t value, std::uint8_t number, std::int32_t target) {
+  const auto [whose, op] = place(number, false, target);
   if (op) op->toCashBox = std::max(op->toCashBox, value);
   return whose;
 }
 
-MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t value, std::uint8_t number) {
-  const auto [whose, op] = place(number, true);
+MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t value, std::uint8_t number,
+                                                std::int32_t target) {
+  const auto [whose, op] = place(number, true, target);
   if (!op) return whose;
   op->ended = op->endHeard = true;
   op->error = error;

@@ -13,7 +13,11 @@
 // operation of this link is the one begun by a start command of ours that
 // the machine accepted; a start refused (37 while another till's operation
 // runs) began nothing. Its number is the first one heard after the start
-// that no operation known here had. An operation no start of ours began
+// that no operation known here had, from an event whose target (when both
+// are known) is the one the start asked for: the client raises what it
+// read before the start's reply only after it, so the end of another till's
+// sale that came just before our start is told apart by its target (one of
+// the same amount is not). An operation no start of ours began
 // (another till's on the same machine) is recorded, so that its late
 // events are known, and is never this link's.
 //
@@ -54,6 +58,7 @@ class MachineOperations {
 
   struct Operation {
     Kind kind = Kind::Takes;
+    std::int32_t target = 0;           // what its start asked for, 0 when unknown
     std::uint8_t number = 0;           // 0 while no event told it
     bool ours = false;                 // begun by a start of this link
     bool ended = false;                // its end heard, or taken from the machine's rest
@@ -72,11 +77,13 @@ class MachineOperations {
   void linkOpened();
   // A start command of this link was accepted: a new operation of ours,
   // its number not known yet.
-  void began(Kind kind);
-  Whose valueIn(std::int32_t value, std::uint8_t number);
-  Whose valueOut(std::int32_t value, std::uint8_t number);
-  Whose toCashBox(std::int32_t value, std::uint8_t number);
-  Whose end(std::int32_t error, std::int32_t value, std::uint8_t number);
+  // `target` is what the start asked for (0 when the start does not say).
+  void began(Kind kind, std::int32_t target = 0);
+  // Each event with the target it carries (0: none).
+  Whose valueIn(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
+  Whose valueOut(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
+  Whose toCashBox(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
+  Whose end(std::int32_t error, std::int32_t value, std::uint8_t number, std::int32_t target = 0);
   // The machine's state as it reports it; 0 ends the link.
   void state(std::uint8_t machineState);
   // A read of what the current operation holds (ValueIN of 255).
@@ -108,7 +115,7 @@ class MachineOperations {
   // Whose an event of `number` is and which operation it tells of (none
   // for 0 with no operation of ours), learning the current operation's
   // number, the machine's fresh count or another till's operation from it.
-  std::pair<Whose, Operation*> place(std::uint8_t number, bool isEnd);
+  std::pair<Whose, Operation*> place(std::uint8_t number, bool isEnd, std::int32_t target);
 
   std::optional<Operation> current_;
   std::vector<Operation> known_;  // the others since the link opened, oldest first

@@ -234,8 +234,8 @@ void OperationWindow::stopAndSettle() {
   settle();
 }
 
-bool OperationWindow::began(MachineOperations::Kind kind, bool accepted) {
-  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind);
+bool OperationWindow::began(MachineOperations::Kind kind, bool accepted, std::int32_t target) {
+  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind, target);
   return accepted;
 }
 
@@ -498,7 +498,8 @@ bool OperationWindow::retryStarted() {
   // The new operation reports its progress from 0: what this one paid
   // stays counted, also when the machine pays without its answer coming.
   PagatAbans = paidOut();
-  if (began(MachineOperations::Kind::Pays, TW->Pay(ValorObjectiu - ValorActual, false))) {
+  const std::int32_t left = ValorObjectiu - ValorActual;
+  if (began(MachineOperations::Kind::Pays, TW->Pay(left, false), left)) {
     Errno = 0;
     ErrDes.clear();
     return true;

@@ -122,5 +122,16 @@ TEST(MachineOperations, ABalanceIsWhatWasTakenLessWhatWasGivenBack) {
   EXPECT_TRUE(record.current()->endHeard);
 }
 
+// Another till's sale, read before our start's reply and raised after it,
+// is told apart by the amount it was for.
+TEST(MachineOperations, AnotherTillsEventsRaisedAfterOurStartAreToldByTheirTarget) {
+  MachineOperations record;
+  record.began(Kind::Takes, 1250);
+  EXPECT_EQ(record.valueIn(2000, 9, 2000), Whose::Other);
+  EXPECT_EQ(record.end(0, 2000, 9, 2000), Whose::Other);
+  EXPECT_EQ(record.valueIn(2000, 10, 1250), Whose::Current);
+  EXPECT_EQ(record.end(0, 2000, 10, 1250), Whose::Current);
+}
+
 }  // namespace
 }  // namespace lumo
