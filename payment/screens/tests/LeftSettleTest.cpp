@@ -152,8 +152,17 @@ class Judge : public Watcher {
     if (!pastTheBound()) lastWord_ = machine_.clock();
   }
 
+  void read(std::int32_t took) override {
+    trace("read " + money(took));
+    knownTook_ = std::max(knownTook_, took);
+  }
+
   void shown(std::int32_t figure) override {
     trace("box " + money(figure));
+    // Every word the client raised and every read are the charge's: the box
+    // tells all they reported, in whatever order they came.
+    if (figure != knownTook_ - knownGaveBack_)
+      fail("the box tells " + money(figure) + " where the client reported " + money(knownTook_ - knownGaveBack_));
     if (figure > machine_.kept())
       fail("the box tells " + money(figure) + " where the machine kept " + money(machine_.kept()));
     if (machine_.open() && !pastTheBound()) fail("the box before the end");
@@ -305,8 +314,9 @@ struct Row {
 };
 const Row kRows[] = {
     {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
-    {"a machine that takes two coins", {.acceptsAgain = 1, .coins = 2}},
-    {"a machine that takes a coin and gives change", {.acceptsAgain = 1, .coins = 1, .closesItself = 1}},
+    {"a machine that takes two coins, one told late", {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
+    {"a machine that takes a coin and gives change, a frame undecoded",
+     {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1}},
     {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
     {"the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
     {"a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},

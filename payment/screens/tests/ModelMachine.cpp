@@ -19,9 +19,11 @@ void ModelMachine::hash(Hash& h) const {
   for (const std::uint8_t state : reports_) h << state;
   h << queue_.size();
   for (const Frame& frame : queue_) h << frame.kind << frame.value << frame.number;
+  h << onItsWay_.has_value() << (onItsWay_ ? onItsWay_->value : 0);
   h << owedStop_.has_value() << owedStop_.value_or(0) << owedReply_.has_value() << owedReply_.value_or(Reply::Accepted);
-  h << discardedWhileOpen_ << goesOn_ << left_.acceptsAgain << left_.stopsItself << left_.coins << left_.closesItself
-    << left_.reReports << left_.linkLosses << left_.stopAnswers << left_.resetAnswers << lastStop_ << lastReset_;
+  h << discardedWhileOpen_ << goesOn_ << left_.acceptsAgain << left_.stopsItself << left_.coins << left_.coinsToldLate
+    << left_.closesItself << left_.reReports << left_.linkLosses << left_.undecoded << left_.stopAnswers
+    << left_.resetAnswers << lastStop_ << lastReset_;
 }
 
 bool ModelMachine::endUnraised() const {
@@ -34,6 +36,7 @@ bool ModelMachine::endUnraised() const {
 
 std::vector<Frame> ModelMachine::unraised() const {
   std::vector<Frame> frames(queue_.begin(), queue_.end());
+  if (onItsWay_) frames.push_back(*onItsWay_);
   if (endLate_) frames.push_back({Frame::Kind::End, took_, kNumber});
   return frames;
 }
@@ -66,6 +69,7 @@ constexpr const char* kHappenings[] = {
     "the machine stops on its own",
     "the machine closes the charge and gives 0,50 back",
     "the owed stop is answered",
+    "the coin's ValueIN comes",
     "the late end comes",
     "the state after the end comes",
     "the machine re-reports its state",
@@ -88,6 +92,8 @@ bool ModelMachine::may(Happening h) const {
       return taking && left_.closesItself;
     case Happening::OwedStopAnswered:
       return owedStop_.has_value();
+    case Happening::CoinToldLate:
+      return onItsWay_.has_value();
     case Happening::LateEnd:
       return endLate_;
     case Happening::LateState:
@@ -109,7 +115,14 @@ void ModelMachine::carryOut(Happening h) {
     case Happening::Coin:
       --left_.coins;
       took_ += kCoin;
-      return queue_.push_back({Frame::Kind::In, took_, kNumber});
+      if (!onItsWay_ && left_.coinsToldLate &&
+          choices_.pick({"its ValueIN read at once", "its ValueIN on its way"}) == 1) {
+        --left_.coinsToldLate;
+        onItsWay_ = Frame{Frame::Kind::In, took_, kNumber};
+      } else {
+        queue_.push_back({Frame::Kind::In, took_, kNumber});
+      }
+      return;
     case Happening::StopsItself:
       --left_.stopsItself;
       become(wire::kStateStopped);
@@ -121,6 +134,10 @@ void ModelMachine::carryOut(Happening h) {
       return end();
     case Happening::OwedStopAnswered:
       return answerOwedStop();
+    case Happening::CoinToldLate:
+      queue_.push_back(*onItsWay_);
+      onItsWay_.reset();
+      return;
     case Happening::LateEnd:
       endLate_ = false;
       return queue_.push_back({Frame::Kind::End, took_, kNumber});
@@ -167,6 +184,7 @@ void ModelMachine::loseLink() {
   --left_.linkLosses;
   linkUp_ = false;
   endLate_ = stateLate_ = false;
+  onItsWay_.reset();
   queue_.push_back({Frame::Kind::LinkLost});
   if (owedStop_) {
     owedStop_.reset();
@@ -177,8 +195,12 @@ void ModelMachine::loseLink() {
 void ModelMachine::end() {
   open_ = false;
   become(wire::kStateAtRest);
-  switch (
-      choices_.pick({"its end at once", "its end numbered 0", "its end after the state", "its end before the state"})) {
+  // The machine sends what it counted before its end.
+  if (onItsWay_) queue_.push_back(*std::exchange(onItsWay_, std::nullopt));
+  std::vector<const char*> ways{"its end at once", "its end numbered 0", "its end after the state",
+                                "its end before the state"};
+  if (left_.undecoded) ways.push_back("a frame undecoded ahead of the rest: an end numbered 0 first");
+  switch (choices_.pick(ways)) {
     case 0:
       report(state_);
       queue_.push_back({Frame::Kind::End, took_, kNumber});
@@ -194,6 +216,12 @@ void ModelMachine::end() {
     case 3:
       queue_.push_back({Frame::Kind::End, took_, kNumber});
       stateLate_ = true;
+      break;
+    case 4:
+      --left_.undecoded;
+      report(state_);
+      queue_.push_front({Frame::Kind::End, 0, 0});
+      queue_.push_back({Frame::Kind::End, took_, kNumber});
       break;
   }
 }

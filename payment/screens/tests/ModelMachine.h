@@ -13,8 +13,13 @@
 //   out, accepted and ignored, refused, unanswered, the link lost under
 //   it), and every later one as the last: a machine that stays deaf, stays
 //   so;
+// - a coin's ValueIN is read at once, or is still on its way when the
+//   next reply comes (a read then reports more than the ValueIN events
+//   raised after it);
 // - its end comes numbered, numbered 0 (the client's own end for a frame
-//   it could not decode), late (after the state), or before the state.
+//   it could not decode), late (after the state), or before the state; or
+//   the client could not decode a frame ahead of what it still holds: its
+//   own end numbered 0 comes first, then the rest and the machine's end.
 //
 // The client reads the state at once, even inside a reply wait; the values
 // and ends wait in its queue until nothing waits for a reply; the link's
@@ -42,9 +47,11 @@ struct Budget {
   std::uint8_t acceptsAgain = 0;  // 6 to 2
   std::uint8_t stopsItself = 0;   // 2 to 6
   std::uint8_t coins = 0;
-  std::uint8_t closesItself = 0;  // with change given back
+  std::uint8_t coinsToldLate = 0;  // their ValueIN still on its way at the next reply
+  std::uint8_t closesItself = 0;   // with change given back
   std::uint8_t reReports = 0;
   std::uint8_t linkLosses = 0;
+  std::uint8_t undecoded = 0;     // a frame the client could not decode, ahead of the rest
   std::uint8_t stopAnswers = 1;   // picked; later stops are answered as the last
   std::uint8_t resetAnswers = 1;  // picked; later Resets are answered as the last
 };
@@ -120,6 +127,7 @@ class ModelMachine {
     StopsItself,
     ClosesItself,
     OwedStopAnswered,
+    CoinToldLate,
     LateEnd,
     LateState,
     ReReport,
@@ -145,8 +153,9 @@ class ModelMachine {
   std::int32_t took_;
   std::int32_t gaveBack_ = 0;
   bool linkUp_ = true;
-  bool endLate_ = false;    // its end comes after the state
-  bool stateLate_ = false;  // its state comes after the end
+  bool endLate_ = false;           // its end comes after the state
+  bool stateLate_ = false;         // its state comes after the end
+  std::optional<Frame> onItsWay_;  // a coin's ValueIN, sent after the next reply
   double clock_ = 0;
   std::uint8_t mirror_ = 6;
   std::deque<Frame> queue_;

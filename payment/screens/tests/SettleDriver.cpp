@@ -211,7 +211,10 @@ void SettleDriver::carryOut() {
     case Settle::State::Reading: {
       watcher_.sending(Command::Read);
       const auto took = machine_.read();
-      if (took) record_.read(*took);
+      if (took) {
+        record_.read(*took);
+        watcher_.read(*took);
+      }
       afterReply(!took && machine_.linkUp());
       return settle_->balanceRead(took);
     }

@@ -26,6 +26,8 @@ class Watcher {
   virtual void sending(Command command) = 0;
   virtual void replied(Command command, ModelMachine::Reply reply) = 0;
   virtual void raised(const Frame& frame, MachineOperations::Whose whose) = 0;
+  // The balance read's reply reported `took`.
+  virtual void read(std::int32_t took) = 0;
   // The balance box comes up showing `figure`.
   virtual void shown(std::int32_t figure) = 0;
 };
