@@ -133,6 +133,10 @@ class Judge : public Watcher {
   void raised(const Frame& frame, Whose whose) override {
     trace("raised frame " + std::to_string(int(frame.kind)) + " " + money(frame.value) + " #" +
           std::to_string(frame.number) + " whose " + std::to_string(int(whose)));
+    if (frame.number == ModelMachine::kOtherNumber) {
+      if (whose == Whose::Current) fail("another till's sale taken for the charge's");
+      return;
+    }
     switch (frame.kind) {
       case Frame::Kind::In:
         knownTook_ = std::max(knownTook_, frame.value);
@@ -203,6 +207,7 @@ class Judge : public Watcher {
     MachineOperations next = record;
     next.began(MachineOperations::Kind::Takes);
     for (const Frame& frame : machine_.unraised()) {
+      if (frame.number == ModelMachine::kOtherNumber) continue;  // that till's to tell
       Whose whose = Whose::Other;
       if (frame.kind == Frame::Kind::End) whose = next.end(0, frame.value, frame.number);
       if (frame.kind == Frame::Kind::In) whose = next.valueIn(frame.value, frame.number);
@@ -315,8 +320,8 @@ struct Row {
 const Row kRows[] = {
     {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
     {"a machine that takes two coins, one told late", {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
-    {"a machine that takes a coin and gives change, a frame undecoded",
-     {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1}},
+    {"a machine that takes a coin and gives change, a frame undecoded, another till's sale",
+     {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .otherSales = 1}},
     {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
     {"the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
     {"a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},

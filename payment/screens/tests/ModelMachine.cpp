@@ -22,8 +22,8 @@ void ModelMachine::hash(Hash& h) const {
   h << onItsWay_.has_value() << (onItsWay_ ? onItsWay_->value : 0);
   h << owedStop_.has_value() << owedStop_.value_or(0) << owedReply_.has_value() << owedReply_.value_or(Reply::Accepted);
   h << discardedWhileOpen_ << goesOn_ << left_.acceptsAgain << left_.stopsItself << left_.coins << left_.coinsToldLate
-    << left_.closesItself << left_.reReports << left_.linkLosses << left_.undecoded << left_.stopAnswers
-    << left_.resetAnswers << lastStop_ << lastReset_;
+    << left_.closesItself << left_.reReports << left_.linkLosses << left_.undecoded << left_.otherSales
+    << left_.stopAnswers << left_.resetAnswers << lastStop_ << lastReset_;
 }
 
 bool ModelMachine::endUnraised() const {
@@ -70,6 +70,7 @@ constexpr const char* kHappenings[] = {
     "the machine closes the charge and gives 0,50 back",
     "the owed stop is answered",
     "the coin's ValueIN comes",
+    "another till's sale takes a coin",
     "the late end comes",
     "the state after the end comes",
     "the machine re-reports its state",
@@ -94,6 +95,8 @@ bool ModelMachine::may(Happening h) const {
       return owedStop_.has_value();
     case Happening::CoinToldLate:
       return onItsWay_.has_value();
+    case Happening::OtherSale:
+      return !open_ && left_.otherSales;
     case Happening::LateEnd:
       return endLate_;
     case Happening::LateState:
@@ -138,6 +141,9 @@ void ModelMachine::carryOut(Happening h) {
       queue_.push_back(*onItsWay_);
       onItsWay_.reset();
       return;
+    case Happening::OtherSale:
+      --left_.otherSales;
+      return queue_.push_back({Frame::Kind::In, kCoin, kOtherNumber});
     case Happening::LateEnd:
       endLate_ = false;
       return queue_.push_back({Frame::Kind::End, took_, kNumber});

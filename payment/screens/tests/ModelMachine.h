@@ -9,6 +9,7 @@
 // - it accepts again (6 to 2), stops on its own (2 to 6), takes coins,
 //   closes the charge itself with change given back, re-reports its
 //   state, loses its link;
+// - once the charge has ended, another till's sale takes a coin;
 // - it answers the first stops and Resets as the search picks (carried
 //   out, accepted and ignored, refused, unanswered, the link lost under
 //   it), and every later one as the last: a machine that stays deaf, stays
@@ -52,13 +53,15 @@ struct Budget {
   std::uint8_t reReports = 0;
   std::uint8_t linkLosses = 0;
   std::uint8_t undecoded = 0;     // a frame the client could not decode, ahead of the rest
+  std::uint8_t otherSales = 0;    // another till's sale on the machine once the charge has ended
   std::uint8_t stopAnswers = 1;   // picked; later stops are answered as the last
   std::uint8_t resetAnswers = 1;  // picked; later Resets are answered as the last
 };
 
 class ModelMachine {
  public:
-  static constexpr std::uint8_t kNumber = 7;  // the machine's number of the left charge
+  static constexpr std::uint8_t kNumber = 7;       // the machine's number of the left charge
+  static constexpr std::uint8_t kOtherNumber = 8;  // another till's sale after it
   static constexpr std::int32_t kCoin = 200;
   static constexpr std::int32_t kChange = 50;
   // A command's reply wait, run out when it is never answered.
@@ -128,6 +131,7 @@ class ModelMachine {
     ClosesItself,
     OwedStopAnswered,
     CoinToldLate,
+    OtherSale,
     LateEnd,
     LateState,
     ReReport,
