@@ -2,18 +2,22 @@
 // real client can meet (ModelMachine.h: stops and Resets carried out,
 // ignored, refused or unanswered, ends numbered 0, late or before the
 // state, the link ending at any step, a machine that accepts again, stops
-// again and re-reports its state, coins, change given back, events queued
-// as the call begins, the bound reached between events, a box held open
-// while money comes), one call and, when it ends unended, the next. Every
-// run is judged against what the model machine truly did, not against
-// what the settle was told:
+// again and re-reports its state, coins, a coin's ValueIN still on its way
+// at a read's reply, change given back, a frame the client could not
+// decode ahead of the rest, another till's sale after the charge, events
+// queued as the call begins, the bound reached between events, a box held
+// open while money comes), one call and, when it ends unended, the next.
+// Every run is judged against what the model machine truly did, not
+// against what the settle was told:
 // - every run ends, and no step but the balance box starts past the bound;
 // - the exit is right: ended only once the charge is over at the machine
 //   (and the next window cannot take its late end for its own); unended
 //   only after the bound, the machine given its stop and its Reset; link
 //   lost only when it is;
 // - the balance boxes tell, once and whole, what the machine kept (took
-//   less gave back), and what came after a box is told again;
+//   less gave back), each all that the client reported of the charge in
+//   whatever order, and what came after a box is told again; another
+//   till's sale is never the charge's;
 // - the discards come only after the end;
 // - a refused stop is not sent again at once, a Reset not repeated to a
 //   machine that stayed stopped, no stop sent over the owed one.
