@@ -1,325 +1,363 @@
-// The settle of a left operation over a small model of the machine and the
-// client, walking every order in which what can meet it arrives: the call's
-// start, the machine taking money again (state 2), the balance read's
-// reply, the owed stop's reply, the settle's own stop's reply, the left
-// operation's end frame, a coin and the balance box's answer. Whatever the
-// order, the settle ends; when it lets the next operation begin, the left
-// one is over at the machine, and any end of it still to come is known by
-// its number; and the operator is told, once, the whole of what it took. A
-// machine deaf to every stop ends the settle at its bound, with that
-// operation still open and nothing begun.
+// The settle of a charge a money window left open, searched over what the
+// real client can meet (ModelMachine.h: stops and Resets carried out,
+// ignored, refused or unanswered, ends numbered 0, late or before the
+// state, the link ending at any step, a machine that accepts again, stops
+// again and re-reports its state, coins, a coin's ValueIN still on its way
+// at a read's reply, change given back, a frame the client could not
+// decode ahead of the rest, another till's sale after the charge, events
+// queued as the call begins, the bound reached between events, a box held
+// open while money comes), one call and, when it ends unended, the next.
+// Every run is judged against what the model machine truly did, not
+// against what the settle was told:
+// - every run ends, and no step but the balance box starts past the bound;
+// - the exit is right: ended only once the charge is over at the machine
+//   (and the next window cannot take its late end for its own); unended
+//   only after the bound, the machine given its stop and its Reset; link
+//   lost only when it is;
+// - the balance boxes tell, once and whole, what the machine kept (took
+//   less gave back), each all that the client reported of the charge in
+//   whatever order, and what came after a box is told again; another
+//   till's sale is never the charge's;
+// - the discards come only after the end;
+// - a refused stop is not sent again at once, a Reset not repeated to a
+//   machine that stayed stopped, no stop sent over the owed one.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <deque>
+#include <cstdlib>
+#include <iostream>
 #include <string>
-#include <vector>
 
-#include "payment/core/Settle.h"
+#include "payment/screens/tests/ModelMachine.h"
+#include "payment/screens/tests/ModelSearch.h"
+#include "payment/screens/tests/SettleDriver.h"
 #include "wire/MachineStates.h"
 
-namespace lumo {
+namespace lumo::model {
 namespace {
 
+using Command = Watcher::Command;
+using Reply = ModelMachine::Reply;
+using Whose = MachineOperations::Whose;
 using State = Settle::State;
 
-enum class Happening { CallBegins, AcceptsAgain, BalanceReply, OwedStopReply, StopReply, EndFrame, Coin, BoxAnswer };
+// The bound the settle must keep, as the model knows it: 30 s from the
+// last word of the charge (its values or its end) or the call's start.
+constexpr double kBoundMs = 30000;
+// A stop sent again sooner than this after a refusal hammers the machine.
+constexpr double kAtOnceMs = 1000;
+// A search bigger than this is a model grown past what a test plays.
+constexpr std::size_t kMaxDepth = 80, kMaxStates = 2000000;
+// More steps than this in one call is a settle that goes round in circles.
+constexpr int kMaxSteps = 200;
 
-constexpr std::uint8_t kNumber = 7;  // the machine's number of the left operation
+std::string money(std::int32_t cents) {
+  return std::to_string(cents / 100) + "," + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+}
 
-// The machine as the client sees it: a state change is known at once, even
-// inside a reply wait; ValueIN and Disabled wait in the queue until nothing
-// waits for a reply.
-struct World {
-  bool deaf = false;  // ignores every stop and reset
-  bool discard = false;
-  std::uint8_t state = wire::kStateStopped;
-  bool open = true;
-  std::int32_t inserted = 500;
-  bool endPending = false;  // ended, its end frame still on the way
-  struct Event {
-    bool end;
-    std::int32_t value;
-  };
-  std::deque<Event> queue;
-  Settle steps{Settle::Kind::Left, {500, 0, {}}};
-  bool begun = false;
-  bool owedStop = false;  // on the wire
-  std::vector<std::int32_t> told;
-  int discardsAfterTheEnd = 0;
-  int stopsTaken = 0, boxesTaken = 0;  // the first of each waits for its happening
-  bool boxUp = false;
-  std::string trail;
+bool tracing = false;
 
-  void look() { steps.look(state, !queue.empty()); }
+class Judge : public Watcher {
+ public:
+  Judge(Choices& choices, const ModelMachine& machine) : choices_(choices), machine_(machine) {}
 
-  void raise() {
-    while (!queue.empty()) {
-      const Event event = queue.front();
-      queue.pop_front();
-      if (event.end)
-        steps.heardEnd(event.value);
-      else
-        steps.heardIn(event.value);
-    }
-    look();
+  void hash(Hash& h) const {
+    h << settling_ << callStart_ << lastWord_ << refusedAt_.value_or(-1) << lastStopRefused_ << endHeard_
+      << steppedAtMove_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_ << resetInCall_ << told_.value_or(-1)
+      << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
-  // A Disable, as the stand-in takes it: accepted in every state, carried
-  // out only while the machine takes money.
-  void disable() {
-    if (deaf || state != wire::kStateAccepting || !open) return;
-    open = false;
-    state = wire::kStateAtRest;
-    endPending = true;
+  void left(std::int32_t told) { knownTook_ = told; }
+
+  void callBegins() {
+    lastWord_ = callStart_ = machine_.clock();
+    // How soon the host calls again is the host's.
+    refusedAt_.reset();
+    resetInCall_ = false;
+    resetMove_ = -1;
+    discardsAfterEnd_ = 0;
   }
 
-  void acceptAgain() {
-    if (!open || state != wire::kStateStopped) return;
-    state = wire::kStateAccepting;
-    // Between calls the object stops the machine at once, with no wait.
-    if (!begun && !owedStop) {
-      owedStop = true;
-      steps.owedStopSent();
-    }
-    look();
+  bool pastTheBound() const { return machine_.clock() - lastWord_ >= kBoundMs; }
+
+  void trace(const std::string& what) const {
+    if (tracing)
+      std::cout << "  " << (machine_.clock() - callStart_) / 1000 << " s: " << what << " (machine "
+                << int(machine_.state()) << (machine_.open() ? " open" : " closed") << ", client sees "
+                << int(machine_.mirror()) << ")" << std::endl;
   }
 
-  bool possible(Happening h) const {
-    switch (h) {
-      case Happening::CallBegins:
-        return !begun;
-      case Happening::AcceptsAgain:
-        return true;
-      case Happening::BalanceReply:
-        return begun && steps.state() == State::Reading;
-      case Happening::OwedStopReply:
-        return owedStop;
-      case Happening::StopReply:
-        return begun && steps.state() == State::Stopping;
-      case Happening::EndFrame:
-        return endPending;
-      case Happening::Coin:
-        return open && state == wire::kStateAccepting;
-      case Happening::BoxAnswer:
-        return begun && steps.state() == State::Telling;
-    }
-    return false;
-  }
-
-  void happen(Happening h) {
-    trail += " " + std::to_string(int(h));
-    switch (h) {
-      case Happening::CallBegins:
-        begun = true;
-        steps.begin(discard, state, !queue.empty(), 0);
+  void sending(Command command) override {
+    static const char* const names[] = {"read", "stop", "Reset", "stop's discard", "discard", "wait"};
+    trace(std::string("sends ") + names[int(command)]);
+    if (!pastTheBound() && command != Command::StopDiscard) steppedAtMove_ = machine_.moves();
+    if (machine_.discardedWhileOpen()) fail("a discard dropped the charge while it took money");
+    // Past the bound, only what is owed: raising what the client read, the
+    // box, the discards of an accepted stop, and those after the end.
+    if (pastTheBound() && command != Command::StopDiscard && command != Command::Discard &&
+        !(command == Command::Wait && machine_.queued()))
+      fail("a step past the bound");
+    switch (command) {
+      case Command::Wait:
         break;
-      case Happening::AcceptsAgain:
-        acceptAgain();
+      case Command::Stop:
+        if (refusedAt_ && machine_.clock() - *refusedAt_ < kAtOnceMs) fail("a stop sent again at once after a refusal");
+        if (machine_.owedStopOnWire()) fail("a stop sent while the owed one is on the wire");
+        if (wire::movingMoney(machine_.state())) stopMove_ = machine_.moves();
         break;
-      case Happening::BalanceReply:
-        look();
-        steps.balanceRead(open ? inserted : 0);
-        break;
-      case Happening::OwedStopReply:
-        disable();
-        owedStop = false;
-        look();
-        steps.owedStopEnded();
-        break;
-      case Happening::StopReply:
-        ++stopsTaken;
-        disable();
-        look();
-        steps.stopEnded(true);
-        break;
-      case Happening::EndFrame:
-        endPending = false;
-        queue.push_back({true, inserted});
-        look();
-        break;
-      case Happening::Coin:
-        inserted += 200;
-        queue.push_back({false, inserted});
-        look();
-        break;
-      case Happening::BoxAnswer:
-        ++boxesTaken;
-        boxUp = false;
-        look();
-        steps.told(told.back());
-        break;
-    }
-    // Between calls the client raises what it read within a tick.
-    if (!begun) raise();
-  }
-
-  // The settle's own part, up to where it needs something to happen.
-  void carryOn() {
-    for (int guard = 0; guard < 100 && begun && !steps.over(); ++guard) {
-      switch (steps.state()) {
-        case State::AwaitingOwedStop:
-        case State::AwaitingEnd: {
-          const State before = steps.state();
-          raise();
-          if (steps.state() == before) return;
-          break;
+      case Command::Reset:
+        if (machine_.state() == wire::kStateStopped) {
+          if (resetMove_ == machine_.moves()) fail("a Reset repeated to a machine that stayed stopped");
+          resetMove_ = machine_.moves();
+          resetInCall_ = true;
         }
-        case State::Resetting:
-          if (!deaf) {
-            open = false;
-            state = wire::kStateAtRest;
-          }
-          look();
-          steps.resetEnded();
-          break;
-        case State::Discarding:
-          if (!open) ++discardsAfterTheEnd;
-          look();
-          steps.discarded();
-          break;
-        case State::Telling:
-          if (!boxUp) {
-            told.push_back(steps.figure());
-            boxUp = true;
-          }
-          if (boxesTaken == 0) {
-            // Events are raised while the box is up.
-            raise();
-            return;
-          }
-          boxUp = false;
-          look();
-          steps.told(told.back());
-          break;
-        case State::Stopping:
-          if (stopsTaken == 0) return;
-          disable();
-          look();
-          steps.stopEnded(true);
-          break;
-        default:
-          return;
-      }
+        break;
+      case Command::Discard:
+        if (machine_.open()) fail("the discards before the end");
+        ++discardsAfterEnd_;
+        break;
+      case Command::Read:
+        // Once the charge has ended, what the machine holds is no longer
+        // its own: another till on it may have begun a sale.
+        if (endHeard_) fail("the balance read after the charge's end was heard");
+        break;
+      case Command::StopDiscard:
+        break;
     }
   }
+
+  void replied(Command command, Reply reply) override {
+    static const char* const replies[] = {"accepted", "refused", "unanswered"};
+    trace(std::string("reply ") + replies[int(reply)]);
+    if (command == Command::Stop) lastStopRefused_ = reply != Reply::Accepted;
+    if (command == Command::Stop && reply != Reply::Accepted) refusedAt_ = machine_.clock();
+    // The owed stop goes out between calls, when the machine takes money.
+    if (command == Command::Stop && !settling_) stopMove_ = machine_.moves();
+  }
+
+  void raised(const Frame& frame, Whose whose) override {
+    trace("raised frame " + std::to_string(int(frame.kind)) + " " + money(frame.value) + " #" +
+          std::to_string(frame.number) + " whose " + std::to_string(int(whose)));
+    if (frame.number == ModelMachine::kOtherNumber) {
+      if (whose == Whose::Current) fail("another till's sale taken for the charge's");
+      return;
+    }
+    switch (frame.kind) {
+      case Frame::Kind::In:
+        knownTook_ = std::max(knownTook_, frame.value);
+        break;
+      case Frame::Kind::Out:
+        knownGaveBack_ = std::max(knownGaveBack_, frame.value);
+        break;
+      case Frame::Kind::End:
+        knownTook_ = std::max(knownTook_, frame.value);
+        endHeard_ = true;
+        if (!endHeardAt_) endHeardAt_ = machine_.clock();
+        break;
+      case Frame::Kind::LinkLost:
+        return;
+    }
+    // Once reached, the bound stays reached.
+    if (!pastTheBound()) lastWord_ = machine_.clock();
+  }
+
+  void read(std::int32_t took) override {
+    trace("read " + money(took));
+    knownTook_ = std::max(knownTook_, took);
+  }
+
+  void shown(std::int32_t figure) override {
+    trace("box " + money(figure));
+    // Every word the client raised and every read are the charge's: the box
+    // tells all they reported, in whatever order they came.
+    if (figure != knownTook_ - knownGaveBack_)
+      fail("the box tells " + money(figure) + " where the client reported " + money(knownTook_ - knownGaveBack_));
+    if (figure > machine_.kept())
+      fail("the box tells " + money(figure) + " where the machine kept " + money(machine_.kept()));
+    if (machine_.open() && !pastTheBound()) fail("the box before the end");
+    if (told_ == figure) fail("the box tells " + money(figure) + " again");
+    told_ = figure;
+  }
+
+  void settling(bool on) { settling_ = on; }
+
+  // The call's settle is over with `exit`.
+  void exit(State exit, const MachineOperations& record, bool discard) {
+    switch (exit) {
+      case State::LinkClosed:
+        if (machine_.linkUp()) fail("the link told lost on a live link");
+        return;
+      case State::Ended:
+        return ended(record, discard);
+      case State::Unended:
+        return unended();
+      default:
+        fail("the settle stopped in a step");
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& why) const {
+    const auto seconds = [this](double ms) { return std::to_string(int((ms - callStart_) / 100) / 10.0).substr(0, 5); };
+    choices_.fail(why + " (" + seconds(machine_.clock()) + " s into the call, its last word at " + seconds(lastWord_) +
+                  " s)");
+  }
+
+  void ended(const MachineOperations& record, bool discard) {
+    if (machine_.open()) fail("ended while the machine holds the charge open");
+    if (machine_.owedStopOnWire())
+      fail("ended with the owed stop on the wire, its discards to meet the next operation");
+    // The next window begins its operation; what is still to come of the
+    // left charge must not be taken for that one's.
+    MachineOperations next = record;
+    next.began(MachineOperations::Kind::Takes);
+    for (const Frame& frame : machine_.unraised()) {
+      if (frame.number == ModelMachine::kOtherNumber) continue;  // that till's to tell
+      Whose whose = Whose::Other;
+      if (frame.kind == Frame::Kind::End) whose = next.end(0, frame.value, frame.number);
+      if (frame.kind == Frame::Kind::In) whose = next.valueIn(frame.value, frame.number);
+      if (frame.kind == Frame::Kind::Out) whose = next.valueOut(frame.value, frame.number);
+      if (whose == Whose::Current) fail("the next window takes the left charge's late event for its own");
+    }
+    const std::int32_t kept = machine_.kept();
+    if (kept > 0 && told_ != kept)
+      fail("ended with " + (told_ ? money(*told_) : std::string("nothing")) + " told where the machine kept " +
+           money(kept));
+    if (kept == 0 && told_) fail("a box told where the machine kept nothing");
+    if (discard && discardsAfterEnd_ == 0) fail("ended with OnErrorDiscard and no discards after the end");
+    if (!discard && discardsAfterEnd_ > 0) fail("discards without OnErrorDiscard");
+  }
+
+  void unended() {
+    if (!pastTheBound()) fail("unended before the bound");
+    if (endHeardAt_ && *endHeardAt_ < lastWord_ + kBoundMs)
+      fail("unended though the machine's end of the charge was heard");
+    if (!machine_.open() && !machine_.endUnraised() && machine_.mirror() == wire::kStateAtRest &&
+        steppedAtMove_ == machine_.moves())
+      fail("unended though the machine was seen at rest with nothing of the charge to come");
+    // A settle meets the machine as it stands at a step it takes before the
+    // bound: what the machine did later is the next call's to meet. A
+    // settle that waits before it sends again a stop the machine refused
+    // may meet the bound first.
+    const bool standsSinceBefore = steppedAtMove_ == machine_.moves();
+    if (machine_.open() && standsSinceBefore && wire::movingMoney(machine_.state()) && stopMove_ != machine_.moves() &&
+        !lastStopRefused_)
+      fail("unended with the machine taking money and no stop sent since it began");
+    if (machine_.open() && standsSinceBefore && machine_.state() == wire::kStateStopped && !resetInCall_)
+      fail("unended with the machine stopped and never reset");
+    if (knownTook_ - knownGaveBack_ > 0 && !told_) fail("unended and nothing told of what the charge holds");
+  }
+
+  Choices& choices_;
+  const ModelMachine& machine_;
+  bool settling_ = false;
+  double callStart_ = 0, lastWord_ = 0;
+  std::optional<double> refusedAt_;  // a stop's reply refused it, or its wait ran out
+  bool lastStopRefused_ = false;
+  bool endHeard_ = false;
+  int steppedAtMove_ = -1;  // the machine's moves at the settle's last step before the bound
+  std::optional<double> endHeardAt_;
+  int stopMove_ = -1;   // the machine's moves when it last met a stop while it took money
+  int resetMove_ = -1;  // ... and a Reset while it stood stopped
+  bool resetInCall_ = false;
+  std::optional<std::int32_t> told_;
+  int discardsAfterEnd_ = 0;
+  std::int32_t knownTook_ = 0, knownGaveBack_ = 0;  // what the client raised
 };
 
-// Runs the happenings in the order given, each once it can happen; when
-// none can and the settle waits, its bound is reached.
-World play(const std::array<Happening, 8>& order, bool discard, bool deaf) {
-  World w;
-  w.discard = discard;
-  w.deaf = deaf;
-  w.steps.heardIn(500);
-  std::vector<Happening> left(order.begin(), order.end());
-  for (int guard = 0; guard < 200 && !(w.begun && w.steps.over()); ++guard) {
-    w.carryOn();
-    if (w.begun && w.steps.over()) break;
-    const auto next = std::find_if(left.begin(), left.end(), [&](Happening h) { return w.possible(h); });
-    if (next != left.end()) {
-      const Happening h = *next;
-      left.erase(next);
-      w.happen(h);
+void play(Choices& choices, const Budget& budget) {
+  choices.stateOf([](Hash&) {});
+  const bool discard = choices.pick({"OnErrorDiscard False", "OnErrorDiscard True"}) == 1;
+  choices.stateOf([&](Hash& h) { h << discard; });
+  const bool numbered = choices.pick({"left with 5,00 in, its number told", "left with nothing in"}) == 0;
+  const std::int32_t in = numbered ? 500 : 0;
+  ModelMachine machine(choices, budget, in);
+  Judge judge(choices, machine);
+  judge.left(in);
+  SettleDriver driver(machine, choices, judge, numbered, in);
+  int call = 0;
+  choices.stateOf([&](Hash& h) {
+    h << discard << numbered << call;
+    machine.hash(h);
+    judge.hash(h);
+    driver.hash(h);
+  });
+  for (; call < 2; ++call) {
+    for (int steps = 0; !driver.betweenCalls(); ++steps)
+      if (steps == kMaxSteps) choices.fail("between calls for good");
+    judge.callBegins();
+    judge.settling(true);
+    driver.begin(discard);
+    for (int steps = 0; !driver.over(); ++steps) {
+      if (steps == kMaxSteps) choices.fail("no end after " + std::to_string(kMaxSteps) + " steps");
+      driver.step();
+    }
+    judge.settling(false);
+    judge.exit(driver.state(), driver.record(), discard);
+    if (driver.state() != State::Unended) return;
+    driver.end();
+  }
+}
+
+// TW_MODEL_RUN=<ways> plays one run (of the row TW_MODEL_ROW names), with
+// what reaches the machine told.
+std::vector<int> runAsked() {
+  std::vector<int> ways;
+  if (const char* asked = std::getenv("TW_MODEL_RUN"))
+    for (std::string rest = asked; !rest.empty();) {
+      const auto comma = rest.find(',');
+      ways.push_back(std::stoi(rest.substr(0, comma)));
+      rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+  return ways;
+}
+
+// The whole of every kind at once is more runs than a test can play: each
+// row searches every run of a machine whose budget stresses one side (the
+// budgets are the search's bound), and prints how many distinct runs it
+// played. Every row also meets the ends numbered 0, late and before the
+// state, OnErrorDiscard False and True, a charge left with 5,00 in and with
+// nothing, events queued as the call begins and a box read for a minute.
+struct Row {
+  const char* name;
+  Budget budget;
+};
+const Row kRows[] = {
+    {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
+    {"a machine that takes two coins, one told late", {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
+    {"a machine that takes a coin and gives change, a frame undecoded, another till's sale",
+     {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .otherSales = 1}},
+    {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
+    {"the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
+    {"a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
+};
+
+TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
+  std::uint64_t runs = 0;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    Search search([&](Choices& choices) { play(choices, row.budget); }, kMaxDepth, kMaxStates);
+    if (const auto asked = runAsked(); !asked.empty()) {
+      if (std::getenv("TW_MODEL_ROW") && std::string(std::getenv("TW_MODEL_ROW")) != row.name) continue;
+      tracing = true;
+      const auto failure = search.replay(asked);
+      std::cout << "run:" << (failure ? failure->trail + "\n" + failure->why : "passed") << "\n";
       continue;
     }
-    // Nothing else comes: the step in flight ends with its wait.
-    switch (w.steps.state()) {
-      case State::Reading:
-        w.look();
-        w.steps.balanceRead(std::nullopt);
-        break;
-      case State::Telling:
-        w.boxUp = false;
-        w.steps.told(w.told.back());
-        break;
-      case State::Stopping:
-        w.look();
-        w.steps.stopEnded(false);
-        break;
-      default:
-        w.steps.at(Settle::kBoundMs);
+    search.run();
+    std::cout << "[ model ] " << row.name << ": " << search.runs() << " distinct runs over " << search.states()
+              << " states, " << search.cutRuns() << " cut, " << search.failedRuns() << " failed\n";
+    for (const Failure& failure : search.failures()) {
+      std::string ways;
+      for (const int way : failure.ways) ways += (ways.empty() ? "" : ",") + std::to_string(way);
+      ADD_FAILURE() << failure.why << "\nrun (TW_MODEL_ROW='" << row.name << "' TW_MODEL_RUN=" << ways
+                    << "):" << failure.trail;
     }
+    EXPECT_EQ(search.failedRuns(), 0u);
+    EXPECT_EQ(search.cutRuns(), 0u);
+    runs += search.runs();
   }
-  return w;
-}
-
-TEST(LeftSettle, EveryOrderOfWhatMeetsItEndsWithTheOperationOverAndItsBalanceToldOnce) {
-  std::array<Happening, 8> order{Happening::CallBegins,    Happening::AcceptsAgain, Happening::BalanceReply,
-                                 Happening::OwedStopReply, Happening::StopReply,    Happening::EndFrame,
-                                 Happening::Coin,          Happening::BoxAnswer};
-  int orders = 0;
-  do {
-    ++orders;
-    for (const bool discard : {false, true}) {
-      const World w = play(order, discard, false);
-      SCOPED_TRACE("order" + w.trail + (discard ? ", OnErrorDiscard" : ""));
-      ASSERT_EQ(w.steps.state(), State::Ended);
-      ASSERT_FALSE(w.open) << "the next operation would begin while the left one is open";
-      ASSERT_EQ(w.told, std::vector<std::int32_t>{w.inserted}) << "what it took, told once and whole";
-      ASSERT_EQ(w.discardsAfterTheEnd, discard ? 1 : 0);
-    }
-  } while (std::next_permutation(order.begin(), order.end()));
-  EXPECT_EQ(orders, 40320);
-}
-
-TEST(LeftSettle, AMachineDeafToEveryStopEndsTheSettleAtItsBoundWithNothingBegun) {
-  std::array<Happening, 8> order{Happening::CallBegins,    Happening::AcceptsAgain, Happening::BalanceReply,
-                                 Happening::OwedStopReply, Happening::StopReply,    Happening::EndFrame,
-                                 Happening::Coin,          Happening::BoxAnswer};
-  do {
-    const World w = play(order, true, true);
-    SCOPED_TRACE("order" + w.trail);
-    ASSERT_EQ(w.steps.state(), State::Unended);
-    ASSERT_TRUE(w.open);
-    ASSERT_EQ(w.told.size(), 1u);
-    ASSERT_EQ(w.told.front(), w.steps.figure());
-    ASSERT_EQ(w.discardsAfterTheEnd, 0) << "a discard was taken for the end";
-  } while (std::next_permutation(order.begin(), order.end()));
-}
-
-// A settle that ended at its bound leaves the operation for the next call,
-// which tells its balance again only when it has grown.
-TEST(LeftSettle, TheNextSettleTellsAgainOnlyWhatGrew) {
-  struct Row {
-    const char* name;
-    std::int32_t coin;  // between the two calls
-    std::vector<std::int32_t> told;
-  } rows[] = {{"nothing more", 0, {}}, {"a coin", 200, {700}}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    Settle steps(Settle::Kind::Left, {500, 0, {}});
-    steps.begin(false, wire::kStateAccepting, false, 0);
-    ASSERT_EQ(steps.state(), State::Reading);
-    steps.look(wire::kStateAccepting, false);
-    steps.balanceRead(500);
-    ASSERT_EQ(steps.state(), State::Stopping);
-    steps.look(wire::kStateAccepting, false);
-    steps.stopEnded(true);
-    ASSERT_EQ(steps.state(), State::AwaitingEnd);
-    steps.at(Settle::kBoundMs);
-    ASSERT_EQ(steps.state(), State::Telling);
-    const std::int32_t shown = steps.figure();
-    steps.told(shown);
-    ASSERT_EQ(steps.state(), State::Unended);
-
-    Settle next(Settle::Kind::Left, {500 + row.coin, 0, shown});
-    next.begin(false, wire::kStateAccepting, false, 0);
-    next.look(wire::kStateAccepting, false);
-    next.balanceRead(std::nullopt);
-    next.look(wire::kStateAccepting, false);
-    next.stopEnded(true);
-    next.heardEnd(500 + row.coin);
-    std::vector<std::int32_t> told;
-    while (next.state() == State::Telling) {
-      told.push_back(next.figure());
-      next.told(next.figure());
-    }
-    EXPECT_EQ(told, row.told);
-    EXPECT_EQ(next.state(), State::Ended);
-  }
+  std::cout << "[ model ] " << runs << " distinct runs in all\n";
 }
 
 }  // namespace
-}  // namespace lumo
+}  // namespace lumo::model

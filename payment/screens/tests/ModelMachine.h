@@ -1,0 +1,176 @@
+#pragma once
+// A cash machine holding a charge that a money window left open, and the
+// link to it as the client library meets it, for the settle's model test.
+// The machine keeps its own totals, what it truly took and gave back, so
+// that a settle is judged against what happened and not against what it
+// was told. Every way the machine, its controller or the link may go is a
+// choice of the search (ModelSearch.h), within a budget of each kind, so
+// that every run ends (Budget):
+// - it accepts again (6 to 2), stops on its own (2 to 6), takes coins,
+//   closes the charge itself with change given back, re-reports its
+//   state, loses its link;
+// - once the charge has ended, another till's sale takes a coin;
+// - it answers the first stops and Resets as the search picks (carried
+//   out, accepted and ignored, refused, unanswered, the link lost under
+//   it), and every later one as the last: a machine that stays deaf, stays
+//   so;
+// - a coin's ValueIN is read at once, or is still on its way when the
+//   next reply comes (a read then reports more than the ValueIN events
+//   raised after it);
+// - its end comes numbered, numbered 0 (the client's own end for a frame
+//   it could not decode), late (after the state), or before the state; or
+//   the client could not decode a frame ahead of what it still holds: its
+//   own end numbered 0 comes first, then the rest and the machine's end.
+//
+// The client reads the state at once, even inside a reply wait; the values
+// and ends wait in its queue until nothing waits for a reply; the link's
+// loss comes behind what was queued, as the client raises it.
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "payment/screens/tests/ModelSearch.h"
+
+namespace lumo::model {
+
+// What the client has read and not raised yet.
+struct Frame {
+  enum class Kind : std::uint8_t { In, Out, End, LinkLost };
+  Kind kind;
+  std::int32_t value = 0;
+  std::uint8_t number = 0;
+};
+
+// How often each kind of thing may happen in one run.
+struct Budget {
+  std::uint8_t acceptsAgain = 0;  // 6 to 2
+  std::uint8_t stopsItself = 0;   // 2 to 6
+  std::uint8_t coins = 0;
+  std::uint8_t coinsToldLate = 0;  // their ValueIN still on its way at the next reply
+  std::uint8_t closesItself = 0;   // with change given back
+  std::uint8_t reReports = 0;
+  std::uint8_t linkLosses = 0;
+  std::uint8_t undecoded = 0;     // a frame the client could not decode, ahead of the rest
+  std::uint8_t otherSales = 0;    // another till's sale on the machine once the charge has ended
+  std::uint8_t stopAnswers = 1;   // picked; later stops are answered as the last
+  std::uint8_t resetAnswers = 1;  // picked; later Resets are answered as the last
+};
+
+class ModelMachine {
+ public:
+  static constexpr std::uint8_t kNumber = 7;       // the machine's number of the left charge
+  static constexpr std::uint8_t kOtherNumber = 8;  // another till's sale after it
+  static constexpr std::int32_t kCoin = 200;
+  static constexpr std::int32_t kChange = 50;
+  // A command's reply wait, run out when it is never answered.
+  static constexpr double kReplyWaitMs = 10000;
+  // What an answer, or an event that comes soon, takes.
+  static constexpr double kSliceMs = 50;
+
+  ModelMachine(Choices& choices, Budget budget, std::int32_t took);
+
+  void hash(Hash& h) const;
+
+  // --- the truth ---
+  std::uint8_t state() const { return state_; }
+  bool open() const { return open_; }
+  std::int32_t took() const { return took_; }
+  std::int32_t gaveBack() const { return gaveBack_; }
+  // What it kept of the charge.
+  std::int32_t kept() const { return took_ - gaveBack_; }
+  bool linkUp() const { return linkUp_; }
+  // Its end is on its way to the client or read and not raised yet.
+  bool endUnraised() const;
+  // How many times its state has truly changed: a stop or a Reset meets
+  // the machine as it stood since the last change.
+  int moves() const { return moves_; }
+  // What the client has yet to raise, the late end included.
+  std::vector<Frame> unraised() const;
+
+  // --- the client's side ---
+  double clock() const { return clock_; }
+  void pass(double ms) { clock_ += ms; }
+  std::uint8_t mirror() const { return mirror_; }
+  bool queued() const { return !queue_.empty(); }
+  std::optional<Frame> raise();
+  // The states reported since the last call, a repeated one included: the
+  // client raises each at once.
+  std::vector<std::uint8_t> reportsTaken();
+
+  // --- what happens on its own ---
+  // Offers the caller's own `ways` and every happening whose budget and
+  // state allow: the index of the caller's way picked, or none when a
+  // happening happened.
+  std::optional<int> happen(std::initializer_list<const char*> ways);
+
+  // --- commands (the settle's), each with its reply ---
+  enum class Reply : std::uint8_t { Accepted, Refused, Unanswered };
+  std::optional<std::int32_t> read();
+  Reply disable();
+  Reply reset();
+  void discard();
+  // The stop sent between calls, with no reply wait: it is answered as a
+  // happening (or its wait runs out), and `owedStopEnded` tells how.
+  void sendOwedStop();
+  bool owedStopOnWire() const { return owedStop_.has_value(); }
+  double owedStopSentAt() const { return *owedStop_; }
+  // Its reply came, or its wait ran out: `owedStopEnded` tells how.
+  bool owedStopAnswered();
+  std::optional<Reply> owedStopEnded();
+
+  // --- what reached it, for the checks ---
+  bool discardedWhileOpen() const { return discardedWhileOpen_; }
+
+ private:
+  enum class Happening : std::uint8_t {
+    AcceptsAgain,
+    Coin,
+    StopsItself,
+    ClosesItself,
+    OwedStopAnswered,
+    CoinToldLate,
+    OtherSale,
+    LateEnd,
+    LateState,
+    ReReport,
+    LinkEnds,
+  };
+  bool may(Happening h) const;
+  void carryOut(Happening h);
+  // How a command went at the machine, in the order of the ways offered.
+  enum class Move : std::uint8_t { Carried, Refused, Unanswered, Ignored, GoesOn, LinkLost };
+  Move move(std::uint8_t& left, Move& last, std::initializer_list<const char*> ways);
+  Reply settled(Move move, bool carriedOut);
+  void end();
+  void become(std::uint8_t state);
+  void report(std::uint8_t state);
+  void loseLink();
+  void answerOwedStop();
+
+  Choices& choices_;
+
+  std::uint8_t state_ = 6;
+  int moves_ = 0;
+  bool open_ = true;
+  std::int32_t took_;
+  std::int32_t gaveBack_ = 0;
+  bool linkUp_ = true;
+  bool endLate_ = false;           // its end comes after the state
+  bool stateLate_ = false;         // its state comes after the end
+  std::optional<Frame> onItsWay_;  // a coin's ValueIN, sent after the next reply
+  double clock_ = 0;
+  std::uint8_t mirror_ = 6;
+  std::deque<Frame> queue_;
+  std::vector<std::uint8_t> reports_;
+  std::optional<double> owedStop_;  // sent at
+  std::optional<Reply> owedReply_;
+  bool discardedWhileOpen_ = false;
+  bool goesOn_ = false;  // accepted a stop and went on taking money: it ignores the discards too
+
+  Budget left_;  // what may still happen
+  Move lastStop_ = Move::Carried, lastReset_ = Move::Carried;
+};
+
+}  // namespace lumo::model

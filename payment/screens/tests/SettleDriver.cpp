@@ -1,0 +1,268 @@
+#include "payment/screens/tests/SettleDriver.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
+#include "wire/MachineStates.h"
+
+namespace lumo::model {
+
+namespace {
+
+using Command = Watcher::Command;
+using Reply = ModelMachine::Reply;
+
+// How long a box is read when the person at the till takes their time.
+constexpr double kBoxReadMs = 60000;
+// A wait in which nothing comes and no deadline is ahead: a settle past
+// its bound (which the watcher fails).
+constexpr double kQuietMs = 5000;
+
+MachineOperations startedCharge(bool numbered, std::int32_t told) {
+  MachineOperations record;
+  record.linkOpened();
+  record.began(MachineOperations::Kind::Takes);
+  if (numbered) record.valueIn(told, ModelMachine::kNumber);
+  return record;
+}
+
+}  // namespace
+
+SettleDriver::SettleDriver(ModelMachine& machine, Choices& choices, Watcher& watcher, bool numbered, std::int32_t told)
+    : machine_(machine), choices_(choices), watcher_(watcher), record_(startedCharge(numbered, told)) {}
+
+void SettleDriver::hash(Hash& h) const {
+  // The settle is plain values: its bytes are its state (stale bytes, as of
+  // an optional emptied, only keep apart runs that could have been joined).
+  static_assert(std::is_trivially_copyable_v<Settle>);
+  h << settle_.has_value();
+  if (settle_) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&*settle_);
+    for (std::size_t i = 0; i < sizeof(Settle); ++i) h << bytes[i];
+  }
+  // The model's events carry the charge's number or 0: the record holds
+  // that one operation.
+  if (const auto* op = record_.current())
+    h << op->number << op->ended << op->endHeard << op->took << op->gaveBack << op->told.value_or(-1);
+  h << record_.machineState() << owedStop_ << lastWord_ << stopRefusedAt_.value_or(-1);
+}
+
+void SettleDriver::at() {
+  if (settle_) settle_->at(machine_.clock());
+}
+
+// Each state the client raises, as it raises it.
+void SettleDriver::states() {
+  for (const std::uint8_t state : machine_.reportsTaken()) {
+    record_.state(state);
+    if (settle_) {
+      settle_->look(state, machine_.queued());
+      continue;
+    }
+    // Between calls the object stops a machine that takes money again at
+    // once, and waits for no reply.
+    if (state == wire::kStateAccepting && !owedStop_ && machine_.linkUp()) {
+      machine_.sendOwedStop();
+      owedStop_ = true;
+    }
+  }
+}
+
+void SettleDriver::look() {
+  states();
+  if (!settle_) return;
+  at();
+  settle_->look(machine_.mirror(), machine_.queued());
+}
+
+void SettleDriver::raiseAll() {
+  // The states came at once, before what waits in the queue is raised.
+  states();
+  while (const auto frame = machine_.raise()) {
+    using Kind = Frame::Kind;
+    using Whose = MachineOperations::Whose;
+    Whose whose = Whose::Other;
+    switch (frame->kind) {
+      case Kind::In:
+        whose = record_.valueIn(frame->value, frame->number);
+        break;
+      case Kind::Out:
+        whose = record_.valueOut(frame->value, frame->number);
+        break;
+      case Kind::End:
+        whose = record_.end(0, frame->value, frame->number);
+        break;
+      case Kind::LinkLost:
+        break;
+    }
+    watcher_.raised(*frame, whose);
+    if (frame->kind == Kind::LinkLost) states();
+    if (frame->kind == Kind::LinkLost || whose != Whose::Current) continue;
+    lastWord_ = machine_.clock();
+    if (!settle_) continue;  // between calls the record keeps it
+    const auto* op = record_.current();
+    at();
+    switch (frame->kind) {
+      case Kind::In:
+        settle_->heardIn(op->took);
+        break;
+      case Kind::Out:
+        settle_->heardOut(op->gaveBack);
+        break;
+      default:
+        settle_->heardEnd(op->took);
+        break;
+    }
+  }
+  look();
+}
+
+void SettleDriver::owedStopEnded() {
+  const auto reply = machine_.owedStopEnded();
+  if (!reply) return;
+  watcher_.replied(Command::Stop, *reply);
+  stopRefusedAt_ = machine_.clock();  // the settle may pause its own stop after it
+  if (*reply == Reply::Accepted) discards(Command::StopDiscard);
+  owedStop_ = false;
+  if (settle_) settle_->owedStopEnded();
+}
+
+void SettleDriver::discards(Command which) {
+  for (int i = 0; i < 2; ++i) {
+    watcher_.sending(which);
+    machine_.discard();
+  }
+}
+
+void SettleDriver::hear() {
+  owedStopEnded();
+  raiseAll();
+}
+
+bool SettleDriver::betweenCalls() {
+  const auto way = machine_.queued() ? machine_.happen({"the call begins", "the client raises what it read"})
+                                     : machine_.happen({"the call begins"});
+  if (way == 0) return true;
+  if (way == 1)
+    hear();
+  else
+    owedStopEnded();
+  states();
+  return false;
+}
+
+void SettleDriver::begin(bool discard) {
+  states();
+  lastWord_ = machine_.clock();
+  const auto* op = record_.current();
+  settle_.emplace(Settle::Kind::Left, Settle::Known{op->took, op->gaveBack, op->told, op->endHeard});
+  if (owedStop_) settle_->owedStopSent();
+  settle_->begin(discard, machine_.mirror(), machine_.queued(), machine_.clock());
+}
+
+// The settle waits one slice at a time, the client raising what it read;
+// slices in which nothing comes are taken together, up to the next time at
+// which the settle may act on its own (its bound, the end of its pause
+// after a refused stop, the owed stop's reply wait).
+void SettleDriver::wait() {
+  watcher_.sending(Command::Wait);
+  // What was read, and the owed stop's end, are raised within the slice.
+  if (machine_.queued() || machine_.owedStopAnswered()) {
+    machine_.pass(ModelMachine::kSliceMs);
+    at();
+    return hear();
+  }
+  if (machine_.happen({"nothing comes for a while"})) {
+    std::vector<double> ahead{lastWord_ + Settle::kBoundMs};
+    if (stopRefusedAt_) ahead.push_back(*stopRefusedAt_ + Settle::kStopPauseMs);
+    if (machine_.owedStopOnWire()) ahead.push_back(machine_.owedStopSentAt() + ModelMachine::kReplyWaitMs);
+    std::optional<double> next;
+    for (const double t : ahead)
+      if (t > machine_.clock()) next = std::min(next.value_or(t), t);
+    machine_.pass(next ? *next - machine_.clock() : kQuietMs);
+  }
+  at();
+  hear();
+}
+
+// After a command left unanswered, maybe one happening during its reply
+// wait: the state is read at once, the rest waits in the queue.
+void SettleDriver::afterReply(bool unanswered) {
+  if (unanswered) machine_.happen({"nothing more during the reply wait"});
+  owedStopEnded();
+  at();
+  look();
+}
+
+void SettleDriver::step() {
+  carryOut();
+  if (!settle_->over()) return;
+  if (settle_->state() == Settle::State::Ended && !settle_->endHeard()) record_.endedAtRest();
+}
+
+void SettleDriver::end() { settle_.reset(); }
+
+void SettleDriver::carryOut() {
+  switch (settle_->state()) {
+    case Settle::State::AwaitingOwedStop:
+    case Settle::State::AwaitingEnd:
+      return wait();
+    case Settle::State::Reading: {
+      watcher_.sending(Command::Read);
+      const auto took = machine_.read();
+      if (took) {
+        record_.read(*took);
+        watcher_.read(*took);
+      }
+      afterReply(!took && machine_.linkUp());
+      return settle_->balanceRead(took);
+    }
+    case Settle::State::Stopping: {
+      watcher_.sending(Command::Stop);
+      const Reply reply = machine_.disable();
+      watcher_.replied(Command::Stop, reply);
+      if (reply == Reply::Accepted) {
+        stopRefusedAt_.reset();
+        discards(Command::StopDiscard);
+      } else {
+        stopRefusedAt_ = machine_.clock();
+      }
+      afterReply(reply == Reply::Unanswered);
+      return settle_->stopEnded(reply == Reply::Accepted);
+    }
+    case Settle::State::Resetting: {
+      watcher_.sending(Command::Reset);
+      const Reply reply = machine_.reset();
+      watcher_.replied(Command::Reset, reply);
+      afterReply(reply == Reply::Unanswered);
+      return settle_->resetEnded();
+    }
+    case Settle::State::Telling: {
+      const std::int32_t figure = settle_->figure();
+      record_.told(figure);
+      watcher_.shown(figure);
+      // The box's own wait raises what comes while it is up.
+      if (choices_.pick({"the box answered at once", "the box read for a minute"}) == 1) {
+        machine_.happen({"nothing comes while the box is up"});
+        at();
+        hear();
+        machine_.pass(kBoxReadMs);
+      } else {
+        machine_.pass(ModelMachine::kSliceMs);
+      }
+      at();
+      hear();
+      return settle_->told(figure);
+    }
+    case Settle::State::Discarding:
+      discards(Command::Discard);
+      at();
+      look();
+      return settle_->discarded();
+    default:
+      return;
+  }
+}
+
+}  // namespace lumo::model
