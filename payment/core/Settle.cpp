@@ -78,6 +78,9 @@ void Settle::owedStopSent() { owedStop_ = true; }
 
 void Settle::owedStopEnded() {
   owedStop_ = false;
+  // However it was answered, a stop has just gone out: the settle's own
+  // waits its pause, as after a stop of its own that did not stop it.
+  stopRefusedAt_ = now_;
   decideIfWaiting();
 }
 
@@ -117,7 +120,7 @@ bool Settle::ended() const { return endHeard_ || (machine_ == wire::kStateAtRest
 bool Settle::mayStop() const { return wire::movingMoney(machine_) && !stopAccepted_ && !stopRefusedAt_; }
 
 void Settle::decideIfWaiting() {
-  if (waiting()) decide();
+  if (nothingOut()) decide();
 }
 
 void Settle::decide() {

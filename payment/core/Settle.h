@@ -14,7 +14,8 @@
 // accepted stop or discard counts through the rest it leaves, since a
 // stopped machine accepts them and goes on. That is judged again after
 // every step, the balance box's included: a person may read a box for
-// minutes while the machine moves on.
+// minutes while the machine moves on; and what is heard before the step
+// decided has begun (in the same slice) decides it again.
 //
 //   begin ─▶ AwaitingOwedStop   Left: the stop sent between calls is on the wire
 //            Reading            Left: the balance read, once, while no end is heard
@@ -25,7 +26,8 @@
 //                               accepted stop counts until the machine is seen
 //                               stopped (also during its reply); a refused or
 //                               unanswered one goes out again only kStopPauseMs
-//                               after its reply
+//                               after its reply, and so does the first after the
+//                               owed stop's reply, however it was answered
 //            Resetting          Left: standing stopped (6): the Reset, once
 //            AwaitingEnd        nothing to send: the end, or the bound
 //            Telling            Left, ended or the bound reached: the balance box
@@ -121,7 +123,13 @@ class Settle {
 
  private:
   bool ended() const;
-  bool waiting() const { return state_ == State::AwaitingOwedStop || state_ == State::AwaitingEnd; }
+  // No command of the step decided is out: what is heard meanwhile (in one
+  // slice, a word after the end, the end after the owed stop's reply)
+  // decides the step again before it begins.
+  bool nothingOut() const {
+    return state_ == State::AwaitingOwedStop || state_ == State::AwaitingEnd || state_ == State::Reading ||
+           state_ == State::Ended || state_ == State::Unended;
+  }
   bool mayStop() const;
   void word();
   void decideIfWaiting();
