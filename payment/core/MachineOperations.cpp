@@ -49,9 +49,13 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
                                                                                             bool isEnd,
                                                                                             std::int32_t target) {
   Operation* const current = current_ ? &*current_ : nullptr;
-  const bool unnumbered = current && !current->ended && current->number == 0;
+  const bool unnumbered = current && (!current->ended || current->heldAfterItsEnd) && current->number == 0;
   const bool targetFits = !current || current->target == 0 || target == 0 || target == current->target;
-  if (number == 0) return {Whose::Current, current && !current->ended ? current : nullptr};
+  if (number == 0) {
+    if (!current || current->ended) return {Whose::Current, nullptr};
+    if (isEnd && current->number == 0) current->heldAfterItsEnd = true;
+    return {Whose::Current, current};
+  }
   if (current && current->number == number) return {Whose::Current, current};
   if (Operation* known = other(number)) {
     // No event of an operation comes after its end, and only its end after
@@ -128,6 +132,10 @@ void MachineOperations::read(std::int32_t value) {
 
 void MachineOperations::endedAtRest() {
   if (current_) current_->ended = true;
+}
+
+void MachineOperations::stillHeld(bool eventsQueued) {
+  if (!eventsQueued && current_) current_->heldAfterItsEnd = false;
 }
 
 void MachineOperations::told(std::int32_t figure) {

@@ -68,6 +68,10 @@ class MachineOperations {
     std::int32_t gaveBack = 0;         // the most its ValueOUT events reported
     std::int32_t toCashBox = 0;        // the most its ValueToCashBox events reported
     std::optional<std::int32_t> told;  // the balance last shown to the operator
+    // Ended by the client's own end (numbered 0, for a frame it could not
+    // decode) while the client still held more of it: what it held still
+    // tells the operation's number.
+    bool heldAfterItsEnd = false;
     // What it took less what it gave back.
     std::int32_t balance() const { return took - gaveBack; }
   };
@@ -93,6 +97,8 @@ class MachineOperations {
   void endedAtRest();
   // The operator was shown `figure` as the current operation's balance.
   void told(std::int32_t figure);
+  // Whether the client still holds events to raise after the one just fed.
+  void stillHeld(bool eventsQueued);
 
   // --- asked ---
   // Whose an event carrying `number` is, as the last one fed said.

@@ -35,7 +35,7 @@ void Settle::at(double nowMs) {
   decideIfWaiting();
 }
 
-void Settle::look(std::uint8_t machineState, bool eventsQueued, bool quiet) {
+void Settle::passedThrough(std::uint8_t machineState) {
   // A stopped machine ignores a stop: one that takes money again after it
   // is stopped again, also when it stood stopped while the stop's reply
   // was awaited.
@@ -43,6 +43,10 @@ void Settle::look(std::uint8_t machineState, bool eventsQueued, bool quiet) {
     stopAccepted_ = false;
     stoppedSinceStop_ = true;
   }
+}
+
+void Settle::look(std::uint8_t machineState, bool eventsQueued, bool quiet) {
+  passedThrough(machineState);
   machine_ = machineState;
   queued_ = eventsQueued;
   quiet_ = quiet;

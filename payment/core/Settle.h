@@ -100,6 +100,10 @@ class Settle {
   // wait to be raised; `quiet` when nothing has been raised for a while
   // (the window's quiet second): only then does a rest end the operation.
   void look(std::uint8_t machineState, bool eventsQueued, bool quiet = true);
+  // A state the machine passed through, raised after the client had read
+  // a later one: it tells whether a stop was ignored, and decides nothing,
+  // since acting on it would stop a machine that has moved on.
+  void passedThrough(std::uint8_t machineState);
   // The operation's own words: running totals of what it took and gave
   // back, and its end with what it took as the record reads the end.
   void heardIn(std::int32_t took);

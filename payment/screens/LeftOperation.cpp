@@ -55,9 +55,13 @@ void LeftOperation::heard(void (Settle::*word)(std::int32_t), std::int32_t value
 }
 
 void LeftOperation::stateChanged(std::uint8_t CurrentState) {
-  // While a call settles, its steps act on what the machine does, as it
-  // was raised: a machine that stood stopped during a stop's reply ignored it.
-  if (steps_) return steps_->look(CurrentState, DG_.TW->eventsQueued());
+  // While a call settles, its steps act on what the machine does: a state
+  // raised may be older than the state read, and a machine that stood
+  // stopped during a stop's reply ignored it.
+  if (steps_) {
+    steps_->passedThrough(CurrentState);
+    return steps_->look(DG_.TW->State(), DG_.TW->eventsQueued());
+  }
   if (CurrentState == wire::kStateOff) return forget();
   if (CurrentState == wire::kStateAccepting && !owedStop_) stopUnawaited();
 }

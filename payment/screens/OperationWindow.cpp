@@ -206,6 +206,7 @@ bool OperationWindow::requestClose() {
 }
 
 void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldState) {
+  raisedState_ = CurrentState;
   TW_StateChange(CurrentState, OldState);
   if (settling_) {
     holdControls();
@@ -272,6 +273,9 @@ void OperationWindow::settle() {
   steps_.emplace(Settle::Kind::Stopped,
                  Settle::Known{operation ? operation->took : 0, operation ? operation->gaveBack : 0, {}});
   steps_->begin(false, TW->State(), TW->eventsQueued(), platform::clock::monotonicMs());
+  // The state read may have moved past the one the window last heard: a
+  // machine that stood stopped as the stop went out ignored it.
+  steps_->passedThrough(raisedState_);
   settle_->start();
 }
 
@@ -286,9 +290,11 @@ void OperationWindow::heardWhileSettling() {
 void OperationWindow::lookWhileSettling(bool quiet, std::optional<std::uint8_t> raised) {
   if (!steps_) return;
   steps_->at(platform::clock::monotonicMs());
-  // A state change is looked at as it was raised: the machine may have
-  // stood stopped (and ignored the stop) on its way to the state read.
-  steps_->look(raised.value_or(TW->State()), TW->eventsQueued(), quiet);
+  // A raised state change may be older than the state read: the machine
+  // may have stood stopped (and ignored the stop) on its way there, and it
+  // is the state read that is acted on.
+  if (raised) steps_->passedThrough(*raised);
+  steps_->look(TW->State(), TW->eventsQueued(), quiet);
 }
 
 void OperationWindow::carryOutSettle() {

@@ -303,7 +303,8 @@ class OperationWindow : public LumoWindow {
   bool endTaken_ = false;  // the machine's end is the result (refreshAfterTheEnd)
   bool givenUp_ = false;   // by the countdown's No
   QTimer* linkWatch_;
-  double openedMs_ = 0;  // the clock's count when the window loaded
+  double openedMs_ = 0;           // the clock's count when the window loaded
+  std::uint8_t raisedState_ = 0;  // the machine's state as last raised
 
   int startsAwaited_ = 0;    // start commands waiting for their reply
   bool giveUpHeld_ = false;  // the No came while one did

@@ -208,11 +208,14 @@ TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
       server.script(wire::C_DISABLE, stop.stop);
       server.machine().setState(wire::kStateAccepting);
       ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
-      server.timeline().after(5000, &server, [this] { ASSERT_TRUE(server.machine().insert(200, true).ok()); });
+      constexpr double kCoinMs = 5000;
+      server.timeline().after(kCoinMs, &server, [this] { ASSERT_TRUE(server.machine().insert(200, true).ok()); });
       const Call call = sell();
       EXPECT_FALSE(call.result);
       EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-      EXPECT_LE(call.tookMs, kBoundMs + kReplyWaitMs) << "the settle went on past its bound";
+      // The bound counts from the coin, the charge's last word; a stop sent
+      // just before it may still wait out its reply.
+      EXPECT_LE(call.tookMs, kCoinMs + kBoundMs + kReplyWaitMs) << "the settle went on past its bound";
       EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{700});
       EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "a sale begun while the left charge runs";
       EXPECT_EQ(server.machine().operation().inserted, 700);

@@ -10,19 +10,29 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, MachineOperations& record) {
   // ValueIN, ValueOUT and ValueToCashBox are also the names of methods.
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
   MachineOperations* const r = &record;
+  tw::_TWarden* const client = &TW;
   connections_ = {
-      QObject::connect(
-          &TW, static_cast<ValueEvent>(&W::ValueIN),
-          [r](std::int32_t value, std::int32_t target, std::uint8_t op) { r->valueIn(value, op, target); }),
-      QObject::connect(
-          &TW, static_cast<ValueEvent>(&W::ValueOUT),
-          [r](std::int32_t value, std::int32_t target, std::uint8_t op) { r->valueOut(value, op, target); }),
-      QObject::connect(
-          &TW, static_cast<ValueEvent>(&W::ValueToCashBox),
-          [r](std::int32_t value, std::int32_t target, std::uint8_t op) { r->toCashBox(value, op, target); }),
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueIN),
+                       [r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
+                         r->valueIn(value, op, target);
+                         r->stillHeld(client->eventsQueued());
+                       }),
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueOUT),
+                       [r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
+                         r->valueOut(value, op, target);
+                         r->stillHeld(client->eventsQueued());
+                       }),
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueToCashBox),
+                       [r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
+                         r->toCashBox(value, op, target);
+                         r->stillHeld(client->eventsQueued());
+                       }),
       QObject::connect(&TW, &W::Disabled,
-                       [r](std::int32_t error, const std::string&, std::int32_t value, std::int32_t target,
-                           std::uint8_t, std::uint8_t op) { r->end(error, value, op, target); }),
+                       [r, client](std::int32_t error, const std::string&, std::int32_t value, std::int32_t target,
+                                   std::uint8_t, std::uint8_t op) {
+                         r->end(error, value, op, target);
+                         r->stillHeld(client->eventsQueued());
+                       }),
       QObject::connect(&TW, &W::StateChange, [r](std::uint8_t state, std::uint8_t) { r->state(state); }),
   };
 }

@@ -96,6 +96,7 @@ void SettleDriver::raiseAll() {
       case Kind::LinkLost:
         break;
     }
+    record_.stillHeld(machine_.queued());
     watcher_.raised(*frame, whose);
     if (frame->kind == Kind::LinkLost) states();
     if (frame->kind == Kind::LinkLost || whose != Whose::Current) continue;
