@@ -123,6 +123,9 @@ void FondoEspera::connectAndStart() {
     for (int code = 2; code <= 32; ++code)
       if (code != 24) TW->SetDisplayText(std::uint8_t(code), Mu->GetTextDisplay(std::int16_t(code)));
   if (!TW->StartUp(0, 0)) {
+    // A reply wait that the link's loss ended is told as the loss, not as
+    // a controller that did not answer.
+    if (linkLost()) return failWithLostLink();
     Correcte = false;
     Errno = TW->ErrorCode();
     ErrDes = TextError(Errno, TW->ErrorDescription());
@@ -154,7 +157,12 @@ void FondoEspera::connectAndStart() {
   // neither the model nor the settings are the machine's: the connection
   // fails with the loss.
   if (linkLost()) return failWithLostLink();
-  if (balance > 0) tellBalance(*DG, balance);
+  // The same balance of an operation the operator was shown before a link
+  // lost again is not shown twice.
+  if (balance > 0 && balance != Told) {
+    tellBalance(*DG, balance);
+    Told = balance;
+  }
   finish();
 }
 
