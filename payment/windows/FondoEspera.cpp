@@ -123,9 +123,6 @@ void FondoEspera::connectAndStart() {
     for (int code = 2; code <= 32; ++code)
       if (code != 24) TW->SetDisplayText(std::uint8_t(code), Mu->GetTextDisplay(std::int16_t(code)));
   if (!TW->StartUp(0, 0)) {
-    // A reply wait that the link's loss ended is told as the loss, not as
-    // a controller that did not answer.
-    if (linkLost()) return failWithLostLink();
     Correcte = false;
     Errno = TW->ErrorCode();
     ErrDes = TextError(Errno, TW->ErrorDescription());
