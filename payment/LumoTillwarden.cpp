@@ -161,6 +161,7 @@ bool LumoTillwarden::Connect() {
   // its window or under its settle).
   const std::optional<MachineOperations::Operation> leftOpen =
       DG_.operations.open() ? std::optional(*DG_.operations.current()) : std::nullopt;
+  const std::int32_t toldBefore = leftOpen ? leftOpen->told.value_or(0) : 0;
   bool result = false;
   {
     FlagScope busy(Busy);
@@ -170,6 +171,7 @@ bool LumoTillwarden::Connect() {
     window.setDG(DG_);
     window.LblInfo->setText(QString::fromStdString(TextComu("Lit27", "Inicializando Tillwarden .")));
     window.ModoConnect = 1;
+    window.Told = toldBefore;
     window.showModal();
     ErrorCode_ = window.Errno;
     ErrorDescription_ = window.ErrDes;
@@ -184,12 +186,11 @@ bool LumoTillwarden::Connect() {
     // The machine still stands stopped with that operation: it is left as
     // a window would have left it, and settled before the next operation,
     // not read by that operation's window as its own. The connection told
-    // the balance it holds, from the same read.
+    // the balance it holds, or a connection before it did.
     if (result && leftOpen && TW_->State() == wire::kStateStopped) {
       DG_.operations.began(leftOpen->kind, leftOpen->target);
       left_.windowReturned();
-      const std::int32_t told = DG_.operations.current()->balance();
-      if (told > 0) DG_.operations.told(told);
+      if (window.Told > 0) DG_.operations.told(window.Told);
     }
     // What the machine reported of the start-up (its state) is raised here:
     // raised later, it would reach the call's window as a report of its

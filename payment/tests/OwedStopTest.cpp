@@ -302,6 +302,54 @@ TEST_F(OwedStop, TheConnectionAfterAResetUnderTheSettleSettlesTheStoppedCharge) 
     }
 }
 
+// What may come between the call that told the lost link and the sale: the
+// next connection meets a reset of its own (a call more tells 90), its settle
+// does, or the controller restarted meanwhile and stands at rest with nothing
+// open. However many calls it takes, the 5,00 is told at most once and the
+// sale is told its own money only.
+TEST_F(OwedStop, TheStoppedChargeFoundByANewLinkIsSettledOnceWhateverComesBetween) {
+  server.timeline().setManual(true);
+  const struct {
+    const char* name;
+    int code;        // the command whose first reply is a reset (-1 none)
+    bool restarted;  // the controller restarted at rest with nothing open
+    int failing;     // the calls told as the lost link before the sale
+    int boxesOf500;  // the times the operator is told the 5,00
+  } betweens[] = {{"the next connection's start-up reset", wire::C_STARTUP, false, 1, 1},
+                  {"the next connection's balance read reset", wire::C_VALUEIN, false, 1, 1},
+                  {"the next settle's Reset reset", wire::C_RESET, false, 1, 1},
+                  {"the controller restarted at rest", -1, true, 0, 0}};
+  for (const auto& between : betweens)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(between.name) + (discard ? ", OnErrorDiscard" : ""));
+      resetUnderTheSettle(discard, wire::C_VALUEIN);
+      boxes.clear();
+      if (between.restarted) {
+        server.machine().reset();
+        server.machine().numberAfresh();
+      }
+      if (between.code >= 0) server.script(between.code, ReplyScript::reset(0, 1));
+      std::int32_t in = -7, out = -7;
+      for (int call = 0; call < between.failing; ++call) {
+        EXPECT_FALSE(till->Charge(1250, in, out));
+        EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+      }
+      server.clearScripts();
+      Play customer(
+          {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+      EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+      EXPECT_TRUE(customer.done());
+      EXPECT_EQ(in, 2000);
+      EXPECT_EQ(out, 750);
+      EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), between.boxesOf500)
+          << "the boxes: " << ::testing::PrintToString(boxes) << "\n"
+          << ::testing::PrintToString(lines);
+      EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
+      till->Disconnect();
+      server.machine().reset();
+    }
+}
+
 // The host ends the link (Disconnect, or the object goes with the end of the
 // program) while the stop is on the wire, and the stop's answer comes during
 // the end's own wait: the stop goes no further, since nothing may follow the

@@ -154,7 +154,12 @@ void FondoEspera::connectAndStart() {
   // neither the model nor the settings are the machine's: the connection
   // fails with the loss.
   if (linkLost()) return failWithLostLink();
-  if (balance > 0) tellBalance(*DG, balance);
+  // The same balance of an operation the operator was shown before a link
+  // lost again is not shown twice.
+  if (balance > 0 && balance != Told) {
+    tellBalance(*DG, balance);
+    Told = balance;
+  }
   finish();
 }
 

@@ -7,6 +7,7 @@
 //                  push the display lines, StartUp, load the data model,
 //                  RejectIfClosed, CancelLowLevel, CoinCashBoxDetect, and
 //                  report a balance left on the machine (box 7001, Lit25)
+//                  unless it is Told already; Told is then the figure shown
 //   ModoConnect 2  blind closing to the initial levels (EmptyDeviceSpecific
 //                  with the initial levels), ended by the Disabled event
 //   ModoConnect 3  blind closing keeping ValChange (PreparaBuidat), likewise
@@ -65,6 +66,7 @@ class FondoEspera : public LumoWindow {
   std::int32_t ValCoinsCB = 0;
   std::int32_t ValNotesCB = 0;
   std::int32_t ValChange = 0;
+  std::int32_t Told = 0;  // the balance the operator was last shown
   std::shared_ptr<MultiLanPar> Mu;
   DadesGlobals* DG = nullptr;
 
