@@ -9,6 +9,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/DriveMedium.h"
+#include "platform/zipctl/HeapReuse.h"
 #include "platform/zipctl/ItemList.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/StagingFolder.h"
@@ -117,6 +118,7 @@ void ArchiveWriter::setAction(int16_t action) {
 }
 
 int ArchiveWriter::run() {
+  keepHeapForReuse();
   oldArchivesLost_.clear();
   failedPlace_.clear();
   failedPlaceError_ = {};
