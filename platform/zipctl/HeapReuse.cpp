@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <mutex>
+
 namespace platform::zipctl {
 
 namespace {
@@ -12,9 +14,12 @@ constexpr int kTrimThreshold = 2 * kMmapThreshold;
 }  // namespace
 
 void keepHeapForReuse() {
-  static const bool set =
-      mallopt(M_MMAP_THRESHOLD, kMmapThreshold) == 1 && mallopt(M_TRIM_THRESHOLD, kTrimThreshold) == 1;
-  static_cast<void>(set);
+  // A setting the C library refuses leaves its own thresholds: slower, never wrong.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+  });
 }
 
 }  // namespace platform::zipctl
