@@ -110,7 +110,8 @@ if ((status != 0)) || ! grep -q '^Charge -> True PaidInValue=2000 PaidOutValue=7
 fi
 
 # Another demo takes the ports while this one builds: once built, it
-# refuses as it would have before, and calls nothing.
+# refuses as it would have before, without starting its stand-in, and
+# calls nothing.
 start_building "$work/second.out"
 building=$demo
 occupy
@@ -123,8 +124,8 @@ before=$failed
   failed=1
 }
 says "port 8001 is taken by pid $occupant"
-! grep -E '^[A-Za-z]+ -> ' "$work/second.out" || {
-  echo "FAIL: the demo whose ports were taken while it built made calls"
+! grep -E '^[A-Za-z]+ -> |TWarden: ' "$work/second.out" || {
+  echo "FAIL: the demo whose ports were taken while it built started its stand-in or made calls"
   failed=1
 }
 ((failed == before)) || cat "$work/second.out"
