@@ -15,15 +15,12 @@ command -v Xvfb >/dev/null || {
 }
 work=$(mktemp -d)
 demo=
-started=()
 cleanup() {
   exec 3>&- || true
   if [[ -n $demo ]]; then
     kill "$demo" 2>/dev/null || true
     wait "$demo" 2>/dev/null || true
   fi
-  # What a demo left running would take the next one's ports and display.
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,9 +43,9 @@ start_demo() {
 await_open() {
   await "The till is open."
   children=($(pgrep -P "$demo"))
-  started+=("${children[@]}")
 }
-# Fails unless every program in $children has ended, within half a minute.
+# Fails unless every program in $children has ended, within half a minute;
+# what is left is ended then (it would take the next demo's ports).
 children_end() {
   local left=()
   for _ in $(seq 300); do
@@ -60,7 +57,10 @@ children_end() {
     ((${#left[@]} == 0)) && return
     sleep 0.1
   done
-  fail "$* left running: $(ps -o pid=,args= -p "${left[*]}" | tr '\n' ';')"
+  local running
+  running=$(ps -o pid=,args= -p "${left[*]}" | tr '\n' ';')
+  kill "${left[@]}" 2>/dev/null || true
+  fail "$* left running: $running"
 }
 # bash's report of a job that a signal ended, with its command line (its
 # words in the demo's language: "scripts/demo: línea 259: 12717 Terminado").
