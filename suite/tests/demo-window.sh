@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The window demo (scripts/demo --window) with a person at its console, on
-# Xvfb: a box that comes up in the middle of a charge waits for the person,
-# who answers it (till press) and lets the customer pay; and a till that
-# ends in the middle of a charge fails the demo with a message that names
-# it, also when the console ends right after the till.
+# Xvfb: the till's window fits the display; a box that comes up in the
+# middle of a charge waits for the person, who answers it (till press) and
+# lets the customer pay; a till that ends in the middle of a charge fails
+# the demo with a message that names it, also when the console ends right
+# after the till; and however the demo itself ends (Ctrl-C, SIGKILL, its
+# terminal's hangup), what it started ends with it.
 # usage: demo-window.sh <source folder> <build folder>
 set -euo pipefail
 source_folder=$1 build=$2
@@ -24,16 +26,45 @@ cleanup() {
 trap cleanup EXIT
 pictures=$build/demo-pictures
 
-# Starts the demo with its console on descriptor 3 and its output in $out.
+# Starts the demo with its console on descriptor 3 and its output in $out,
+# as in a terminal of its own: the leader of a session, which a Ctrl-C or
+# the terminal's hangup reaches whole, and taking Ctrl-C (a program started
+# in the background, as here, starts with it ignored).
 start_demo() {
   out=$work/out.$1
   rm -f "$work/console"
   mkfifo "$work/console"
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM BUILD_DIR="$build" TW_DEMO_BUILT=1 \
-    "$source_folder/scripts/demo" --window <"$work/console" >"$out" 2>&1 &
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM --default-signal=INT BUILD_DIR="$build" TW_DEMO_BUILT=1 \
+    setsid "$source_folder/scripts/demo" --window <"$work/console" >"$out" 2>&1 &
   demo=$!
   exec 3>"$work/console"
 }
+# Once the till is open: the programs the demo started, in $children.
+await_open() {
+  await "The till is open."
+  children=($(pgrep -P "$demo"))
+}
+# Fails unless every program in $children has ended, within half a minute;
+# what is left is ended then (it would take the next demo's ports).
+children_end() {
+  local left=()
+  for _ in $(seq 300); do
+    left=()
+    for pid in "${children[@]}"; do
+      read -r state 2>/dev/null <"/proc/$pid/stat" || continue
+      [[ ${state##*) } == [ZX]* ]] || left+=("$pid")
+    done
+    ((${#left[@]} == 0)) && return
+    sleep 0.1
+  done
+  local running
+  running=$(ps -o pid=,args= -p "${left[*]}" | tr '\n' ';')
+  kill "${left[@]}" 2>/dev/null || true
+  fail "$* left running: $running"
+}
+# bash's report of a job that a signal ended, with its command line (its
+# words in the demo's language: "scripts/demo: línea 259: 12717 Terminado").
+job_report() { grep -E 'scripts/demo: [^ ]+ [0-9]+: +[0-9]+ ' "$out"; }
 fail() {
   cat "$out"
   echo "FAIL: $*"
@@ -68,7 +99,20 @@ shown_boxes() {
 # A warning comes up as a box in the middle of the charge: it waits for the
 # person, who closes it; then the customer pays and the person quits.
 start_demo box
-await "The till is open."
+await_open
+# Its first picture is of the till as it came up, as wide and high as it
+# was; the display's size is the one its Xvfb was started with.
+for _ in $(seq 100); do
+  till_picture=("$pictures"/*-PosStandin-shown.png)
+  [[ -e ${till_picture[0]} ]] && break
+  sleep 0.1
+done
+[[ -e ${till_picture[0]} ]] || fail "no picture of the till"
+read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "${till_picture[0]}")
+xvfb=$(pgrep -P "$demo" -x Xvfb) || fail "no Xvfb of the demo's own"
+screen=$(tr '\0' ' ' <"/proc/$xvfb/cmdline" | grep -oE -- '-screen [0-9]+ [0-9]+x[0-9]+' | cut -d' ' -f3)
+((width <= ${screen%x*} && height <= ${screen#*x})) ||
+  fail "the till's window is ${width}x$height on the demo's ${screen} display"
 echo "till Charge 12,50" >&3
 await "-> 42|1250|1"
 before=$(shown_boxes)
@@ -89,7 +133,7 @@ await_end
 # it, by the end of its input or by quit.
 for after in nothing eof quit; do
   start_demo "end-$after"
-  await "The till is open."
+  await_open
   echo "till Charge 12,50" >&3
   await "-> 42|1250|1"
   till=$(pgrep -P "$demo" -x PosStandin) || fail "no till running"
@@ -109,4 +153,36 @@ for after in nothing eof quit; do
   ((status != 0)) || fail "the demo ended with status 0 though its till ended in the middle of a charge ($after after it)"
   grep -q "demo: the till ended .*in the middle of Charge 1250" "$out" ||
     fail "no message that the till ended in the middle of the charge ($after after it)"
+  ! job_report || fail "bash's job report of the killed till ($after after it)"
 done
+
+# Ctrl-C at the demo's terminal: its process group is interrupted. The demo
+# ends the till first (which then tells of no broken display) and the rest
+# after it, and ends as an interrupted program does, with one line.
+start_demo interrupt
+await_open
+kill -INT -- "-$demo"
+await_end
+((status == 130)) || fail "the demo ended with status $status on Ctrl-C, not 130"
+children_end "after Ctrl-C"
+! grep -E 'X11|ended with status|in the middle of' "$out" || fail "the interrupt was told as a failure"
+! job_report || fail "bash's job report on Ctrl-C"
+(($(grep -c '^demo: ' "$out") == 1)) || fail "not one line of the demo's own on Ctrl-C"
+
+# The demo killed, or its terminal gone (its process group hung up): what
+# it started ends too, and the next demo finds the ports and a display free.
+for end in KILL HUP; do
+  start_demo "$end"
+  await_open
+  case $end in
+    KILL) kill -KILL "$demo" ;;
+    HUP) kill -HUP -- "-$demo" ;;
+  esac
+  await_end
+  children_end "SIG$end"
+done
+start_demo after
+await_open
+echo quit >&3
+await_end
+((status == 0)) || fail "the demo after the killed ones ended with status $status"
