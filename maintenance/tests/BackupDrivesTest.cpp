@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QStyle>
+
 #include <fstream>
 
 #include "maintenance/app/BackupForm.h"
@@ -239,4 +242,182 @@ TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
             "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + mountPoint.string() + kNoDisk +
                 "\nCopia de seguridad: Ha ocurrido un error nº 5\n");
+}
+
+// A folder takes one disk only: a copy that does not fit there, on a nearly
+// full disk or in the size TW_VOLUME_SIZE gives a disk, is told as a full
+// folder, naming it, and never asks for a second disk in the same folder;
+// last week's copy stays there. As a normal user, the disk a loop-mounted
+// ext4 nearly full, under the program folder's drive (C:\COPIAS) and under
+// a drive named as a folder.
+TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCopy) {
+  const fs::path copies = pos.env.driveC() / "COPIAS";
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(300000, 21));
+  set = pos.fill();
+  const fs::path told = driveAForAnotherUser(copies / "semana");
+  const std::string noSecondDisk = " y una carpeta no admite un segundo disco.\n";
+  const std::string full = ": Disco lleno. La copia no cabe entera en esa carpeta,";
+  const struct {
+    const char* typed;
+    const char* folderDrives;  // TW_FOLDER_DRIVES
+    const char* volume;        // TW_VOLUME_SIZE
+    fs::path folder;           // where the copy goes
+    std::string shown;         // after "Ha ocurrido un error nº 4. "
+  } cases[] = {
+      {"C:\\COPIAS", nullptr, nullptr, copies, copies.string() + full + noSecondDisk},
+      {"A:", "A:", nullptr, copies / "semana", (copies / "semana").string() + full + noSecondDisk},
+      {"C:\\COPIAS", nullptr, "40000", copies,
+       copies.string() + ": la copia no cabe en los 40000 bytes que TW_VOLUME_SIZE da a cada disco," + noSecondDisk},
+  };
+  // The child's result: a bit for each run that ended the program, and one
+  // for each folder left with last week's copy alone.
+  const int child = testsupport::onLoopDisks({copies}, 1 << 20, "ext4", [&] {
+    std::ofstream shown(told, std::ios::trunc);
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+      shown << box.title << ": " << box.prompt << "\n";
+      return int(box.prompt.starts_with("Introduzca") && call > 2 ? pf::vbCancel : pf::vbOK);
+    });
+    std::vector<std::string> lastWeeks;
+    for (const auto& c : cases) {
+      fs::create_directories(c.folder);
+      zipctl_test::writeArchive(c.folder / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
+      lastWeeks.push_back(testsupport::TestEnvironment::readFile(c.folder / "COPIA.ZIP"));
+    }
+    zipctl_test::leaveFree(copies, 64 << 10);
+    int result = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto& c = cases[i];
+      zipctl_test::FolderDrive drives(c.folderDrives);
+      const Variables volume({{platform::zipctl::kVolumeSizeVariable,
+                               c.volume ? std::optional<std::string>(c.volume) : std::nullopt}});
+      pos.write("UNIDAD.BCK", std::string(c.typed) + "\r\n");
+      shown << "-- " << c.typed << "\n";
+      if (backUpUnshown()) result |= 1 << (2 * i);
+      if (testsupport::TestEnvironment::readFile(c.folder / "COPIA.ZIP") == lastWeeks[i] &&
+          !fs::exists(platform::zipctl::RemovableMedium::partName(c.folder / "COPIA.ZIP")))
+        result |= 2 << (2 * i);
+    }
+    return result;
+  });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+  EXPECT_EQ(child, 2 | 8 | 32) << "odd bits: a copy ended the program; even: last week's copy not kept";
+  std::string expected;
+  for (const auto& c : cases)
+    expected += std::string("-- ") + c.typed + "\nCopia de seguridad: Ha ocurrido un error nº 4. " + c.shown;
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+  EXPECT_TRUE(eventRows(pos.folder()).empty());
+}
+
+// RESTORE from a folder that holds no copy, or a file that is no archive,
+// says so at once: a folder has no other disk to put in.
+TEST_F(BackupDrives, RestoreFromAFolderWithoutACopySaysSoWithoutAskingForADisk) {
+  const fs::path copies = pos.env.driveC() / "COPIAS";
+  const fs::path backups = pos.env.root() / "backups";
+  pos.env.mapDevice("a:", backups);
+  const auto noCopy = [](const fs::path& folder) {
+    return "Ha ocurrido un error nº 6. En la carpeta " + folder.string() + " no hay ninguna copia: falta COPIA.ZIP.";
+  };
+  const auto notACopy = [](const fs::path& folder) {
+    return "Ha ocurrido un error nº 7. " + (folder / "COPIA.ZIP").string() +
+           " no es una copia de seguridad, o está dañada.";
+  };
+  const struct {
+    const char* what;
+    const char* typed;
+    fs::path folder;
+    const char* held;  // COPIA.ZIP's bytes; null: no folder, empty: an empty folder
+    std::string shown;
+  } cases[] = {
+      {"a folder not there", "C:\\COPIAS", copies, nullptr, noCopy(copies)},
+      {"an empty folder", "C:\\COPIAS", copies, "", noCopy(copies)},
+      {"a text", "C:\\COPIAS", copies, "not an archive", notACopy(copies)},
+      {"a zip cut short", "C:\\COPIAS", copies, "PK\x03\x04 cut", notACopy(copies)},
+      {"a named folder, empty", "A:", backups, "", noCopy(backups)},
+      {"a named folder with a text", "A:", backups, "not an archive", notACopy(backups)},
+  };
+  zipctl_test::FolderDrive drives("A:");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(c.folder);
+    if (c.held) fs::create_directories(c.folder);
+    if (c.held && *c.held) pos.env.writeFile(c.folder.lexically_relative(pos.env.root()) / "COPIA.ZIP", c.held);
+    Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    EXPECT_FALSE(run<maintenance::RestoreForm>(c.typed));
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: " + c.shown});
+    const auto now = PointOfSale::files(pos.folder());
+    for (const auto& [name, bytes] : set) EXPECT_TRUE(now.at(name) == bytes) << name;
+  }
+}
+
+// A folder of a folder drive that is not there yet is made for the copy,
+// and only there: a removable drive's empty mount point takes nothing.
+TEST_F(BackupDrives, AFolderOfAFolderDriveIsMadeForTheCopyButNeverOnAnEmptyMountPoint) {
+  const fs::path backups = pos.env.root() / "backups";
+  const fs::path mountPoint = pos.env.root() / "usb0";
+  fs::create_directories(backups);
+  fs::create_directories(mountPoint);
+  const struct {
+    const char* typed;
+    fs::path folder;           // where the copy goes
+    const char* folderDrives;  // TW_FOLDER_DRIVES
+  } made[] = {
+      {"C:\\COPIAS", pos.env.driveC() / "COPIAS", nullptr},
+      {"C:\\COPIAS\\SEMANA", pos.env.driveC() / "COPIAS" / "SEMANA", nullptr},
+      {"A:\\COPIAS", backups / "COPIAS", "A:"},
+  };
+  pos.env.mapDevice("a:", backups);
+  for (const auto& c : made) {
+    SCOPED_TRACE(c.typed);
+    fs::remove_all(pos.env.driveC() / "COPIAS");
+    zipctl_test::FolderDrive drives(c.folderDrives);
+    Boxes boxes;
+    EXPECT_TRUE(run<maintenance::BackupForm>(c.typed));
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
+    EXPECT_TRUE(storedIn(c.folder / "COPIA.ZIP") == set) << "the whole set";
+  }
+  pos.env.mapDevice("a:", mountPoint);
+  Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+    return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+  });
+  EXPECT_FALSE(run<maintenance::BackupForm>("A:\\COPIAS"));
+  EXPECT_EQ(texts(boxes),
+            (std::vector<std::string>{
+                "Copia de seguridad: Introduzca disco 1 en la unidad A:\\COPIAS. La carpeta " + mountPoint.string() +
+                    kNoDisk,
+                "Copia de seguridad: Ha ocurrido un error nº 5"}));
+  EXPECT_TRUE(fs::is_empty(mountPoint));
+}
+
+// The drive box shows the drive typed whole, a folder drive's path too: it
+// keeps its place and widens to the right for a longer text, within the
+// window.
+TEST_F(BackupDrives, TheDriveBoxShowsAFolderDriveWhole) {
+  const auto check = [&](auto& form, const std::string& typed, const char* name) {
+    pos.write("UNIDAD.BCK", typed + "\r\n");
+    form.loadWindow();
+    form.show();
+    const QLineEdit& box = *form.DISCO;
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    // What a line edit keeps for its text: its width less the frame and a margin of 2 pixels each side.
+    EXPECT_LE(box.fontMetrics().horizontalAdvance(box.text()), box.width() - 2 * frame - 4) << typed;
+    EXPECT_LE(box.geometry().right(), form.width()) << typed;
+    picture(form, std::string(name) + "-drive-" + (typed.size() > 2 ? "folder" : "letter"));
+    return box.geometry();
+  };
+  for (const std::string typed : {"A:", "C:\\COPIAS", "C:\\COPIAS\\SEMANA"}) {
+    maintenance::BackupForm backup(pos.programFolder());
+    const QRect backupBox = check(backup, typed, "backup");
+    maintenance::RestoreForm restore(pos.programFolder());
+    const QRect restoreBox = check(restore, typed, "restore");
+    // Its place, and for a drive letter its size, as the window gives them.
+    EXPECT_EQ(backupBox.topLeft(), QPoint(437, 223));
+    EXPECT_EQ(restoreBox.topLeft(), QPoint(503, 219));
+    if (typed == "A:") {
+      EXPECT_EQ(backupBox.size(), QSize(57, 29));
+      EXPECT_EQ(restoreBox.size(), QSize(73, 30));
+    }
+  }
 }
