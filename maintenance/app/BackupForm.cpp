@@ -35,11 +35,10 @@ const DriveFormLayout kLayout{11025,
                               0x404040,
                               kTitle};
 
-// What a copy that failed says after its number: the drive or folder that
-// failed and why, then the disks it left without their old copy.
+// What a copy that failed says after its number: what failed and why, then
+// the disks it left without their old copy.
 std::string whatFailed(const zc::ArchiveWriter& writer) {
-  std::string text;
-  if (!writer.FailedPlace().empty()) text = writer.FailedPlace() + ": " + writer.FailedPlaceError().description + ".";
+  std::string text = writer.WhyFailed();
   const std::string lost = oldCopiesLost(writer.oldArchivesLost());
   if (!lost.empty()) text += (text.empty() ? "" : " ") + lost;
   return text;

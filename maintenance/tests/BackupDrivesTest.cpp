@@ -244,29 +244,29 @@ TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
                 "\nCopia de seguridad: Ha ocurrido un error nº 5\n");
 }
 
-// A folder takes one disk only: a copy that does not fit there, on a nearly
-// full disk or in the size TW_VOLUME_SIZE gives a disk, is told as a full
-// folder, naming it, and never asks for a second disk in the same folder;
-// last week's copy stays there. As a normal user, the disk a loop-mounted
-// ext4 nearly full, under the program folder's drive (C:\COPIAS) and under
-// a drive named as a folder.
+// The program folder's drive is the hard disk, one disk only: a copy that
+// does not fit there, on a nearly full disk or in the size TW_VOLUME_SIZE
+// gives a disk, is told as a full folder, naming it, and never asks for a
+// second disk in the same folder; last week's copy stays there. As a normal
+// user, C:\COPIAS a loop-mounted ext4 nearly full.
 TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCopy) {
   const fs::path copies = pos.env.driveC() / "COPIAS";
   pos.write("IMGGRU/02.BMP", zipctl_test::noise(300000, 21));
   set = pos.fill();
-  const fs::path told = driveAForAnotherUser(copies / "semana");
+  openToAnotherUser();
+  const fs::path told = pos.env.writeFile("boxes.txt", "");
+  fs::permissions(told, fs::perms::all);
   const std::string noSecondDisk = " y una carpeta no admite un segundo disco.\n";
   const std::string full = ": Disco lleno. La copia no cabe entera en esa carpeta,";
   const struct {
     const char* typed;
-    const char* folderDrives;  // TW_FOLDER_DRIVES
-    const char* volume;        // TW_VOLUME_SIZE
-    fs::path folder;           // where the copy goes
-    std::string shown;         // after "Ha ocurrido un error nº 4. "
+    const char* volume;  // TW_VOLUME_SIZE
+    fs::path folder;     // where the copy goes
+    std::string shown;   // after "Ha ocurrido un error nº 4. "
   } cases[] = {
-      {"C:\\COPIAS", nullptr, nullptr, copies, copies.string() + full + noSecondDisk},
-      {"A:", "A:", nullptr, copies / "semana", (copies / "semana").string() + full + noSecondDisk},
-      {"C:\\COPIAS", nullptr, "40000", copies,
+      {"C:\\COPIAS", nullptr, copies, copies.string() + full + noSecondDisk},
+      {"C:\\COPIAS\\SEMANA", nullptr, copies / "SEMANA", (copies / "SEMANA").string() + full + noSecondDisk},
+      {"C:\\COPIAS", "40000", copies,
        copies.string() + ": la copia no cabe en los 40000 bytes que TW_VOLUME_SIZE da a cada disco," + noSecondDisk},
   };
   // The child's result: a bit for each run that ended the program, and one
@@ -287,9 +287,8 @@ TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCo
     int result = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
       const auto& c = cases[i];
-      zipctl_test::FolderDrive drives(c.folderDrives);
-      const Variables volume({{platform::zipctl::kVolumeSizeVariable,
-                               c.volume ? std::optional<std::string>(c.volume) : std::nullopt}});
+      const Variables volume(
+          {{platform::zipctl::kVolumeSizeVariable, c.volume ? std::optional<std::string>(c.volume) : std::nullopt}});
       pos.write("UNIDAD.BCK", std::string(c.typed) + "\r\n");
       shown << "-- " << c.typed << "\n";
       if (backUpUnshown()) result |= 1 << (2 * i);
@@ -309,12 +308,11 @@ TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCo
   EXPECT_TRUE(eventRows(pos.folder()).empty());
 }
 
-// RESTORE from a folder that holds no copy, or a file that is no archive,
-// says so at once: a folder has no other disk to put in.
+// RESTORE from a folder of the program folder's drive that holds no copy,
+// or a file that is no archive, says so at once: that drive has no other
+// disk to put in.
 TEST_F(BackupDrives, RestoreFromAFolderWithoutACopySaysSoWithoutAskingForADisk) {
   const fs::path copies = pos.env.driveC() / "COPIAS";
-  const fs::path backups = pos.env.root() / "backups";
-  pos.env.mapDevice("a:", backups);
   const auto noCopy = [](const fs::path& folder) {
     return "Ha ocurrido un error nº 6. En la carpeta " + folder.string() + " no hay ninguna copia: falta COPIA.ZIP.";
   };
@@ -324,55 +322,45 @@ TEST_F(BackupDrives, RestoreFromAFolderWithoutACopySaysSoWithoutAskingForADisk) 
   };
   const struct {
     const char* what;
-    const char* typed;
-    fs::path folder;
     const char* held;  // COPIA.ZIP's bytes; null: no folder, empty: an empty folder
     std::string shown;
   } cases[] = {
-      {"a folder not there", "C:\\COPIAS", copies, nullptr, noCopy(copies)},
-      {"an empty folder", "C:\\COPIAS", copies, "", noCopy(copies)},
-      {"a text", "C:\\COPIAS", copies, "not an archive", notACopy(copies)},
-      {"a zip cut short", "C:\\COPIAS", copies, "PK\x03\x04 cut", notACopy(copies)},
-      {"a named folder, empty", "A:", backups, "", noCopy(backups)},
-      {"a named folder with a text", "A:", backups, "not an archive", notACopy(backups)},
+      {"a folder not there", nullptr, noCopy(copies)},
+      {"an empty folder", "", noCopy(copies)},
+      {"a text", "not an archive", notACopy(copies)},
+      {"a zip cut short", "PK\x03\x04 cut", notACopy(copies)},
   };
-  zipctl_test::FolderDrive drives("A:");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(c.folder);
-    if (c.held) fs::create_directories(c.folder);
-    if (c.held && *c.held) pos.env.writeFile(c.folder.lexically_relative(pos.env.root()) / "COPIA.ZIP", c.held);
+    fs::remove_all(copies);
+    if (c.held) fs::create_directories(copies);
+    if (c.held && *c.held) pos.env.writeFile("drive_c/COPIAS/COPIA.ZIP", c.held);
     Boxes boxes([](const pf::MessageBoxRequest& box, int) {
       return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
     });
-    EXPECT_FALSE(run<maintenance::RestoreForm>(c.typed));
+    EXPECT_FALSE(run<maintenance::RestoreForm>("C:\\COPIAS"));
     EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: " + c.shown});
     const auto now = PointOfSale::files(pos.folder());
     for (const auto& [name, bytes] : set) EXPECT_TRUE(now.at(name) == bytes) << name;
   }
 }
 
-// A folder of a folder drive that is not there yet is made for the copy,
-// and only there: a removable drive's empty mount point takes nothing.
-TEST_F(BackupDrives, AFolderOfAFolderDriveIsMadeForTheCopyButNeverOnAnEmptyMountPoint) {
-  const fs::path backups = pos.env.root() / "backups";
+// A folder of the program folder's drive that is not there yet is made for
+// the copy, and only there: a removable drive's empty mount point takes
+// nothing.
+TEST_F(BackupDrives, AFolderOfTheProgramFoldersDriveIsMadeForTheCopyButNeverOnAnEmptyMountPoint) {
   const fs::path mountPoint = pos.env.root() / "usb0";
-  fs::create_directories(backups);
   fs::create_directories(mountPoint);
   const struct {
     const char* typed;
-    fs::path folder;           // where the copy goes
-    const char* folderDrives;  // TW_FOLDER_DRIVES
+    fs::path folder;  // where the copy goes
   } made[] = {
-      {"C:\\COPIAS", pos.env.driveC() / "COPIAS", nullptr},
-      {"C:\\COPIAS\\SEMANA", pos.env.driveC() / "COPIAS" / "SEMANA", nullptr},
-      {"A:\\COPIAS", backups / "COPIAS", "A:"},
+      {"C:\\COPIAS", pos.env.driveC() / "COPIAS"},
+      {"C:\\COPIAS\\SEMANA", pos.env.driveC() / "COPIAS" / "SEMANA"},
   };
-  pos.env.mapDevice("a:", backups);
   for (const auto& c : made) {
     SCOPED_TRACE(c.typed);
     fs::remove_all(pos.env.driveC() / "COPIAS");
-    zipctl_test::FolderDrive drives(c.folderDrives);
     Boxes boxes;
     EXPECT_TRUE(run<maintenance::BackupForm>(c.typed));
     EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
@@ -384,10 +372,9 @@ TEST_F(BackupDrives, AFolderOfAFolderDriveIsMadeForTheCopyButNeverOnAnEmptyMount
   });
   EXPECT_FALSE(run<maintenance::BackupForm>("A:\\COPIAS"));
   EXPECT_EQ(texts(boxes),
-            (std::vector<std::string>{
-                "Copia de seguridad: Introduzca disco 1 en la unidad A:\\COPIAS. La carpeta " + mountPoint.string() +
-                    kNoDisk,
-                "Copia de seguridad: Ha ocurrido un error nº 5"}));
+            (std::vector<std::string>{"Copia de seguridad: Introduzca disco 1 en la unidad A:\\COPIAS. La carpeta " +
+                                          mountPoint.string() + kNoDisk,
+                                      "Copia de seguridad: Ha ocurrido un error nº 5"}));
   EXPECT_TRUE(fs::is_empty(mountPoint));
 }
 

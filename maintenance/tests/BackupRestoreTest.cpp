@@ -225,13 +225,15 @@ TEST_F(BackupRestore, ADiskSizeTooSmallOrUnreadableIsRefusedByNameBeforeAnyDiskI
       return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
     });
     EXPECT_FALSE(backup());
-    EXPECT_TRUE(PointOfSale::files(disk(1)) == (std::map<std::string, std::string>{{"COPIA.ZIP", "last week's backup"}}))
+    EXPECT_TRUE(PointOfSale::files(disk(1)) ==
+                (std::map<std::string, std::string>{{"COPIA.ZIP", "last week's backup"}}))
         << "last week's copy kept";
     EXPECT_TRUE(eventRows(pos.folder()).empty());
     return texts(boxes);
   };
-  const std::string unreadable = "Copia de seguridad: Ha ocurrido un error nº 2. TW_VOLUME_SIZE ha de ser un número "
-                                 "entero de bytes, no \"";
+  const std::string unreadable =
+      "Copia de seguridad: Ha ocurrido un error nº 2. TW_VOLUME_SIZE ha de ser un número "
+      "entero de bytes, no \"";
   for (const std::string setting : {"1k", "-5", "1.5e6", " 40000", "99999999999999999999999"}) {
     SCOPED_TRACE(setting);
     EXPECT_EQ(refuse(setting), std::vector<std::string>{unreadable + setting + "\"."});
@@ -253,7 +255,8 @@ TEST_F(BackupRestore, ADiskSizeTooSmallOrUnreadableIsRefusedByNameBeforeAnyDiskI
   std::vector<fs::path> media{disk(1)};
   {
     Boxes boxes(nextDiskForEachPrompt(media));
-    ASSERT_TRUE(backup());
+    const bool ended = backup();
+    ASSERT_TRUE(ended) << testing::PrintToString(texts(boxes));
     EXPECT_GE(media.size(), 3u);
   }
   pos.env.mapDevice("a:", media.front());

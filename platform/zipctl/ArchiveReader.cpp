@@ -17,6 +17,7 @@
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/ArchiveWriter.h"
 #include "platform/zipctl/ContentPrint.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/ItemList.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/SplitLayout.h"
@@ -138,9 +139,25 @@ int ArchiveReader::tempFolderFailed(const fs::path& folder, int errnum) {
   return kTempWriteFailed;
 }
 
+int ArchiveReader::noCopyIn(const fs::path& file) {
+  std::error_code error;
+  if (file.empty()) {
+    whyFailed_ = unquoted(archivePath_) + ": " + errors::mediumError(ENODEV).description + ".";
+    return kArchiveNotFound;
+  }
+  if (!fs::exists(file, error)) {
+    whyFailed_ = "En la carpeta " + file.parent_path().string() + " no hay ninguna copia: falta " +
+                 file.filename().string() + ".";
+    return kArchiveNotFound;
+  }
+  whyFailed_ = file.string() + " no es una copia de seguridad, o está dañada.";
+  return kArchiveCorrupt;
+}
+
 int ArchiveReader::run() {
   tempFolder_.clear();
   tempFolderError_ = {};
+  whyFailed_.clear();
   const std::string path = unquoted(archivePath_);
   const fs::path destination = resolveNow(unquoted(destination_));
   if (path.empty() || destination.empty()) return kBadArguments;
@@ -154,6 +171,8 @@ int ArchiveReader::run() {
   // A file without an end record is another disk of a set, or a damaged
   // archive: the user is asked for the last disk, and giving up says which.
   while (!fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
+    // The program folder's drive is the one disk there is: no other can be put in.
+    if (holdsTheProgramFolder(path)) return noCopyIn(single);
     const bool there = fs::exists(single, error);
     if (!askForDisk(kPromptDisk, 1, -1)) return there ? kArchiveCorrupt : kArchiveNotFound;
     single = resolveNow(path);

@@ -67,7 +67,7 @@ FolderDrives folderDrives() {
   return drives;
 }
 
-bool isFolderDrive(const std::string& drive) {
+bool namedAsFolder(const std::string& drive) {
   return drive.size() == 2 && drive[1] == ':' &&
          folderDrives().letters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])))) !=
              std::string::npos;
@@ -95,17 +95,24 @@ std::optional<bool> isMountRoot(const fs::path& folder) {
 
 }  // namespace
 
+bool holdsTheProgramFolder(const std::string& windowsPath) {
+  const std::string drive = driveOf(windowsPath);
+  return !drive.empty() && holdsProgramFolder(drive);
+}
+
+fs::path driveFolder(const std::string& windowsPath) { return resolveNow(driveOf(windowsPath)); }
+
 bool hasMedium(const std::string& windowsPath) {
   const std::string drive = driveOf(windowsPath);
-  if (drive.empty() || isFolderDrive(drive) || holdsProgramFolder(drive)) return true;
-  const fs::path folder = resolveNow(drive);
+  if (drive.empty() || namedAsFolder(drive) || holdsProgramFolder(drive)) return true;
+  const fs::path folder = driveFolder(windowsPath);
   if (folder.empty()) return false;
   // A folder that cannot be looked at is left to the write, which says why.
   return isMountRoot(folder).value_or(true);
 }
 
 std::string noMediumText(const std::string& windowsPath) {
-  std::string text = "La carpeta " + resolveNow(driveOf(windowsPath)).string() +
+  std::string text = "La carpeta " + driveFolder(windowsPath).string() +
                      ", a la que lleva la unidad, no tiene ningún disco montado; una unidad que sea una carpeta se "
                      "nombra en " +
                      kFolderDrivesVariable + ".";

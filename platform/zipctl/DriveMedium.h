@@ -17,6 +17,7 @@
 // hard disk meant as the disk (a: -> /var/backups/tpv), or a folder on a
 // stick (a: -> /media/usb0/COPIAS), looks the same, so it is named in
 // TW_FOLDER_DRIVES.
+#include <filesystem>
 #include <string>
 
 namespace platform::zipctl {
@@ -25,6 +26,16 @@ inline constexpr const char* kFolderDrivesVariable = "TW_FOLDER_DRIVES";
 
 // Whether the drive of `windowsPath` (A: for "A:\COPIA.ZIP") holds a medium.
 bool hasMedium(const std::string& windowsPath);
+
+// Whether the drive of `windowsPath` holds the program folder: the hard
+// disk, which no swap of a medium or of a link changes, so it is the one
+// disk there is. (A drive named in TW_FOLDER_DRIVES may lead to a folder on
+// a stick, or have its link swapped: its disk may change.)
+bool holdsTheProgramFolder(const std::string& windowsPath);
+
+// The folder the link of the drive of `windowsPath` names (~/drive_c for
+// "C:\COPIAS\COPIA.ZIP"); empty when it names none.
+std::filesystem::path driveFolder(const std::string& windowsPath);
 
 // What a box asking for a disk adds when the drive of `windowsPath` holds
 // none: the folder with nothing mounted on it, and how a drive meant as a

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 #include "platform/winpath/WinPath.h"
@@ -20,14 +19,6 @@ namespace fs = std::filesystem;
 namespace platform::zipctl {
 
 namespace {
-
-uint64_t volumeSizeSetting() {
-  const char* setting = std::getenv(kVolumeSizeVariable);
-  if (!setting) return 0;
-  char* end = nullptr;
-  const unsigned long long size = std::strtoull(setting, &end, 10);
-  return end != setting && *end == '\0' ? size : 0;
-}
 
 // What the file system of `folder` says this user may still write, and its block.
 struct Room {
@@ -94,7 +85,8 @@ fs::path resolveNow(const std::string& windowsPath) {
 RemovableMedium::RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld)
     : archivePath_(std::move(archivePath)),
       askForDisk_(std::move(askForDisk)),
-      askToDropOld_(std::move(askToDropOld)) {}
+      askToDropOld_(std::move(askToDropOld)),
+      folder_(holdsTheProgramFolder(archivePath_)) {}
 
 RemovableMedium::~RemovableMedium() { dropPart(); }
 
@@ -110,9 +102,12 @@ int RemovableMedium::begin(int disk, uint64_t least, uint64_t& capacity) {
 
 int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity) {
   // Disks of the size set take no more for being others.
-  const uint64_t setting = volumeSizeSetting();
+  const uint64_t setting = volumeSize().bytes;
   if (setting > 0 && setting < least) return kVolumeTooSmall;
   for (;; ask = true) {
+    // The program folder's drive is the one disk there is: when it takes no
+    // more, no other is asked for.
+    if (ask && folder_) return folderFull(ENOSPC);
     if (ask && !askForDisk_(disk + 1, request)) return kCancelled;
     final_ = resolveNow(archivePath_);
     std::error_code error;
@@ -122,6 +117,7 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
       request = Request::IntoAnEmptyDrive;
       continue;
     }
+    if (folder_) makeFolder();
     if (!fs::is_directory(final_.parent_path(), error)) return failed(error ? error.value() : ENOENT);
     // A disk of this copy: it was not changed.
     if (diskInDrive() >= 0) {
@@ -135,6 +131,10 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     // A disk full of other files, beside at most an old archive too short
     // to make room, cannot take the start of the segment.
     if (free_ + old < least) continue;
+    // Nor can the program folder's drive take more than it has room for, or
+    // than the size set: the copy fails before its old archive gives way.
+    if (folder_ && setting > 0 && archiveSize_ > setting) return folderFull(EFBIG);
+    if (folder_ && archiveSize_ > free_ + old) return folderFull(ENOSPC);
     fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0 && isFull(errno)) continue;
     if (fd_ < 0) return failed(errno);
@@ -194,6 +194,12 @@ int RemovableMedium::cut(uint64_t size) {
 }
 
 int RemovableMedium::finish(bool last) {
+  // Another disk would follow, and the program folder's drive has none.
+  if (folder_ && !last) {
+    dropPart();
+    const uint64_t setting = volumeSize().bytes;
+    return folderFull(setting > 0 && segmentSize_ >= setting ? EFBIG : ENOSPC);
+  }
   const bool written = ::fsync(fd_) == 0 || errno == EINVAL;
   int failure = written ? 0 : errno;
   const bool closed = ::close(fd_) == 0;
@@ -228,8 +234,24 @@ std::vector<int> RemovableMedium::oldArchivesLost() const {
 }
 
 int RemovableMedium::failed(int errnum, const std::string& place) {
-  failure_ = {place.empty() ? final_.parent_path().string() : place, errnum};
+  failure_ = {place.empty() ? final_.parent_path().string() : place, errnum, false};
   return kArchiveWriteFailed;
+}
+
+int RemovableMedium::folderFull(int errnum) {
+  failure_ = {final_.parent_path().string(), errnum, true};
+  return kArchiveWriteFailed;
+}
+
+// Only below the drive's own folder, and only when that is there: a folder
+// made anywhere else could land where a disk is missing.
+void RemovableMedium::makeFolder() const {
+  const fs::path folder = final_.parent_path();
+  const fs::path drive = driveFolder(archivePath_);
+  const fs::path below = folder.lexically_relative(drive);
+  std::error_code error;
+  if (below.empty() || *below.begin() == ".." || *below.begin() == "." || !fs::is_directory(drive, error)) return;
+  fs::create_directories(folder, error);
 }
 
 fs::path RemovableMedium::keptCopy(int disk) const { return keeping_.path() / ("old" + std::to_string(disk) + ".zip"); }
