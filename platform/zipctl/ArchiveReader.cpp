@@ -17,8 +17,8 @@
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/ArchiveWriter.h"
 #include "platform/zipctl/ContentPrint.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/ItemList.h"
-#include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
 

@@ -46,15 +46,13 @@
 #include <vector>
 
 #include "platform/zipctl/ContentPrint.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
 
 namespace platform::zipctl {
 
 inline constexpr const char* kVolumeSizeVariable = "TW_VOLUME_SIZE";
-
-// `path` in Windows form, resolved now; an empty path when it does not resolve.
-std::filesystem::path resolveNow(const std::string& windowsPath);
 
 class RemovableMedium : public VolumeSink {
  public:
@@ -65,8 +63,9 @@ class RemovableMedium : public VolumeSink {
     InPlaceOfAFullOne,   // the one in the drive took nothing: another under its number
     ToPutItsOldOneBack,  // a disk already written, to get its old archive back
   };
-  // Asked for disk `disk` (numbered from 1); false cancels.
-  using AskForDisk = std::function<bool(int disk, Request request)>;
+  // Asked for disk `disk` (numbered from 1), with why the drive holds none
+  // when it is IntoAnEmptyDrive (DriveMedium::noMediumText); false cancels.
+  using AskForDisk = std::function<bool(int disk, Request request, const std::string& why)>;
   // Asked when the old archive must give way and no copy of it can be kept
   // that surely goes back whole: true lets it go all the same, false cancels.
   using AskToDropOld = std::function<bool()>;
@@ -102,9 +101,9 @@ class RemovableMedium : public VolumeSink {
   // Disk `disk` in the drive, asked for by `request` when `ask`, and ready
   // for a segment that begins with `least` bytes.
   int ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity);
-  // The disk of this copy whose segment the archive file at `final_` is, or
-  // -1 (also when the drive holds no disk).
-  int diskInDrive() const;
+  // The drive looked at anew (`final_` resolved): the disk of this copy
+  // whose segment its archive file is, or -1 (also when it holds no disk).
+  int diskInDrive();
   // The old archive, about to be replaced, copied to the hard disk (or let
   // go by the person).
   int keepOld();
@@ -120,6 +119,7 @@ class RemovableMedium : public VolumeSink {
   void mend(int disk, bool segment);
 
   std::string archivePath_;
+  DriveMedium drive_;
   AskForDisk askForDisk_;
   AskToDropOld askToDropOld_;
   std::filesystem::path final_;
