@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "maintenance/app/BackupForm.h"
@@ -19,10 +22,20 @@ using namespace maintenance_test;
 
 namespace {
 
-// What the disk prompt adds, after the folder, for a drive that holds no disk.
-constexpr const char* kNoDisk =
-    ", a la que lleva la unidad, no tiene ningún disco montado; una unidad que sea una carpeta se nombra en "
-    "TW_FOLDER_DRIVES.";
+// BACKUP's prompt for disk 1 in drive A: (typed as `typed`), whose folder
+// holds no disk: a drive that may be a folder of this computer, or one whose
+// folder is where removable disks are mounted.
+enum class Empty { MayBeAFolder, WhereDisksAreMounted };
+std::string noDiskPrompt(const fs::path& folder, Empty empty = Empty::MayBeAFolder, const std::string& typed = "A:") {
+  return "Copia de seguridad: Introduzca disco 1 en la unidad " + typed +
+         ". No hay ningún disco en la unidad: introdúzcalo y pulse Aceptar (en la carpeta " + folder.string() +
+         ", a la que lleva la unidad, no hay ningún disco montado). " +
+         (empty == Empty::MayBeAFolder
+              ? "Si la unidad es una carpeta de este ordenador y no un disco, quien instaló la caja debe nombrarla en "
+                "TW_FOLDER_DRIVES."
+              : "En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este ordenador, "
+                "aunque TW_FOLDER_DRIVES nombre la unidad.");
+}
 
 class BackupDrives : public testing::Test {
  protected:
@@ -83,6 +96,20 @@ class BackupDrives : public testing::Test {
     return form.ended();
   }
 
+  // One unshown BACKUP run, a disk asked for not given: its boxes and its
+  // end appended to `told`, and whether `folder` took a file.
+  void backUpTelling(const fs::path& told, const fs::path& folder) {
+    std::ofstream shown(told, std::ios::app);
+    {
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        shown << box.title << ": " << box.prompt << "\n" << std::flush;
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      shown << (backUpUnshown() ? "ended" : "not ended");
+    }
+    shown << (fs::is_empty(folder) ? ", nothing written\n" : ", written\n");
+  }
+
   zipctl_test::FolderDrive noFolderDrives{nullptr};
   PointOfSale pos;
   std::map<std::string, std::string> set;
@@ -129,8 +156,7 @@ TEST_F(BackupDrives, AFolderOfTheSystemDiskIsAskedForWithWhyTillTheSettingNamesI
   const fs::path folder = pos.env.root() / "backups";
   fs::create_directories(folder);
   pos.env.mapDevice("a:", folder);
-  const std::string asked =
-      "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + folder.string() + kNoDisk;
+  const std::string asked = noDiskPrompt(folder);
   struct Case {
     const char* drives;  // TW_FOLDER_DRIVES; null: not set
     std::string prompt;  // the disk prompt, shown twice before Cancel; empty: the copy taken
@@ -208,8 +234,7 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnceTheSettingNamesItsDrive) {
   if (child == testsupport::kChildNotSetUp)
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
   EXPECT_EQ(child, kNamed | kSystemDisksCopyKept | kSticksCopyKept);
-  const std::string asked =
-      "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + folder.string() + kNoDisk + "\n";
+  const std::string asked = noDiskPrompt(folder) + "\n";
   const std::string cancelled = "Copia de seguridad: Ha ocurrido un error nº 5\n";
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
             asked + cancelled + asked + cancelled + asked + cancelled + "Copia de seguridad: Copia concluida\n");
@@ -240,8 +265,119 @@ TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
   EXPECT_EQ(child, 0) << "1: the copy ended the program; 2: it was written on the partition";
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
-            "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + mountPoint.string() + kNoDisk +
-                "\nCopia de seguridad: Ha ocurrido un error nº 5\n");
+            noDiskPrompt(mountPoint) + "\nCopia de seguridad: Ha ocurrido un error nº 5\n");
+}
+
+// The hard disk that holds the program folder is a folder under every letter
+// that leads into it, whatever the order of their names: a letter of the
+// program folder itself (a habit of Windows tills), or a second one of drive
+// C's folder that sorts before c: or after it. C:\COPIAS typed takes the
+// copy with no disk asked for, for the till's user and for another, and
+// RESTORE reads it back.
+TEST_F(BackupDrives, TheProgramFoldersDiskIsAFolderUnderEveryLetterThatLeadsIntoIt) {
+  const fs::path copies = pos.env.driveC() / "COPIAS";
+  fs::create_directories(copies);
+  openToAnotherUser();
+  fs::permissions(copies, fs::perms::all);
+  const fs::path told = pos.env.writeFile("boxes.txt", "");
+  fs::permissions(told, fs::perms::all);
+  pos.write("UNIDAD.BCK", "C:\\COPIAS\r\n");
+  const struct {
+    const char* letter;
+    fs::path folder;
+  } cases[] = {{"t:", pos.folder()}, {"a:", pos.env.driveC()}, {"b:", pos.env.driveC()}, {"d:", pos.env.driveC()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letter);
+    pos.env.mapDevice(c.letter, c.folder);
+    {
+      Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      EXPECT_TRUE(run<maintenance::BackupForm>("C:\\COPIAS"));
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
+    }
+    EXPECT_TRUE(storedIn(copies / "COPIA.ZIP") == set) << "the whole set";
+    pos.write("PXDatos.MDB", "damaged");
+    {
+      Boxes boxes;
+      EXPECT_TRUE(run<maintenance::RestoreForm>("C:\\COPIAS"));
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
+    }
+    EXPECT_TRUE(PointOfSale::files(pos.folder()).at("PXDatos.MDB") == set.at("PXDatos.MDB"));
+    fs::remove(copies / "COPIA.ZIP");
+    std::ofstream(told, std::ios::trunc).close();
+    ASSERT_EQ(testsupport::asOrdinaryUser([&] {
+                backUpTelling(told, copies);
+                return 0;
+              }),
+              0);
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), "Copia de seguridad: Copia concluida\nended, written\n")
+        << "another user";
+    EXPECT_TRUE(storedIn(copies / "COPIA.ZIP") == set) << "the whole set, by another user";
+    fs::remove(copies / "COPIA.ZIP");
+    fs::remove(pos.env.dosDevices() / c.letter);
+  }
+}
+
+// A drive whose folder is where removable disks are mounted is no folder
+// while none is mounted there, whatever TW_FOLDER_DRIVES says: a folder
+// under /media that lies on the file system holding /media, or an empty
+// mount point that /etc/fstab lists, or a folder below either, is asked for
+// with the reason and takes nothing. A plain folder that the setting names
+// still takes the copy. /media and /etc/fstab are the test's own in a
+// mount namespace of the child; the till's user and another run BACKUP.
+TEST_F(BackupDrives, WhereRemovableDisksAreMountedNoCopyIsTakenWithoutADiskWhateverTheSetting) {
+  const fs::path media = pos.env.root() / "media";
+  const fs::path listed = pos.env.root() / "stick";
+  const fs::path fstab = pos.env.writeFile("fstab", "LABEL=TPV " + listed.string() + " vfat noauto,user 0 0\n");
+  const fs::path told = driveAForAnotherUser(media);
+  fs::create_directories(media);
+  const bool root = ::geteuid() == 0;
+  const struct {
+    fs::path folder;  // as the drive's link names it
+    fs::path holds;   // where its files land
+    bool taken;
+  } cases[] = {
+      {"/media/usb0", media / "usb0", false},
+      {"/media/usb0/COPIAS", media / "usb0" / "COPIAS", false},
+      {listed, listed, false},
+      {listed / "COPIAS", listed / "COPIAS", false},
+      {pos.env.root() / "backups", pos.env.root() / "backups", true},
+  };
+  zipctl_test::FolderDrive named("A:");
+  const int child = testsupport::inOwnMountNamespace([&] {
+    if (::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
+      return testsupport::kChildNotSetUp;
+    for (const auto& c : cases) {
+      fs::create_directories(c.holds);
+      for (fs::path open = c.holds; open != pos.env.root(); open = open.parent_path())
+        fs::permissions(open, fs::perms::all);
+      pos.env.mapDevice("a:", c.folder);
+      backUpTelling(told, c.holds);
+      fs::remove_all(c.holds);
+      if (!root) continue;
+      fs::create_directories(c.holds);
+      fs::permissions(c.holds, fs::perms::all);
+      testsupport::asOrdinaryUser([&] {
+        backUpTelling(told, c.holds);
+        return 0;
+      });
+      fs::remove_all(c.holds);
+    }
+    return 0;
+  });
+  if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
+  ASSERT_EQ(child, 0);
+  std::string expected;
+  for (const auto& c : cases) {
+    const std::string run = c.taken
+                                ? "Copia de seguridad: Copia concluida\nended, written\n"
+                                : noDiskPrompt(c.folder, Empty::WhereDisksAreMounted) +
+                                      "\nCopia de seguridad: Ha ocurrido un error nº 5\nnot ended, nothing written\n";
+    expected += root ? run + run : run;
+  }
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
 }
 
 // The program folder's drive is the hard disk, one disk only: a copy that
@@ -371,10 +507,8 @@ TEST_F(BackupDrives, AFolderOfTheProgramFoldersDriveIsMadeForTheCopyButNeverOnAn
     return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
   });
   EXPECT_FALSE(run<maintenance::BackupForm>("A:\\COPIAS"));
-  EXPECT_EQ(texts(boxes),
-            (std::vector<std::string>{"Copia de seguridad: Introduzca disco 1 en la unidad A:\\COPIAS. La carpeta " +
-                                          mountPoint.string() + kNoDisk,
-                                      "Copia de seguridad: Ha ocurrido un error nº 5"}));
+  EXPECT_EQ(texts(boxes), (std::vector<std::string>{noDiskPrompt(mountPoint, Empty::MayBeAFolder, "A:\\COPIAS"),
+                                                    "Copia de seguridad: Ha ocurrido un error nº 5"}));
   EXPECT_TRUE(fs::is_empty(mountPoint));
 }
 

@@ -19,7 +19,6 @@
 #include "platform/zipctl/ContentPrint.h"
 #include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/ItemList.h"
-#include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
 
@@ -172,7 +171,7 @@ int ArchiveReader::run() {
   // archive: the user is asked for the last disk, and giving up says which.
   while (!fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
     // The program folder's drive is the one disk there is: no other can be put in.
-    if (holdsTheProgramFolder(path)) return noCopyIn(single);
+    if (DriveMedium(path).look().programDisk) return noCopyIn(single);
     const bool there = fs::exists(single, error);
     if (!askForDisk(kPromptDisk, 1, -1)) return there ? kArchiveCorrupt : kArchiveNotFound;
     single = resolveNow(path);

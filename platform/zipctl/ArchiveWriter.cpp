@@ -170,14 +170,14 @@ int ArchiveWriter::run() {
   }
   RemovableMedium medium(
       path,
-      [&](int disk, RemovableMedium::Request request) {
+      [&](int disk, RemovableMedium::Request request, const std::string& why) {
         const auto [kind, text] = diskRequest(disk, request);
         std::string shown = text;
         std::string title = "Disk";
         events_.raise(&ArchiveEvents::DiskPrompt, kind, int32_t{0}, int32_t{disk}, int32_t{-1}, std::ref(shown),
                       std::ref(title), int32_t{0});
         // Why the disk is asked for again, after the handler's text.
-        if (request == RemovableMedium::Request::IntoAnEmptyDrive) shown += ". " + noMediumText(path);
+        if (!why.empty()) shown += ". " + why;
         return forms::msgBox(shown, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
       },
       [] {

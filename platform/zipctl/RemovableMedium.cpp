@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveResult.h"
-#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/WholeCopy.h"
 
 namespace fs = std::filesystem;
@@ -76,17 +74,11 @@ uint64_t sizeOf(const fs::path& file) {
 
 }  // namespace
 
-fs::path resolveNow(const std::string& windowsPath) {
-  if (windowsPath.empty()) return {};
-  const auto resolved = winpath::resolve(windowsPath);
-  return resolved ? *resolved.path : fs::path();
-}
-
 RemovableMedium::RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld)
     : archivePath_(std::move(archivePath)),
+      drive_(archivePath_),
       askForDisk_(std::move(askForDisk)),
-      askToDropOld_(std::move(askToDropOld)),
-      folder_(holdsTheProgramFolder(archivePath_)) {}
+      askToDropOld_(std::move(askToDropOld)) {}
 
 RemovableMedium::~RemovableMedium() { dropPart(); }
 
@@ -94,7 +86,11 @@ fs::path RemovableMedium::partName(const fs::path& final) {
   return final.parent_path() / ("." + final.filename().string() + ".part");
 }
 
-int RemovableMedium::diskInDrive() const { return hasMedium(archivePath_) ? matchingPrint(final_, written_) : -1; }
+int RemovableMedium::diskInDrive() {
+  const DriveMedium::Look look = drive_.look();
+  final_ = look.file;
+  return look.medium ? matchingPrint(final_, written_) : -1;
+}
 
 int RemovableMedium::begin(int disk, uint64_t least, uint64_t& capacity) {
   return ready(disk, disk > 0, Request::Next, least, capacity);
@@ -108,19 +104,23 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     // The program folder's drive is the one disk there is: when it takes no
     // more, no other is asked for.
     if (ask && folder_) return folderFull(ENOSPC);
-    if (ask && !askForDisk_(disk + 1, request)) return kCancelled;
-    final_ = resolveNow(archivePath_);
+    if (ask &&
+        !askForDisk_(disk + 1, request, request == Request::IntoAnEmptyDrive ? drive_.noMediumText() : std::string()))
+      return kCancelled;
+    const DriveMedium::Look look = drive_.look();
+    final_ = look.file;
+    folder_ = look.programDisk;
     std::error_code error;
     if (final_.empty()) return failed(ENODEV, archivePath_);
     // An empty drive's folder may be missing: the stick holds it.
-    if (!hasMedium(archivePath_)) {
+    if (!look.medium) {
       request = Request::IntoAnEmptyDrive;
       continue;
     }
-    if (folder_) makeFolder();
+    if (folder_) makeFolder(look.folder);
     if (!fs::is_directory(final_.parent_path(), error)) return failed(error ? error.value() : ENOENT);
     // A disk of this copy: it was not changed.
-    if (diskInDrive() >= 0) {
+    if (matchingPrint(final_, written_) >= 0) {
       request = Request::Next;
       continue;
     }
@@ -245,9 +245,8 @@ int RemovableMedium::folderFull(int errnum) {
 
 // Only below the drive's own folder, and only when that is there: a folder
 // made anywhere else could land where a disk is missing.
-void RemovableMedium::makeFolder() const {
+void RemovableMedium::makeFolder(const fs::path& drive) const {
   const fs::path folder = final_.parent_path();
-  const fs::path drive = driveFolder(archivePath_);
   const fs::path below = folder.lexically_relative(drive);
   std::error_code error;
   if (below.empty() || *below.begin() == ".." || *below.begin() == "." || !fs::is_directory(drive, error)) return;
@@ -289,13 +288,13 @@ void RemovableMedium::dropPart() {
 
 void RemovableMedium::discard() {
   dropPart();
-  final_ = resolveNow(archivePath_);
   // The disk in the drive: the one whose segment did not complete, or one
   // holding a segment of this copy.
+  const int inDrive = diskInDrive();
   if (open_) {
     mend(disk_, false);
-  } else if (const int disk = diskInDrive(); disk >= 0) {
-    mend(disk, true);
+  } else if (inDrive >= 0) {
+    mend(inDrive, true);
   }
   open_ = false;
   // Then each other disk whose old archive waits to go back, asked for again.
@@ -304,12 +303,11 @@ void RemovableMedium::discard() {
         std::find_if(replaced_.begin(), replaced_.end(), [this](int disk) { return kept_.count(disk) > 0; });
     if (waiting == replaced_.end()) break;
     const int wanted = *waiting;
-    if (!askForDisk_(wanted + 1, Request::ToPutItsOldOneBack)) {
+    if (!askForDisk_(wanted + 1, Request::ToPutItsOldOneBack, {})) {
       ::unlink(keptCopy(wanted).c_str());
       kept_.erase(wanted);
       continue;
     }
-    final_ = resolveNow(archivePath_);
     if (const int disk = diskInDrive(); disk >= 0) mend(disk, true);
   }
   dropKept();

@@ -49,14 +49,12 @@
 #include <vector>
 
 #include "platform/zipctl/ContentPrint.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
 #include "platform/zipctl/VolumeSize.h"
 
 namespace platform::zipctl {
-
-// `path` in Windows form, resolved now; an empty path when it does not resolve.
-std::filesystem::path resolveNow(const std::string& windowsPath);
 
 class RemovableMedium : public VolumeSink {
  public:
@@ -67,8 +65,9 @@ class RemovableMedium : public VolumeSink {
     InPlaceOfAFullOne,   // the one in the drive took nothing: another under its number
     ToPutItsOldOneBack,  // a disk already written, to get its old archive back
   };
-  // Asked for disk `disk` (numbered from 1); false cancels.
-  using AskForDisk = std::function<bool(int disk, Request request)>;
+  // Asked for disk `disk` (numbered from 1), with why the drive holds none
+  // when it is IntoAnEmptyDrive (DriveMedium::noMediumText); false cancels.
+  using AskForDisk = std::function<bool(int disk, Request request, const std::string& why)>;
   // Asked when the old archive must give way and no copy of it can be kept
   // that surely goes back whole: true lets it go all the same, false cancels.
   using AskToDropOld = std::function<bool()>;
@@ -113,9 +112,9 @@ class RemovableMedium : public VolumeSink {
   // Disk `disk` in the drive, asked for by `request` when `ask`, and ready
   // for a segment that begins with `least` bytes.
   int ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity);
-  // The disk of this copy whose segment the archive file at `final_` is, or
-  // -1 (also when the drive holds no disk).
-  int diskInDrive() const;
+  // The drive looked at anew (`final_` resolved): the disk of this copy
+  // whose segment its archive file is, or -1 (also when it holds no disk).
+  int diskInDrive();
   // The old archive, about to be replaced, copied to the hard disk (or let
   // go by the person).
   int keepOld();
@@ -125,9 +124,9 @@ class RemovableMedium : public VolumeSink {
   int failed(int errnum, const std::string& place = {});
   // The program folder's drive takes no more of the copy: kArchiveWriteFailed.
   int folderFull(int errnum);
-  // The folder of the archive made on the program folder's drive, where it
-  // is not there yet.
-  void makeFolder() const;
+  // The folder of the archive made below the drive's folder `drive` on the
+  // program folder's drive, where it is not there yet.
+  void makeFolder(const std::filesystem::path& drive) const;
   std::filesystem::path keptCopy(int disk) const;
   void dropKept();
   void dropPart();
@@ -136,9 +135,10 @@ class RemovableMedium : public VolumeSink {
   void mend(int disk, bool segment);
 
   std::string archivePath_;
+  DriveMedium drive_;
   AskForDisk askForDisk_;
   AskToDropOld askToDropOld_;
-  bool folder_;  // the program folder's drive: one disk, never changed
+  bool folder_ = false;  // at the last look: the program folder's drive, one disk never changed
   uint64_t archiveSize_ = 0;
   std::filesystem::path final_;
   int disk_ = -1;      // the disk being written, or the last written
