@@ -383,35 +383,51 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedNoCopyIsTakenWithoutADiskWhate
 // The program folder's drive is the hard disk, one disk only: a copy that
 // does not fit there, on a nearly full disk or in the size TW_VOLUME_SIZE
 // gives a disk, is told as a full folder, naming it, and never asks for a
-// second disk in the same folder; last week's copy stays there. As a normal
-// user, C:\COPIAS a loop-mounted ext4 nearly full.
+// second disk in the same folder; last week's copy stays there. A drive
+// named as a folder may have its link or stick swapped: it asks for the
+// next disk, and again, saying that the full one is still there, till
+// Cancel keeps last week's copy. As a normal user, C:\COPIAS and the named
+// drive's folder loop-mounted ext4 disks nearly full.
 TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCopy) {
   const fs::path copies = pos.env.driveC() / "COPIAS";
   pos.write("IMGGRU/02.BMP", zipctl_test::noise(300000, 21));
   set = pos.fill();
-  openToAnotherUser();
-  const fs::path told = pos.env.writeFile("boxes.txt", "");
-  fs::permissions(told, fs::perms::all);
+  const fs::path backups = pos.env.root() / "backups";
+  const fs::path told = driveAForAnotherUser(backups);
   const std::string noSecondDisk = " y una carpeta no admite un segundo disco.\n";
   const std::string full = ": Disco lleno. La copia no cabe entera en esa carpeta,";
+  const std::string failed = "Copia de seguridad: Ha ocurrido un error nº 4. ";
+  const std::string stillIn =
+      "Copia de seguridad: Introduzca disco 2 en la unidad A:. En la unidad sigue el disco 1 "
+      "de esta copia, ya lleno (carpeta " +
+      backups.string() +
+      "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no "
+      "admite un segundo disco: pulse Cancelar y la copia anterior quedará como estaba.\n";
   const struct {
     const char* typed;
-    const char* volume;  // TW_VOLUME_SIZE
-    fs::path folder;     // where the copy goes
-    std::string shown;   // after "Ha ocurrido un error nº 4. "
+    const char* volume;        // TW_VOLUME_SIZE
+    const char* folderDrives;  // TW_FOLDER_DRIVES
+    fs::path folder;           // where the copy goes
+    std::string shown;         // the boxes
   } cases[] = {
-      {"C:\\COPIAS", nullptr, copies, copies.string() + full + noSecondDisk},
-      {"C:\\COPIAS\\SEMANA", nullptr, copies / "SEMANA", (copies / "SEMANA").string() + full + noSecondDisk},
-      {"C:\\COPIAS", "40000", copies,
-       copies.string() + ": la copia no cabe en los 40000 bytes que TW_VOLUME_SIZE da a cada disco," + noSecondDisk},
+      {"C:\\COPIAS", nullptr, nullptr, copies, failed + copies.string() + full + noSecondDisk},
+      {"C:\\COPIAS\\SEMANA", nullptr, nullptr, copies / "SEMANA",
+       failed + (copies / "SEMANA").string() + full + noSecondDisk},
+      {"C:\\COPIAS", "40000", nullptr, copies,
+       failed + copies.string() + ": la copia no cabe en los 40000 bytes que TW_VOLUME_SIZE da a cada disco," +
+           noSecondDisk},
+      {"A:", nullptr, "A:", backups,
+       "Copia de seguridad: Introduzca disco 2 en la unidad A:\n" + stillIn +
+           "Copia de seguridad: Ha ocurrido un error nº 5\n"},
   };
   // The child's result: a bit for each run that ended the program, and one
   // for each folder left with last week's copy alone.
-  const int child = testsupport::onLoopDisks({copies}, 1 << 20, "ext4", [&] {
+  const int child = testsupport::onLoopDisks({copies, backups}, 1 << 20, "ext4", [&] {
     std::ofstream shown(told, std::ios::trunc);
+    // A disk asked for again is not given (nor the tenth box).
     Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
       shown << box.title << ": " << box.prompt << "\n";
-      return int(box.prompt.starts_with("Introduzca") && call > 2 ? pf::vbCancel : pf::vbOK);
+      return int(box.prompt.find("sigue el disco") != std::string::npos || call >= 10 ? pf::vbCancel : pf::vbOK);
     });
     std::vector<std::string> lastWeeks;
     for (const auto& c : cases) {
@@ -419,10 +435,11 @@ TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCo
       zipctl_test::writeArchive(c.folder / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
       lastWeeks.push_back(testsupport::TestEnvironment::readFile(c.folder / "COPIA.ZIP"));
     }
-    zipctl_test::leaveFree(copies, 64 << 10);
+    for (const fs::path& disk : {copies, backups}) zipctl_test::leaveFree(disk, 64 << 10);
     int result = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
       const auto& c = cases[i];
+      zipctl_test::FolderDrive drives(c.folderDrives);
       const Variables volume(
           {{platform::zipctl::kVolumeSizeVariable, c.volume ? std::optional<std::string>(c.volume) : std::nullopt}});
       pos.write("UNIDAD.BCK", std::string(c.typed) + "\r\n");
@@ -436,10 +453,9 @@ TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCo
   });
   if (child == testsupport::kChildNotSetUp)
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
-  EXPECT_EQ(child, 2 | 8 | 32) << "odd bits: a copy ended the program; even: last week's copy not kept";
+  EXPECT_EQ(child, 2 | 8 | 32 | 128) << "odd bits: a copy ended the program; even: last week's copy not kept";
   std::string expected;
-  for (const auto& c : cases)
-    expected += std::string("-- ") + c.typed + "\nCopia de seguridad: Ha ocurrido un error nº 4. " + c.shown;
+  for (const auto& c : cases) expected += std::string("-- ") + c.typed + "\n" + c.shown;
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
   EXPECT_TRUE(eventRows(pos.folder()).empty());
 }

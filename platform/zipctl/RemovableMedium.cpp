@@ -100,13 +100,14 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
   // Disks of the size set take no more for being others.
   const uint64_t setting = volumeSize().bytes;
   if (setting > 0 && setting < least) return kVolumeTooSmall;
+  std::string stillIn;  // why the disk is asked for again: one of this copy is still in the drive
   for (;; ask = true) {
     // The program folder's drive is the one disk there is: when it takes no
     // more, no other is asked for.
     if (ask && folder_) return folderFull(ENOSPC);
-    if (ask &&
-        !askForDisk_(disk + 1, request, request == Request::IntoAnEmptyDrive ? drive_.noMediumText() : std::string()))
+    if (ask && !askForDisk_(disk + 1, request, request == Request::IntoAnEmptyDrive ? drive_.noMediumText() : stillIn))
       return kCancelled;
+    stillIn.clear();
     const DriveMedium::Look look = drive_.look();
     final_ = look.file;
     folder_ = look.programDisk;
@@ -119,9 +120,14 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     }
     if (folder_) makeFolder(look.folder);
     if (!fs::is_directory(final_.parent_path(), error)) return failed(error ? error.value() : ENOENT);
-    // A disk of this copy: it was not changed.
-    if (matchingPrint(final_, written_) >= 0) {
+    // A disk of this copy: it was not changed. A drive that is a folder
+    // of this computer cannot be: that is for the person to know.
+    if (const int inDrive = matchingPrint(final_, written_); inDrive >= 0) {
       request = Request::Next;
+      stillIn = "En la unidad sigue el disco " + std::to_string(inDrive + 1) + " de esta copia, ya lleno (carpeta " +
+                final_.parent_path().string() +
+                "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no admite un "
+                "segundo disco: pulse Cancelar y la copia anterior quedará como estaba.";
       continue;
     }
     oldArchive_ = fs::is_regular_file(final_, error);

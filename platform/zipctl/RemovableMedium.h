@@ -65,8 +65,9 @@ class RemovableMedium : public VolumeSink {
     InPlaceOfAFullOne,   // the one in the drive took nothing: another under its number
     ToPutItsOldOneBack,  // a disk already written, to get its old archive back
   };
-  // Asked for disk `disk` (numbered from 1), with why the drive holds none
-  // when it is IntoAnEmptyDrive (DriveMedium::noMediumText); false cancels.
+  // Asked for disk `disk` (numbered from 1), with why it is asked for when
+  // the drive holds none (IntoAnEmptyDrive: DriveMedium::noMediumText) or
+  // still holds a disk of this copy; else `why` is empty. False cancels.
   using AskForDisk = std::function<bool(int disk, Request request, const std::string& why)>;
   // Asked when the old archive must give way and no copy of it can be kept
   // that surely goes back whole: true lets it go all the same, false cancels.

@@ -343,7 +343,12 @@ TEST_F(Archives, ADiskLeftInTheDriveIsAskedForAgainInsteadOfOverwritten) {
   writer.Events().advise(&sink);
   ASSERT_EQ(backup(), zc::kSuccess);
   ASSERT_EQ(swapper.boxes.size(), 2u);
-  EXPECT_EQ(swapper.boxes[0].prompt, swapper.boxes[1].prompt) << "the same disk is asked for";
+  EXPECT_EQ(swapper.boxes[1].prompt,
+            swapper.boxes[0].prompt + ". En la unidad sigue el disco 1 de esta copia, ya lleno (carpeta " +
+                medium(1).string() +
+                "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no admite un "
+                "segundo disco: pulse Cancelar y la copia anterior quedará como estaba.")
+      << "the same disk is asked for, saying why";
   ASSERT_EQ(sink.prompts.size(), 2u);
   EXPECT_EQ(sink.prompts[1].disk, 2);
   std::string output;
