@@ -497,6 +497,37 @@ TEST_F(BackupDrives, RestoreFromAFolderWithoutACopySaysSoWithoutAskingForADisk) 
   }
 }
 
+// A drive named as a folder may have its link or its stick swapped: RESTORE
+// asks for the last disk when the folder holds no copy, or a file that is
+// not the last disk of one, saying which, and Cancel says it again.
+TEST_F(BackupDrives, RestoreFromANamedFolderWithoutACopyAsksForTheLastDiskSayingWhy) {
+  const fs::path backups = pos.env.root() / "backups";
+  fs::create_directories(backups);
+  pos.env.mapDevice("a:", backups);
+  zipctl_test::FolderDrive drives("A:");
+  const std::string asked =
+      "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. ";
+  const struct {
+    const char* held;  // COPIA.ZIP's bytes; null: none
+    std::string why;
+    int result;
+  } cases[] = {
+      {nullptr, "En la carpeta " + backups.string() + " no hay ninguna copia: falta COPIA.ZIP.", 6},
+      {"not an archive", (backups / "COPIA.ZIP").string() + " no es el último disco de una copia de seguridad.", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove(backups / "COPIA.ZIP");
+    if (c.held) pos.env.writeFile("backups/COPIA.ZIP", c.held);
+    Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    EXPECT_FALSE(run<maintenance::RestoreForm>("A:"));
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{asked + c.why, "Restauración de copia: Ha ocurrido un error nº " +
+                                                                         std::to_string(c.result) + ". " + c.why}));
+  }
+}
+
 // A folder of the program folder's drive that is not there yet is made for
 // the copy, and only there: a removable drive's empty mount point takes
 // nothing.

@@ -64,6 +64,12 @@ class BackupRestore : public testing::Test {
   bool backup(const std::string& pictureName = {}) { return runForm<maintenance::BackupForm>(pictureName); }
   bool restore(const std::string& pictureName = {}) { return runForm<maintenance::RestoreForm>(pictureName); }
 
+  // RESTORE's box asking for the last disk while `inDrive` holds another.
+  static std::string lastDiskPrompt(const fs::path& inDrive) {
+    return "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. " +
+           (inDrive / "COPIA.ZIP").string() + " no es el último disco de una copia de seguridad.";
+  }
+
   std::vector<std::string> texts(const Boxes& boxes) const {
     std::vector<std::string> shown;
     for (const auto& box : boxes.shown) shown.push_back(box.title + ": " + box.prompt);
@@ -164,8 +170,7 @@ TEST_F(BackupRestore, SpannedBackupAsksForEachDiskAndRestoreReadsThemBack) {
       return int(pf::vbOK);
     });
     ASSERT_TRUE(restore());
-    std::vector<std::string> expected{
-        "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:"};
+    std::vector<std::string> expected{lastDiskPrompt(media.front())};
     for (size_t d = 1; d < media.size(); ++d)
       expected.push_back("Restauración de copia: Introduzca el disco " + std::to_string(d) + " de " +
                          std::to_string(media.size()) + " en la unidad A:");
@@ -493,8 +498,9 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
   } cases[] = {
       {"truncated archive",
        [&] { pos.env.writeFile("disk1/COPIA.ZIP", std::string("PK\x03\x04", 4) + std::string(500, 'x')); },
-       {"Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:",
-        "Restauración de copia: Ha ocurrido un error nº 7"}},
+       {lastDiskPrompt(disk(1)), "Restauración de copia: Ha ocurrido un error nº 7. " +
+                                     (disk(1) / "COPIA.ZIP").string() +
+                                     " no es el último disco de una copia de seguridad."}},
       {"entry leaving the folder",
        [&] {
          zipctl_test::writeArchive(disk(1) / "COPIA.ZIP",
@@ -799,8 +805,7 @@ TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
     std::istringstream lines(testsupport::TestEnvironment::readFile(shown));
     for (std::string line; std::getline(lines, line);) texts.push_back(line);
     ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts.front(),
-              "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:");
+    EXPECT_EQ(texts.front(), lastDiskPrompt(disk(1)));
     const std::string told = *c.folder ? "75 (" + tempFolder.string() + ": Error de acceso a la ruta o el archivo)"
                                        : "61 (" + temp.string() + ": Disco lleno)";
     EXPECT_EQ(texts.back(), "Restauración de copia: Ha ocurrido un error " + told);
@@ -850,9 +855,8 @@ TEST_F(BackupRestore, ATempFolderThatMayNotBeWrittenIsToldByNameAndNotAsAFullDis
   if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
   EXPECT_EQ(child, 0) << "the window stays";
   EXPECT_EQ(testsupport::TestEnvironment::readFile(shown),
-            "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:\n"
-            "Restauración de copia: Ha ocurrido un error 75 (" +
-                temp.string() + ": Error de acceso a la ruta o el archivo)\n");
+            lastDiskPrompt(disk(1)) + "\nRestauración de copia: Ha ocurrido un error 75 (" + temp.string() +
+                ": Error de acceso a la ruta o el archivo)\n");
   EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
   EXPECT_EQ(eventRows(pos.folder()).size(), 1u) << "the backup's row alone";
 }

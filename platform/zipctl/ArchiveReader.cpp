@@ -117,13 +117,15 @@ bool isSafeEntryName(const std::string& name) {
   return true;
 }
 
-bool ArchiveReader::askForDisk(int32_t kind, int32_t disk, int32_t disks) {
+bool ArchiveReader::askForDisk(int32_t kind, int32_t disk, int32_t disks, const std::string& why) {
   if (quiet_) return false;
   std::string text = kind == kPromptDiskOfSet ? "Insert disk " + std::to_string(disk) + " of " + std::to_string(disks)
                                               : (disks == -1 ? std::string("Insert the last disk of the set")
                                                              : "Insert disk " + std::to_string(disk));
   std::string title = "Disk";
   events_.raise(&ArchiveEvents::DiskPrompt, kind, int32_t{0}, disk, disks, std::ref(text), std::ref(title), int32_t{0});
+  // Why the disk is asked for, after the handler's text.
+  if (!why.empty()) text += ". " + why;
   return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
 }
 
@@ -138,7 +140,7 @@ int ArchiveReader::tempFolderFailed(const fs::path& folder, int errnum) {
   return kTempWriteFailed;
 }
 
-int ArchiveReader::noCopyIn(const fs::path& file) {
+int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
   std::error_code error;
   if (file.empty()) {
     whyFailed_ = unquoted(archivePath_) + ": " + errors::mediumError(ENODEV).description + ".";
@@ -149,7 +151,8 @@ int ArchiveReader::noCopyIn(const fs::path& file) {
                  file.filename().string() + ".";
     return kArchiveNotFound;
   }
-  whyFailed_ = file.string() + " no es una copia de seguridad, o está dañada.";
+  whyFailed_ = file.string() + (oneDisk ? " no es una copia de seguridad, o está dañada."
+                                        : " no es el último disco de una copia de seguridad.");
   return kArchiveCorrupt;
 }
 
@@ -168,12 +171,14 @@ int ArchiveReader::run() {
   EndRecord end;
   std::error_code error;
   // A file without an end record is another disk of a set, or a damaged
-  // archive: the user is asked for the last disk, and giving up says which.
+  // archive: the user is asked for the last disk, saying why, and giving up
+  // says which.
   while (!fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
     // The program folder's drive is the one disk there is: no other can be put in.
-    if (DriveMedium(path).look().programDisk) return noCopyIn(single);
-    const bool there = fs::exists(single, error);
-    if (!askForDisk(kPromptDisk, 1, -1)) return there ? kArchiveCorrupt : kArchiveNotFound;
+    if (DriveMedium(path).look().programDisk) return noLastDisk(single, true);
+    const int missing = noLastDisk(single, false);
+    if (!askForDisk(kPromptDisk, 1, -1, whyFailed_)) return missing;
+    whyFailed_.clear();
     single = resolveNow(path);
   }
   if (end.disk > 0) {
