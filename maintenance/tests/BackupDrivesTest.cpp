@@ -273,7 +273,7 @@ TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
 // program folder itself (a habit of Windows tills), or a second one of drive
 // C's folder that sorts before c: or after it. C:\COPIAS typed takes the
 // copy with no disk asked for, for the till's user and for another, and
-// RESTORE reads it back.
+// RESTORE reads it back. The programs name their folder C:\TPV all the same.
 TEST_F(BackupDrives, TheProgramFoldersDiskIsAFolderUnderEveryLetterThatLeadsIntoIt) {
   const fs::path copies = pos.env.driveC() / "COPIAS";
   fs::create_directories(copies);
@@ -289,6 +289,10 @@ TEST_F(BackupDrives, TheProgramFoldersDiskIsAFolderUnderEveryLetterThatLeadsInto
   for (const auto& c : cases) {
     SCOPED_TRACE(c.letter);
     pos.env.mapDevice(c.letter, c.folder);
+    // The programs name their folder on drive C:, where RESTORE puts it back.
+    std::string error;
+    const auto named = maintenance::findProgramFolder(error);
+    EXPECT_TRUE(named && named->windows == pos.programFolder().windows) << (named ? named->windows : error);
     {
       Boxes boxes([](const pf::MessageBoxRequest& box, int) {
         return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);

@@ -132,18 +132,14 @@ DriveMedium::DriveMedium(std::string windowsPath, std::function<Mounts()> mounts
     : path_(std::move(windowsPath)), drive_(driveOf(path_)), mounts_(std::move(mounts)) {
   const std::string letters = folderDriveLetters(strays_);
   named_ = drive_.size() == 2 && drive_[1] == ':' && letters.find(upper(drive_[0])) != std::string::npos;
-}
-
-bool DriveMedium::leadsIntoTheProgramFolder(const fs::path& folder) const {
   const fs::path program = fullPath(winpath::programFolder());
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const fs::path linked = resolveNow(std::string{letter, ':'});
     if (linked.empty()) continue;
     // A letter of the system's root (Wine's z:) is the whole computer, not a disk.
     const fs::path root = fullPath(linked);
-    if (root != root.root_path() && within(program, root) && within(folder, root)) return true;
+    if (root != root.root_path() && within(program, root)) programDrives_.push_back(root);
   }
-  return false;
 }
 
 DriveMedium::Look DriveMedium::look() {
@@ -175,7 +171,8 @@ DriveMedium::Look DriveMedium::look() {
   });
   if (lying != "/" && std::find(seen_.begin(), seen_.end(), lying) == seen_.end()) seen_.push_back(lying);
   if (whereDisksAreMounted_) return look;
-  look.programDisk = leadsIntoTheProgramFolder(folder);
+  look.programDisk = std::any_of(programDrives_.begin(), programDrives_.end(),
+                                 [&](const fs::path& root) { return within(folder, root); });
   look.medium = named_ || look.programDisk || folder == lying;
   return look;
 }

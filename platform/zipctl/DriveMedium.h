@@ -52,7 +52,8 @@ struct Mounts {
 // One drive, looked at once for each disk of a copy.
 class DriveMedium {
  public:
-  // TW_FOLDER_DRIVES is read here, once.
+  // TW_FOLDER_DRIVES and the letters that hold the program folder are read
+  // here, once.
   explicit DriveMedium(std::string windowsPath, std::function<Mounts()> mounts = &Mounts::ofSystem);
 
   struct Look {
@@ -73,16 +74,15 @@ class DriveMedium {
   std::string noMediumText() const;
 
  private:
-  bool leadsIntoTheProgramFolder(const std::filesystem::path& folder) const;
-
   std::string path_;
   std::string drive_;  // "A:", "\\host\share"; empty for a path on no drive of its own
   std::function<Mounts()> mounts_;
-  bool named_ = false;                       // TW_FOLDER_DRIVES names the drive
-  std::vector<std::string> strays_;          // the words of TW_FOLDER_DRIVES that name no drive
-  std::vector<std::filesystem::path> seen_;  // mount points the drive's folder lay on at earlier looks
-  std::filesystem::path folder_;             // the drive's folder at the last look
-  bool whereDisksAreMounted_ = false;        // at the last look
+  bool named_ = false;                                // TW_FOLDER_DRIVES names the drive
+  std::vector<std::string> strays_;                   // the words of TW_FOLDER_DRIVES that name no drive
+  std::vector<std::filesystem::path> programDrives_;  // the folders of the letters that hold the program folder
+  std::vector<std::filesystem::path> seen_;           // mount points the drive's folder lay on at earlier looks
+  std::filesystem::path folder_;                      // the drive's folder at the last look
+  bool whereDisksAreMounted_ = false;                 // at the last look
 };
 
 }  // namespace platform::zipctl
