@@ -17,8 +17,8 @@
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/ArchiveWriter.h"
 #include "platform/zipctl/ContentPrint.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/ItemList.h"
-#include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
 
@@ -117,13 +117,15 @@ bool isSafeEntryName(const std::string& name) {
   return true;
 }
 
-bool ArchiveReader::askForDisk(int32_t kind, int32_t disk, int32_t disks) {
+bool ArchiveReader::askForDisk(int32_t kind, int32_t disk, int32_t disks, const std::string& why) {
   if (quiet_) return false;
   std::string text = kind == kPromptDiskOfSet ? "Insert disk " + std::to_string(disk) + " of " + std::to_string(disks)
                                               : (disks == -1 ? std::string("Insert the last disk of the set")
                                                              : "Insert disk " + std::to_string(disk));
   std::string title = "Disk";
   events_.raise(&ArchiveEvents::DiskPrompt, kind, int32_t{0}, disk, disks, std::ref(text), std::ref(title), int32_t{0});
+  // Why the disk is asked for, after the handler's text.
+  if (!why.empty()) text += ". " + why;
   return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
 }
 
@@ -138,9 +140,26 @@ int ArchiveReader::tempFolderFailed(const fs::path& folder, int errnum) {
   return kTempWriteFailed;
 }
 
+int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
+  std::error_code error;
+  if (file.empty()) {
+    whyFailed_ = unquoted(archivePath_) + ": " + errors::mediumError(ENODEV).description + ".";
+    return kArchiveNotFound;
+  }
+  if (!fs::exists(file, error)) {
+    whyFailed_ = "En la carpeta " + file.parent_path().string() + " no hay ninguna copia: falta " +
+                 file.filename().string() + ".";
+    return kArchiveNotFound;
+  }
+  whyFailed_ = file.string() + (oneDisk ? " no es una copia de seguridad, o está dañada."
+                                        : " no es el último disco de una copia de seguridad.");
+  return kArchiveCorrupt;
+}
+
 int ArchiveReader::run() {
   tempFolder_.clear();
   tempFolderError_ = {};
+  whyFailed_.clear();
   const std::string path = unquoted(archivePath_);
   const fs::path destination = resolveNow(unquoted(destination_));
   if (path.empty() || destination.empty()) return kBadArguments;
@@ -152,10 +171,14 @@ int ArchiveReader::run() {
   EndRecord end;
   std::error_code error;
   // A file without an end record is another disk of a set, or a damaged
-  // archive: the user is asked for the last disk, and giving up says which.
+  // archive: the user is asked for the last disk, saying why, and giving up
+  // says which.
   while (!fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
-    const bool there = fs::exists(single, error);
-    if (!askForDisk(kPromptDisk, 1, -1)) return there ? kArchiveCorrupt : kArchiveNotFound;
+    // The program folder's drive is the one disk there is: no other can be put in.
+    if (DriveMedium(path).look().programDisk) return noLastDisk(single, true);
+    const int missing = noLastDisk(single, false);
+    if (!askForDisk(kPromptDisk, 1, -1, whyFailed_)) return missing;
+    whyFailed_.clear();
     single = resolveNow(path);
   }
   if (end.disk > 0) {

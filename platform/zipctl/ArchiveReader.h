@@ -5,13 +5,16 @@
 // path below it. Set the properties, then write the action; the write runs
 // the whole extraction and leaves an ArchiveResult in Result.
 //
+// On the drive that holds the program folder (DriveMedium.h), the one
+// disk there is, the archive is the file there: a folder without it, or a
+// file there that is no archive, fails at once, and WhyFailed() says which.
 // A split archive on a removable drive is read from its media: when the
 // medium at the drive does not hold the end of the archive, the disk prompt
-// asks for the last disk; then for each other disk, in order, and again for
-// a disk already read (known by its bytes, ContentPrint.h). Its segments
-// are joined in a staging folder in the temp folder and read from there; a
-// write the temp folder refuses fails the action with kTempWriteFailed,
-// not with an error of the archive.
+// asks for the last disk, saying why; then for each other disk, in order,
+// and again for a disk already read (known by its bytes, ContentPrint.h).
+// Its segments are joined in a staging folder in the temp folder and read
+// from there; a write the temp folder refuses fails the action with
+// kTempWriteFailed, not with an error of the archive.
 //
 // No entry is written outside the destination: when any selected entry has
 // an absolute name, a drive, a ".." component or is a link, the action
@@ -66,7 +69,12 @@ class ArchiveReader : public ArchiveControl {
   int run();
   // The temp folder `folder` took no more: kTempWriteFailed, and why.
   int tempFolderFailed(const std::filesystem::path& folder, int errnum);
-  bool askForDisk(int32_t kind, int32_t disk, int32_t disks);
+  // The box asking for a disk; `why`, when given, after the handler's text.
+  bool askForDisk(int32_t kind, int32_t disk, int32_t disks, const std::string& why = {});
+  // No archive, or not its last disk, at `file`: the result, and why in
+  // WhyFailed(). `oneDisk`: the drive holds one disk only, so the file is no
+  // other disk of a set.
+  int noLastDisk(const std::filesystem::path& file, bool oneDisk);
 
   std::string archivePath_;
   std::string fileSpec_;
