@@ -388,8 +388,9 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedNoCopyIsTakenWithoutADiskWhate
 // are mounted and none is, a set lying on the hard disk under the empty
 // mount point (left there by hand, or by a copy of an older version) is not
 // the stick's, whatever TW_FOLDER_DRIVES says. The disk is asked for, saying
-// why, and Cancel keeps the databases as they are. As root and as a normal
-// user.
+// why, and Cancel keeps the databases as they are; so is a folder of the
+// hard disk till the setting names its drive, as for BACKUP. As root and as
+// a normal user.
 TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADiskWhateverTheSetting) {
   const fs::path media = pos.env.root() / "media";
   const fs::path listed = pos.env.root() / "stick";
@@ -401,13 +402,15 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADisk
     fs::path folder;  // as the drive's link names it
     fs::path holds;   // where last week's set lies
     const char* named;
+    Empty empty;  // why the drive holds no disk
     bool read;
   } cases[] = {
-      {"/media/usb0", media / "usb0", "A:", false},
-      {"/media/usb0", media / "usb0", nullptr, false},
-      {"/media/usb0/COPIAS", media / "usb0" / "COPIAS", "A:", false},
-      {listed, listed, "A:", false},
-      {pos.env.root() / "backups", pos.env.root() / "backups", "A:", true},
+      {"/media/usb0", media / "usb0", "A:", Empty::WhereDisksAreMounted, false},
+      {"/media/usb0", media / "usb0", nullptr, Empty::WhereDisksAreMounted, false},
+      {"/media/usb0/COPIAS", media / "usb0" / "COPIAS", "A:", Empty::WhereDisksAreMounted, false},
+      {listed, listed, "A:", Empty::WhereDisksAreMounted, false},
+      {pos.env.root() / "backups", pos.env.root() / "backups", nullptr, Empty::MayBeAFolder, false},
+      {pos.env.root() / "backups", pos.env.root() / "backups", "A:", Empty::MayBeAFolder, true},
   };
   const auto restoreTelling = [&] {
     // Whoever ran last left the file as its own.
@@ -447,10 +450,9 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADisk
   ASSERT_EQ(child, 0);
   std::string expected;
   for (const auto& c : cases) {
-    const std::string why =
-        "No hay ningún disco en la unidad: introdúzcalo y pulse Aceptar (en la carpeta " + c.folder.string() +
-        ", a la que lleva la unidad, no hay ningún disco montado). En esa carpeta se montan los discos extraíbles: no "
-        "se toma como una carpeta de este ordenador, aunque TW_FOLDER_DRIVES nombre la unidad.";
+    // Why BACKUP's box asks for the disk, said the same way.
+    const std::string backupBox = noDiskPrompt(c.folder, c.empty);
+    const std::string why = backupBox.substr(backupBox.find("No hay"));
     const std::string run =
         c.read ? "Restauración de copia: Restauración concluida\nlast week\n"
                : "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. " + why +
