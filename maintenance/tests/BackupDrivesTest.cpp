@@ -384,6 +384,84 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedNoCopyIsTakenWithoutADiskWhate
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
 }
 
+// RESTORE reads a copy only from a disk in the drive: where removable disks
+// are mounted and none is, a set lying on the hard disk under the empty
+// mount point (left there by hand, or by a copy of an older version) is not
+// the stick's, whatever TW_FOLDER_DRIVES says. The disk is asked for, saying
+// why, and Cancel keeps the databases as they are; so is a folder of the
+// hard disk till the setting names its drive, as for BACKUP. As root and as
+// a normal user.
+TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADiskWhateverTheSetting) {
+  const fs::path media = pos.env.root() / "media";
+  const fs::path listed = pos.env.root() / "stick";
+  const fs::path fstab = pos.env.writeFile("fstab", "LABEL=TPV " + listed.string() + " vfat noauto,user 0 0\n");
+  const fs::path told = driveAForAnotherUser(media);
+  fs::create_directories(media);
+  const bool root = ::geteuid() == 0;
+  const struct {
+    fs::path folder;  // as the drive's link names it
+    fs::path holds;   // where last week's set lies
+    const char* named;
+    Empty empty;  // why the drive holds no disk
+    bool read;
+  } cases[] = {
+      {"/media/usb0", media / "usb0", "A:", Empty::WhereDisksAreMounted, false},
+      {"/media/usb0", media / "usb0", nullptr, Empty::WhereDisksAreMounted, false},
+      {"/media/usb0/COPIAS", media / "usb0" / "COPIAS", "A:", Empty::WhereDisksAreMounted, false},
+      {listed, listed, "A:", Empty::WhereDisksAreMounted, false},
+      {pos.env.root() / "backups", pos.env.root() / "backups", nullptr, Empty::MayBeAFolder, false},
+      {pos.env.root() / "backups", pos.env.root() / "backups", "A:", Empty::MayBeAFolder, true},
+  };
+  const auto restoreTelling = [&] {
+    // Whoever ran last left the file as its own.
+    fs::remove(pos.folder() / "PXDatos.MDB");
+    fs::permissions(pos.write("PXDatos.MDB", "this week"), fs::perms::all);
+    std::ofstream shown(told, std::ios::app);
+    {
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        shown << box.title << ": " << box.prompt << "\n" << std::flush;
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      maintenance::RestoreForm form(pos.programFolder());
+      form.loadWindow();
+      form.Ejecuta->click();
+    }
+    shown << testsupport::TestEnvironment::readFile(pos.folder() / "PXDatos.MDB") << "\n";
+    return 0;
+  };
+  const int child = testsupport::inOwnMountNamespace([&] {
+    if (::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
+      return testsupport::kChildNotSetUp;
+    for (const auto& c : cases) {
+      zipctl_test::FolderDrive named(c.named);
+      fs::create_directories(c.holds);
+      zipctl_test::writeArchive(c.holds / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
+      for (fs::path open = c.holds / "COPIA.ZIP"; open != pos.env.root(); open = open.parent_path())
+        fs::permissions(open, fs::perms::all);
+      pos.env.mapDevice("a:", c.folder);
+      restoreTelling();
+      if (root) testsupport::asOrdinaryUser(restoreTelling);
+      fs::remove_all(c.holds);
+    }
+    return 0;
+  });
+  if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
+  ASSERT_EQ(child, 0);
+  std::string expected;
+  for (const auto& c : cases) {
+    // Why BACKUP's box asks for the disk, said the same way.
+    const std::string backupBox = noDiskPrompt(c.folder, c.empty);
+    const std::string why = backupBox.substr(backupBox.find("No hay"));
+    const std::string run =
+        c.read ? "Restauración de copia: Restauración concluida\nlast week\n"
+               : "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. " + why +
+                     "\nRestauración de copia: Ha ocurrido un error nº 6. " + why + "\nthis week\n";
+    expected += root ? run + run : run;
+  }
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+}
+
 // The program folder's drive is the hard disk, one disk only: a copy that
 // does not fit there, on a nearly full disk or in the size TW_VOLUME_SIZE
 // gives a disk, is told as a full folder, naming it, and never asks for a

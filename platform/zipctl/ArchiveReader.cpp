@@ -156,6 +156,11 @@ int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
   return kArchiveCorrupt;
 }
 
+int ArchiveReader::noMedium(const DriveMedium& drive) {
+  whyFailed_ = drive.noMediumText();
+  return kArchiveNotFound;
+}
+
 int ArchiveReader::run() {
   tempFolder_.clear();
   tempFolderError_ = {};
@@ -167,19 +172,24 @@ int ArchiveReader::run() {
   // The medium at the drive must hold the end of the archive; a set of
   // several disks is then gathered, first to last, into one file.
   StagingFolder staging;
-  fs::path single = resolveNow(path);
+  // A file is read only from a medium in the drive: with none, what lies
+  // under an empty mount point is the hard disk's, not the stick's.
+  DriveMedium drive(path);
+  DriveMedium::Look look = drive.look();
+  fs::path single = look.file;
   EndRecord end;
   std::error_code error;
   // A file without an end record is another disk of a set, or a damaged
   // archive: the user is asked for the last disk, saying why, and giving up
   // says which.
-  while (!fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
+  while (!look.medium || !fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
     // The program folder's drive is the one disk there is: no other can be put in.
-    if (DriveMedium(path).look().programDisk) return noLastDisk(single, true);
-    const int missing = noLastDisk(single, false);
+    if (look.programDisk) return noLastDisk(single, true);
+    const int missing = look.medium || single.empty() ? noLastDisk(single, false) : noMedium(drive);
     if (!askForDisk(kPromptDisk, 1, -1, whyFailed_)) return missing;
     whyFailed_.clear();
-    single = resolveNow(path);
+    look = drive.look();
+    single = look.file;
   }
   if (end.disk > 0) {
     if (!staging) return tempFolderFailed(staging.tempFolder(), staging.failure());
@@ -197,9 +207,11 @@ int ArchiveReader::run() {
         // A medium that holds the end of a set, or a first disk without the
         // spanning signature, is the wrong disk: ask again.
         do {
-          if (!askForDisk(kPromptDiskOfSet, d, disks)) return kCancelled;
-          medium = resolveNow(path);
-        } while (!fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
+          const std::string why = look.medium ? std::string() : drive.noMediumText();
+          if (!askForDisk(kPromptDiskOfSet, d, disks, why)) return kCancelled;
+          look = drive.look();
+          medium = look.file;
+        } while (!look.medium || !fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
                  (d == 1 && !startsWithSpanning(medium)));
         if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segment))
           return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;

@@ -8,9 +8,11 @@
 // On the drive that holds the program folder (DriveMedium.h), the one
 // disk there is, the archive is the file there: a folder without it, or a
 // file there that is no archive, fails at once, and WhyFailed() says which.
-// A split archive on a removable drive is read from its media: when the
-// medium at the drive does not hold the end of the archive, the disk prompt
-// asks for the last disk, saying why; then for each other disk, in order,
+// A file is read only from a medium in the drive (DriveMedium.h): with none,
+// what lies under the drive's empty mount point is the hard disk's, so the
+// disk is asked for, saying why. A split archive on a removable drive is
+// read from its media: when the medium at the drive does not hold the end
+// of the archive, the disk prompt asks for the last disk, saying why; then for each other disk, in order,
 // and again for a disk already read (known by its bytes, ContentPrint.h).
 // Its segments are joined in a staging folder in the temp folder and read
 // from there; a write the temp folder refuses fails the action with
@@ -29,6 +31,8 @@
 #include "platform/zipctl/ArchiveControl.h"
 
 namespace platform::zipctl {
+
+class DriveMedium;
 
 class ArchiveReader : public ArchiveControl {
  public:
@@ -75,6 +79,8 @@ class ArchiveReader : public ArchiveControl {
   // WhyFailed(). `oneDisk`: the drive holds one disk only, so the file is no
   // other disk of a set.
   int noLastDisk(const std::filesystem::path& file, bool oneDisk);
+  // No medium in `drive`: the result, and why in WhyFailed().
+  int noMedium(const DriveMedium& drive);
 
   std::string archivePath_;
   std::string fileSpec_;

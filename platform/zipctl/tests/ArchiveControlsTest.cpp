@@ -1364,6 +1364,72 @@ TEST_F(Archives, ADriveWithNoDiskInItIsAskedForAgainAndTheCopyGoesOnTheDisks) {
   }
 }
 
+// RESTORE reads a disk of the set only from a stick in the drive: one
+// pulled at the prompt for the first disk, OK pressed before it is in
+// again, leaves the drive's folder a plain folder of the system disk, and
+// what lies there (that disk's segment, left by a copy that wrote it there)
+// is not read. The disk is asked for again, saying that nothing is mounted
+// there, whatever TW_FOLDER_DRIVES says once a disk was seen mounted there.
+TEST_F(Archives, RestoreReadsNoDiskOfTheSetFromUnderAPulledSticksMountPoint) {
+  constexpr size_t kKiB = 1024;
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(500 * kKiB, 97)},
+                                                    {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 98)}};
+  writeFiles(files);
+  const fs::path drive = oneDriveOpenToNobody();
+  const char* settings[] = {nullptr, "A:"};
+  for (const char* setting : settings) {
+    SCOPED_TRACE(setting ? setting : "not set");
+    const fs::path world = env.root() / (setting ? "named" : "unnamed");
+    const fs::path notes = world / "notes";
+    const fs::path restoredTo = world / "restored";
+    for (const auto& folder : {world, notes, restoredTo}) {
+      fs::create_directories(folder);
+      fs::permissions(folder, fs::perms::all);
+    }
+    env.mapDevice("d:", restoredTo);
+    const std::vector<fs::path> sticks{world / "real1", world / "real2", world / "real3"};
+    const int child = testsupport::inOneDrive(
+        drive, sticks, 256 * kKiB, "ext2", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& oneDrive) {
+          FolderDrive named(setting);
+          if (!oneDrive.insert(0)) return testsupport::kChildNotSetUp;
+          {
+            MediumSwapper swapper([&](int call) { return call <= 2 && oneDrive.insert(call); });
+            if (const int backedUp = backup()) return backedUp;
+          }
+          RecordingSink read;
+          reader.Events().advise(&read);
+          MediumSwapper swapper([&](int call) {
+            if (call > 1) return call <= 3 && oneDrive.insert(call - 2);
+            // The first disk's segment, as a copy that took the hard disk for it left it.
+            if (!oneDrive.insert(0)) return false;
+            const std::string segment = testsupport::TestEnvironment::readFile(drive / "COPIA.ZIP");
+            if (!oneDrive.eject()) return false;
+            std::ofstream(drive / "COPIA.ZIP", std::ios::binary) << segment;
+            return true;
+          });
+          const int result = restore("D:\\");
+          std::vector<std::string> lines = promptLines(read.prompts);
+          for (const auto& box : swapper.boxes) lines.push_back(box.prompt);
+          writeLines(notes / "prompts", lines);
+          fs::remove(drive / "COPIA.ZIP");
+          return result;
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child, zc::kSuccess);
+    const std::string told =
+        "Insert disk 1 of 3. No hay ningún disco en la unidad: introdúzcalo y pulse Aceptar (en la "
+        "carpeta " +
+        drive.string() +
+        ", a la que lleva la unidad, no hay ningún disco montado). En esa carpeta se montan los "
+        "discos extraíbles: no se toma como una carpeta de este ordenador, aunque "
+        "TW_FOLDER_DRIVES nombre la unidad.";
+    EXPECT_EQ(readLines(notes / "prompts"),
+              (std::vector<std::string>{"1 1", "1 1", "1 2", "Insert disk 1 of 3", told, "Insert disk 2 of 3"}));
+    EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
+  }
+}
+
 // RESTORE knows each disk of a set by what it holds: the first starts the
 // set, the last ends it, and a disk already read is not read again. Any
 // other disk than the one asked for is asked for again.
