@@ -4,8 +4,9 @@
 # middle of a charge waits for the person, who answers it (till press) and
 # lets the customer pay; a till that ends in the middle of a charge fails
 # the demo with a message that names it, also when the console ends right
-# after the till; and however the demo itself ends (Ctrl-C, SIGKILL, its
-# terminal's hangup), what it started ends with it.
+# after the till; a stand-in or display killed under it is told; and however
+# the demo itself ends (Ctrl-C, SIGKILL, its terminal's hangup), what it
+# started ends with it.
 # usage: demo-window.sh <source folder> <build folder>
 set -euo pipefail
 source_folder=$1 build=$2
@@ -168,6 +169,30 @@ children_end "after Ctrl-C"
 ! grep -E 'X11|ended with status|in the middle of' "$out" || fail "the interrupt was told as a failure"
 ! job_report || fail "bash's job report on Ctrl-C"
 (($(grep -c '^demo: ' "$out") == 1)) || fail "not one line of the demo's own on Ctrl-C"
+
+# A program the demo plays killed under it: the machine stand-in, which the
+# customer's next line no longer reaches, or the till's display. The demo
+# fails in its own words, without bash's job report of the program, and ends
+# what is left.
+for victim in TWarden Xvfb; do
+  start_demo "$victim-killed"
+  await_open
+  pid=$(pgrep -P "$demo" -x "$victim") || fail "no $victim of the demo's own"
+  kill -KILL "$pid"
+  for _ in $(seq 1000); do
+    read -r state 2>/dev/null <"/proc/$pid/stat" || break
+    [[ ${state##*) } == [ZX]* ]] && break
+    sleep 0.01
+  done
+  # The demo may be over by now: the line must not end the test instead.
+  (trap '' PIPE && echo "note 2000" >&3) 2>/dev/null || true
+  await_end
+  ((status == 1)) || fail "the demo ended with status $status, not 1, once its $victim was killed"
+  [[ $victim != TWarden ]] || grep -q '^demo: the machine stand-in ended (status 137)' "$out" ||
+    fail "no line that the stand-in ended"
+  ! job_report || fail "bash's job report of the killed $victim"
+  children_end "the killed $victim"
+done
 
 # The demo killed, or its terminal gone (its process group hung up): what
 # it started ends too, and the next demo finds the ports and a display free.
