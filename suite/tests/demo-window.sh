@@ -93,6 +93,15 @@ await_end() {
   wait "$demo" || status=$?
   demo=
 }
+# Until the kernel has ended the program (gone, or a zombie its parent has
+# not reaped yet), within ten seconds.
+killed() {
+  for _ in $(seq 1000); do
+    read -r state 2>/dev/null <"/proc/$1/stat" || return 0
+    [[ ${state##*) } == [ZX]* ]] && return
+    sleep 0.01
+  done
+}
 # How many boxes have been shown, by their pictures.
 shown_boxes() {
   local found=("$pictures"/*-Qlbox-shown.png)
@@ -186,13 +195,8 @@ for after in nothing eof quit; do
   await "-> 42|1250|1"
   till=$(pgrep -P "$demo" -x PosStandin) || fail "no till running"
   kill -KILL "$till"
-  # Until the kernel has ended it (gone, or a zombie its parent has not
-  # reaped yet), so that the console's end comes after the till's.
-  for _ in $(seq 1000); do
-    read -r state 2>/dev/null <"/proc/$till/stat" || break
-    [[ ${state##*) } == [ZX]* ]] && break
-    sleep 0.01
-  done
+  # So that the console's end comes after the till's.
+  killed "$till"
   case $after in
     eof) exec 3>&- ;;
     quit) echo quit >&3 ;;
@@ -226,11 +230,7 @@ for victim in TWarden Xvfb; do
   await_open
   pid=$(pgrep -P "$demo" -x "$victim") || fail "no $victim of the demo's own"
   kill -KILL "$pid"
-  for _ in $(seq 1000); do
-    read -r state 2>/dev/null <"/proc/$pid/stat" || break
-    [[ ${state##*) } == [ZX]* ]] && break
-    sleep 0.01
-  done
+  killed "$pid"
   # The demo may be over by now: the line must not end the test instead.
   (trap '' PIPE && echo "note 2000" >&3) 2>/dev/null || true
   await_end
