@@ -37,34 +37,46 @@ if ((next < ${#expected[@]})); then
   exit 1
 fi
 
-# The machine stand-in killed once the point of sale's part is over, before
-# the operator's: a build folder of links whose autocall does so after the
-# real one. The demo fails with a line of its own, and neither bash's job
-# report nor a broken pipe ends it.
-mkdir -p "$work/links/bin"
-for file in "$build/bin"/*; do ln -s "$file" "$work/links/bin/"; done
-rm "$work/links/bin/autocall"
-cat >"$work/links/bin/autocall" <<EOS
-#!/usr/bin/env bash
-status=0
-"$build/bin/autocall" "\$@" || status=\$?
-standin=\$(pgrep -P "\$PPID" -x TWarden)
-kill -KILL "\$standin"
-for _ in \$(seq 1000); do
-  read -r state 2>/dev/null <"/proc/\$standin/stat" || break
-  [[ \${state##*) } == [ZX]* ]] && break
+# A program killed under the demo, in a build folder of links where it is a
+# script: autocall or the till killing itself at its start, or the machine stand-in
+# killed once the point of sale's part is over, before the operator's (by
+# an autocall that does so after the real one). The demo fails with its
+# status and a line of its own, and neither bash's report of a program a
+# signal ended nor a broken pipe ends it.
+declare -A scripts
+scripts[itself]='kill -KILL $$'
+scripts[standin]='status=0
+"$real" "$@" || status=$?
+standin=$(pgrep -P "$PPID" -x TWarden)
+kill -KILL "$standin"
+for _ in $(seq 1000); do
+  read -r state 2>/dev/null <"/proc/$standin/stat" || break
+  [[ ${state##*) } == [ZX]* ]] && break
   sleep 0.01
 done
-exit \$status
-EOS
-chmod +x "$work/links/bin/autocall"
-status=0
-BUILD_DIR=$work/links TW_DEMO_BUILT=1 "$1/scripts/demo" >"$out" 2>&1 || status=$?
-fail() {
-  cat "$out"
-  echo "FAIL: $* (the stand-in killed after autocall)"
-  exit 1
-}
-((status == 1)) || fail "the demo ended with status $status, not 1"
-grep -q '^demo: the machine stand-in ended (status 137)' "$out" || fail "no line that the stand-in ended"
-! grep -E 'scripts/demo: [^ ]+ [0-9]+: +[0-9]+ ' "$out" || fail "bash's job report"
+exit $status'
+cases=(
+  # program | whom its script kills | the demo's status | the demo's line
+  "autocall|itself|137|demo: autocall ended with status 137"
+  "PosStandin|itself|137|demo: PosStandin ended with status 137"
+  "autocall|standin|1|demo: the machine stand-in ended (status 137)"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r program victim expected_status line <<<"$row"
+  rm -rf "$work/links"
+  mkdir -p "$work/links/bin"
+  for file in "$build/bin"/*; do ln -s "$file" "$work/links/bin/"; done
+  rm "$work/links/bin/$program"
+  printf '#!/usr/bin/env bash\nreal=%q\n%s\n' "$build/bin/$program" "${scripts[$victim]}" >"$work/links/bin/$program"
+  chmod +x "$work/links/bin/$program"
+  status=0
+  BUILD_DIR=$work/links TW_DEMO_BUILT=1 "$1/scripts/demo" >"$out" 2>&1 || status=$?
+  fail() {
+    cat "$out"
+    echo "FAIL: $* ($program killing $victim)"
+    exit 1
+  }
+  ((status == expected_status)) || fail "the demo ended with status $status, not $expected_status"
+  grep -q "^$line" "$out" || fail "no line \"$line\""
+  ! grep -E 'scripts/demo: [^ ]+ [0-9]+: +[0-9]+ ' "$out" || fail "bash's report of the killed program"
+done
