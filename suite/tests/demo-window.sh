@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The window demo (scripts/demo --window) with a person at its console, on
-# Xvfb: the till's window fits the display; a box that comes up in the
-# middle of a charge waits for the person, who answers it (till press) and
-# lets the customer pay; a till that ends in the middle of a charge fails
+# Xvfb: the till's window fits the display; a console line written in two
+# halves is one line; a box that comes up in the middle of a charge waits
+# for the person, who answers it (till press) and lets the customer pay; a
+# rival demo started beside it does not take its display with it when it
+# ends; a till that ends in the middle of a charge fails
 # the demo with a message that names it, also when the console ends right
-# after the till; and however the demo itself ends (Ctrl-C, SIGKILL, its
-# terminal's hangup), what it started ends with it.
+# after the till; a stand-in or display killed under it is told; and however
+# the demo itself ends (Ctrl-C, SIGKILL, its terminal's hangup), what it
+# started ends with it.
 # usage: demo-window.sh <source folder> <build folder>
 set -euo pipefail
 source_folder=$1 build=$2
@@ -90,6 +93,15 @@ await_end() {
   wait "$demo" || status=$?
   demo=
 }
+# Until the kernel has ended the program (gone, or a zombie its parent has
+# not reaped yet), within ten seconds.
+killed() {
+  for _ in $(seq 1000); do
+    read -r state 2>/dev/null <"/proc/$1/stat" || return 0
+    [[ ${state##*) } == [ZX]* ]] && return
+    sleep 0.01
+  done
+}
 # How many boxes have been shown, by their pictures.
 shown_boxes() {
   local found=("$pictures"/*-Qlbox-shown.png)
@@ -113,7 +125,11 @@ xvfb=$(pgrep -P "$demo" -x Xvfb) || fail "no Xvfb of the demo's own"
 screen=$(tr '\0' ' ' <"/proc/$xvfb/cmdline" | grep -oE -- '-screen [0-9]+ [0-9]+x[0-9]+' | cut -d' ' -f3)
 ((width <= ${screen%x*} && height <= ${screen#*x})) ||
   fail "the till's window is ${width}x$height on the demo's ${screen} display"
-echo "till Charge 12,50" >&3
+# The charge's line comes in two writes, the second after the console's
+# read has waited its second: both halves make the one line.
+printf 'till Char' >&3
+sleep 1.5
+echo "ge 12,50" >&3
 await "-> 42|1250|1"
 before=$(shown_boxes)
 echo "warning 5 Tapa abierta" >&3
@@ -128,6 +144,47 @@ echo quit >&3
 await_end
 ((status == 0)) || fail "the demo ended with status $status after quit"
 
+# Two window demos in two build folders started together, each picking a
+# display for its Xvfb: the first one's Xvfb is slow to start and its
+# rival's stand-in slower, so the first wins the ports and the rival ends.
+# The first one's till must be on a display of its own, which does not end
+# with the rival's Xvfb.
+real_xvfb=$(command -v Xvfb)
+mkdir -p "$work/slow" "$work/rival/bin"
+cat >"$work/slow/Xvfb" <<EOS
+#!/bin/sh
+: >"$work/xvfb-starting"
+sleep 2
+exec "$real_xvfb" "\$@"
+EOS
+for file in "$build/bin"/*; do ln -s "$file" "$work/rival/bin/"; done
+rm "$work/rival/bin/TWarden"
+cat >"$work/rival/bin/TWarden" <<EOS
+#!/bin/sh
+sleep 5
+exec "$build/bin/TWarden" "\$@"
+EOS
+chmod +x "$work/slow/Xvfb" "$work/rival/bin/TWarden"
+PATH=$work/slow:$PATH start_demo race
+for _ in $(seq 100); do [[ -e $work/xvfb-starting ]] && break; sleep 0.1; done
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM BUILD_DIR="$work/rival" TW_DEMO_BUILT=1 \
+  setsid "$source_folder/scripts/demo" --window </dev/null >"$work/out.rival" 2>&1 &
+rival=$!
+rival_status=0
+wait "$rival" || rival_status=$?
+((rival_status == 1)) && grep -qE "port 800[12] is taken" "$work/out.rival" || {
+  cat "$work/out.rival"
+  fail "the rival demo ended with status $rival_status, not refused on the ports"
+}
+await_open
+sleep 1
+# On the rival's display the till has ended by now, and the demo with it.
+(trap '' PIPE && echo "till Connect" >&3) 2>/dev/null || true
+await "Connect -> True ErrorCode=0"
+echo quit >&3
+await_end
+((status == 0)) || fail "the demo beside the rival ended with status $status"
+
 # The till ends in the middle of a charge: the demo fails and names the
 # charge, whether it finds the end by itself or the console ends right after
 # it, by the end of its input or by quit.
@@ -138,13 +195,8 @@ for after in nothing eof quit; do
   await "-> 42|1250|1"
   till=$(pgrep -P "$demo" -x PosStandin) || fail "no till running"
   kill -KILL "$till"
-  # Until the kernel has ended it (gone, or a zombie its parent has not
-  # reaped yet), so that the console's end comes after the till's.
-  for _ in $(seq 1000); do
-    read -r state 2>/dev/null <"/proc/$till/stat" || break
-    [[ ${state##*) } == [ZX]* ]] && break
-    sleep 0.01
-  done
+  # So that the console's end comes after the till's.
+  killed "$till"
   case $after in
     eof) exec 3>&- ;;
     quit) echo quit >&3 ;;
@@ -168,6 +220,26 @@ children_end "after Ctrl-C"
 ! grep -E 'X11|ended with status|in the middle of' "$out" || fail "the interrupt was told as a failure"
 ! job_report || fail "bash's job report on Ctrl-C"
 (($(grep -c '^demo: ' "$out") == 1)) || fail "not one line of the demo's own on Ctrl-C"
+
+# A program the demo plays killed under it: the machine stand-in, which the
+# customer's next line no longer reaches, or the till's display. The demo
+# fails in its own words, without bash's job report of the program, and ends
+# what is left.
+for victim in TWarden Xvfb; do
+  start_demo "$victim-killed"
+  await_open
+  pid=$(pgrep -P "$demo" -x "$victim") || fail "no $victim of the demo's own"
+  kill -KILL "$pid"
+  killed "$pid"
+  # The demo may be over by now: the line must not end the test instead.
+  (trap '' PIPE && echo "note 2000" >&3) 2>/dev/null || true
+  await_end
+  ((status == 1)) || fail "the demo ended with status $status, not 1, once its $victim was killed"
+  [[ $victim != TWarden ]] || grep -q '^demo: the machine stand-in ended (status 137)' "$out" ||
+    fail "no line that the stand-in ended"
+  ! job_report || fail "bash's job report of the killed $victim"
+  children_end "the killed $victim"
+done
 
 # The demo killed, or its terminal gone (its process group hung up): what
 # it started ends too, and the next demo finds the ports and a display free.
