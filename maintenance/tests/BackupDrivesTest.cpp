@@ -51,6 +51,12 @@ class BackupDrives : public testing::Test {
     return form.ended();
   }
 
+  // Every file of the backup set in the program folder holds the set's bytes.
+  void expectTheSetInPlace() const {
+    const auto now = PointOfSale::files(pos.folder());
+    for (const auto& [name, bytes] : set) EXPECT_TRUE(now.at(name) == bytes) << name;
+  }
+
   static std::vector<std::string> texts(const Boxes& boxes) {
     std::vector<std::string> shown;
     for (const auto& box : boxes.shown) shown.push_back(box.title + ": " + box.prompt);
@@ -141,8 +147,7 @@ TEST_F(BackupDrives, TheProgramFoldersDriveIsAFolderThatTakesTheCopyAndGivesItBa
       ASSERT_TRUE(run<maintenance::RestoreForm>(typed));
       EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
     }
-    const auto now = PointOfSale::files(pos.folder());
-    for (const auto& [name, bytes] : set) EXPECT_TRUE(now.at(name) == bytes) << name;
+    expectTheSetInPlace();
   }
 }
 
@@ -574,8 +579,7 @@ TEST_F(BackupDrives, RestoreFromAFolderWithoutACopySaysSoWithoutAskingForADisk) 
     });
     EXPECT_FALSE(run<maintenance::RestoreForm>("C:\\COPIAS"));
     EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: " + c.shown});
-    const auto now = PointOfSale::files(pos.folder());
-    for (const auto& [name, bytes] : set) EXPECT_TRUE(now.at(name) == bytes) << name;
+    expectTheSetInPlace();
   }
 }
 

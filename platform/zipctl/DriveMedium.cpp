@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
 namespace fs = std::filesystem;
@@ -109,9 +109,10 @@ std::vector<fs::path> pathsInColumn(std::string_view text, size_t index) {
   return paths;
 }
 
-std::string fileText(const char* file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
+// A table that cannot be read (no fstab) lists nothing.
+std::string tableText(const fs::path& file) {
+  std::string text, error;
+  return winpath::readWholeFile(file, text, error) ? text : std::string();
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ Mounts Mounts::parse(std::string_view mountinfo, std::string_view fstab) {
   return {pathsInColumn(mountinfo, 4), pathsInColumn(fstab, 1)};
 }
 
-Mounts Mounts::ofSystem() { return parse(fileText("/proc/self/mountinfo"), fileText("/etc/fstab")); }
+Mounts Mounts::ofSystem() { return parse(tableText("/proc/self/mountinfo"), tableText("/etc/fstab")); }
 
 DriveMedium::DriveMedium(std::string windowsPath, std::function<Mounts()> mounts)
     : path_(std::move(windowsPath)), drive_(driveOf(path_)), mounts_(std::move(mounts)) {
