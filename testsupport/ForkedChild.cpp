@@ -320,6 +320,10 @@ int runInChild(const std::function<int()>& body) {
   return waitForChild(child);
 }
 
+int inOwnMountNamespace(const std::function<int()>& body) {
+  return runInChild([&] { return ownMountNamespace() ? body() : kChildNotSetUp; });
+}
+
 int onSmallDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const std::function<int()>& body) {
   return runInChild([&] {
     if (!ownMountNamespace()) return kChildNotSetUp;

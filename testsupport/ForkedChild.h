@@ -28,6 +28,11 @@ int runInChild(const std::function<int()>& body);
 int onSmallDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t bytes,
                  const std::function<int()>& body);
 
+// Runs `body` in a child with a mount namespace of its own (inside a user
+// namespace where the child is root, without root): what it mounts there
+// (a folder bound over /media or /etc/fstab) reaches nothing outside it.
+int inOwnMountNamespace(const std::function<int()>& body);
+
 // Runs `body` in a child as user nobody where each folder is a real disk:
 // a file system of `type` ("ext2", "ext4") made by mke2fs on an image of
 // `bytes` bytes beside the folder, mounted on it through a loop device in

@@ -1,7 +1,8 @@
 // archive_bench [MB]: zips a generated backup set (point-of-sale databases
 // and button pictures, about 200 MB by default) with the zip control, then
-// the same files with Info-ZIP `zip -r -6`, and prints both times and their
-// ratio. Both use deflate at level 6.
+// the same files with Info-ZIP `zip -r -6`, and prints what each cost (wall
+// and CPU time, minor page faults) and their ratios. Both use deflate at level 6.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,13 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "bench/common/Arguments.h"
+#include "bench/common/BackupSetFiles.h"
+#include "bench/common/Usage.h"
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/ArchiveWriter.h"
@@ -24,40 +24,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Database pages: rows of text and numbers that compress about as real
-// tables do; pictures: bitmaps of flat colours with some noise. False when a
-// file could not be written whole (a full disk), which would time a smaller set.
-bool writeSet(const fs::path& folder, size_t megabytes) {
-  std::mt19937 random(42);
-  fs::create_directories(folder / "IMGGRU");
-  fs::create_directories(folder / "IMGPLA");
-  const size_t databaseBytes = megabytes * 1024 * 1024 * 3 / 4;
-  for (int d = 0; d < 4; ++d) {
-    std::ofstream out(folder / ("PXDatos" + std::to_string(d) + ".MDB"), std::ios::binary);
-    std::string row;
-    for (size_t written = 0; written < databaseBytes / 4; written += row.size()) {
-      row = "ticket " + std::to_string(random() % 100000) + " plato " + std::to_string(random() % 500) + " importe " +
-            std::to_string(random() % 10000) + " mesa " + std::to_string(random() % 40) + "\n";
-      out << row;
-    }
-    if (!out.flush()) return false;
-  }
-  const size_t pictureBytes = megabytes * 1024 * 1024 / 4;
-  const size_t pictureSize = 66 * 66 * 3 + 54;
-  for (size_t p = 0; p * pictureSize < pictureBytes; ++p) {
-    std::string bytes(pictureSize, static_cast<char>(random()));
-    for (size_t i = 54; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(random());
-    char name[32];
-    std::snprintf(name, sizeof name, "%s/%05zu.BMP", p % 2 ? "IMGGRU" : "IMGPLA", p);
-    if (!(std::ofstream(folder / name, std::ios::binary) << bytes).flush()) return false;
-  }
-  return true;
-}
-
-double seconds(const std::function<void()>& work) {
+// Info-ZIP's zip of `folder` into `archive`, as a child waited for; its exit
+// status in `status`.
+bench::Usage infoZip(const fs::path& folder, const fs::path& archive, int& status) {
   const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) == 0)
+      execlp("zip", "zip", "-q", "-r", "-6", archive.c_str(), ".", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) status = -1;
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          bench::seconds(usage.ru_utime) + bench::seconds(usage.ru_stime), usage.ru_minflt};
 }
 
 }  // namespace
@@ -88,7 +68,7 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "dosdevices");
   fs::create_symlink(drive, root / "dosdevices" / "c:");
   setenv(platform::winpath::kDosDevicesVariable, (root / "dosdevices").c_str(), 1);
-  if (!writeSet(drive / "TPV", size_t(*megabytes))) {
+  if (!bench::writeBackupSet(drive / "TPV", size_t(*megabytes))) {
     std::fprintf(stderr, "archive_bench: the backup set could not be written whole (is the disk full?)\n");
     return 1;
   }
@@ -96,27 +76,23 @@ int main(int argc, char** argv) {
   platform::zipctl::ArchiveWriter writer;
   writer.setArchivePath("C:\\ours.zip");
   writer.setItemList("\"C:\\TPV\\PX*.MDB\" \"C:\\TPV\\IMGGRU\\*.*\" \"C:\\TPV\\IMGPLA\\*.*\"");
-  const double ours = seconds([&] { writer.setAction(platform::zipctl::ArchiveWriter::kActionAdd); });
+  const bench::Usage ours = bench::usageOf([&] { writer.setAction(platform::zipctl::ArchiveWriter::kActionAdd); });
   if (writer.Result() != 0) {
     std::fprintf(stderr, "zip control: %s\n", platform::zipctl::describeResult(writer.Result()).c_str());
     return 1;
   }
   int status = 0;
-  const double infoZip = seconds([&] {
-    if (fork() == 0) {
-      if (chdir((drive / "TPV").c_str()) == 0)
-        execlp("zip", "zip", "-q", "-r", "-6", (drive / "infozip.zip").c_str(), ".", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    wait(&status);
-  });
+  const bench::Usage theirs = infoZip(drive / "TPV", drive / "infozip.zip", status);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "archive_bench: Info-ZIP's zip failed (status %d)\n", status);
     return 1;
   }
   std::printf("backup set: %ld MB\n", *megabytes);
-  std::printf("zip control: %.2f s, %.1f MB\n", ours, fs::file_size(drive / "ours.zip") / 1048576.0);
-  std::printf("Info-ZIP:    %.2f s, %.1f MB\n", infoZip, fs::file_size(drive / "infozip.zip") / 1048576.0);
-  std::printf("ratio:       %.2f (goal: at most 1.10)\n", ours / infoZip);
+  bench::printUsage("zip control:", ours);
+  bench::printUsage("Info-ZIP:", theirs);
+  std::printf("archives:    %.1f MB, %.1f MB\n", fs::file_size(drive / "ours.zip") / 1048576.0,
+              fs::file_size(drive / "infozip.zip") / 1048576.0);
+  std::printf("ratio:       %.2f wall, %.2f CPU (goal: at most 1.05)\n", ours.wall / theirs.wall,
+              ours.cpu / theirs.cpu);
   return 0;
 }

@@ -1,13 +1,11 @@
 #include "maintenance/app/BackupForm.h"
 
-#include "maintenance/app/ArchiveProgress.h"
 #include "maintenance/app/Clock.h"
-#include "maintenance/app/CommittedCopies.h"
+#include "maintenance/app/WriterRun.h"
 #include "maintenance/core/BackupSet.h"
 #include "maintenance/core/DiskPrompts.h"
 #include "maintenance/core/EventLog.h"
 #include "platform/forms/MessageBox.h"
-#include "platform/zipctl/ArchiveControls.h"
 #include "platform/zipctl/ArchiveResult.h"
 
 namespace maintenance {
@@ -37,11 +35,10 @@ const DriveFormLayout kLayout{11025,
                               0x404040,
                               kTitle};
 
-// What a copy that failed says after its number: the drive or folder that
-// failed and why, then the disks it left without their old copy.
+// What a copy that failed says after its number: what failed and why, then
+// the disks it left without their old copy.
 std::string whatFailed(const zc::ArchiveWriter& writer) {
-  std::string text;
-  if (!writer.FailedPlace().empty()) text = writer.FailedPlace() + ": " + writer.FailedPlaceError().description + ".";
+  std::string text = writer.WhyFailed();
   const std::string lost = oldCopiesLost(writer.oldArchivesLost());
   if (!lost.empty()) text += (text.empty() ? "" : " ") + lost;
   return text;
@@ -61,24 +58,14 @@ void BackupForm::run() {
     showResultError(error.number, kTitle, why.empty() ? "" : why + ".");
     return;
   }
-  auto writer = std::make_shared<zc::ArchiveWriter>();
-  writer->setStandIns(databases.standIns());
-  ArchiveProgress progress(MajorStatus, MinorStatus,
-                           [&](int32_t kind, int32_t disk, int32_t, std::string& text, std::string& title) {
-                             backupDiskPrompt(kind, disk, drive, text, title);
-                           });
-  writer->Events().advise(&progress);
-  const auto zip = zc::makeArchiveWriterObject(writer);
-  progress.start(*zip);
-  zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, drive + "\\COPIA.ZIP");
-  zc::putById(*zip, zc::ArchiveWriter::kIdOptions, zc::ArchiveWriter::kSpanDisks);
-  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, itemList);
-  progress.clearOverall();
-  zc::putById(*zip, zc::ArchiveWriter::kIdAction, zc::ArchiveWriter::kActionAdd);
-  const int result = zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong();
-  writer->Events().unadvise(&progress);
-  if (result != zc::kSuccess) {
-    showResultError(result, kTitle, whatFailed(*writer));
+  const WriterResult written =
+      runWriter({drive + "\\COPIA.ZIP", zc::ArchiveWriter::kSpanDisks, itemList, MajorStatus, MinorStatus,
+                 [&](int32_t kind, int32_t disk, int32_t, std::string& text, std::string& title) {
+                   backupDiskPrompt(kind, disk, drive, text, title);
+                 }},
+                databases);
+  if (written.result != zc::kSuccess) {
+    showResultError(written.result, kTitle, whatFailed(*written.writer));
     return;
   }
   pf::msgBox("Copia concluida", pf::vbOKOnly, kTitle);

@@ -17,7 +17,8 @@ bool CommittedCopies::take(const std::string& itemList, platform::errors::RunTim
     if (!folder_) {
       tempFolderFailure_ =
           folder_.tempFolder().string() + ": " + platform::errors::mediumError(folder_.failure()).description;
-      error = platform::jet::jetError(platform::jet::jeterrors::kGeneral, tempFolderFailure_);
+      // The engine is not at fault: the folder is, and the text says only that.
+      error = {platform::jet::jeterrors::kGeneral, tempFolderFailure_};
       return false;
     }
     // Numbered, since two folders of the list may hold databases of one name.

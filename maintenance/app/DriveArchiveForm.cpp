@@ -1,6 +1,9 @@
 #include "maintenance/app/DriveArchiveForm.h"
 
 #include <QEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "maintenance/app/FormLook.h"
 #include "maintenance/core/DriveMemory.h"
@@ -57,6 +60,8 @@ DriveArchiveForm::DriveArchiveForm(std::string name, ProgramFolder folder, const
     pf::setForeColor(*button, 0);
   }
 
+  driveWidth_ = DISCO->width();
+  connect(DISCO, &QLineEdit::textChanged, this, &DriveArchiveForm::fitDrive);
   DISCO->installEventFilter(this);
   connect(DISCO, &QLineEdit::textEdited, this, [this] { edited_ = true; });
   // The drive box's text is remembered whenever the box loses the focus; a
@@ -90,6 +95,14 @@ void DriveArchiveForm::rememberDrive() {
   std::string error;
   if (!writeDrive(folder_.path, DISCO->text().toStdString(), error))
     pf::msgBox("No se puede guardar la unidad: " + error, pf::vbExclamation);
+}
+
+void DriveArchiveForm::fitDrive() {
+  // What a line edit keeps beside its text: its frame, and 2 pixels each side.
+  const int frame = DISCO->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, DISCO);
+  const int needed = DISCO->fontMetrics().horizontalAdvance(DISCO->text()) + 2 * frame + 4 + 2;
+  const int widest = width() - DISCO->x() - frame;
+  DISCO->resize(std::clamp(needed, driveWidth_, std::max(widest, driveWidth_)), DISCO->height());
 }
 
 void DriveArchiveForm::setReady(bool ready) {

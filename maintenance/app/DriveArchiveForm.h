@@ -58,9 +58,13 @@ class DriveArchiveForm : public platform::forms::Window {
 
  private:
   void rememberDrive();
+  // The drive box keeps its place and widens to the right, up to the
+  // window's edge, for a text longer than its width (a folder, C:\COPIAS).
+  void fitDrive();
   void setReady(bool ready);
 
   const char* boxTitle_;
+  int driveWidth_;  // as the window's layout gives it
 
   bool edited_ = false;
   bool ended_ = false;

@@ -1,17 +1,15 @@
 #include "maintenance/app/NightSaveForm.h"
 
-#include "maintenance/app/ArchiveProgress.h"
 #include "maintenance/app/Clock.h"
-#include "maintenance/app/CommittedCopies.h"
 #include "maintenance/app/FormLook.h"
 #include "maintenance/app/ProgramStart.h"
+#include "maintenance/app/WriterRun.h"
 #include "maintenance/core/BackupSet.h"
 #include "maintenance/core/CopySlots.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Twips.h"
 #include "platform/jet/DataControl.h"
 #include "platform/winpath/WinPath.h"
-#include "platform/zipctl/ArchiveControls.h"
 #include "platform/zipctl/ArchiveResult.h"
 
 namespace maintenance {
@@ -76,19 +74,8 @@ int NightSaveForm::run() {
     reportUnattended(kTitle, describe(error, databases.failed()));
     return 1;
   }
-  auto writer = std::make_shared<zc::ArchiveWriter>();
-  writer->setStandIns(databases.standIns());
-  ArchiveProgress progress(MajorStatus, MinorStatus);
-  writer->Events().advise(&progress);
-  const auto zip = zc::makeArchiveWriterObject(writer);
-  progress.start(*zip);
-  zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, "\"" + folder_.windows + "\\" + name + "\"");
-  zc::putById(*zip, zc::ArchiveWriter::kIdOptions, int32_t{0});
-  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, itemList);
-  progress.clearOverall();
-  zc::putById(*zip, zc::ArchiveWriter::kIdAction, zc::ArchiveWriter::kActionAdd);
-  writer->Events().unadvise(&progress);
-  const int result = zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong();
+  const int result =
+      runWriter({"\"" + folder_.windows + "\\" + name + "\"", 0, itemList, MajorStatus, MinorStatus}, databases).result;
   if (result != zc::kSuccess) {
     reportUnattended(kTitle, name + ": " + zc::describeResult(result) + " (result " + std::to_string(result) + ")");
     return 1;

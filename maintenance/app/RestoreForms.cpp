@@ -102,7 +102,7 @@ RestoreWarningForm::RestoreWarningForm()
 
 RestoreForm::RestoreForm(ProgramFolder folder) : DriveArchiveForm("Form1", std::move(folder), kLayout) {}
 
-int RestoreForm::extract(const fs::path& staging, platform::errors::RunTimeError& tempFolderFailure) {
+int RestoreForm::extract(const fs::path& staging, platform::errors::RunTimeError& tempFolderFailure, std::string& why) {
   const std::string drive = DISCO->text().toStdString();
   auto reader = std::make_shared<zc::ArchiveReader>();
   ArchiveProgress progress(MajorStatus, MinorStatus,
@@ -123,6 +123,7 @@ int RestoreForm::extract(const fs::path& staging, platform::errors::RunTimeError
   if (result == zc::kTempWriteFailed)
     tempFolderFailure = {reader->TempFolderError().number,
                          reader->TempFolder().string() + ": " + reader->TempFolderError().description};
+  why = reader->WhyFailed();
   return result;
 }
 
@@ -132,7 +133,8 @@ void RestoreForm::run() {
   fs::remove_all(staging, ignored);
   fs::create_directories(staging, ignored);
   platform::errors::RunTimeError tempFolderFailure;
-  const int result = extract(staging, tempFolderFailure);
+  std::string why;
+  const int result = extract(staging, tempFolderFailure, why);
   std::string error;
   // The files lie in the staging folder under the program folder's stored path.
   const std::string stored = folder().windows.size() > 3 ? folder().windows.substr(3) : std::string();
@@ -146,7 +148,7 @@ void RestoreForm::run() {
     return;
   }
   if (result != zc::kSuccess) {
-    showResultError(result, kTitle);
+    showResultError(result, kTitle, why);
     return;
   }
   if (!placed) {

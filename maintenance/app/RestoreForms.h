@@ -39,8 +39,10 @@ class RestoreForm : public DriveArchiveForm {
 
  private:
   // The unzip control's result; a temp folder that took no more fills
-  // `tempFolderFailure`, naming the folder.
-  int extract(const std::filesystem::path& staging, platform::errors::RunTimeError& tempFolderFailure);
+  // `tempFolderFailure`, naming the folder; `why` gets what the control says
+  // of another failure.
+  int extract(const std::filesystem::path& staging, platform::errors::RunTimeError& tempFolderFailure,
+              std::string& why);
 };
 
 }  // namespace maintenance

@@ -1,13 +1,11 @@
 #include "maintenance/app/SalesDumpForm.h"
 
-#include "maintenance/app/ArchiveProgress.h"
-#include "maintenance/app/CommittedCopies.h"
 #include "maintenance/app/FormLook.h"
+#include "maintenance/app/WriterRun.h"
 #include "maintenance/core/SalesExport.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
-#include "platform/zipctl/ArchiveControls.h"
 #include "platform/zipctl/ArchiveResult.h"
 
 namespace maintenance {
@@ -55,19 +53,8 @@ int SalesDumpForm::run(const std::string& commandLine) {
                pf::vbOKOnly, kTitle);
     return 1;
   }
-  auto writer = std::make_shared<zc::ArchiveWriter>();
-  writer->setStandIns(database.standIns());
-  ArchiveProgress progress(MajorStatus, nullptr);
-  writer->Events().advise(&progress);
-  const auto zip = zc::makeArchiveWriterObject(writer);
-  progress.start(*zip);
-  zc::putById(*zip, zc::ArchiveWriter::kIdArchivePath, folder_.windows + "\\" + kOutbox + "\\" + commandLine);
-  zc::putById(*zip, zc::ArchiveWriter::kIdOptions, int32_t{0});
-  zc::putById(*zip, zc::ArchiveWriter::kIdItemList, itemList);
-  progress.clearOverall();
-  zc::putById(*zip, zc::ArchiveWriter::kIdAction, zc::ArchiveWriter::kActionAdd);
-  writer->Events().unadvise(&progress);
-  const int result = zc::getById(*zip, zc::ArchiveWriter::kIdResult).toLong();
+  const int result =
+      runWriter({folder_.windows + "\\" + kOutbox + "\\" + commandLine, 0, itemList, MajorStatus}, database).result;
   if (result == zc::kSuccess) return 0;
   pf::msgBox("Ha ocurrido un error nº " + std::to_string(result), pf::vbOKOnly, kTitle);
   return 1;

@@ -1,7 +1,8 @@
 #pragma once
 // The program folder of the maintenance tools, in both forms: where it is on
 // Linux, and its Windows spelling ("C:\TPV") from the dosdevices drive that
-// holds it, as Wine names a Unix path. The backup entries and the restore
+// holds it, as Wine names a Unix path; on drive C: whenever c: leads to it,
+// whatever other letters lead there too (t: -> C:\TPV). The backup entries and the restore
 // pattern are built from the Windows form, so a folder that no drive
 // holds cannot be backed up or restored.
 #include <filesystem>

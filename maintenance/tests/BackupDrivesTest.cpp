@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QStyle>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "maintenance/app/BackupForm.h"
@@ -16,10 +22,20 @@ using namespace maintenance_test;
 
 namespace {
 
-// What the disk prompt adds, after the folder, for a drive that holds no disk.
-constexpr const char* kNoDisk =
-    ", a la que lleva la unidad, no tiene ningún disco montado; una unidad que sea una carpeta se nombra en "
-    "TW_FOLDER_DRIVES.";
+// BACKUP's prompt for disk 1 in drive A: (typed as `typed`), whose folder
+// holds no disk: a drive that may be a folder of this computer, or one whose
+// folder is where removable disks are mounted.
+enum class Empty { MayBeAFolder, WhereDisksAreMounted };
+std::string noDiskPrompt(const fs::path& folder, Empty empty = Empty::MayBeAFolder, const std::string& typed = "A:") {
+  return "Copia de seguridad: Introduzca disco 1 en la unidad " + typed +
+         ". No hay ningún disco en la unidad: introdúzcalo y pulse Aceptar (en la carpeta " + folder.string() +
+         ", a la que lleva la unidad, no hay ningún disco montado). " +
+         (empty == Empty::MayBeAFolder
+              ? "Si la unidad es una carpeta de este ordenador y no un disco, quien instaló la caja debe nombrarla en "
+                "TW_FOLDER_DRIVES."
+              : "En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este ordenador, "
+                "aunque TW_FOLDER_DRIVES nombre la unidad.");
+}
 
 class BackupDrives : public testing::Test {
  protected:
@@ -33,6 +49,12 @@ class BackupDrives : public testing::Test {
     form.loadWindow();
     form.Ejecuta->click();
     return form.ended();
+  }
+
+  // Every file of the backup set in the program folder holds the set's bytes.
+  void expectTheSetInPlace() const {
+    const auto now = PointOfSale::files(pos.folder());
+    for (const auto& [name, bytes] : set) EXPECT_TRUE(now.at(name) == bytes) << name;
   }
 
   static std::vector<std::string> texts(const Boxes& boxes) {
@@ -80,6 +102,20 @@ class BackupDrives : public testing::Test {
     return form.ended();
   }
 
+  // One unshown BACKUP run, a disk asked for not given: its boxes and its
+  // end appended to `told`, and whether `folder` took a file.
+  void backUpTelling(const fs::path& told, const fs::path& folder) {
+    std::ofstream shown(told, std::ios::app);
+    {
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        shown << box.title << ": " << box.prompt << "\n" << std::flush;
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      shown << (backUpUnshown() ? "ended" : "not ended");
+    }
+    shown << (fs::is_empty(folder) ? ", nothing written\n" : ", written\n");
+  }
+
   zipctl_test::FolderDrive noFolderDrives{nullptr};
   PointOfSale pos;
   std::map<std::string, std::string> set;
@@ -111,8 +147,7 @@ TEST_F(BackupDrives, TheProgramFoldersDriveIsAFolderThatTakesTheCopyAndGivesItBa
       ASSERT_TRUE(run<maintenance::RestoreForm>(typed));
       EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
     }
-    const auto now = PointOfSale::files(pos.folder());
-    for (const auto& [name, bytes] : set) EXPECT_TRUE(now.at(name) == bytes) << name;
+    expectTheSetInPlace();
   }
 }
 
@@ -126,8 +161,7 @@ TEST_F(BackupDrives, AFolderOfTheSystemDiskIsAskedForWithWhyTillTheSettingNamesI
   const fs::path folder = pos.env.root() / "backups";
   fs::create_directories(folder);
   pos.env.mapDevice("a:", folder);
-  const std::string asked =
-      "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + folder.string() + kNoDisk;
+  const std::string asked = noDiskPrompt(folder);
   struct Case {
     const char* drives;  // TW_FOLDER_DRIVES; null: not set
     std::string prompt;  // the disk prompt, shown twice before Cancel; empty: the copy taken
@@ -205,8 +239,7 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnceTheSettingNamesItsDrive) {
   if (child == testsupport::kChildNotSetUp)
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
   EXPECT_EQ(child, kNamed | kSystemDisksCopyKept | kSticksCopyKept);
-  const std::string asked =
-      "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + folder.string() + kNoDisk + "\n";
+  const std::string asked = noDiskPrompt(folder) + "\n";
   const std::string cancelled = "Copia de seguridad: Ha ocurrido un error nº 5\n";
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
             asked + cancelled + asked + cancelled + asked + cancelled + "Copia de seguridad: Copia concluida\n");
@@ -237,6 +270,408 @@ TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
   EXPECT_EQ(child, 0) << "1: the copy ended the program; 2: it was written on the partition";
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
-            "Copia de seguridad: Introduzca disco 1 en la unidad A:. La carpeta " + mountPoint.string() + kNoDisk +
-                "\nCopia de seguridad: Ha ocurrido un error nº 5\n");
+            noDiskPrompt(mountPoint) + "\nCopia de seguridad: Ha ocurrido un error nº 5\n");
+}
+
+// The hard disk that holds the program folder is a folder under every letter
+// that leads into it, whatever the order of their names: a letter of the
+// program folder itself (a habit of Windows tills), or a second one of drive
+// C's folder that sorts before c: or after it. C:\COPIAS typed takes the
+// copy with no disk asked for, for the till's user and for another, and
+// RESTORE reads it back. The programs name their folder C:\TPV all the same.
+TEST_F(BackupDrives, TheProgramFoldersDiskIsAFolderUnderEveryLetterThatLeadsIntoIt) {
+  const fs::path copies = pos.env.driveC() / "COPIAS";
+  fs::create_directories(copies);
+  openToAnotherUser();
+  fs::permissions(copies, fs::perms::all);
+  const fs::path told = pos.env.writeFile("boxes.txt", "");
+  fs::permissions(told, fs::perms::all);
+  pos.write("UNIDAD.BCK", "C:\\COPIAS\r\n");
+  const struct {
+    const char* letter;
+    fs::path folder;
+  } cases[] = {{"t:", pos.folder()}, {"a:", pos.env.driveC()}, {"b:", pos.env.driveC()}, {"d:", pos.env.driveC()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.letter);
+    pos.env.mapDevice(c.letter, c.folder);
+    // The programs name their folder on drive C:, where RESTORE puts it back.
+    std::string error;
+    const auto named = maintenance::findProgramFolder(error);
+    EXPECT_TRUE(named && named->windows == pos.programFolder().windows) << (named ? named->windows : error);
+    {
+      Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      EXPECT_TRUE(run<maintenance::BackupForm>("C:\\COPIAS"));
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
+    }
+    EXPECT_TRUE(storedIn(copies / "COPIA.ZIP") == set) << "the whole set";
+    pos.write("PXDatos.MDB", "damaged");
+    {
+      Boxes boxes;
+      EXPECT_TRUE(run<maintenance::RestoreForm>("C:\\COPIAS"));
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: Restauración concluida"});
+    }
+    EXPECT_TRUE(PointOfSale::files(pos.folder()).at("PXDatos.MDB") == set.at("PXDatos.MDB"));
+    fs::remove(copies / "COPIA.ZIP");
+    std::ofstream(told, std::ios::trunc).close();
+    ASSERT_EQ(testsupport::asOrdinaryUser([&] {
+                backUpTelling(told, copies);
+                return 0;
+              }),
+              0);
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), "Copia de seguridad: Copia concluida\nended, written\n")
+        << "another user";
+    EXPECT_TRUE(storedIn(copies / "COPIA.ZIP") == set) << "the whole set, by another user";
+    fs::remove(copies / "COPIA.ZIP");
+    fs::remove(pos.env.dosDevices() / c.letter);
+  }
+}
+
+// A drive whose folder is where removable disks are mounted is no folder
+// while none is mounted there, whatever TW_FOLDER_DRIVES says: a folder
+// under /media that lies on the file system holding /media, or an empty
+// mount point that /etc/fstab lists, or a folder below either, is asked for
+// with the reason and takes nothing. A plain folder that the setting names
+// still takes the copy. /media and /etc/fstab are the test's own in a
+// mount namespace of the child; the till's user and another run BACKUP.
+TEST_F(BackupDrives, WhereRemovableDisksAreMountedNoCopyIsTakenWithoutADiskWhateverTheSetting) {
+  const fs::path media = pos.env.root() / "media";
+  const fs::path listed = pos.env.root() / "stick";
+  const fs::path fstab = pos.env.writeFile("fstab", "LABEL=TPV " + listed.string() + " vfat noauto,user 0 0\n");
+  const fs::path told = driveAForAnotherUser(media);
+  fs::create_directories(media);
+  const bool root = ::geteuid() == 0;
+  const struct {
+    fs::path folder;  // as the drive's link names it
+    fs::path holds;   // where its files land
+    bool taken;
+  } cases[] = {
+      {"/media/usb0", media / "usb0", false},
+      {"/media/usb0/COPIAS", media / "usb0" / "COPIAS", false},
+      {listed, listed, false},
+      {listed / "COPIAS", listed / "COPIAS", false},
+      {pos.env.root() / "backups", pos.env.root() / "backups", true},
+  };
+  zipctl_test::FolderDrive named("A:");
+  const int child = testsupport::inOwnMountNamespace([&] {
+    if (::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
+      return testsupport::kChildNotSetUp;
+    for (const auto& c : cases) {
+      fs::create_directories(c.holds);
+      for (fs::path open = c.holds; open != pos.env.root(); open = open.parent_path())
+        fs::permissions(open, fs::perms::all);
+      pos.env.mapDevice("a:", c.folder);
+      backUpTelling(told, c.holds);
+      fs::remove_all(c.holds);
+      if (!root) continue;
+      fs::create_directories(c.holds);
+      fs::permissions(c.holds, fs::perms::all);
+      testsupport::asOrdinaryUser([&] {
+        backUpTelling(told, c.holds);
+        return 0;
+      });
+      fs::remove_all(c.holds);
+    }
+    return 0;
+  });
+  if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
+  ASSERT_EQ(child, 0);
+  std::string expected;
+  for (const auto& c : cases) {
+    const std::string run = c.taken
+                                ? "Copia de seguridad: Copia concluida\nended, written\n"
+                                : noDiskPrompt(c.folder, Empty::WhereDisksAreMounted) +
+                                      "\nCopia de seguridad: Ha ocurrido un error nº 5\nnot ended, nothing written\n";
+    expected += root ? run + run : run;
+  }
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+}
+
+// RESTORE reads a copy only from a disk in the drive: where removable disks
+// are mounted and none is, a set lying on the hard disk under the empty
+// mount point (left there by hand, or by a copy of an older version) is not
+// the stick's, whatever TW_FOLDER_DRIVES says. The disk is asked for, saying
+// why, and Cancel keeps the databases as they are; so is a folder of the
+// hard disk till the setting names its drive, as for BACKUP. As root and as
+// a normal user.
+TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADiskWhateverTheSetting) {
+  const fs::path media = pos.env.root() / "media";
+  const fs::path listed = pos.env.root() / "stick";
+  const fs::path fstab = pos.env.writeFile("fstab", "LABEL=TPV " + listed.string() + " vfat noauto,user 0 0\n");
+  const fs::path told = driveAForAnotherUser(media);
+  fs::create_directories(media);
+  const bool root = ::geteuid() == 0;
+  const struct {
+    fs::path folder;  // as the drive's link names it
+    fs::path holds;   // where last week's set lies
+    const char* named;
+    Empty empty;  // why the drive holds no disk
+    bool read;
+  } cases[] = {
+      {"/media/usb0", media / "usb0", "A:", Empty::WhereDisksAreMounted, false},
+      {"/media/usb0", media / "usb0", nullptr, Empty::WhereDisksAreMounted, false},
+      {"/media/usb0/COPIAS", media / "usb0" / "COPIAS", "A:", Empty::WhereDisksAreMounted, false},
+      {listed, listed, "A:", Empty::WhereDisksAreMounted, false},
+      {pos.env.root() / "backups", pos.env.root() / "backups", nullptr, Empty::MayBeAFolder, false},
+      {pos.env.root() / "backups", pos.env.root() / "backups", "A:", Empty::MayBeAFolder, true},
+  };
+  const auto restoreTelling = [&] {
+    // Whoever ran last left the file as its own.
+    fs::remove(pos.folder() / "PXDatos.MDB");
+    fs::permissions(pos.write("PXDatos.MDB", "this week"), fs::perms::all);
+    std::ofstream shown(told, std::ios::app);
+    {
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        shown << box.title << ": " << box.prompt << "\n" << std::flush;
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      maintenance::RestoreForm form(pos.programFolder());
+      form.loadWindow();
+      form.Ejecuta->click();
+    }
+    shown << testsupport::TestEnvironment::readFile(pos.folder() / "PXDatos.MDB") << "\n";
+    return 0;
+  };
+  const int child = testsupport::inOwnMountNamespace([&] {
+    if (::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
+      return testsupport::kChildNotSetUp;
+    for (const auto& c : cases) {
+      zipctl_test::FolderDrive named(c.named);
+      fs::create_directories(c.holds);
+      zipctl_test::writeArchive(c.holds / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
+      for (fs::path open = c.holds / "COPIA.ZIP"; open != pos.env.root(); open = open.parent_path())
+        fs::permissions(open, fs::perms::all);
+      pos.env.mapDevice("a:", c.folder);
+      restoreTelling();
+      if (root) testsupport::asOrdinaryUser(restoreTelling);
+      fs::remove_all(c.holds);
+    }
+    return 0;
+  });
+  if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
+  ASSERT_EQ(child, 0);
+  std::string expected;
+  for (const auto& c : cases) {
+    // Why BACKUP's box asks for the disk, said the same way.
+    const std::string backupBox = noDiskPrompt(c.folder, c.empty);
+    const std::string why = backupBox.substr(backupBox.find("No hay"));
+    const std::string run =
+        c.read ? "Restauración de copia: Restauración concluida\nlast week\n"
+               : "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. " + why +
+                     "\nRestauración de copia: Ha ocurrido un error nº 6. " + why + "\nthis week\n";
+    expected += root ? run + run : run;
+  }
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+}
+
+// The program folder's drive is the hard disk, one disk only: a copy that
+// does not fit there, on a nearly full disk or in the size TW_VOLUME_SIZE
+// gives a disk, is told as a full folder, naming it, and never asks for a
+// second disk in the same folder; last week's copy stays there. A drive
+// named as a folder may have its link or stick swapped: it asks for the
+// next disk, and again, saying that the full one is still there, till
+// Cancel keeps last week's copy. As a normal user, C:\COPIAS and the named
+// drive's folder loop-mounted ext4 disks nearly full.
+TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCopy) {
+  const fs::path copies = pos.env.driveC() / "COPIAS";
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(300000, 21));
+  set = pos.fill();
+  const fs::path backups = pos.env.root() / "backups";
+  const fs::path told = driveAForAnotherUser(backups);
+  const std::string noSecondDisk = " y una carpeta no admite un segundo disco.\n";
+  const std::string full = ": Disco lleno. La copia no cabe entera en esa carpeta,";
+  const std::string failed = "Copia de seguridad: Ha ocurrido un error nº 4. ";
+  const std::string stillIn =
+      "Copia de seguridad: Introduzca disco 2 en la unidad A:. En la unidad sigue el disco 1 "
+      "de esta copia, ya lleno (carpeta " +
+      backups.string() +
+      "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no "
+      "admite un segundo disco: pulse Cancelar y la copia anterior quedará como estaba.\n";
+  const struct {
+    const char* typed;
+    const char* volume;        // TW_VOLUME_SIZE
+    const char* folderDrives;  // TW_FOLDER_DRIVES
+    fs::path folder;           // where the copy goes
+    std::string shown;         // the boxes
+  } cases[] = {
+      {"C:\\COPIAS", nullptr, nullptr, copies, failed + copies.string() + full + noSecondDisk},
+      {"C:\\COPIAS\\SEMANA", nullptr, nullptr, copies / "SEMANA",
+       failed + (copies / "SEMANA").string() + full + noSecondDisk},
+      {"C:\\COPIAS", "40000", nullptr, copies,
+       failed + copies.string() + ": la copia no cabe en los 40000 bytes que TW_VOLUME_SIZE da a cada disco," +
+           noSecondDisk},
+      {"A:", nullptr, "A:", backups,
+       "Copia de seguridad: Introduzca disco 2 en la unidad A:\n" + stillIn +
+           "Copia de seguridad: Ha ocurrido un error nº 5\n"},
+  };
+  // The child's result: a bit for each run that ended the program, and one
+  // for each folder left with last week's copy alone.
+  const int child = testsupport::onLoopDisks({copies, backups}, 1 << 20, "ext4", [&] {
+    std::ofstream shown(told, std::ios::trunc);
+    // A disk asked for again is not given (nor the tenth box).
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+      shown << box.title << ": " << box.prompt << "\n";
+      return int(box.prompt.find("sigue el disco") != std::string::npos || call >= 10 ? pf::vbCancel : pf::vbOK);
+    });
+    std::vector<std::string> lastWeeks;
+    for (const auto& c : cases) {
+      fs::create_directories(c.folder);
+      zipctl_test::writeArchive(c.folder / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
+      lastWeeks.push_back(testsupport::TestEnvironment::readFile(c.folder / "COPIA.ZIP"));
+    }
+    for (const fs::path& disk : {copies, backups}) zipctl_test::leaveFree(disk, 64 << 10);
+    int result = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto& c = cases[i];
+      zipctl_test::FolderDrive drives(c.folderDrives);
+      const Variables volume(
+          {{platform::zipctl::kVolumeSizeVariable, c.volume ? std::optional<std::string>(c.volume) : std::nullopt}});
+      pos.write("UNIDAD.BCK", std::string(c.typed) + "\r\n");
+      shown << "-- " << c.typed << "\n";
+      if (backUpUnshown()) result |= 1 << (2 * i);
+      if (testsupport::TestEnvironment::readFile(c.folder / "COPIA.ZIP") == lastWeeks[i] &&
+          !fs::exists(platform::zipctl::RemovableMedium::partName(c.folder / "COPIA.ZIP")))
+        result |= 2 << (2 * i);
+    }
+    return result;
+  });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+  EXPECT_EQ(child, 2 | 8 | 32 | 128) << "odd bits: a copy ended the program; even: last week's copy not kept";
+  std::string expected;
+  for (const auto& c : cases) expected += std::string("-- ") + c.typed + "\n" + c.shown;
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+  EXPECT_TRUE(eventRows(pos.folder()).empty());
+}
+
+// RESTORE from a folder of the program folder's drive that holds no copy,
+// or a file that is no archive, says so at once: that drive has no other
+// disk to put in.
+TEST_F(BackupDrives, RestoreFromAFolderWithoutACopySaysSoWithoutAskingForADisk) {
+  const fs::path copies = pos.env.driveC() / "COPIAS";
+  const auto noCopy = [](const fs::path& folder) {
+    return "Ha ocurrido un error nº 6. En la carpeta " + folder.string() + " no hay ninguna copia: falta COPIA.ZIP.";
+  };
+  const auto notACopy = [](const fs::path& folder) {
+    return "Ha ocurrido un error nº 7. " + (folder / "COPIA.ZIP").string() +
+           " no es una copia de seguridad, o está dañada.";
+  };
+  const struct {
+    const char* what;
+    const char* held;  // COPIA.ZIP's bytes; null: no folder, empty: an empty folder
+    std::string shown;
+  } cases[] = {
+      {"a folder not there", nullptr, noCopy(copies)},
+      {"an empty folder", "", noCopy(copies)},
+      {"a text", "not an archive", notACopy(copies)},
+      {"a zip cut short", "PK\x03\x04 cut", notACopy(copies)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(copies);
+    if (c.held) fs::create_directories(copies);
+    if (c.held && *c.held) pos.env.writeFile("drive_c/COPIAS/COPIA.ZIP", c.held);
+    Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    EXPECT_FALSE(run<maintenance::RestoreForm>("C:\\COPIAS"));
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Restauración de copia: " + c.shown});
+    expectTheSetInPlace();
+  }
+}
+
+// A drive named as a folder may have its link or its stick swapped: RESTORE
+// asks for the last disk when the folder holds no copy, or a file that is
+// not the last disk of one, saying which, and Cancel says it again.
+TEST_F(BackupDrives, RestoreFromANamedFolderWithoutACopyAsksForTheLastDiskSayingWhy) {
+  const fs::path backups = pos.env.root() / "backups";
+  fs::create_directories(backups);
+  pos.env.mapDevice("a:", backups);
+  zipctl_test::FolderDrive drives("A:");
+  const std::string asked =
+      "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. ";
+  const struct {
+    const char* held;  // COPIA.ZIP's bytes; null: none
+    std::string why;
+    int result;
+  } cases[] = {
+      {nullptr, "En la carpeta " + backups.string() + " no hay ninguna copia: falta COPIA.ZIP.", 6},
+      {"not an archive", (backups / "COPIA.ZIP").string() + " no es el último disco de una copia de seguridad.", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove(backups / "COPIA.ZIP");
+    if (c.held) pos.env.writeFile("backups/COPIA.ZIP", c.held);
+    Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    EXPECT_FALSE(run<maintenance::RestoreForm>("A:"));
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{asked + c.why, "Restauración de copia: Ha ocurrido un error nº " +
+                                                                         std::to_string(c.result) + ". " + c.why}));
+  }
+}
+
+// A folder of the program folder's drive that is not there yet is made for
+// the copy, and only there: a removable drive's empty mount point takes
+// nothing.
+TEST_F(BackupDrives, AFolderOfTheProgramFoldersDriveIsMadeForTheCopyButNeverOnAnEmptyMountPoint) {
+  const fs::path mountPoint = pos.env.root() / "usb0";
+  fs::create_directories(mountPoint);
+  const struct {
+    const char* typed;
+    fs::path folder;  // where the copy goes
+  } made[] = {
+      {"C:\\COPIAS", pos.env.driveC() / "COPIAS"},
+      {"C:\\COPIAS\\SEMANA", pos.env.driveC() / "COPIAS" / "SEMANA"},
+  };
+  for (const auto& c : made) {
+    SCOPED_TRACE(c.typed);
+    fs::remove_all(pos.env.driveC() / "COPIAS");
+    Boxes boxes;
+    EXPECT_TRUE(run<maintenance::BackupForm>(c.typed));
+    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
+    EXPECT_TRUE(storedIn(c.folder / "COPIA.ZIP") == set) << "the whole set";
+  }
+  pos.env.mapDevice("a:", mountPoint);
+  Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+    return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+  });
+  EXPECT_FALSE(run<maintenance::BackupForm>("A:\\COPIAS"));
+  EXPECT_EQ(texts(boxes), (std::vector<std::string>{noDiskPrompt(mountPoint, Empty::MayBeAFolder, "A:\\COPIAS"),
+                                                    "Copia de seguridad: Ha ocurrido un error nº 5"}));
+  EXPECT_TRUE(fs::is_empty(mountPoint));
+}
+
+// The drive box shows the drive typed whole, a folder drive's path too: it
+// keeps its place and widens to the right for a longer text, within the
+// window.
+TEST_F(BackupDrives, TheDriveBoxShowsAFolderDriveWhole) {
+  const auto check = [&](auto& form, const std::string& typed, const char* name) {
+    pos.write("UNIDAD.BCK", typed + "\r\n");
+    form.loadWindow();
+    form.show();
+    const QLineEdit& box = *form.DISCO;
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    // What a line edit keeps for its text: its width less the frame and a margin of 2 pixels each side.
+    EXPECT_LE(box.fontMetrics().horizontalAdvance(box.text()), box.width() - 2 * frame - 4) << typed;
+    EXPECT_LE(box.geometry().right(), form.width()) << typed;
+    picture(form, std::string(name) + "-drive-" + (typed.size() > 2 ? "folder" : "letter"));
+    return box.geometry();
+  };
+  for (const std::string typed : {"A:", "C:\\COPIAS", "C:\\COPIAS\\SEMANA"}) {
+    maintenance::BackupForm backup(pos.programFolder());
+    const QRect backupBox = check(backup, typed, "backup");
+    maintenance::RestoreForm restore(pos.programFolder());
+    const QRect restoreBox = check(restore, typed, "restore");
+    // Its place, and for a drive letter its size, as the window gives them.
+    EXPECT_EQ(backupBox.topLeft(), QPoint(437, 223));
+    EXPECT_EQ(restoreBox.topLeft(), QPoint(503, 219));
+    if (typed == "A:") {
+      EXPECT_EQ(backupBox.size(), QSize(57, 29));
+      EXPECT_EQ(restoreBox.size(), QSize(73, 30));
+    }
+  }
 }

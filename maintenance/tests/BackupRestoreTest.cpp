@@ -64,6 +64,12 @@ class BackupRestore : public testing::Test {
   bool backup(const std::string& pictureName = {}) { return runForm<maintenance::BackupForm>(pictureName); }
   bool restore(const std::string& pictureName = {}) { return runForm<maintenance::RestoreForm>(pictureName); }
 
+  // RESTORE's box asking for the last disk while `inDrive` holds another.
+  static std::string lastDiskPrompt(const fs::path& inDrive) {
+    return "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. " +
+           (inDrive / "COPIA.ZIP").string() + " no es el último disco de una copia de seguridad.";
+  }
+
   std::vector<std::string> texts(const Boxes& boxes) const {
     std::vector<std::string> shown;
     for (const auto& box : boxes.shown) shown.push_back(box.title + ": " + box.prompt);
@@ -164,8 +170,7 @@ TEST_F(BackupRestore, SpannedBackupAsksForEachDiskAndRestoreReadsThemBack) {
       return int(pf::vbOK);
     });
     ASSERT_TRUE(restore());
-    std::vector<std::string> expected{
-        "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:"};
+    std::vector<std::string> expected{lastDiskPrompt(media.front())};
     for (size_t d = 1; d < media.size(); ++d)
       expected.push_back("Restauración de copia: Introduzca el disco " + std::to_string(d) + " de " +
                          std::to_string(media.size()) + " en la unidad A:");
@@ -211,27 +216,63 @@ TEST_F(BackupRestore, ATempFolderThatIsNotThereIsNamedBeforeAnyDiskIsWritten) {
 }
 
 // A disk size set below what a segment must begin with can make no set: it
-// is refused before any disk is asked for, and the disk in the drive keeps
-// last week's copy.
-TEST_F(BackupRestore, ADiskSizeTooSmallForASegmentIsRefusedBeforeAnyDiskIsAskedFor) {
-  const std::pair<const char*, size_t> sizes[] = {
-      {"below the spanning signature", 3},
-      {"the signature and no header", 4},
-      {"below the first file's header", 40},
-  };
-  for (const auto& [what, size] : sizes) {
-    SCOPED_TRACE(what);
+// is refused before any disk is asked for, naming the setting and the least
+// size the copy takes, and the disk in the drive keeps last week's copy. A
+// size that is no number of bytes is refused the same way, not taken as
+// unset. The least size told is the least: one byte less is refused, and
+// that size makes a set that RESTORE reads back.
+TEST_F(BackupRestore, ADiskSizeTooSmallOrUnreadableIsRefusedByNameBeforeAnyDiskIsAskedFor) {
+  const auto refuse = [&](const std::string& setting) {
     pos.env.writeFile("disk1/COPIA.ZIP", "last week's backup");
-    VolumeSize volume(size);
+    const Variables volume({{platform::zipctl::kVolumeSizeVariable, setting}});
     // A disk asked for is not given, so that a copy that asks ends.
     Boxes boxes([](const pf::MessageBoxRequest& box, int) {
       return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
     });
     EXPECT_FALSE(backup());
-    EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Ha ocurrido un error nº 10"});
-    EXPECT_EQ(PointOfSale::files(disk(1)), (std::map<std::string, std::string>{{"COPIA.ZIP", "last week's backup"}}));
+    EXPECT_TRUE(PointOfSale::files(disk(1)) ==
+                (std::map<std::string, std::string>{{"COPIA.ZIP", "last week's backup"}}))
+        << "last week's copy kept";
     EXPECT_TRUE(eventRows(pos.folder()).empty());
+    return texts(boxes);
+  };
+  const std::string unreadable =
+      "Copia de seguridad: Ha ocurrido un error nº 2. TW_VOLUME_SIZE ha de ser un número "
+      "entero de bytes, no \"";
+  for (const std::string setting : {"1k", "-5", "1.5e6", " 40000", "99999999999999999999999"}) {
+    SCOPED_TRACE(setting);
+    EXPECT_EQ(refuse(setting), std::vector<std::string>{unreadable + setting + "\"."});
   }
+  // The least size, read off the refusal of the smallest one.
+  const std::string told = "Copia de seguridad: Ha ocurrido un error nº 10. TW_VOLUME_SIZE da ";
+  const std::vector<std::string> first = refuse("3");
+  ASSERT_EQ(first.size(), 1u);
+  const std::string needs = " bytes a cada disco, y esta copia necesita discos de al menos ";
+  ASSERT_TRUE(first[0].starts_with(told + "3" + needs)) << first[0];
+  const size_t least = std::stoul(first[0].substr((told + "3" + needs).size()));
+  EXPECT_EQ(first[0], told + "3" + needs + std::to_string(least) + " bytes.");
+  for (const size_t size : {size_t{4}, size_t{40}, least - 1}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(refuse(std::to_string(size)),
+              std::vector<std::string>{told + std::to_string(size) + needs + std::to_string(least) + " bytes."});
+  }
+  VolumeSize volume(least);
+  std::vector<fs::path> media{disk(1)};
+  {
+    Boxes boxes(nextDiskForEachPrompt(media));
+    const bool ended = backup();
+    ASSERT_TRUE(ended) << testing::PrintToString(texts(boxes));
+    EXPECT_GE(media.size(), 3u);
+  }
+  pos.env.mapDevice("a:", media.front());
+  pos.write("PXDatos.MDB", "damaged");
+  Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+    if (box.prompt.starts_with("Introduzca"))
+      pos.env.mapDevice("a:", call == 1 ? media.back() : media[static_cast<size_t>(call - 2)]);
+    return int(pf::vbOK);
+  });
+  ASSERT_TRUE(restore());
+  EXPECT_EQ(PointOfSale::files(pos.folder()).at("PXDatos.MDB"), set.at("PXDatos.MDB"));
 }
 
 // A disk that takes none of the copy (here every write to it fails as on a
@@ -457,8 +498,9 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
   } cases[] = {
       {"truncated archive",
        [&] { pos.env.writeFile("disk1/COPIA.ZIP", std::string("PK\x03\x04", 4) + std::string(500, 'x')); },
-       {"Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:",
-        "Restauración de copia: Ha ocurrido un error nº 7"}},
+       {lastDiskPrompt(disk(1)), "Restauración de copia: Ha ocurrido un error nº 7. " +
+                                     (disk(1) / "COPIA.ZIP").string() +
+                                     " no es el último disco de una copia de seguridad."}},
       {"entry leaving the folder",
        [&] {
          zipctl_test::writeArchive(disk(1) / "COPIA.ZIP",
@@ -763,8 +805,7 @@ TEST_F(BackupRestore, AFullTempFolderIsToldByNameAndTheCurrentFilesStay) {
     std::istringstream lines(testsupport::TestEnvironment::readFile(shown));
     for (std::string line; std::getline(lines, line);) texts.push_back(line);
     ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts.front(),
-              "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:");
+    EXPECT_EQ(texts.front(), lastDiskPrompt(disk(1)));
     const std::string told = *c.folder ? "75 (" + tempFolder.string() + ": Error de acceso a la ruta o el archivo)"
                                        : "61 (" + temp.string() + ": Disco lleno)";
     EXPECT_EQ(texts.back(), "Restauración de copia: Ha ocurrido un error " + told);
@@ -814,9 +855,8 @@ TEST_F(BackupRestore, ATempFolderThatMayNotBeWrittenIsToldByNameAndNotAsAFullDis
   if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
   EXPECT_EQ(child, 0) << "the window stays";
   EXPECT_EQ(testsupport::TestEnvironment::readFile(shown),
-            "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:\n"
-            "Restauración de copia: Ha ocurrido un error 75 (" +
-                temp.string() + ": Error de acceso a la ruta o el archivo)\n");
+            lastDiskPrompt(disk(1)) + "\nRestauración de copia: Ha ocurrido un error 75 (" + temp.string() +
+                ": Error de acceso a la ruta o el archivo)\n");
   EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
   EXPECT_EQ(eventRows(pos.folder()).size(), 1u) << "the backup's row alone";
 }

@@ -423,7 +423,7 @@ TEST(UnattendedTools, ATempFolderThatTakesNoCopyIsToldByNameAndWhy) {
       {"not this user's to write in", readOnly, "Permiso denegado"},
   };
   const CronTool tools[] = {
-      {"NightSave", {}, "NightSave: PXDatos.MDB: error 3000 Error del motor de base de datos '", "'\n", "COPIA002.ZIP"},
+      {"NightSave", {}, "NightSave: PXDatos.MDB: error 3000 ", "\n", "COPIA002.ZIP"},
       {"SalesDump",
        {"ventas.zip"},
        "SalesDump al cierre: Ha ocurrido un error nº 3000. ",

@@ -17,6 +17,10 @@ class ArchiveControl {
   void setMinorStatusFlag(bool on) { minorStatus_ = on; }
   int16_t Action() const { return action_; }
   int16_t Result() const { return result_; }
+  // After an action that failed: what failed and why, as a box says it
+  // after the result code ("/media/usb0: Permiso denegado."); empty when the
+  // control knows no more than its result.
+  const std::string& WhyFailed() const { return whyFailed_; }
 
   platform::automation::ConnectionPoint<ArchiveEvents>& Events() { return events_; }
 
@@ -28,6 +32,7 @@ class ArchiveControl {
  protected:
   int16_t action_ = 0;
   int16_t result_ = 0;
+  std::string whyFailed_;
   platform::automation::ConnectionPoint<ArchiveEvents> events_;
 
  private:

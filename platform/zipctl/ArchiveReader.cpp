@@ -17,8 +17,8 @@
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/ArchiveWriter.h"
 #include "platform/zipctl/ContentPrint.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/ItemList.h"
-#include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
 
@@ -117,13 +117,15 @@ bool isSafeEntryName(const std::string& name) {
   return true;
 }
 
-bool ArchiveReader::askForDisk(int32_t kind, int32_t disk, int32_t disks) {
+bool ArchiveReader::askForDisk(int32_t kind, int32_t disk, int32_t disks, const std::string& why) {
   if (quiet_) return false;
   std::string text = kind == kPromptDiskOfSet ? "Insert disk " + std::to_string(disk) + " of " + std::to_string(disks)
                                               : (disks == -1 ? std::string("Insert the last disk of the set")
                                                              : "Insert disk " + std::to_string(disk));
   std::string title = "Disk";
   events_.raise(&ArchiveEvents::DiskPrompt, kind, int32_t{0}, disk, disks, std::ref(text), std::ref(title), int32_t{0});
+  // Why the disk is asked for, after the handler's text.
+  if (!why.empty()) text += ". " + why;
   return forms::msgBox(text, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
 }
 
@@ -138,9 +140,31 @@ int ArchiveReader::tempFolderFailed(const fs::path& folder, int errnum) {
   return kTempWriteFailed;
 }
 
+int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
+  std::error_code error;
+  if (file.empty()) {
+    whyFailed_ = unquoted(archivePath_) + ": " + errors::mediumError(ENODEV).description + ".";
+    return kArchiveNotFound;
+  }
+  if (!fs::exists(file, error)) {
+    whyFailed_ = "En la carpeta " + file.parent_path().string() + " no hay ninguna copia: falta " +
+                 file.filename().string() + ".";
+    return kArchiveNotFound;
+  }
+  whyFailed_ = file.string() + (oneDisk ? " no es una copia de seguridad, o está dañada."
+                                        : " no es el último disco de una copia de seguridad.");
+  return kArchiveCorrupt;
+}
+
+int ArchiveReader::noMedium(const DriveMedium& drive) {
+  whyFailed_ = drive.noMediumText();
+  return kArchiveNotFound;
+}
+
 int ArchiveReader::run() {
   tempFolder_.clear();
   tempFolderError_ = {};
+  whyFailed_.clear();
   const std::string path = unquoted(archivePath_);
   const fs::path destination = resolveNow(unquoted(destination_));
   if (path.empty() || destination.empty()) return kBadArguments;
@@ -148,15 +172,24 @@ int ArchiveReader::run() {
   // The medium at the drive must hold the end of the archive; a set of
   // several disks is then gathered, first to last, into one file.
   StagingFolder staging;
-  fs::path single = resolveNow(path);
+  // A file is read only from a medium in the drive: with none, what lies
+  // under an empty mount point is the hard disk's, not the stick's.
+  DriveMedium drive(path);
+  DriveMedium::Look look = drive.look();
+  fs::path single = look.file;
   EndRecord end;
   std::error_code error;
   // A file without an end record is another disk of a set, or a damaged
-  // archive: the user is asked for the last disk, and giving up says which.
-  while (!fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
-    const bool there = fs::exists(single, error);
-    if (!askForDisk(kPromptDisk, 1, -1)) return there ? kArchiveCorrupt : kArchiveNotFound;
-    single = resolveNow(path);
+  // archive: the user is asked for the last disk, saying why, and giving up
+  // says which.
+  while (!look.medium || !fs::is_regular_file(single, error) || !readEndRecord(single, end)) {
+    // The program folder's drive is the one disk there is: no other can be put in.
+    if (look.programDisk) return noLastDisk(single, true);
+    const int missing = look.medium || single.empty() ? noLastDisk(single, false) : noMedium(drive);
+    if (!askForDisk(kPromptDisk, 1, -1, whyFailed_)) return missing;
+    whyFailed_.clear();
+    look = drive.look();
+    single = look.file;
   }
   if (end.disk > 0) {
     if (!staging) return tempFolderFailed(staging.tempFolder(), staging.failure());
@@ -174,9 +207,11 @@ int ArchiveReader::run() {
         // A medium that holds the end of a set, or a first disk without the
         // spanning signature, is the wrong disk: ask again.
         do {
-          if (!askForDisk(kPromptDiskOfSet, d, disks)) return kCancelled;
-          medium = resolveNow(path);
-        } while (!fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
+          const std::string why = look.medium ? std::string() : drive.noMediumText();
+          if (!askForDisk(kPromptDiskOfSet, d, disks, why)) return kCancelled;
+          look = drive.look();
+          medium = look.file;
+        } while (!look.medium || !fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
                  (d == 1 && !startsWithSpanning(medium)));
         if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segment))
           return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;

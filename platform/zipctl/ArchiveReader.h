@@ -5,13 +5,18 @@
 // path below it. Set the properties, then write the action; the write runs
 // the whole extraction and leaves an ArchiveResult in Result.
 //
-// A split archive on a removable drive is read from its media: when the
-// medium at the drive does not hold the end of the archive, the disk prompt
-// asks for the last disk; then for each other disk, in order, and again for
-// a disk already read (known by its bytes, ContentPrint.h). Its segments
-// are joined in a staging folder in the temp folder and read from there; a
-// write the temp folder refuses fails the action with kTempWriteFailed,
-// not with an error of the archive.
+// On the drive that holds the program folder (DriveMedium.h), the one
+// disk there is, the archive is the file there: a folder without it, or a
+// file there that is no archive, fails at once, and WhyFailed() says which.
+// A file is read only from a medium in the drive (DriveMedium.h): with none,
+// what lies under the drive's empty mount point is the hard disk's, so the
+// disk is asked for, saying why. A split archive on a removable drive is
+// read from its media: when the medium at the drive does not hold the end
+// of the archive, the disk prompt asks for the last disk, saying why; then for each other disk, in order,
+// and again for a disk already read (known by its bytes, ContentPrint.h).
+// Its segments are joined in a staging folder in the temp folder and read
+// from there; a write the temp folder refuses fails the action with
+// kTempWriteFailed, not with an error of the archive.
 //
 // No entry is written outside the destination: when any selected entry has
 // an absolute name, a drive, a ".." component or is a link, the action
@@ -26,6 +31,8 @@
 #include "platform/zipctl/ArchiveControl.h"
 
 namespace platform::zipctl {
+
+class DriveMedium;
 
 class ArchiveReader : public ArchiveControl {
  public:
@@ -66,7 +73,14 @@ class ArchiveReader : public ArchiveControl {
   int run();
   // The temp folder `folder` took no more: kTempWriteFailed, and why.
   int tempFolderFailed(const std::filesystem::path& folder, int errnum);
-  bool askForDisk(int32_t kind, int32_t disk, int32_t disks);
+  // The box asking for a disk; `why`, when given, after the handler's text.
+  bool askForDisk(int32_t kind, int32_t disk, int32_t disks, const std::string& why = {});
+  // No archive, or not its last disk, at `file`: the result, and why in
+  // WhyFailed(). `oneDisk`: the drive holds one disk only, so the file is no
+  // other disk of a set.
+  int noLastDisk(const std::filesystem::path& file, bool oneDisk);
+  // No medium in `drive`: the result, and why in WhyFailed().
+  int noMedium(const DriveMedium& drive);
 
   std::string archivePath_;
   std::string fileSpec_;

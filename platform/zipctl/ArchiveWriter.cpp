@@ -2,16 +2,21 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <functional>
 
+#include "platform/errors/RunTimeError.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/DriveMedium.h"
+#include "platform/zipctl/HeapReuse.h"
 #include "platform/zipctl/ItemList.h"
 #include "platform/zipctl/RemovableMedium.h"
+#include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
+#include "platform/zipctl/VolumeSize.h"
 
 namespace fs = std::filesystem;
 
@@ -109,6 +114,16 @@ std::pair<int32_t, std::string> diskRequest(int disk, RemovableMedium::Request r
 
 bool readable(const fs::path& file) { return std::ifstream(file, std::ios::binary).good(); }
 
+std::string whyItFailed(const RemovableMedium::Failure& failure, uint64_t volume) {
+  constexpr const char* kOneDisk = " y una carpeta no admite un segundo disco.";
+  if (failure.folder && failure.errnum == EFBIG)
+    return failure.place + ": la copia no cabe en los " + std::to_string(volume) + " bytes que " + kVolumeSizeVariable +
+           " da a cada disco," + kOneDisk;
+  std::string text = failure.place + ": " + errors::mediumError(failure.errnum).description + ".";
+  if (failure.folder) text += std::string(" La copia no cabe entera en esa carpeta,") + kOneDisk;
+  return text;
+}
+
 }  // namespace
 
 void ArchiveWriter::setAction(int16_t action) {
@@ -117,9 +132,9 @@ void ArchiveWriter::setAction(int16_t action) {
 }
 
 int ArchiveWriter::run() {
+  keepHeapForReuse();
   oldArchivesLost_.clear();
-  failedPlace_.clear();
-  failedPlaceError_ = {};
+  whyFailed_.clear();
   const std::string path = unquoted(archivePath_);
   if (path.empty()) return kBadArguments;
   std::vector<ListedFile> files = expandItemList(itemList_);
@@ -138,26 +153,41 @@ int ArchiveWriter::run() {
 
   // Spanned: the whole archive first goes to a staging file, then onto the
   // media one segment after the other.
+  const VolumeSize volume = volumeSize();
+  if (!volume.unreadable.empty()) {
+    whyFailed_ = volume.unreadable;
+    return kBadArguments;
+  }
   StagingFolder staging;
   if (!staging) return kArchiveWriteFailed;
   const fs::path whole = staging.path() / "archive.zip";
   ProgressState progress{*this, files, 0.5};
   if (const int r = writeZip(whole, files, progress)) return r;
+  // Disks of the size set that cannot take a record whole can make no set:
+  // told before any disk is asked for.
+  if (const uint64_t least = leastVolumeSize(whole); volume.bytes > 0 && volume.bytes < least) {
+    whyFailed_ = std::string(kVolumeSizeVariable) + " da " + std::to_string(volume.bytes) +
+                 " bytes a cada disco, y esta copia necesita discos de al menos " + std::to_string(least) + " bytes.";
+    return kVolumeTooSmall;
+  }
   RemovableMedium medium(
       path,
-      [&](int disk, RemovableMedium::Request request) {
+      [&](int disk, RemovableMedium::Request request, const std::string& why) {
         const auto [kind, text] = diskRequest(disk, request);
         std::string shown = text;
         std::string title = "Disk";
         events_.raise(&ArchiveEvents::DiskPrompt, kind, int32_t{0}, int32_t{disk}, int32_t{-1}, std::ref(shown),
                       std::ref(title), int32_t{0});
         // Why the disk is asked for again, after the handler's text.
-        if (request == RemovableMedium::Request::IntoAnEmptyDrive) shown += ". " + noMediumText(path);
+        if (!why.empty()) shown += ". " + why;
         return forms::msgBox(shown, forms::vbOKCancel | forms::vbExclamation, title) == forms::vbOK;
       },
       [] {
         return forms::msgBox(kOldCopyNotKept, forms::vbOKCancel | forms::vbExclamation, kOldCopyTitle) == forms::vbOK;
       });
+  std::error_code sizeError;
+  const uint64_t size = fs::file_size(whole, sizeError);
+  medium.setArchiveSize(sizeError ? 0 : size);
   // Once segments are on the media the copy runs to its end: a reply no
   // longer stops it.
   const std::string name = path.substr(path.find_last_of("\\/") + 1);
@@ -167,10 +197,8 @@ int ArchiveWriter::run() {
     overall(name, 50 + percent / 2);
   });
   oldArchivesLost_ = medium.oldArchivesLost();
-  if (result == kArchiveWriteFailed && !medium.failure().place.empty()) {
-    failedPlace_ = medium.failure().place;
-    failedPlaceError_ = errors::mediumError(medium.failure().errnum);
-  }
+  if (result == kArchiveWriteFailed && !medium.failure().place.empty())
+    whyFailed_ = whyItFailed(medium.failure(), volume.bytes);
   return result;
 }
 

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors/RunTimeError.h"
 #include "platform/zipctl/ArchiveControl.h"
 
 namespace platform::zipctl {
@@ -63,10 +62,11 @@ class ArchiveWriter : public ArchiveControl {
   // no longer hold the old archive their segment replaced.
   const std::vector<int>& oldArchivesLost() const { return oldArchivesLost_; }
 
-  // After kArchiveWriteFailed on the removable drive: the drive or folder
-  // that failed and why, as a run-time error; empty when nothing more is known.
-  const std::string& FailedPlace() const { return failedPlace_; }
-  const errors::RunTimeError& FailedPlaceError() const { return failedPlaceError_; }
+  // WhyFailed() tells, after a spanned copy: the drive or folder that failed
+  // and why (kArchiveWriteFailed; also the program folder's drive, which
+  // takes one disk only, that the copy does not fit), or the disk size set
+  // that is no number
+  // (kBadArguments) or too small for the archive's records (kVolumeTooSmall).
 
  private:
   int run();
@@ -76,8 +76,6 @@ class ArchiveWriter : public ArchiveControl {
   std::string itemList_;
   std::map<std::filesystem::path, std::filesystem::path> standIns_;
   std::vector<int> oldArchivesLost_;
-  std::string failedPlace_;
-  errors::RunTimeError failedPlaceError_;
 };
 
 }  // namespace platform::zipctl

@@ -1,9 +1,10 @@
 #include "platform/zipctl/ContentPrint.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -13,18 +14,23 @@ namespace platform::zipctl {
 std::optional<ContentPrint> printOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> hash(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!hash || EVP_DigestInit_ex(hash.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
   std::string buffer(1 << 20, '\0');
   uint64_t size = 0;
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto n = static_cast<size_t>(in.gcount());
-    hash.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)));
+    if (EVP_DigestUpdate(hash.get(), buffer.data(), n) != 1) return std::nullopt;
     size += n;
   }
   if (!in.eof()) return std::nullopt;
-  const QByteArray digest = hash.result();
-  return ContentPrint{size, std::string(digest.constData(), static_cast<size_t>(digest.size()))};
+  std::string digest(EVP_MAX_MD_SIZE, '\0');
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(hash.get(), reinterpret_cast<unsigned char*>(digest.data()), &length) != 1)
+    return std::nullopt;
+  digest.resize(length);
+  return ContentPrint{size, digest};
 }
 
 int matchingPrint(const fs::path& file, const std::vector<ContentPrint>& prints) {

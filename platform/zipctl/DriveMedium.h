@@ -1,34 +1,88 @@
 #pragma once
-// Whether a drive holds a medium: the one rule of which drives are folders
-// and which are removable drives that may stand empty.
+// The drive rule: what the drive of a Windows path resolves to, and whether
+// it holds a medium, the one rule of which drives are folders and which are
+// removable drives that may stand empty.
 //
-// A drive is the folder its link names (a: -> /media/usb0). It is a folder
-// of the hard disk, never a drive waiting for a disk, when it holds the
-// program folder (C: -> ~/drive_c for C:\TPV) or is named in the setting
-// TW_FOLDER_DRIVES: its letters, with or without their colons, set apart
-// by blanks, commas or semicolons ("A:", "A B", "A:,B:"). A path without a
-// drive letter or share names a folder, not a drive.
+// A drive is the folder its link names (a: -> /media/usb0). Its folder is
+// where removable disks are mounted when it is, or lies below, a mount
+// point that /etc/fstab lists or that had a file system mounted on it while
+// this copy looked, or a folder under /media, /run/media or /mnt. Such a
+// drive holds a medium only while a file system is mounted there: with
+// none, what went there would land on the hard disk under the empty mount
+// point, hidden once the stick is back, so it holds no disk whatever else
+// is set.
 //
-// Any other drive is removable, and it holds a medium while a file system
-// is mounted on its folder (a stick on /media/usb0). With nothing mounted
-// there the folder is a plain one of the hard disk, or is not there at all:
-// the drive holds no disk, as a floppy drive left empty, for what went
-// there would land on the hard disk in the medium's place. A folder of the
-// hard disk meant as the disk (a: -> /var/backups/tpv), or a folder on a
-// stick (a: -> /media/usb0/COPIAS), looks the same, so it is named in
+// Any other drive is a folder of the hard disk, never a drive waiting for a
+// disk, when it leads into the program folder's disk (its folder lies
+// inside the folder of a letter that holds the program folder: C: ->
+// ~/drive_c, T: -> ~/drive_c/TPV for C:\TPV, whatever the letters) or is
+// named in the setting TW_FOLDER_DRIVES: its letters, with or without their
+// colons, set apart by blanks, commas or semicolons ("A:", "A B", "A:,B:").
+// A path without a drive letter or share names a folder, not a drive.
+//
+// The rest are removable, and hold a medium while a file system is mounted
+// on their folder (a stick on /media/usb0). A folder of the hard disk meant
+// as the disk (a: -> /var/backups/tpv), or a folder on a stick (a: ->
+// /srv/usb0/COPIAS), looks like an empty drive, so it is named in
 // TW_FOLDER_DRIVES.
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform::zipctl {
 
 inline constexpr const char* kFolderDrivesVariable = "TW_FOLDER_DRIVES";
 
-// Whether the drive of `windowsPath` (A: for "A:\COPIA.ZIP") holds a medium.
-bool hasMedium(const std::string& windowsPath);
+// `windowsPath` resolved now; an empty path when it does not resolve.
+std::filesystem::path resolveNow(const std::string& windowsPath);
 
-// What a box asking for a disk adds when the drive of `windowsPath` holds
-// none: the folder with nothing mounted on it, and how a drive meant as a
-// folder is set up; then the words of TW_FOLDER_DRIVES that name no drive.
-std::string noMediumText(const std::string& windowsPath);
+// Where file systems are mounted now, and where the system is set up to
+// mount them.
+struct Mounts {
+  std::vector<std::filesystem::path> mounted;  // mount points of /proc/self/mountinfo
+  std::vector<std::filesystem::path> listed;   // mount points of /etc/fstab
+  // The mount points of the lines of a mountinfo and an fstab file.
+  static Mounts parse(std::string_view mountinfo, std::string_view fstab);
+  // This process's.
+  static Mounts ofSystem();
+};
+
+// One drive, looked at once for each disk of a copy.
+class DriveMedium {
+ public:
+  // TW_FOLDER_DRIVES and the letters that hold the program folder are read
+  // here, once.
+  explicit DriveMedium(std::string windowsPath, std::function<Mounts()> mounts = &Mounts::ofSystem);
+
+  struct Look {
+    std::filesystem::path file;  // the path resolved; empty when it does not resolve
+    bool medium = false;         // the drive holds a medium
+    // The drive leads into the program folder's disk: the hard disk, which
+    // no swap changes, so it is the one disk there is.
+    bool programDisk = false;
+    std::filesystem::path folder;  // the drive's folder, its link's target
+  };
+  // The path resolved now, and whether its drive holds a medium.
+  Look look();
+
+  // After a look that found no medium, what the box asking for the disk
+  // adds: no disk in the drive, put it in; then, for whoever set the till
+  // up, how a drive meant as a folder is named, or that this one cannot be
+  // one; then the words of TW_FOLDER_DRIVES that name no drive.
+  std::string noMediumText() const;
+
+ private:
+  std::string path_;
+  std::string drive_;  // "A:", "\\host\share"; empty for a path on no drive of its own
+  std::function<Mounts()> mounts_;
+  bool named_ = false;                                // TW_FOLDER_DRIVES names the drive
+  std::vector<std::string> strays_;                   // the words of TW_FOLDER_DRIVES that name no drive
+  std::vector<std::filesystem::path> programDrives_;  // the folders of the letters that hold the program folder
+  std::vector<std::filesystem::path> seen_;           // mount points the drive's folder lay on at earlier looks
+  std::filesystem::path folder_;                      // the drive's folder at the last look
+  bool whereDisksAreMounted_ = false;                 // at the last look
+};
 
 }  // namespace platform::zipctl

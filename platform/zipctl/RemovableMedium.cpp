@@ -7,12 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
-#include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveResult.h"
-#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/WholeCopy.h"
 
 namespace fs = std::filesystem;
@@ -20,14 +17,6 @@ namespace fs = std::filesystem;
 namespace platform::zipctl {
 
 namespace {
-
-uint64_t volumeSizeSetting() {
-  const char* setting = std::getenv(kVolumeSizeVariable);
-  if (!setting) return 0;
-  char* end = nullptr;
-  const unsigned long long size = std::strtoull(setting, &end, 10);
-  return end != setting && *end == '\0' ? size : 0;
-}
 
 // What the file system of `folder` says this user may still write, and its block.
 struct Room {
@@ -85,14 +74,9 @@ uint64_t sizeOf(const fs::path& file) {
 
 }  // namespace
 
-fs::path resolveNow(const std::string& windowsPath) {
-  if (windowsPath.empty()) return {};
-  const auto resolved = winpath::resolve(windowsPath);
-  return resolved ? *resolved.path : fs::path();
-}
-
 RemovableMedium::RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld)
     : archivePath_(std::move(archivePath)),
+      drive_(archivePath_),
       askForDisk_(std::move(askForDisk)),
       askToDropOld_(std::move(askToDropOld)) {}
 
@@ -102,7 +86,11 @@ fs::path RemovableMedium::partName(const fs::path& final) {
   return final.parent_path() / ("." + final.filename().string() + ".part");
 }
 
-int RemovableMedium::diskInDrive() const { return hasMedium(archivePath_) ? matchingPrint(final_, written_) : -1; }
+int RemovableMedium::diskInDrive() {
+  const DriveMedium::Look look = drive_.look();
+  final_ = look.file;
+  return look.medium ? matchingPrint(final_, written_) : -1;
+}
 
 int RemovableMedium::begin(int disk, uint64_t least, uint64_t& capacity) {
   return ready(disk, disk > 0, Request::Next, least, capacity);
@@ -110,22 +98,36 @@ int RemovableMedium::begin(int disk, uint64_t least, uint64_t& capacity) {
 
 int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity) {
   // Disks of the size set take no more for being others.
-  const uint64_t setting = volumeSizeSetting();
+  const uint64_t setting = volumeSize().bytes;
   if (setting > 0 && setting < least) return kVolumeTooSmall;
+  std::string stillIn;  // why the disk is asked for again: one of this copy is still in the drive
   for (;; ask = true) {
-    if (ask && !askForDisk_(disk + 1, request)) return kCancelled;
-    final_ = resolveNow(archivePath_);
+    // The program folder's drive is the one disk there is: when it takes no
+    // more, no other is asked for.
+    if (ask && folder_) return folderFull(ENOSPC);
+    if (ask && !askForDisk_(disk + 1, request, request == Request::IntoAnEmptyDrive ? drive_.noMediumText() : stillIn))
+      return kCancelled;
+    stillIn.clear();
+    const DriveMedium::Look look = drive_.look();
+    final_ = look.file;
+    folder_ = look.programDisk;
     std::error_code error;
     if (final_.empty()) return failed(ENODEV, archivePath_);
     // An empty drive's folder may be missing: the stick holds it.
-    if (!hasMedium(archivePath_)) {
+    if (!look.medium) {
       request = Request::IntoAnEmptyDrive;
       continue;
     }
+    if (folder_) makeFolder(look.folder);
     if (!fs::is_directory(final_.parent_path(), error)) return failed(error ? error.value() : ENOENT);
-    // A disk of this copy: it was not changed.
-    if (diskInDrive() >= 0) {
+    // A disk of this copy: it was not changed. A drive that is a folder
+    // of this computer cannot be: that is for the person to know.
+    if (const int inDrive = matchingPrint(final_, written_); inDrive >= 0) {
       request = Request::Next;
+      stillIn = "En la unidad sigue el disco " + std::to_string(inDrive + 1) + " de esta copia, ya lleno (carpeta " +
+                final_.parent_path().string() +
+                "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no admite un "
+                "segundo disco: pulse Cancelar y la copia anterior quedará como estaba.";
       continue;
     }
     oldArchive_ = fs::is_regular_file(final_, error);
@@ -135,6 +137,10 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     // A disk full of other files, beside at most an old archive too short
     // to make room, cannot take the start of the segment.
     if (free_ + old < least) continue;
+    // Nor can the program folder's drive take more than it has room for, or
+    // than the size set: the copy fails before its old archive gives way.
+    if (folder_ && setting > 0 && archiveSize_ > setting) return folderFull(EFBIG);
+    if (folder_ && archiveSize_ > free_ + old) return folderFull(ENOSPC);
     fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0 && isFull(errno)) continue;
     if (fd_ < 0) return failed(errno);
@@ -194,6 +200,12 @@ int RemovableMedium::cut(uint64_t size) {
 }
 
 int RemovableMedium::finish(bool last) {
+  // Another disk would follow, and the program folder's drive has none.
+  if (folder_ && !last) {
+    dropPart();
+    const uint64_t setting = volumeSize().bytes;
+    return folderFull(setting > 0 && segmentSize_ >= setting ? EFBIG : ENOSPC);
+  }
   const bool written = ::fsync(fd_) == 0 || errno == EINVAL;
   int failure = written ? 0 : errno;
   const bool closed = ::close(fd_) == 0;
@@ -228,8 +240,23 @@ std::vector<int> RemovableMedium::oldArchivesLost() const {
 }
 
 int RemovableMedium::failed(int errnum, const std::string& place) {
-  failure_ = {place.empty() ? final_.parent_path().string() : place, errnum};
+  failure_ = {place.empty() ? final_.parent_path().string() : place, errnum, false};
   return kArchiveWriteFailed;
+}
+
+int RemovableMedium::folderFull(int errnum) {
+  failure_ = {final_.parent_path().string(), errnum, true};
+  return kArchiveWriteFailed;
+}
+
+// Only below the drive's own folder, and only when that is there: a folder
+// made anywhere else could land where a disk is missing.
+void RemovableMedium::makeFolder(const fs::path& drive) const {
+  const fs::path folder = final_.parent_path();
+  const fs::path below = folder.lexically_relative(drive);
+  std::error_code error;
+  if (below.empty() || *below.begin() == ".." || *below.begin() == "." || !fs::is_directory(drive, error)) return;
+  fs::create_directories(folder, error);
 }
 
 fs::path RemovableMedium::keptCopy(int disk) const { return keeping_.path() / ("old" + std::to_string(disk) + ".zip"); }
@@ -267,13 +294,13 @@ void RemovableMedium::dropPart() {
 
 void RemovableMedium::discard() {
   dropPart();
-  final_ = resolveNow(archivePath_);
   // The disk in the drive: the one whose segment did not complete, or one
   // holding a segment of this copy.
+  const int inDrive = diskInDrive();
   if (open_) {
     mend(disk_, false);
-  } else if (const int disk = diskInDrive(); disk >= 0) {
-    mend(disk, true);
+  } else if (inDrive >= 0) {
+    mend(inDrive, true);
   }
   open_ = false;
   // Then each other disk whose old archive waits to go back, asked for again.
@@ -282,12 +309,11 @@ void RemovableMedium::discard() {
         std::find_if(replaced_.begin(), replaced_.end(), [this](int disk) { return kept_.count(disk) > 0; });
     if (waiting == replaced_.end()) break;
     const int wanted = *waiting;
-    if (!askForDisk_(wanted + 1, Request::ToPutItsOldOneBack)) {
+    if (!askForDisk_(wanted + 1, Request::ToPutItsOldOneBack, {})) {
       ::unlink(keptCopy(wanted).c_str());
       kept_.erase(wanted);
       continue;
     }
-    final_ = resolveNow(archivePath_);
     if (const int disk = diskInDrive(); disk >= 0) mend(disk, true);
   }
   dropKept();

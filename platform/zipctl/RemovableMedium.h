@@ -28,7 +28,10 @@
 // the first one too, saying so, and nothing is written on the system disk.
 //
 // The copies of the old archives wait on the hard disk until the last
-// segment is written. A copy that fails or is given up half-way (a disk
+// segment is written. The drive that holds the program folder is the hard
+// disk, which no swap changes: a copy that does not fit there fails, saying
+// so, and no other disk is asked for; a folder of the archive's path that is
+// not there yet is made there. A copy that fails or is given up half-way (a disk
 // prompt cancelled, a later disk failing) takes its segment off the medium
 // in the drive and puts back the old archive there, only whole; then it asks
 // for each other disk whose old archive it replaced, and does the same. The
@@ -46,15 +49,12 @@
 #include <vector>
 
 #include "platform/zipctl/ContentPrint.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/SplitLayout.h"
 #include "platform/zipctl/StagingFolder.h"
+#include "platform/zipctl/VolumeSize.h"
 
 namespace platform::zipctl {
-
-inline constexpr const char* kVolumeSizeVariable = "TW_VOLUME_SIZE";
-
-// `path` in Windows form, resolved now; an empty path when it does not resolve.
-std::filesystem::path resolveNow(const std::string& windowsPath);
 
 class RemovableMedium : public VolumeSink {
  public:
@@ -65,8 +65,10 @@ class RemovableMedium : public VolumeSink {
     InPlaceOfAFullOne,   // the one in the drive took nothing: another under its number
     ToPutItsOldOneBack,  // a disk already written, to get its old archive back
   };
-  // Asked for disk `disk` (numbered from 1); false cancels.
-  using AskForDisk = std::function<bool(int disk, Request request)>;
+  // Asked for disk `disk` (numbered from 1), with why it is asked for when
+  // the drive holds none (IntoAnEmptyDrive: DriveMedium::noMediumText) or
+  // still holds a disk of this copy; else `why` is empty. False cancels.
+  using AskForDisk = std::function<bool(int disk, Request request, const std::string& why)>;
   // Asked when the old archive must give way and no copy of it can be kept
   // that surely goes back whole: true lets it go all the same, false cancels.
   using AskToDropOld = std::function<bool()>;
@@ -81,16 +83,25 @@ class RemovableMedium : public VolumeSink {
   int finish(bool last) override;
   void discard() override;
 
+  // The size of the whole archive: on the drive that holds the program
+  // folder (DriveMedium.h), the one disk there is, a folder with no room
+  // for it, or with a disk size set smaller, is full before anything is
+  // written there.
+  void setArchiveSize(uint64_t bytes) { archiveSize_ = bytes; }
+
   // After a copy that did not end: the disks (numbered from 1) that held an
   // old archive and no longer hold it.
   std::vector<int> oldArchivesLost() const;
 
   // After kArchiveWriteFailed: what failed (the archive's path as given
   // when its drive does not resolve, else the drive's folder) and the errno
-  // of the failure.
+  // of the failure. `folder`: the drive holds the program folder, which
+  // takes no second disk, and the copy does not fit there; errnum EFBIG when
+  // the copy is larger than the size set, else ENOSPC.
   struct Failure {
     std::string place;
     int errnum = 0;
+    bool folder = false;
   };
   const Failure& failure() const { return failure_; }
 
@@ -102,9 +113,9 @@ class RemovableMedium : public VolumeSink {
   // Disk `disk` in the drive, asked for by `request` when `ask`, and ready
   // for a segment that begins with `least` bytes.
   int ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity);
-  // The disk of this copy whose segment the archive file at `final_` is, or
-  // -1 (also when the drive holds no disk).
-  int diskInDrive() const;
+  // The drive looked at anew (`final_` resolved): the disk of this copy
+  // whose segment its archive file is, or -1 (also when it holds no disk).
+  int diskInDrive();
   // The old archive, about to be replaced, copied to the hard disk (or let
   // go by the person).
   int keepOld();
@@ -112,6 +123,11 @@ class RemovableMedium : public VolumeSink {
   int giveWay();
   // The drive's folder failed with `errnum` (`place` when given): kArchiveWriteFailed.
   int failed(int errnum, const std::string& place = {});
+  // The program folder's drive takes no more of the copy: kArchiveWriteFailed.
+  int folderFull(int errnum);
+  // The folder of the archive made below the drive's folder `drive` on the
+  // program folder's drive, where it is not there yet.
+  void makeFolder(const std::filesystem::path& drive) const;
   std::filesystem::path keptCopy(int disk) const;
   void dropKept();
   void dropPart();
@@ -120,8 +136,11 @@ class RemovableMedium : public VolumeSink {
   void mend(int disk, bool segment);
 
   std::string archivePath_;
+  DriveMedium drive_;
   AskForDisk askForDisk_;
   AskToDropOld askToDropOld_;
+  bool folder_ = false;  // at the last look: the program folder's drive, one disk never changed
+  uint64_t archiveSize_ = 0;
   std::filesystem::path final_;
   int disk_ = -1;      // the disk being written, or the last written
   bool open_ = false;  // disk_'s segment has begun and is not complete

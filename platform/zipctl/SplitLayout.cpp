@@ -281,6 +281,22 @@ int splitArchive(const fs::path& source, VolumeSink& sink, const CopyProgress& p
   return r;
 }
 
+uint64_t leastVolumeSize(const fs::path& source) {
+  std::ifstream in(source, std::ios::binary);
+  std::error_code error;
+  const uint64_t size = fs::file_size(source, error);
+  EndRecord end;
+  std::vector<std::string> records;
+  if (!in || error || !endRecordOf(in, size, end) || !readDirectory(in, end, records)) return 0;
+  uint64_t least = std::max<uint64_t>(kFirstSegmentLeast, size - end.position);
+  for (const auto& record : records) {
+    char fixed[kLocalFixed];
+    if (!readAt(in, u32(&record[42]), fixed, sizeof fixed) || u32(fixed) != kLocalSignature) return 0;
+    least = std::max<uint64_t>({least, record.size(), kLocalFixed + u16(fixed + 26) + u16(fixed + 28)});
+  }
+  return least;
+}
+
 bool readEndRecord(const fs::path& file, EndRecord& record) {
   std::ifstream in(file, std::ios::binary);
   std::error_code error;

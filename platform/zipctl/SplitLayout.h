@@ -62,6 +62,13 @@ using CopyProgress = std::function<void(uint64_t done, uint64_t total)>;
 // whole on one segment is then taken off it and starts the next.
 int splitArchive(const std::filesystem::path& source, VolumeSink& sink, const CopyProgress& progress = {});
 
+// The fewest bytes a volume must hold for the single-file archive `source`
+// to be split over volumes of that size: its largest record that lies whole
+// on one segment (a local header, a central directory header, the end
+// record), and no fewer than kFirstSegmentLeast. 0 when `source` is no
+// archive that can be split.
+uint64_t leastVolumeSize(const std::filesystem::path& source);
+
 // The end record of a (segment of an) archive.
 struct EndRecord {
   uint16_t disk = 0;           // number of this disk, 0 first

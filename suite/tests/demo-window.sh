@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The window demo (scripts/demo --window) with a person at its console, on
-# Xvfb: a box that comes up in the middle of a charge waits for the person,
-# who answers it (till press) and lets the customer pay; and a till that
-# ends in the middle of a charge fails the demo with a message that names
-# it, also when the console ends right after the till.
+# Xvfb: the till's window fits the display; a console line written in two
+# halves is one line; a box that comes up in the middle of a charge waits
+# for the person, who answers it (till press) and lets the customer pay; a
+# rival demo started beside it does not take its display with it when it
+# ends; a till that ends in the middle of a charge fails
+# the demo with a message that names it, also when the console ends right
+# after the till; a stand-in or display killed under it is told; and however
+# the demo itself ends (Ctrl-C, SIGKILL, its terminal's hangup), what it
+# started ends with it.
 # usage: demo-window.sh <source folder> <build folder>
 set -euo pipefail
 source_folder=$1 build=$2
@@ -24,16 +29,45 @@ cleanup() {
 trap cleanup EXIT
 pictures=$build/demo-pictures
 
-# Starts the demo with its console on descriptor 3 and its output in $out.
+# Starts the demo with its console on descriptor 3 and its output in $out,
+# as in a terminal of its own: the leader of a session, which a Ctrl-C or
+# the terminal's hangup reaches whole, and taking Ctrl-C (a program started
+# in the background, as here, starts with it ignored).
 start_demo() {
   out=$work/out.$1
   rm -f "$work/console"
   mkfifo "$work/console"
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM BUILD_DIR="$build" TW_DEMO_BUILT=1 \
-    "$source_folder/scripts/demo" --window <"$work/console" >"$out" 2>&1 &
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM --default-signal=INT BUILD_DIR="$build" TW_DEMO_BUILT=1 \
+    setsid "$source_folder/scripts/demo" --window <"$work/console" >"$out" 2>&1 &
   demo=$!
   exec 3>"$work/console"
 }
+# Once the till is open: the programs the demo started, in $children.
+await_open() {
+  await "The till is open."
+  children=($(pgrep -P "$demo"))
+}
+# Fails unless every program in $children has ended, within half a minute;
+# what is left is ended then (it would take the next demo's ports).
+children_end() {
+  local left=()
+  for _ in $(seq 300); do
+    left=()
+    for pid in "${children[@]}"; do
+      read -r state 2>/dev/null <"/proc/$pid/stat" || continue
+      [[ ${state##*) } == [ZX]* ]] || left+=("$pid")
+    done
+    ((${#left[@]} == 0)) && return
+    sleep 0.1
+  done
+  local running
+  running=$(ps -o pid=,args= -p "${left[*]}" | tr '\n' ';')
+  kill "${left[@]}" 2>/dev/null || true
+  fail "$* left running: $running"
+}
+# bash's report of a job that a signal ended, with its command line (its
+# words in the demo's language: "scripts/demo: línea 259: 12717 Terminado").
+job_report() { grep -E 'scripts/demo: [^ ]+ [0-9]+: +[0-9]+ ' "$out"; }
 fail() {
   cat "$out"
   echo "FAIL: $*"
@@ -59,6 +93,15 @@ await_end() {
   wait "$demo" || status=$?
   demo=
 }
+# Until the kernel has ended the program (gone, or a zombie its parent has
+# not reaped yet), within ten seconds.
+killed() {
+  for _ in $(seq 1000); do
+    read -r state 2>/dev/null <"/proc/$1/stat" || return 0
+    [[ ${state##*) } == [ZX]* ]] && return
+    sleep 0.01
+  done
+}
 # How many boxes have been shown, by their pictures.
 shown_boxes() {
   local found=("$pictures"/*-Qlbox-shown.png)
@@ -68,8 +111,25 @@ shown_boxes() {
 # A warning comes up as a box in the middle of the charge: it waits for the
 # person, who closes it; then the customer pays and the person quits.
 start_demo box
-await "The till is open."
-echo "till Charge 12,50" >&3
+await_open
+# Its first picture is of the till as it came up, as wide and high as it
+# was; the display's size is the one its Xvfb was started with.
+for _ in $(seq 100); do
+  till_picture=("$pictures"/*-PosStandin-shown.png)
+  [[ -e ${till_picture[0]} ]] && break
+  sleep 0.1
+done
+[[ -e ${till_picture[0]} ]] || fail "no picture of the till"
+read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "${till_picture[0]}")
+xvfb=$(pgrep -P "$demo" -x Xvfb) || fail "no Xvfb of the demo's own"
+screen=$(tr '\0' ' ' <"/proc/$xvfb/cmdline" | grep -oE -- '-screen [0-9]+ [0-9]+x[0-9]+' | cut -d' ' -f3)
+((width <= ${screen%x*} && height <= ${screen#*x})) ||
+  fail "the till's window is ${width}x$height on the demo's ${screen} display"
+# The charge's line comes in two writes, the second after the console's
+# read has waited its second: both halves make the one line.
+printf 'till Char' >&3
+sleep 1.5
+echo "ge 12,50" >&3
 await "-> 42|1250|1"
 before=$(shown_boxes)
 echo "warning 5 Tapa abierta" >&3
@@ -84,23 +144,59 @@ echo quit >&3
 await_end
 ((status == 0)) || fail "the demo ended with status $status after quit"
 
+# Two window demos in two build folders started together, each picking a
+# display for its Xvfb: the first one's Xvfb is slow to start and its
+# rival's stand-in slower, so the first wins the ports and the rival ends.
+# The first one's till must be on a display of its own, which does not end
+# with the rival's Xvfb.
+real_xvfb=$(command -v Xvfb)
+mkdir -p "$work/slow" "$work/rival/bin"
+cat >"$work/slow/Xvfb" <<EOS
+#!/bin/sh
+: >"$work/xvfb-starting"
+sleep 2
+exec "$real_xvfb" "\$@"
+EOS
+for file in "$build/bin"/*; do ln -s "$file" "$work/rival/bin/"; done
+rm "$work/rival/bin/TWarden"
+cat >"$work/rival/bin/TWarden" <<EOS
+#!/bin/sh
+sleep 5
+exec "$build/bin/TWarden" "\$@"
+EOS
+chmod +x "$work/slow/Xvfb" "$work/rival/bin/TWarden"
+PATH=$work/slow:$PATH start_demo race
+for _ in $(seq 100); do [[ -e $work/xvfb-starting ]] && break; sleep 0.1; done
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM BUILD_DIR="$work/rival" TW_DEMO_BUILT=1 \
+  setsid "$source_folder/scripts/demo" --window </dev/null >"$work/out.rival" 2>&1 &
+rival=$!
+rival_status=0
+wait "$rival" || rival_status=$?
+((rival_status == 1)) && grep -qE "port 800[12] is taken" "$work/out.rival" || {
+  cat "$work/out.rival"
+  fail "the rival demo ended with status $rival_status, not refused on the ports"
+}
+await_open
+sleep 1
+# On the rival's display the till has ended by now, and the demo with it.
+(trap '' PIPE && echo "till Connect" >&3) 2>/dev/null || true
+await "Connect -> True ErrorCode=0"
+echo quit >&3
+await_end
+((status == 0)) || fail "the demo beside the rival ended with status $status"
+
 # The till ends in the middle of a charge: the demo fails and names the
 # charge, whether it finds the end by itself or the console ends right after
 # it, by the end of its input or by quit.
 for after in nothing eof quit; do
   start_demo "end-$after"
-  await "The till is open."
+  await_open
   echo "till Charge 12,50" >&3
   await "-> 42|1250|1"
   till=$(pgrep -P "$demo" -x PosStandin) || fail "no till running"
   kill -KILL "$till"
-  # Until the kernel has ended it (gone, or a zombie its parent has not
-  # reaped yet), so that the console's end comes after the till's.
-  for _ in $(seq 1000); do
-    read -r state 2>/dev/null <"/proc/$till/stat" || break
-    [[ ${state##*) } == [ZX]* ]] && break
-    sleep 0.01
-  done
+  # So that the console's end comes after the till's.
+  killed "$till"
   case $after in
     eof) exec 3>&- ;;
     quit) echo quit >&3 ;;
@@ -109,4 +205,56 @@ for after in nothing eof quit; do
   ((status != 0)) || fail "the demo ended with status 0 though its till ended in the middle of a charge ($after after it)"
   grep -q "demo: the till ended .*in the middle of Charge 1250" "$out" ||
     fail "no message that the till ended in the middle of the charge ($after after it)"
+  ! job_report || fail "bash's job report of the killed till ($after after it)"
 done
+
+# Ctrl-C at the demo's terminal: its process group is interrupted. The demo
+# ends the till first (which then tells of no broken display) and the rest
+# after it, and ends as an interrupted program does, with one line.
+start_demo interrupt
+await_open
+kill -INT -- "-$demo"
+await_end
+((status == 130)) || fail "the demo ended with status $status on Ctrl-C, not 130"
+children_end "after Ctrl-C"
+! grep -E 'X11|ended with status|in the middle of' "$out" || fail "the interrupt was told as a failure"
+! job_report || fail "bash's job report on Ctrl-C"
+(($(grep -c '^demo: ' "$out") == 1)) || fail "not one line of the demo's own on Ctrl-C"
+
+# A program the demo plays killed under it: the machine stand-in, which the
+# customer's next line no longer reaches, or the till's display. The demo
+# fails in its own words, without bash's job report of the program, and ends
+# what is left.
+for victim in TWarden Xvfb; do
+  start_demo "$victim-killed"
+  await_open
+  pid=$(pgrep -P "$demo" -x "$victim") || fail "no $victim of the demo's own"
+  kill -KILL "$pid"
+  killed "$pid"
+  # The demo may be over by now: the line must not end the test instead.
+  (trap '' PIPE && echo "note 2000" >&3) 2>/dev/null || true
+  await_end
+  ((status == 1)) || fail "the demo ended with status $status, not 1, once its $victim was killed"
+  [[ $victim != TWarden ]] || grep -q '^demo: the machine stand-in ended (status 137)' "$out" ||
+    fail "no line that the stand-in ended"
+  ! job_report || fail "bash's job report of the killed $victim"
+  children_end "the killed $victim"
+done
+
+# The demo killed, or its terminal gone (its process group hung up): what
+# it started ends too, and the next demo finds the ports and a display free.
+for end in KILL HUP; do
+  start_demo "$end"
+  await_open
+  case $end in
+    KILL) kill -KILL "$demo" ;;
+    HUP) kill -HUP -- "-$demo" ;;
+  esac
+  await_end
+  children_end "SIG$end"
+done
+start_demo after
+await_open
+echo quit >&3
+await_end
+((status == 0)) || fail "the demo after the killed ones ended with status $status"

@@ -343,7 +343,12 @@ TEST_F(Archives, ADiskLeftInTheDriveIsAskedForAgainInsteadOfOverwritten) {
   writer.Events().advise(&sink);
   ASSERT_EQ(backup(), zc::kSuccess);
   ASSERT_EQ(swapper.boxes.size(), 2u);
-  EXPECT_EQ(swapper.boxes[0].prompt, swapper.boxes[1].prompt) << "the same disk is asked for";
+  EXPECT_EQ(swapper.boxes[1].prompt,
+            swapper.boxes[0].prompt + ". En la unidad sigue el disco 1 de esta copia, ya lleno (carpeta " +
+                medium(1).string() +
+                "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no admite un "
+                "segundo disco: pulse Cancelar y la copia anterior quedará como estaba.")
+      << "the same disk is asked for, saying why";
   ASSERT_EQ(sink.prompts.size(), 2u);
   EXPECT_EQ(sink.prompts[1].disk, 2);
   std::string output;
@@ -1113,7 +1118,7 @@ TEST_F(Archives, AMediumThatTakesLessThanItReportsEndsItsSegmentWhereItIsFull) {
         bool asked = false;
         zc::RemovableMedium medium(
             "A:\\COPIA.ZIP",
-            [&](int disk, zc::RemovableMedium::Request) {
+            [&](int disk, zc::RemovableMedium::Request, const std::string&) {
               if (c.cancel) return false;
               env.mapDevice("a:", disks[size_t(disk - 1)]);
               return true;
@@ -1289,50 +1294,140 @@ TEST_F(Archives, EachDiskThroughOneDriveIsKnownByWhatItHoldsAndGetsItsOwnCopyBac
 // A drive with nothing mounted on it is a drive without a disk, as a floppy
 // drive is: the copy asks for the disk again, at the start and at a later
 // disk, and never writes onto the system disk in the medium's place.
+// A drive with no disk in it is asked for again, and nothing is written in
+// its folder: empty at the start, or a stick pulled at the prompt for the
+// next disk and OK pressed before the next is in. TW_FOLDER_DRIVES naming
+// the drive changes nothing once a disk was seen mounted on its folder.
+// The set the disks took is read back whole.
 TEST_F(Archives, ADriveWithNoDiskInItIsAskedForAgainAndTheCopyGoesOnTheDisks) {
   constexpr size_t kKiB = 1024;
   const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(500 * kKiB, 91)},
                                                     {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 92)}};
   writeFiles(files);
   const fs::path drive = oneDriveOpenToNobody();
-  const fs::path notes = env.root() / "notes";
-  const fs::path restoredTo = env.root() / "restored";
-  for (const auto& folder : {notes, restoredTo}) {
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::all);
-  }
-  env.mapDevice("d:", restoredTo);
-  const std::vector<fs::path> disks{env.root() / "real1", env.root() / "real2", env.root() / "real3"};
+  const struct {
+    const char* name;
+    const char* folderDrives;  // TW_FOLDER_DRIVES; null: not set
+    bool inAtTheStart;         // disk 1 in the drive before the copy
+    std::vector<std::string> prompts;
+  } cases[] = {
+      {"empty at the start", nullptr, false, {"0 1", "0 1", "0 2", "0 2", "0 3", "0 3"}},
+      {"pulled, named a folder", "A:", true, {"0 2", "0 2", "0 3", "0 3"}},
+  };
   constexpr int kNotRestored = 11;
-  const int child = testsupport::inOneDrive(
-      drive, disks, 256 * kKiB, "ext2", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& oneDrive) {
-        RecordingSink written;
-        writer.Events().advise(&written);
-        int backedUp = 0;
-        {
-          // OK with the drive empty, then OK with the disk in it.
-          MediumSwapper swapper(
-              [&](int call) { return call <= 6 && (call % 2 ? oneDrive.eject() : oneDrive.insert(call / 2 - 1)); });
-          backedUp = backup();
-        }
-        writeLines(notes / "prompts", promptLines(written.prompts));
-        if (backedUp != zc::kSuccess) return backedUp + 11 * kNotRestored;
-        RecordingSink read;
-        reader.Events().advise(&read);
-        MediumSwapper swapper([&](int call) {
-          const Prompt& prompt = read.prompts.back();
-          return call <= 4 && oneDrive.insert(prompt.kind == zc::kPromptDiskOfSet ? prompt.disk - 1 : 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path notes = env.root() / c.name / "notes";
+    const fs::path restoredTo = env.root() / c.name / "restored";
+    for (const auto& folder : {notes, restoredTo}) {
+      fs::create_directories(folder);
+      fs::permissions(folder, fs::perms::all);
+    }
+    fs::permissions(notes.parent_path(), fs::perms::all);
+    env.mapDevice("d:", restoredTo);
+    const fs::path disks = env.root() / c.name;
+    const std::vector<fs::path> sticks{disks / "real1", disks / "real2", disks / "real3"};
+    const int child = testsupport::inOneDrive(
+        drive, sticks, 256 * kKiB, "ext2", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& oneDrive) {
+          FolderDrive named(c.folderDrives);
+          if (c.inAtTheStart && !oneDrive.insert(0)) return testsupport::kChildNotSetUp;
+          RecordingSink written;
+          writer.Events().advise(&written);
+          int backedUp = 0;
+          {
+            // OK with the drive empty, then OK with the next disk in it.
+            const int first = c.inAtTheStart ? 1 : 0;
+            MediumSwapper swapper([&](int call) {
+              return call <= int(c.prompts.size()) &&
+                     (call % 2 ? oneDrive.eject() : oneDrive.insert(first + call / 2 - 1));
+            });
+            backedUp = backup();
+          }
+          writeLines(notes / "prompts", promptLines(written.prompts));
+          if (backedUp != zc::kSuccess) return backedUp + 11 * kNotRestored;
+          RecordingSink read;
+          reader.Events().advise(&read);
+          MediumSwapper swapper([&](int call) {
+            const Prompt& prompt = read.prompts.back();
+            return call <= 4 && oneDrive.insert(prompt.kind == zc::kPromptDiskOfSet ? prompt.disk - 1 : 2);
+          });
+          return backedUp + 11 * restore("D:\\");
         });
-        return backedUp + 11 * restore("D:\\");
-      });
-  if (child == testsupport::kChildNotSetUp)
-    TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
-  EXPECT_EQ(child % 11, zc::kSuccess) << "the copy";
-  EXPECT_EQ(child / 11, zc::kSuccess) << "the restore";
-  EXPECT_EQ(readLines(notes / "prompts"), (std::vector<std::string>{"0 1", "0 1", "0 2", "0 2", "0 3", "0 3"}));
-  EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
-  expectDisks(disks, {kSegment, kSegment, kSegment}, files, "");
-  EXPECT_TRUE(fs::is_empty(drive)) << "written on the system disk";
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child % 11, zc::kSuccess) << "the copy";
+    EXPECT_EQ(child / 11, zc::kSuccess) << "the restore";
+    EXPECT_EQ(readLines(notes / "prompts"), c.prompts);
+    EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
+    expectDisks(sticks, {kSegment, kSegment, kSegment}, files, "");
+    EXPECT_TRUE(fs::is_empty(drive)) << "written on the system disk";
+  }
+}
+
+// RESTORE reads a disk of the set only from a stick in the drive: one
+// pulled at the prompt for the first disk, OK pressed before it is in
+// again, leaves the drive's folder a plain folder of the system disk, and
+// what lies there (that disk's segment, left by a copy that wrote it there)
+// is not read. The disk is asked for again, saying that nothing is mounted
+// there, whatever TW_FOLDER_DRIVES says once a disk was seen mounted there.
+TEST_F(Archives, RestoreReadsNoDiskOfTheSetFromUnderAPulledSticksMountPoint) {
+  constexpr size_t kKiB = 1024;
+  const std::map<std::string, std::string> files = {{"PX/PXDatos.MDB", noise(500 * kKiB, 97)},
+                                                    {"PX/IMGGRU/01.BMP", noise(20 * kKiB, 98)}};
+  writeFiles(files);
+  const fs::path drive = oneDriveOpenToNobody();
+  const char* settings[] = {nullptr, "A:"};
+  for (const char* setting : settings) {
+    SCOPED_TRACE(setting ? setting : "not set");
+    const fs::path world = env.root() / (setting ? "named" : "unnamed");
+    const fs::path notes = world / "notes";
+    const fs::path restoredTo = world / "restored";
+    for (const auto& folder : {world, notes, restoredTo}) {
+      fs::create_directories(folder);
+      fs::permissions(folder, fs::perms::all);
+    }
+    env.mapDevice("d:", restoredTo);
+    const std::vector<fs::path> sticks{world / "real1", world / "real2", world / "real3"};
+    const int child = testsupport::inOneDrive(
+        drive, sticks, 256 * kKiB, "ext2", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& oneDrive) {
+          FolderDrive named(setting);
+          if (!oneDrive.insert(0)) return testsupport::kChildNotSetUp;
+          {
+            MediumSwapper swapper([&](int call) { return call <= 2 && oneDrive.insert(call); });
+            if (const int backedUp = backup()) return backedUp;
+          }
+          RecordingSink read;
+          reader.Events().advise(&read);
+          MediumSwapper swapper([&](int call) {
+            if (call > 1) return call <= 3 && oneDrive.insert(call - 2);
+            // The first disk's segment, as a copy that took the hard disk for it left it.
+            if (!oneDrive.insert(0)) return false;
+            const std::string segment = testsupport::TestEnvironment::readFile(drive / "COPIA.ZIP");
+            if (!oneDrive.eject()) return false;
+            std::ofstream(drive / "COPIA.ZIP", std::ios::binary) << segment;
+            return true;
+          });
+          const int result = restore("D:\\");
+          std::vector<std::string> lines = promptLines(read.prompts);
+          for (const auto& box : swapper.boxes) lines.push_back(box.prompt);
+          writeLines(notes / "prompts", lines);
+          fs::remove(drive / "COPIA.ZIP");
+          return result;
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child, zc::kSuccess);
+    const std::string told =
+        "Insert disk 1 of 3. No hay ningún disco en la unidad: introdúzcalo y pulse Aceptar (en la "
+        "carpeta " +
+        drive.string() +
+        ", a la que lleva la unidad, no hay ningún disco montado). En esa carpeta se montan los "
+        "discos extraíbles: no se toma como una carpeta de este ordenador, aunque "
+        "TW_FOLDER_DRIVES nombre la unidad.";
+    EXPECT_EQ(readLines(notes / "prompts"),
+              (std::vector<std::string>{"1 1", "1 1", "1 2", "Insert disk 1 of 3", told, "Insert disk 2 of 3"}));
+    EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";
+  }
 }
 
 // RESTORE knows each disk of a set by what it holds: the first starts the

@@ -58,16 +58,21 @@ PosWindow::PosWindow(std::unique_ptr<Till> till, const pa::ErrorInfo& creationEr
   fields->addWidget(ip);
   fields->addWidget(onErrorDiscard);
 
-  // What some operations take besides the amount.
-  auto* choices = new QHBoxLayout;
+  // What some operations take besides the amount, three to a row: in one
+  // row the window is wider than a 1400 px display.
+  auto* choices = new QGridLayout;
+  constexpr int kChoicesPerRow = 3;
   const std::pair<const char*, QWidget*> labelled[] = {
       {"CashBoxControl mode", cashBoxMode}, {"GetLevels type", levelType},     {"EmptyCashBox device", device},
       {"ErrorManage code", errorCode},      {"description", errorDescription},
   };
+  int choice = 0;
   for (const auto& [label, widget] : labelled) {
-    choices->addWidget(new QLabel(label));
-    choices->addWidget(widget, widget == errorDescription ? 2 : widget == errorCode ? 0 : 1);
+    choices->addWidget(new QLabel(label), choice / kChoicesPerRow, 2 * (choice % kChoicesPerRow));
+    choices->addWidget(widget, choice / kChoicesPerRow, 2 * (choice % kChoicesPerRow) + 1);
+    ++choice;
   }
+  for (int column = 1; column < 2 * kChoicesPerRow; column += 2) choices->setColumnStretch(column, 1);
 
   auto* grid = new QGridLayout;
   constexpr int kColumns = 5;

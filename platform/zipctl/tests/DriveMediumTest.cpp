@@ -1,0 +1,128 @@
+#include "platform/zipctl/DriveMedium.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/winpath/WinPath.h"
+#include "platform/zipctl/tests/ArchiveTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+
+namespace zc = platform::zipctl;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The program folder C:\TPV, c: linked to the test's drive folder, and the
+// system's mounts as each row gives them.
+class DriveRule : public testing::Test {
+ protected:
+  DriveRule() {
+    fs::create_directories(env.driveC() / "TPV");
+    setenv(platform::winpath::kProgramFolderVariable, (env.driveC() / "TPV").c_str(), 1);
+  }
+
+  testsupport::TestEnvironment env;
+};
+
+constexpr const char* kWhereDisksAreMounted = "En esa carpeta se montan los discos extraíbles";
+
+}  // namespace
+
+// Whether a drive holds a medium, look after look, with the file systems
+// mounted as each look finds them. Rows: a stick's mount point, full and
+// empty, where the system mounts sticks or where fstab lists one; a folder
+// on a stick; a drive that once had a stick mounted on its folder; plain
+// folders; the program folder's disk under every letter that leads into it.
+TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
+  const fs::path driveC = fs::canonical(env.driveC());
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, fs::path>> links;  // besides c: -> the drive folder
+    const char* folderDrives;                             // TW_FOLDER_DRIVES; null: not set
+    std::vector<fs::path> listed;                         // fstab
+    // At each look: the mount points besides "/", and whether the drive holds a medium.
+    std::vector<std::pair<std::vector<fs::path>, bool>> looks;
+    bool whereDisksAreMounted;  // the box says so after the last look
+    const char* path = "A:\\COPIA.ZIP";
+  } cases[] = {
+      {"a stick on /media/usb0", {{"a:", "/media/usb0"}}, nullptr, {}, {{{"/media/usb0"}, true}}, false},
+      {"/media/usb0 empty, named", {{"a:", "/media/usb0"}}, "A:", {}, {{{}, false}}, true},
+      {"/media on a file system of its own", {{"a:", "/media/usb0"}}, "A:", {}, {{{"/media"}, false}}, true},
+      {"a folder on the stick on /media/usb0, named",
+       {{"a:", "/media/usb0/COPIAS"}},
+       "A:",
+       {},
+       {{{"/media/usb0"}, true}, {{}, false}},
+       true},
+      {"a folder on the stick on /media/usb0",
+       {{"a:", "/media/usb0/COPIAS"}},
+       nullptr,
+       {},
+       {{{"/media/usb0"}, false}},
+       false},
+      {"/run/media on /run's tmpfs", {{"a:", "/run/media/tpv/STICK"}}, "A:", {}, {{{"/run"}, false}}, true},
+      {"/mnt itself, named", {{"a:", "/mnt"}}, "A:", {}, {{{}, true}}, false},
+      {"an empty mount point that fstab lists, named", {{"a:", "/srv/usb0"}}, "A:", {"/srv/usb0"}, {{{}, false}}, true},
+      {"a stick on a mount point that fstab lists",
+       {{"a:", "/srv/usb0"}},
+       nullptr,
+       {"/srv/usb0"},
+       {{{"/srv/usb0"}, true}},
+       false},
+      {"a stick pulled between two looks, named",
+       {{"a:", "/srv/usb0"}},
+       "A:",
+       {},
+       {{{"/srv/usb0"}, true}, {{}, false}, {{"/srv/usb0"}, true}},
+       true},
+      {"an empty mount point in the program folder's disk",
+       {{"a:", driveC / "usb"}},
+       nullptr,
+       {driveC / "usb"},
+       {{{}, false}},
+       true},
+      {"a folder of the hard disk", {{"a:", "/var/backups/tpv"}, {"z:", "/"}}, nullptr, {}, {{{}, false}}, false},
+      {"a folder of the hard disk, named", {{"a:", "/var/backups/tpv"}}, "a", {}, {{{}, true}}, false},
+      {"t: to the program folder", {{"t:", driveC / "TPV"}}, nullptr, {}, {{{}, true}}, false, "C:\\COPIAS\\COPIA.ZIP"},
+      {"a: to drive C's folder", {{"a:", driveC}}, nullptr, {}, {{{}, true}}, false, "C:\\COPIAS\\COPIA.ZIP"},
+      {"a: to drive C's folder, typed", {{"a:", driveC}}, nullptr, {}, {{{}, true}}, false},
+      {"d: to a folder of drive C", {{"d:", driveC / "COPIAS"}}, nullptr, {}, {{{}, true}}, false, "D:\\COPIA.ZIP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, folder] : c.links) env.mapDevice(name, folder);
+    zipctl_test::FolderDrive drives(c.folderDrives);
+    size_t at = 0;
+    zc::DriveMedium drive(c.path, [&] {
+      zc::Mounts mounts{{"/"}, c.listed};
+      for (const auto& point : c.looks[at].first) mounts.mounted.push_back(point);
+      return mounts;
+    });
+    for (; at < c.looks.size(); ++at) {
+      const zc::DriveMedium::Look look = drive.look();
+      EXPECT_EQ(look.medium, c.looks[at].second) << "look " << at + 1;
+      EXPECT_EQ(look.file, *platform::winpath::resolve(c.path).path);
+    }
+    if (!c.looks.back().second) {
+      EXPECT_EQ(drive.noMediumText().find(kWhereDisksAreMounted) != std::string::npos, c.whereDisksAreMounted)
+          << drive.noMediumText();
+    }
+    for (const auto& [name, folder] : c.links) fs::remove(env.dosDevices() / name);
+  }
+}
+
+// The mount points of mountinfo and fstab as the kernel and fstab(5) write
+// them: a blank as \040, comments and lines of other shapes left out.
+TEST_F(DriveRule, MountPointsAreReadWithTheirEscapes) {
+  const zc::Mounts mounts = zc::Mounts::parse(
+      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+      "97 22 8:17 / /media/tpv/MI\\040USB rw,nosuid shared:50 - vfat /dev/sdb1 rw\n",
+      "# <file system> <mount point> <type>\n"
+      "UUID=1234 / ext4 defaults 0 1\n"
+      "/dev/sdc1 /srv/usb0/ vfat noauto,user 0 0\n"
+      "/swapfile none swap sw 0 0\n"
+      "\n");
+  EXPECT_EQ(mounts.mounted, (std::vector<fs::path>{"/", "/media/tpv/MI USB"}));
+  EXPECT_EQ(mounts.listed, (std::vector<fs::path>{"/", "/srv/usb0"}));
+}
