@@ -391,9 +391,10 @@ TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
 // the levels read then come short: the window ends with that error, the
 // machine's operation stopped, and the next charge is only its own. By way
 // of state 6 the stop reaches a machine that ignores it there, goes back to
-// taking money and is stopped again; a machine that ignores every stop ends
-// the call 30 s after it last reported anything, with error 35 and the
-// money it took.
+// taking money and is stopped again; one that goes back to taking money
+// between the stop and its discard is ended by that discard; a machine that
+// ignores every stop ends the call 30 s after it last reported anything,
+// with error 35 and the money it took.
 TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
   testsupport::ManualClock clock;
   const MoneyWindow windows[] = {drivenAddChange(), drivenChange()};
@@ -403,15 +404,24 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
     std::vector<int> states;      // after the coin
     std::vector<int> afterAStop;  // once the stop went out
     bool stopsIgnored;            // answered without reaching the machine
+    bool beforeTheDiscard;        // afterAStop while the Disable's reply is held: before its discard
     std::size_t stops;
     int error;
   } roads[] = {
-      {"7 then 2", {wire::kStateMoving, wire::kStateAccepting}, {}, false, 1, 9},
-      {"7, 6 then 2", {wire::kStateMoving, wire::kStateStopped}, {wire::kStateAccepting}, false, 2, 9},
+      {"7 then 2", {wire::kStateMoving, wire::kStateAccepting}, {}, false, false, 1, 9},
+      {"7, 6 then 2", {wire::kStateMoving, wire::kStateStopped}, {wire::kStateAccepting}, false, false, 2, 9},
+      {"7, 6 then 2 before the stop's discard",
+       {wire::kStateMoving, wire::kStateStopped},
+       {wire::kStateAccepting},
+       false,
+       true,
+       1,
+       9},
       {"7, 6 then 2, every stop ignored",
        {wire::kStateMoving, wire::kStateStopped},
        {wire::kStateAccepting},
        true,
+       false,
        2,
        35},
   };
@@ -430,17 +440,30 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
              reply(wire::C_GETCURRENTLEVEL, "$19|1|7,8#");
              for (int state : road.states) server.machine().setState(state);
            }}};
-      if (!road.afterAStop.empty())
+      // The stop is the Disable and, once it is accepted, the discards: the
+      // machine moves on only when the last of them reached it, unless the
+      // road puts the move between them, the Disable's reply held meanwhile.
+      const auto moveOn = [&] {
+        for (int state : road.afterAStop) server.machine().setState(state);
+      };
+      if (road.beforeTheDiscard) {
+        server.timeline().setManual(true);
+        server.script(wire::C_DISABLE, ReplyScript::delayed(1000, 1));
         steps.push_back({[&] { return stops() == 1; },
                          [&] {
-                           for (int state : road.afterAStop) server.machine().setState(state);
+                           moveOn();
+                           server.timeline().advance(1000);
                          }});
+      } else if (!road.afterAStop.empty()) {
+        steps.push_back({[&] { return sent({wire::C_DISCARDPAYOPERATION}).size() == 1; }, moveOn});
+      }
       // Silent for 30 s once stopped again.
       if (road.stopsIgnored)
         steps.push_back({[&] { return stops() == road.stops; }, [&] { clock.advance(std::chrono::seconds(30)); }});
       Play machine(std::move(steps));
       std::int32_t in = -7, out = -7;
       EXPECT_FALSE(w.call(in, out));
+      server.timeline().setManual(false);
       EXPECT_TRUE(machine.done());
       EXPECT_EQ(till->ErrorCode(), road.error) << till->ErrorDescription();
       EXPECT_EQ(in, 500);
