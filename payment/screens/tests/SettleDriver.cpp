@@ -29,6 +29,23 @@ MachineOperations startedCharge(bool numbered, std::int32_t told) {
 
 }  // namespace
 
+MachineOperations::Whose feed(MachineOperations& record, const Frame& frame) {
+  switch (frame.kind) {
+    case Frame::Kind::In:
+      record.valueIn(frame.value, frame.number);
+      break;
+    case Frame::Kind::Out:
+      record.valueOut(frame.value, frame.number);
+      break;
+    case Frame::Kind::End:
+      record.end(0, frame.value, frame.number);
+      break;
+    case Frame::Kind::LinkLost:
+      return MachineOperations::Whose::Other;
+  }
+  return record.whose(frame.number);
+}
+
 SettleDriver::SettleDriver(ModelMachine& machine, Choices& choices, Watcher& watcher, bool numbered, std::int32_t told)
     : machine_(machine), choices_(choices), watcher_(watcher), record_(startedCharge(numbered, told)) {}
 
@@ -82,20 +99,7 @@ void SettleDriver::raiseAll() {
   while (const auto frame = machine_.raise()) {
     using Kind = Frame::Kind;
     using Whose = MachineOperations::Whose;
-    Whose whose = Whose::Other;
-    switch (frame->kind) {
-      case Kind::In:
-        whose = record_.valueIn(frame->value, frame->number);
-        break;
-      case Kind::Out:
-        whose = record_.valueOut(frame->value, frame->number);
-        break;
-      case Kind::End:
-        whose = record_.end(0, frame->value, frame->number);
-        break;
-      case Kind::LinkLost:
-        break;
-    }
+    const Whose whose = feed(record_, *frame);
     record_.stillHeld(machine_.queued());
     watcher_.raised(*frame, whose);
     if (frame->kind == Kind::LinkLost) states();
@@ -217,7 +221,7 @@ void SettleDriver::carryOut() {
         watcher_.read(*took);
       }
       afterReply(!took && machine_.linkUp());
-      return settle_->balanceRead(took);
+      return settle_->balanceRead(took ? std::optional(record_.current()->took) : std::nullopt);
     }
     case Settle::State::Stopping: {
       watcher_.sending(Command::Stop);
