@@ -80,11 +80,12 @@ void Settle::heardEnd(std::int32_t took) {
 
 void Settle::owedStopSent() { owedStop_ = true; }
 
-void Settle::owedStopEnded() {
+void Settle::owedStopEnded(bool refused) {
   owedStop_ = false;
-  // However it was answered, a stop has just gone out: the settle's own
-  // waits its pause, as after a stop of its own that did not stop it.
-  stopRefusedAt_ = now_;
+  // A machine that said no to a stop is not asked again at once. One that
+  // never answered it may never have had it, and has had the stop's whole
+  // reply wait to take the customer's coins: the settle's own goes now.
+  if (refused) stopRefusedAt_ = now_;
   decideIfWaiting();
 }
 

@@ -27,7 +27,9 @@
 //                               stopped (also during its reply); a refused or
 //                               unanswered one goes out again only kStopPauseMs
 //                               after its reply, and so does the first after the
-//                               owed stop's reply, however it was answered
+//                               owed stop's refusal; after the owed stop's wait
+//                               ran out, the stop goes at once: that wait spaced
+//                               them, and the machine takes money meanwhile
 //            Resetting          Left: standing stopped (6): the Reset, once
 //            AwaitingEnd        nothing to send: the end, or the bound
 //            Telling            Left, ended or the bound reached: the balance box
@@ -112,7 +114,8 @@ class Settle {
   void heardOut(std::int32_t gaveBack);
   void heardEnd(std::int32_t took);
   void owedStopSent();
-  void owedStopEnded();
+  // Its reply came, refusing it or not, or its wait ran out.
+  void owedStopEnded(bool refused);
 
   // --- the running step has ended ---
   // The read's reply, with what the record holds the operation took after

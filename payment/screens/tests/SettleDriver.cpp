@@ -127,10 +127,11 @@ void SettleDriver::owedStopEnded() {
   const auto reply = machine_.owedStopEnded();
   if (!reply) return;
   watcher_.replied(Command::Stop, *reply);
-  stopRefusedAt_ = machine_.clock();  // the settle may pause its own stop after it
+  const bool refused = *reply == Reply::Refused;
+  if (refused) stopRefusedAt_ = machine_.clock();  // the settle pauses its own stop after it
   if (*reply == Reply::Accepted) discards(Command::StopDiscard);
   owedStop_ = false;
-  if (settle_) settle_->owedStopEnded();
+  if (settle_) settle_->owedStopEnded(refused);
 }
 
 void SettleDriver::discards(Command which) {
