@@ -159,7 +159,7 @@ bool TWarden::startService() {
 
 void TWarden::Disconnect() {
   WSock.close();
-  lostLinkError_ = 0;
+  end_ = LinkEnd::Closed;
 }
 
 // What an earlier link reported and left queued (its close among it) is
@@ -172,7 +172,7 @@ void TWarden::settleEarlierLinks() {
 }
 
 void TWarden::Terminate() {
-  lostLinkError_ = 0;
+  end_ = LinkEnd::Closed;
   st_.EstatComanda[C_TERMINATE] = Esperant;
   if (WSock.state() != ws::sckConnected) {
     WSock.close();
@@ -247,12 +247,12 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
     } else if (waitingWhenLost_[code]) {
       // A success reply read after the end of the link is no success.
       AssignarError(kErrServiceLink);
-    } else if (!st_.SocketTancat || lostLinkError_ == 0) {
+    } else if (!st_.SocketTancat || lostLinkError() == 0) {
       clearError();
-    } else if (ErrorCode_ != lostLinkError_) {
+    } else if (ErrorCode_ != lostLinkError()) {
       // A wait nested in this one, which the end of the link ended, has
       // put its own error over the loss.
-      AssignarError(lostLinkError_);
+      AssignarError(lostLinkError());
     }
     // A success read before the link was seen to end stands, and the
     // loss, which came after it, stays the last error: a caller that learns
@@ -342,7 +342,7 @@ void TWarden::clearError() {
 
 bool TWarden::ComprovarConnexio() {
   if (WSock.state() == ws::sckConnected) return true;
-  AssignarError(lostLinkError_ != 0 ? lostLinkError_ : kErrNotConnected);
+  AssignarError(lostLinkError() != 0 ? lostLinkError() : kErrNotConnected);
   return false;
 }
 
@@ -355,14 +355,29 @@ void TWarden::dropSilentLink() {
   if (WSock.state() != ws::sckConnected) return;
   WSock.close();
   st_.SocketTancat = true;
-  lostLinkError_ = kErrNoAnswer;
+  end_ = LinkEnd::Unanswered;
 }
 
 double TWarden::quietForMs() const { return platform::clock::monotonicMs() - lastHeardMs_; }
 
 // The socket may still read as connected inside the handler of its own
-// error; the end is recorded by then.
-bool TWarden::linkUp() const { return connected() && !st_.SocketTancat; }
+// error; the end is recorded by then. A link whose connection opened but
+// whose handshake failed was closed here.
+_TWarden::LinkEnd TWarden::linkEnd() const {
+  if (connected() && !st_.SocketTancat) return LinkEnd::Up;
+  return end_ == LinkEnd::Up ? LinkEnd::Closed : end_;
+}
+
+std::int32_t TWarden::lostLinkError() const {
+  switch (end_) {
+    case LinkEnd::Lost:
+      return kErrServiceLink;
+    case LinkEnd::Unanswered:
+      return kErrNoAnswer;
+    default:
+      return 0;
+  }
+}
 
 // A link can stay open while nothing passes on it any more (a cable pulled
 // further along, a controller that hangs, a firewall that drops it without
@@ -429,7 +444,7 @@ void TWarden::onConnect() {
   lastHeardMs_ = platform::clock::monotonicMs();
   st_.SocketTancat = false;
   linkStarted_ = false;
-  lostLinkError_ = 0;
+  end_ = LinkEnd::Up;
   waitingWhenLost_.reset();
   st_.EstatComanda.fill(Lliure);
   st_.EstatComanda[C_CONNECT] = Correcta;
@@ -458,7 +473,7 @@ void TWarden::onError(int number, const std::string& description) {
 void TWarden::loseLink(const std::string& detail) {
   st_.SocketTancat = true;
   markWaitsLost();
-  lostLinkError_ = kErrServiceLink;
+  end_ = LinkEnd::Lost;
   AssignarError(kErrServiceLink, detail);
   const std::uint8_t old = st_.State;
   st_.State = kStateOff;

@@ -169,7 +169,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   double quietForMs() const override;
   bool askState() override;
   bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) override;
-  bool linkUp() const override;
+  LinkEnd linkEnd() const override;
 
   void setWaits(const Waits& waits) { waits_ = waits; }
 
@@ -190,12 +190,9 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   std::uint8_t CurrentOperation_ = 0;
   // The controller answered the start-up on this link.
   bool linkStarted_ = false;
-  // Why the link ended when this object did not end it (the controller
-  // closed it, the link failed, or the controller fell silent before the
-  // start-up was answered): the error of a command refused for want of a
-  // link until the next connection or Terminate; 0 when there was no link
-  // to lose.
-  std::int32_t lostLinkError_ = 0;
+  // How the last link ended; Up from its connection on (linkEnd() tells
+  // Closed for a link that never opened or whose socket is gone by now).
+  LinkEnd end_ = LinkEnd::Closed;
   // The clock's count when anything last came on the link, or when it opened.
   double lastHeardMs_ = 0;
   // The commands still waiting when the link was lost: a reply read after
@@ -235,6 +232,10 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool ComprovarConnexio();
   bool ComprovarRepos();
   bool ComprovarActiu();
+  // The error of a command refused for want of a link the controller ended
+  // or left silent, until the next connection or Terminate; 0 when this
+  // object ended it, or there was no link to lose.
+  std::int32_t lostLinkError() const;
   void dropSilentLink();
   // Raises what earlier links left queued, before a new one opens.
   void settleEarlierLinks();

@@ -204,16 +204,29 @@ class _TWarden : public QObject {
   // and `done` is never called, when it cannot go out: no link, the link
   // being ended (Terminate), or a command of its code outstanding.
   virtual bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) = 0;
-  // Whether the link is up: False from the moment it ended, whoever ended
-  // it (the controller's close or reset, a socket error, a silent link
-  // dropped, Terminate, Disconnect), until the next connection opens. A
-  // command whose own reply wait the end cut short tells 92, as any command
-  // left unanswered does, and only the commands after it are refused with
-  // the loss (90): a caller whose last command may have been the one that
-  // met the end learns here whether the link outlived it. State cannot
+  // How the last link ended, or Up while it lasts (until the next
+  // connection opens, the end stays as it was told). A command whose own
+  // reply wait the end cut short tells 92, as any command left unanswered
+  // does, and only the commands after it are refused with the end's error:
+  // a caller whose last command may have been the one that met the end
+  // learns here whether the link outlived it, and why not. State cannot
   // tell, since it follows the machine's events and is 0 on a live link
   // too until the machine first reports one.
-  virtual bool linkUp() const = 0;
+  enum class LinkEnd {
+    Up,
+    // This object ended it (Terminate, Disconnect), or no link opened.
+    Closed,
+    // The controller closed or reset it, a socket error ended it, or the
+    // machine left the state question unanswered (askState): the commands
+    // after it are refused with error 90.
+    Lost,
+    // The controller left a command unanswered before the start-up was
+    // answered, and this object closed the link: the commands after it are
+    // refused with that command's error, 92.
+    Unanswered,
+  };
+  virtual LinkEnd linkEnd() const = 0;
+  bool linkUp() const { return linkEnd() == LinkEnd::Up; }
 
  signals:
   // The event interface __TWarden, in the order of its DISPIDs 1 to 14.

@@ -438,7 +438,7 @@ class FakeTWarden : public _TWarden {
   double quietForMs() const override { return 0; }
   bool askState() override { return true; }
   bool sendUnawaited(Unawaited, std::function<void(UnawaitedEnd)>) override { return false; }
-  bool linkUp() const override { return true; }
+  LinkEnd linkEnd() const override { return LinkEnd::Up; }
 
  private:
   void record(const char* member, std::vector<pa::Variant> args) {

@@ -166,6 +166,48 @@ TEST_F(StandIn, AnUnawaitedCommandTellsAcceptedRefusedAndUnansweredApart) {
   }
 }
 
+// A command's own wait tells only that no reply came (92), whether the
+// controller ended the link under it or left it unanswered; the link's end
+// tells which, and the commands after it are refused with that end's error.
+// Both before the start-up has been answered, as the connection meets them.
+TEST_F(StandIn, TheLinksEndTellsWhoEndedIt) {
+  using standins::controller::ReplyScript;
+  using End = _TWarden::LinkEnd;
+  warden.setWaits({2000, 300});
+  const struct {
+    const char* name;
+    int code;  // the command the script serves; -1: this object ends the link after the start-up
+    ReplyScript script;
+    End end;
+    std::int32_t refusedWith;
+  } rows[] = {
+      {"the start-up's link reset", wire::C_STARTUP, ReplyScript::reset(0, 1), End::Lost, 90},
+      {"the start-up's link closed", wire::C_STARTUP, ReplyScript::close(0, 1), End::Lost, 90},
+      {"a display text unanswered", wire::C_SETDISPLAYTEXT, ReplyScript::withhold(1), End::Unanswered, 92},
+      {"Terminate", -1, {}, End::Closed, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(connect());
+    EXPECT_EQ(warden.linkEnd(), End::Up);
+    if (row.code >= 0) {
+      server.script(row.code, row.script);
+      warden.SetDisplayText(2, "Iniciando");
+      EXPECT_FALSE(warden.StartUp(0));
+      EXPECT_EQ(warden.ErrorCode(), 92) << warden.ErrorDescription();
+    } else {
+      ASSERT_TRUE(warden.StartUp(0));
+      warden.Terminate();
+    }
+    EXPECT_EQ(warden.linkEnd(), row.end);
+    EXPECT_FALSE(warden.linkUp());
+    std::int32_t coins = 0, notes = 0;
+    EXPECT_FALSE(warden.GetCounters(coins, notes));
+    EXPECT_EQ(warden.ErrorCode(), row.refusedWith) << warden.ErrorDescription();
+    server.clearScripts();
+  }
+}
+
 // A link that ends without a close, reset by the controller or dropped by
 // the network (found out by the keep-alive), is lost as a closed one is:
 // State 0 and its change raised, and the lost link's error for the

@@ -156,10 +156,10 @@ TEST_F(SilentBetweenCalls, TheFirstCallTellsTheLostLinkAndTheNextSells) {
       }
 }
 
-// The link is lost as one of the connection's commands after the start-up
-// comes: silent (that command waits out its 5 s, the state question its
-// 5 s), or reset while the model loads, the machine is set or the balance
-// is read. A reset that cuts a command's own wait short leaves that
+// The link is lost as one of the connection's commands comes: silent after
+// the start-up (that command waits out its 5 s, the state question its
+// 5 s), or reset under the start-up, while the model loads, the machine is
+// set or the balance is read. A reset that cuts a command's own wait short leaves that
 // command unanswered (92), not refused for the loss (90). The
 // connection loads the model, sets the machine and reads the balance past
 // their failures; whichever of them met the loss, the connection fails with
@@ -178,6 +178,7 @@ TEST_F(SilentBetweenCalls, AConnectionWhoseStartLosesTheLinkFailsWithTheLoss) {
       {"silent reading the levels", wire::C_GETINHIBITSTATE, silence},
       {"silent setting the machine", wire::C_SETPROPERTY, silence},
       {"silent reading the balance", wire::C_VALUEIN, silence},
+      {"reset under the start-up", wire::C_STARTUP, reset},
       {"reset reading the denominations", wire::C_GETCCDENOMINATIONS, reset},
       {"reset reading the levels", wire::C_GETINHIBITSTATE, reset},
       {"reset setting the machine", wire::C_SETPROPERTY, reset},

@@ -93,8 +93,10 @@ void FondoEspera::Form_Activate() {
 
 // Once lost, a link refuses every command with its error until the next
 // connection; but the command whose own wait its end cut short tells only
-// that it went unanswered, and the start's last read may be that one.
-bool FondoEspera::linkLost() const { return !TW->linkUp(); }
+// that it went unanswered, and the start's last command may be that one.
+// A link the client closed itself because the controller left the start
+// unanswered is not lost: that command's own error (92) tells the cause.
+bool FondoEspera::linkLost() const { return TW->linkEnd() == tw::_TWarden::LinkEnd::Lost; }
 
 void FondoEspera::failFromMachine() { failWith(TW->ErrorCode(), TW->ErrorDescription()); }
 
@@ -123,6 +125,7 @@ void FondoEspera::connectAndStart() {
     for (int code = 2; code <= 32; ++code)
       if (code != 24) TW->SetDisplayText(std::uint8_t(code), Mu->GetTextDisplay(std::int16_t(code)));
   if (!TW->StartUp(0, 0)) {
+    if (linkLost()) return failWithLostLink();
     Correcte = false;
     Errno = TW->ErrorCode();
     ErrDes = TextError(Errno, TW->ErrorDescription());

@@ -97,7 +97,8 @@ class FondoEspera : public LumoWindow {
   void failWith(std::int32_t code, const std::string& description);
   void failFromMachine();
   void failWithLostLink();
-  // The last command was refused, or went unanswered, for a link that is gone.
+  // The last command was refused, or went unanswered, for a link that was
+  // lost (LinkEnd::Lost).
   bool linkLost() const;
   void finish();
   void tick();
