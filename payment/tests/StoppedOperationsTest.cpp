@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "payment/screens/Anadir.h"
 #include "payment/screens/Cambio.h"
@@ -611,7 +612,6 @@ TEST_F(StoppedOperations, ACancelWhoseReplyFails) {
 // OnErrorDiscard, and counts only its own money; a machine still stopped by
 // then is reset first, one that ignored that stop too is stopped first.
 TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) {
-  testsupport::ManualClock clock;
   setTiempoAbort(1);
   struct Road {
     const char* name;
@@ -629,11 +629,12 @@ TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) 
   for (const auto& road : roads)
     for (const bool discard : {false, true}) {
       SCOPED_TRACE(std::string(road.name) + (discard ? ", OnErrorDiscard" : ""));
+      std::optional<testsupport::ManualClock> clock(std::in_place);
       till->setOnErrorDiscard(discard);
       connect();
       boxes.clear();
       const std::int64_t stockBefore = server.machine().stockValue();
-      chargeLeftStopped(clock);
+      chargeLeftStopped(*clock);
       const std::int32_t in = 500, out = 0;
       if (road.backToAccepting) {
         server.clearReceived();
@@ -654,6 +655,10 @@ TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) 
         server.clearScripts();
       }
       server.clearReceived();
+      // The next charge on the system's clock: an owed stop whose reply
+      // comes as that charge settles makes it wait the pause between stops,
+      // which a clock nobody moves would never end.
+      clock.reset();
       std::int32_t nextIn = -7, nextOut = -7;
       lines.clear();
       chargePaidWith({2000}, nextIn, nextOut);
