@@ -392,8 +392,8 @@ TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
 // the levels read then come short: the window ends with that error, the
 // machine's operation stopped, and the next charge is only its own. By way
 // of state 6 the stop reaches a machine that ignores it there, goes back to
-// taking money and is stopped again; one that goes back to taking money
-// between the stop and its discard is ended by that discard; a machine that
+// taking money and is stopped again, also when it does so between the stop
+// and its discard, which then ends it unless ignored too; a machine that
 // ignores every stop ends the call 30 s after it last reported anything,
 // with error 35 and the money it took.
 TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
@@ -423,6 +423,13 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
        {wire::kStateAccepting},
        true,
        false,
+       2,
+       35},
+      {"7, 6 then 2 before the stop's discard, every stop ignored",
+       {wire::kStateMoving, wire::kStateStopped},
+       {wire::kStateAccepting},
+       true,
+       true,
        2,
        35},
   };
