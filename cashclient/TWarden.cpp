@@ -274,7 +274,7 @@ bool TWarden::execute(std::uint8_t code, const std::vector<std::string>& fields,
 }
 
 bool TWarden::sendWithoutWait(std::uint8_t code, const std::vector<std::string>& fields, int waitMs,
-                              std::function<void(bool)> done) {
+                              std::function<void(UnawaitedEnd)> done) {
   const auto frame = encodeFrame(code, fields);
   auto& slot = st_.EstatComanda[code];
   // Nothing may follow the end of the link, which holds its slot until the next one.
@@ -290,12 +290,13 @@ bool TWarden::sendWithoutWait(std::uint8_t code, const std::vector<std::string>&
 
 // A command sent with no reply wait ends as a waited one does: when its
 // reply has come, when its link has ended, or when its wait has run out;
-// a success read after the end of its link is no success. Its slot is free
+// a success read after the end of its link is no success, and only a reply
+// on a live link is a refusal (the rest is unanswered). Its slot is free
 // again for the next command of its code, unless a new link has freed it
 // already. The ends are told once all are taken, since telling one may
 // send the next.
 void TWarden::takeUnawaitedEnds() {
-  std::vector<std::pair<std::function<void(bool)>, bool>> ends;
+  std::vector<std::pair<std::function<void(UnawaitedEnd)>, UnawaitedEnd>> ends;
   for (auto command = unawaited_.begin(); command != unawaited_.end();) {
     const bool sameLink = command->link == linksOpened_;
     auto& slot = st_.EstatComanda[command->code];
@@ -304,13 +305,17 @@ void TWarden::takeUnawaitedEnds() {
       ++command;
       continue;
     }
-    const bool accepted = sameLink && slot == Correcta && !waitingWhenLost_[command->code];
+    UnawaitedEnd end = UnawaitedEnd::Unanswered;
+    if (sameLink && slot == Correcta && !waitingWhenLost_[command->code])
+      end = UnawaitedEnd::Accepted;
+    else if (linkUp && slot != Esperant)
+      end = UnawaitedEnd::Refused;
     if (sameLink) slot = Lliure;
-    ends.emplace_back(std::move(command->done), accepted);
+    ends.emplace_back(std::move(command->done), end);
     command = unawaited_.erase(command);
   }
   if (unawaited_.empty()) unawaitedTimer_.setEnabled(false);
-  for (auto& [done, accepted] : ends) done(accepted);
+  for (auto& [done, end] : ends) done(end);
 }
 
 std::uint8_t TWarden::ErrorCode() const { return byteOutput(ErrorCode_); }

@@ -168,7 +168,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool eventsQueued() const override { return !st_.CuaEvents.empty(); }
   double quietForMs() const override;
   bool askState() override;
-  bool sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) override;
+  bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) override;
   bool linkUp() const override;
 
   void setWaits(const Waits& waits) { waits_ = waits; }
@@ -210,7 +210,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
     int waitMs;
     timeout sent;
     int link;  // linksOpened_ when it went out
-    std::function<void(bool)> done;
+    std::function<void(UnawaitedEnd)> done;
   };
   std::vector<UnawaitedCommand> unawaited_;
   // Takes the ends that no reply brings (the link ended, the wait ran out)
@@ -228,7 +228,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   // Sends it with no reply wait (sendUnawaited; -1 is the default wait);
   // its end is taken by takeUnawaitedEnds.
   bool sendWithoutWait(std::uint8_t code, const std::vector<std::string>& fields, int waitMs,
-                       std::function<void(bool)> done);
+                       std::function<void(UnawaitedEnd)> done);
   void takeUnawaitedEnds();
   void AssignarError(std::int32_t code, const std::string& detail = {});
   void clearError();

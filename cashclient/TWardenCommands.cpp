@@ -77,7 +77,7 @@ bool TWarden::DiscardOperation(std::uint8_t Operation) {
 
 bool TWarden::DiscardPayOperation() { return ComprovarConnexio() && execute(C_DISCARDPAYOPERATION, {}, kDefault); }
 
-bool TWarden::sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) {
+bool TWarden::sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) {
   switch (command) {
     case Unawaited::Disable:
       return sendWithoutWait(C_DISABLE, {flag(false)}, kDisableMs, std::move(done));

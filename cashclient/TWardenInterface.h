@@ -192,15 +192,18 @@ class _TWarden : public QObject {
   // timer, while none of its host's calls runs: Disable without paying
   // back, DiscardOperation of operation 255, DiscardPayOperation.
   enum class Unawaited { Disable, DiscardOperation, DiscardPayOperation };
+  // How one ended: a reply that says no is not one that never came, which
+  // may never have reached the machine (and the link's end is neither).
+  enum class UnawaitedEnd { Accepted, Refused, Unanswered };
   // Sends one of them with no reply wait: the caller goes on at once and
   // the machine's events go on being raised, so a call of the host that
   // comes meanwhile never runs inside a wait it cannot leave. `done` gets
-  // the result, from the event loop, once the reply has come, the link has
-  // ended or the member's own wait has run out; ErrorCode and
-  // ErrorDescription stay as they were. False, and `done` is never called,
-  // when it cannot go out: no link, the link being ended (Terminate), or a
-  // command of its code outstanding.
-  virtual bool sendUnawaited(Unawaited command, std::function<void(bool accepted)> done) = 0;
+  // the result, from the event loop, once the reply has come (Accepted,
+  // Refused), the link has ended or the member's own wait has run out
+  // (Unanswered); ErrorCode and ErrorDescription stay as they were. False,
+  // and `done` is never called, when it cannot go out: no link, the link
+  // being ended (Terminate), or a command of its code outstanding.
+  virtual bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) = 0;
   // Whether the link is up: False from the moment it ended, whoever ended
   // it (the controller's close or reset, a socket error, a silent link
   // dropped, Terminate, Disconnect), until the next connection opens. A

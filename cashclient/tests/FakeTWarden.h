@@ -437,7 +437,7 @@ class FakeTWarden : public _TWarden {
   bool eventsQueued() const override { return false; }
   double quietForMs() const override { return 0; }
   bool askState() override { return true; }
-  bool sendUnawaited(Unawaited, std::function<void(bool)>) override { return false; }
+  bool sendUnawaited(Unawaited, std::function<void(UnawaitedEnd)>) override { return false; }
   bool linkUp() const override { return true; }
 
  private:

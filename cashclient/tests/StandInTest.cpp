@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/process/Process.h"
 #include "platform/registry/Registry.h"
 #include "standins/controller/ControllerServer.h"
+#include "testsupport/ManualClock.h"
 #include "testsupport/OwnNetwork.h"
 #include "testsupport/RefusingPort.h"
 #include "testsupport/TestEnvironment.h"
@@ -124,6 +126,44 @@ TEST_F(StandIn, WithheldReplyAndDroppedLink) {
   EXPECT_TRUE(states.empty());
   EXPECT_TRUE(tw::testing::pumpUntil([&] { return states.size() == 2; }));
   EXPECT_EQ(states, (std::vector<int>{1, 0}));
+}
+
+// A command sent with no reply wait tells how it ended: a reply accepting
+// or refusing it, or none, its wait run out or its link ended. A caller
+// sends a refused stop again only after a pause, and one never answered at
+// once, so a refusal and a silence must not read alike.
+TEST_F(StandIn, AnUnawaitedCommandTellsAcceptedRefusedAndUnansweredApart) {
+  using End = TWarden::UnawaitedEnd;
+  using standins::controller::ReplyScript;
+  const struct {
+    const char* name;
+    std::optional<ReplyScript> script;
+    int waitMs;  // the clock's time passed with no reply
+    End end;
+  } rows[] = {
+      {"accepted", std::nullopt, 0, End::Accepted},
+      {"refused", ReplyScript::answer("$9|0|37|Dispositivo ocupado#", 1), 0, End::Refused},
+      {"never answered", ReplyScript::withhold(1), 10001, End::Unanswered},
+      {"the link closed under it", ReplyScript::close(0, 1), 0, End::Unanswered},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(connect());
+    ASSERT_TRUE(warden.StartUp(0));
+    if (row.script) server.script(wire::C_DISABLE, *row.script);
+    testsupport::ManualClock clock;
+    std::optional<End> end;
+    ASSERT_TRUE(warden.sendUnawaited(TWarden::Unawaited::Disable, [&](End how) { end = how; }));
+    if (row.waitMs > 0) {
+      tw::testing::pumpFor(300);
+      EXPECT_FALSE(end) << "ended before its wait ran out";
+      clock.advance(std::chrono::milliseconds(row.waitMs));
+    }
+    EXPECT_TRUE(tw::testing::pumpUntil([&] { return end.has_value(); }));
+    EXPECT_EQ(end, row.end);
+    server.clearScripts();
+    warden.Disconnect();
+  }
 }
 
 // A link that ends without a close, reset by the controller or dropped by

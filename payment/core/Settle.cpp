@@ -60,19 +60,19 @@ void Settle::word() {
 }
 
 void Settle::heardIn(std::int32_t took) {
-  took_ = std::max(took_, took);
+  took_ = took;
   word();
   decideIfWaiting();
 }
 
 void Settle::heardOut(std::int32_t gaveBack) {
-  gaveBack_ = std::max(gaveBack_, gaveBack);
+  gaveBack_ = gaveBack;
   word();
   decideIfWaiting();
 }
 
 void Settle::heardEnd(std::int32_t took) {
-  took_ = std::max(took_, took);
+  took_ = took;
   endHeard_ = true;
   word();
   decideIfWaiting();
@@ -80,17 +80,18 @@ void Settle::heardEnd(std::int32_t took) {
 
 void Settle::owedStopSent() { owedStop_ = true; }
 
-void Settle::owedStopEnded() {
+void Settle::owedStopEnded(bool refused) {
   owedStop_ = false;
-  // However it was answered, a stop has just gone out: the settle's own
-  // waits its pause, as after a stop of its own that did not stop it.
-  stopRefusedAt_ = now_;
+  // A machine that said no to a stop is not asked again at once. One that
+  // never answered it may never have had it, and has had the stop's whole
+  // reply wait to take the customer's coins: the settle's own goes now.
+  if (refused) stopRefusedAt_ = now_;
   decideIfWaiting();
 }
 
 void Settle::balanceRead(std::optional<std::int32_t> took) {
   read_ = true;
-  if (took) took_ = std::max(took_, *took);
+  if (took) took_ = *took;
   decide();
 }
 

@@ -68,16 +68,16 @@ void LeftOperation::stateChanged(std::uint8_t CurrentState) {
 
 void LeftOperation::stopUnawaited() {
   const int generation = generation_;
-  const auto ended = [this, generation] {
+  const auto ended = [this, generation](bool refused) {
     if (generation != generation_) return;
     owedStop_ = false;
-    if (steps_) steps_->owedStopEnded();
+    if (steps_) steps_->owedStopEnded(refused);
   };
-  if (DG_.TW->sendUnawaited(Unawaited::Disable, [this, ended](bool accepted) {
-        if (accepted)
-          discardInTurn({Unawaited::DiscardOperation, Unawaited::DiscardPayOperation}, ended);
+  if (DG_.TW->sendUnawaited(Unawaited::Disable, [this, ended](UnawaitedEnd end) {
+        if (end == UnawaitedEnd::Accepted)
+          discardInTurn({Unawaited::DiscardOperation, Unawaited::DiscardPayOperation}, [ended] { ended(false); });
         else
-          ended();
+          ended(end == UnawaitedEnd::Refused);
       }))
     owedStop_ = true;
 }
@@ -86,7 +86,7 @@ void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function
   while (!discards.empty()) {
     const Unawaited next = discards.front();
     discards.erase(discards.begin());
-    if (DG_.TW->sendUnawaited(next, [this, discards, ended](bool) { discardInTurn(discards, ended); })) return;
+    if (DG_.TW->sendUnawaited(next, [this, discards, ended](UnawaitedEnd) { discardInTurn(discards, ended); })) return;
   }
   ended();
 }
@@ -137,7 +137,8 @@ void LeftOperation::carryOut(Settle& steps) {
       const bool read = TW.ValueIN(balance, 255);
       if (read) DG_.operations.read(balance);
       look(steps);
-      return steps.balanceRead(read ? std::optional(balance) : std::nullopt);
+      const MachineOperations::Operation* operation = DG_.operations.current();
+      return steps.balanceRead(read && operation ? std::optional(operation->took) : std::nullopt);
     }
     case Settle::State::Stopping: {
       const bool accepted = stopMachineOperation(TW);

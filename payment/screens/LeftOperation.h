@@ -51,6 +51,7 @@ class LeftOperation {
 
  private:
   using Unawaited = tw::_TWarden::Unawaited;
+  using UnawaitedEnd = tw::_TWarden::UnawaitedEnd;
 
   void stateChanged(std::uint8_t CurrentState);
   // A word of the left operation (ValueIN, ValueOUT or its end), as the

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "payment/screens/Cobrar.h"
 #include "payment/tests/TillFixture.h"
@@ -25,12 +27,15 @@ namespace lumo {
 namespace {
 
 using standins::controller::ControllerServer;
+using standins::controller::Delivery;
 using standins::controller::ReplyScript;
 using testing::Play;
 
 // The client's wait for the machine's reply to a stop (Disable): it ends once
 // more than this has passed without one.
 constexpr int kStopReplyWaitMs = 10000;
+// A machine's refusal of a stop (busy).
+const std::string kRefusedStop = "$9|0|37|Dispositivo ocupado#";
 
 struct OwedStop : testing::ClockedTill {
   // A charge left stopped with 5,00, and the next charge, whose settle's
@@ -156,6 +161,69 @@ TEST_F(OwedStop, TheNextCallWaitsForTheStopOnTheWireAndMakesItsOwnSale) {
         EXPECT_FALSE(server.machine().insert(1000, false).ok()) << "the machine still takes money";
         server.clearScripts();
       }
+}
+
+// The stop the object owes is refused a second after it went out (a machine
+// that says no, as one busy with another till's sale does), while the host's
+// next call waits for it: the call's own stop does not follow the refusal at
+// once, which would hammer such a machine, but after a pause; then the
+// machine stops, the operator is told the 5,00 and the call sells.
+TEST_F(OwedStop, TheCallsOwnStopDoesNotFollowTheRefusalOfTheOwedOneAtOnce) {
+  server.timeline().setManual(true);
+  // A stop sent again sooner than this after a refusal hammers the machine.
+  constexpr double kAtOnceMs = 1000;
+  std::vector<double> stopsAt;  // the clock's time of each stop that reached the machine
+  QObject::connect(&server, &ControllerServer::frameReceived, [&](const QString& body) {
+    if (body.startsWith(QString::number(wire::C_DISABLE) + "|")) stopsAt.push_back(clock.monotonicMs());
+  });
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "without OnErrorDiscard");
+    till->setOnErrorDiscard(discard);
+    connect();
+    boxes.clear();
+    till->model().setTiempoAbort(1);
+    chargeLeftStopped(clock);
+    till->model().setTiempoAbort(0);
+    server.clearReceived();
+    lines.clear();
+    stopsAt.clear();
+    server.script(wire::C_DISABLE, ReplyScript::answer(kRefusedStop, 1, Delivery::after(1000)));
+
+    bool returned = false, result = false;
+    std::int32_t in = -7, out = -7;
+    double refusedMs = 0;
+    Play host({{[&] { return stopsAt.size() == 1; },
+                [&] {
+                  pass(500);
+                  QTimer::singleShot(0, [&] {
+                    result = till->Charge(1250, in, out);
+                    returned = true;
+                  });
+                }},
+               {[&] { return std::find(lines.begin(), lines.end(), "Charge Inici") != lines.end(); },
+                [&] {
+                  pass(600);
+                  refusedMs = clock.monotonicMs();
+                }},
+               // The call has heard the refusal: it read the balance left.
+               {[&] { return !sent({wire::C_VALUEIN}).empty(); }, [&] { pass(6000); }},
+               {[&] { return charge() && accepting(); },
+                [&] {
+                  for (std::int32_t piece : {1000, 200, 50})
+                    ASSERT_TRUE(server.machine().insert(piece, piece < 500).ok());
+                }}});
+    server.machine().setState(wire::kStateAccepting);
+    ASSERT_TRUE(server.waitUntil([&] { return returned; }, 30000)) << "the call never returned";
+    EXPECT_TRUE(host.done());
+    ASSERT_EQ(stopsAt.size(), 2u) << "the owed stop and the call's own";
+    EXPECT_GE(stopsAt[1] - refusedMs, kAtOnceMs) << "the call's stop followed the refusal at once";
+    EXPECT_TRUE(result) << till->ErrorCode() << " " << till->ErrorDescription();
+    EXPECT_EQ(in, 1250);
+    EXPECT_EQ(out, 0);
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), boxes.end());
+    EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
+    server.clearScripts();
+  }
 }
 
 // The link goes dead (a pulled cable, a hung controller) right after the

@@ -166,7 +166,9 @@ struct Till : Machine {
     answers = {7};
     Play play({{[&] { return charge() && machine.state() == wire::kStateAccepting; },
                 [&] {
-                  if (put > 0) ASSERT_TRUE(machine.insert(put, false).ok());
+                  if (put > 0) {
+                    ASSERT_TRUE(machine.insert(put, false).ok());
+                  }
                 }},
                {[&] { return charge() && charge()->Introduit == put; }, [&] { machine.setState(wire::kStateStopped); }},
                // Its buttons held: the No's stop went out, and the machine stays silent.

@@ -20,12 +20,16 @@
 //   till's sale is never the charge's;
 // - the discards come only after the end;
 // - a refused stop is not sent again at once, a Reset not repeated to a
-//   machine that stayed stopped, no stop sent over the owed one.
+//   machine that stayed stopped, no stop sent over the owed one; and one
+//   whose wait ran out, with the machine taking money, is followed by the
+//   settle's own stop without a pause: that wait spaced them, and the
+//   machine may never have had it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "payment/screens/tests/ModelMachine.h"
 #include "payment/screens/tests/ModelSearch.h"
@@ -43,7 +47,8 @@ using State = Settle::State;
 // The bound the settle must keep, as the model knows it: 30 s from the
 // last word of the charge (its values or its end) or the call's start.
 constexpr double kBoundMs = 30000;
-// A stop sent again sooner than this after a refusal hammers the machine.
+// A stop sent again sooner than this after a refusal hammers the machine
+// (after a wait that ran out, the wait itself spaced them).
 constexpr double kAtOnceMs = 1000;
 // A search bigger than this is a model grown past what a test plays.
 constexpr std::size_t kMaxDepth = 80, kMaxStates = 2000000;
@@ -62,8 +67,8 @@ class Judge : public Watcher {
 
   void hash(Hash& h) const {
     h << settling_ << callStart_ << lastWord_ << refusedAt_.value_or(-1) << lastStopRefused_ << endHeard_
-      << steppedAtMove_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_ << resetInCall_ << told_.value_or(-1)
-      << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
+      << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
+      << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
   void left(std::int32_t told) { knownTook_ = told; }
@@ -72,6 +77,7 @@ class Judge : public Watcher {
     lastWord_ = callStart_ = machine_.clock();
     // How soon the host calls again is the host's.
     refusedAt_.reset();
+    owedRanOut_ = false;
     resetInCall_ = false;
     resetMove_ = -1;
     discardsAfterEnd_ = 0;
@@ -98,8 +104,13 @@ class Judge : public Watcher {
       fail("a step past the bound");
     switch (command) {
       case Command::Wait:
+        if (owedRanOut_ && !pastTheBound() && !machine_.queued() && wire::movingMoney(machine_.mirror()) &&
+            wire::movingMoney(machine_.state()))
+          fail("the settle's stop held back after the owed one's wait ran out, the machine taking money");
         break;
       case Command::Stop:
+        stopOut_ = true;
+        owedRanOut_ = false;
         if (refusedAt_ && machine_.clock() - *refusedAt_ < kAtOnceMs) fail("a stop sent again at once after a refusal");
         if (machine_.owedStopOnWire()) fail("a stop sent while the owed one is on the wire");
         if (wire::movingMoney(machine_.state())) stopMove_ = machine_.moves();
@@ -129,7 +140,10 @@ class Judge : public Watcher {
     static const char* const replies[] = {"accepted", "refused", "unanswered"};
     trace(std::string("reply ") + replies[int(reply)]);
     if (command == Command::Stop) lastStopRefused_ = reply != Reply::Accepted;
-    if (command == Command::Stop && reply != Reply::Accepted) refusedAt_ = machine_.clock();
+    if (command == Command::Stop && reply == Reply::Refused) refusedAt_ = machine_.clock();
+    // A stop's reply with none of the settle's out is the owed stop's.
+    if (command == Command::Stop && !std::exchange(stopOut_, false) && settling_ && reply == Reply::Unanswered)
+      owedRanOut_ = true;
     // The owed stop goes out between calls, when the machine takes money.
     if (command == Command::Stop && !settling_) stopMove_ = machine_.moves();
   }
@@ -212,11 +226,7 @@ class Judge : public Watcher {
     next.began(MachineOperations::Kind::Takes);
     for (const Frame& frame : machine_.unraised()) {
       if (frame.number == ModelMachine::kOtherNumber) continue;  // that till's to tell
-      Whose whose = Whose::Other;
-      if (frame.kind == Frame::Kind::End) whose = next.end(0, frame.value, frame.number);
-      if (frame.kind == Frame::Kind::In) whose = next.valueIn(frame.value, frame.number);
-      if (frame.kind == Frame::Kind::Out) whose = next.valueOut(frame.value, frame.number);
-      if (whose == Whose::Current) fail("the next window takes the left charge's late event for its own");
+      if (feed(next, frame) == Whose::Current) fail("the next window takes the left charge's late event for its own");
     }
     const std::int32_t kept = machine_.kept();
     if (kept > 0 && told_ != kept)
@@ -251,8 +261,10 @@ class Judge : public Watcher {
   const ModelMachine& machine_;
   bool settling_ = false;
   double callStart_ = 0, lastWord_ = 0;
-  std::optional<double> refusedAt_;  // a stop's reply refused it, or its wait ran out
-  bool lastStopRefused_ = false;
+  std::optional<double> refusedAt_;  // a stop's reply refused it
+  bool lastStopRefused_ = false;     // refused, or its wait ran out
+  bool stopOut_ = false;             // the settle's own stop waits for its reply
+  bool owedRanOut_ = false;          // in this call, until the settle's own stop
   bool endHeard_ = false;
   int steppedAtMove_ = -1;  // the machine's moves at the settle's last step before the bound
   std::optional<double> endHeardAt_;
@@ -323,7 +335,8 @@ struct Row {
 };
 const Row kRows[] = {
     {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
-    {"a machine that takes two coins, one told late", {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
+    {"a machine that takes two coins, their ValueINs late from either",
+     {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
     {"a machine that takes a coin and gives change, a frame undecoded, another till's sale",
      {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .otherSales = 1}},
     {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},

@@ -29,6 +29,23 @@ MachineOperations startedCharge(bool numbered, std::int32_t told) {
 
 }  // namespace
 
+MachineOperations::Whose feed(MachineOperations& record, const Frame& frame) {
+  switch (frame.kind) {
+    case Frame::Kind::In:
+      record.valueIn(frame.value, frame.number);
+      break;
+    case Frame::Kind::Out:
+      record.valueOut(frame.value, frame.number);
+      break;
+    case Frame::Kind::End:
+      record.end(0, frame.value, frame.number);
+      break;
+    case Frame::Kind::LinkLost:
+      return MachineOperations::Whose::Other;
+  }
+  return record.whose(frame.number);
+}
+
 SettleDriver::SettleDriver(ModelMachine& machine, Choices& choices, Watcher& watcher, bool numbered, std::int32_t told)
     : machine_(machine), choices_(choices), watcher_(watcher), record_(startedCharge(numbered, told)) {}
 
@@ -82,20 +99,7 @@ void SettleDriver::raiseAll() {
   while (const auto frame = machine_.raise()) {
     using Kind = Frame::Kind;
     using Whose = MachineOperations::Whose;
-    Whose whose = Whose::Other;
-    switch (frame->kind) {
-      case Kind::In:
-        whose = record_.valueIn(frame->value, frame->number);
-        break;
-      case Kind::Out:
-        whose = record_.valueOut(frame->value, frame->number);
-        break;
-      case Kind::End:
-        whose = record_.end(0, frame->value, frame->number);
-        break;
-      case Kind::LinkLost:
-        break;
-    }
+    const Whose whose = feed(record_, *frame);
     record_.stillHeld(machine_.queued());
     watcher_.raised(*frame, whose);
     if (frame->kind == Kind::LinkLost) states();
@@ -123,10 +127,11 @@ void SettleDriver::owedStopEnded() {
   const auto reply = machine_.owedStopEnded();
   if (!reply) return;
   watcher_.replied(Command::Stop, *reply);
-  stopRefusedAt_ = machine_.clock();  // the settle may pause its own stop after it
+  const bool refused = *reply == Reply::Refused;
+  if (refused) stopRefusedAt_ = machine_.clock();  // the settle pauses its own stop after it
   if (*reply == Reply::Accepted) discards(Command::StopDiscard);
   owedStop_ = false;
-  if (settle_) settle_->owedStopEnded();
+  if (settle_) settle_->owedStopEnded(refused);
 }
 
 void SettleDriver::discards(Command which) {
@@ -217,7 +222,7 @@ void SettleDriver::carryOut() {
         watcher_.read(*took);
       }
       afterReply(!took && machine_.linkUp());
-      return settle_->balanceRead(took);
+      return settle_->balanceRead(took ? std::optional(record_.current()->took) : std::nullopt);
     }
     case Settle::State::Stopping: {
       watcher_.sending(Command::Stop);
