@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "payment/screens/Anadir.h"
 #include "payment/screens/Cambio.h"
@@ -391,8 +392,8 @@ TEST_F(StoppedOperations, TheChangeWindowsStartsAnsweredLate) {
 // the levels read then come short: the window ends with that error, the
 // machine's operation stopped, and the next charge is only its own. By way
 // of state 6 the stop reaches a machine that ignores it there, goes back to
-// taking money and is stopped again; one that goes back to taking money
-// between the stop and its discard is ended by that discard; a machine that
+// taking money and is stopped again, also when it does so between the stop
+// and its discard, which then ends it unless ignored too; a machine that
 // ignores every stop ends the call 30 s after it last reported anything,
 // with error 35 and the money it took.
 TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
@@ -422,6 +423,13 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
        {wire::kStateAccepting},
        true,
        false,
+       2,
+       35},
+      {"7, 6 then 2 before the stop's discard, every stop ignored",
+       {wire::kStateMoving, wire::kStateStopped},
+       {wire::kStateAccepting},
+       true,
+       true,
        2,
        35},
   };
@@ -611,7 +619,6 @@ TEST_F(StoppedOperations, ACancelWhoseReplyFails) {
 // OnErrorDiscard, and counts only its own money; a machine still stopped by
 // then is reset first, one that ignored that stop too is stopped first.
 TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) {
-  testsupport::ManualClock clock;
   setTiempoAbort(1);
   struct Road {
     const char* name;
@@ -629,11 +636,12 @@ TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) 
   for (const auto& road : roads)
     for (const bool discard : {false, true}) {
       SCOPED_TRACE(std::string(road.name) + (discard ? ", OnErrorDiscard" : ""));
+      std::optional<testsupport::ManualClock> clock(std::in_place);
       till->setOnErrorDiscard(discard);
       connect();
       boxes.clear();
       const std::int64_t stockBefore = server.machine().stockValue();
-      chargeLeftStopped(clock);
+      chargeLeftStopped(*clock);
       const std::int32_t in = 500, out = 0;
       if (road.backToAccepting) {
         server.clearReceived();
@@ -654,6 +662,10 @@ TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) 
         server.clearScripts();
       }
       server.clearReceived();
+      // The next charge on the system's clock: an owed stop whose reply
+      // comes as that charge settles makes it wait the pause between stops,
+      // which a clock nobody moves would never end.
+      clock.reset();
       std::int32_t nextIn = -7, nextOut = -7;
       lines.clear();
       chargePaidWith({2000}, nextIn, nextOut);
