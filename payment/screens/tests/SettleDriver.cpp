@@ -44,7 +44,8 @@ void SettleDriver::hash(Hash& h) const {
   // The model's events carry the charge's number or 0: the record holds
   // that one operation.
   if (const auto* op = record_.current())
-    h << op->number << op->ended << op->endHeard << op->took << op->gaveBack << op->told.value_or(-1);
+    h << op->number << op->ended << op->endHeard << op->took << op->gaveBack << op->told.value_or(-1)
+      << (op->heldAfterItsEnd ? std::int64_t(op->heldThrough) - std::int64_t(machine_.eventsRaised()) : -1);
   h << record_.machineState() << owedStop_ << lastWord_ << stopRefusedAt_.value_or(-1);
 }
 
@@ -55,7 +56,6 @@ void SettleDriver::at() {
 // Each state the client raises, as it raises it.
 void SettleDriver::states() {
   for (const std::uint8_t state : machine_.reportsTaken()) {
-    record_.state(state);
     if (settle_) {
       settle_->look(state, machine_.queued());
       continue;
@@ -83,6 +83,7 @@ void SettleDriver::raiseAll() {
     using Kind = Frame::Kind;
     using Whose = MachineOperations::Whose;
     Whose whose = Whose::Other;
+    record_.raising(machine_.eventsRaised(), machine_.eventsRead());
     switch (frame->kind) {
       case Kind::In:
         whose = record_.valueIn(frame->value, frame->number);
@@ -95,8 +96,10 @@ void SettleDriver::raiseAll() {
         break;
       case Kind::LinkLost:
         break;
+      case Kind::State:
+        record_.state(std::uint8_t(frame->value));
+        continue;
     }
-    record_.stillHeld(machine_.queued());
     watcher_.raised(*frame, whose);
     if (frame->kind == Kind::LinkLost) states();
     if (frame->kind == Kind::LinkLost || whose != Whose::Current) continue;
