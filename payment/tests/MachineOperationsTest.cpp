@@ -127,7 +127,7 @@ TEST(MachineOperations, TellsWhoseEachEventIs) {
         in(8, 2000, Whose::Current)},
        true},
       {"another till's coin read after the client's own end (0) is not the charge's",
-       {began(), held(1), end(0, 0, Whose::Current), rest(), in(8, 200, Whose::Other)},
+       {began(), held(1), end(0, 0, Whose::Current), held(1), rest(), in(8, 200, Whose::Other)},
        false},
       {"the machine's end read after the client's own end (0) is not the next charge's",
        {began(), end(0, 0, Whose::Current), began(), end(7, 0, Whose::Earlier), in(8, 2000, Whose::Current)},
