@@ -60,19 +60,19 @@ void Settle::word() {
 }
 
 void Settle::heardIn(std::int32_t took) {
-  took_ = std::max(took_, took);
+  took_ = took;
   word();
   decideIfWaiting();
 }
 
 void Settle::heardOut(std::int32_t gaveBack) {
-  gaveBack_ = std::max(gaveBack_, gaveBack);
+  gaveBack_ = gaveBack;
   word();
   decideIfWaiting();
 }
 
 void Settle::heardEnd(std::int32_t took) {
-  took_ = std::max(took_, took);
+  took_ = took;
   endHeard_ = true;
   word();
   decideIfWaiting();
@@ -90,7 +90,7 @@ void Settle::owedStopEnded() {
 
 void Settle::balanceRead(std::optional<std::int32_t> took) {
   read_ = true;
-  if (took) took_ = std::max(took_, *took);
+  if (took) took_ = *took;
   decide();
 }
 

@@ -44,9 +44,11 @@
 // the operation). Once reached it stays reached: the settle ends after the
 // steps still owed (the box).
 //
-// The balance is what the operation took less what it gave back: the most
-// that its ValueIN events, its end or the read reported, less the most that
-// its ValueOUT events did (each is a running total). It is told once the
+// The balance is what the operation took less what it gave back, as the
+// record of the machine's operations keeps them (the most that its ValueIN
+// events, its end or the read reported, less the most that its ValueOUT
+// events did): the settle is told the record's figures and keeps no rule
+// of its own over them. It is told once the
 // operation has ended or at the bound, as the figure the box shows; what
 // came after that figure (money put in while the box was up) is told again
 // by the next settle.
@@ -104,8 +106,8 @@ class Settle {
   // a later one: it tells whether a stop was ignored, and decides nothing,
   // since acting on it would stop a machine that has moved on.
   void passedThrough(std::uint8_t machineState);
-  // The operation's own words: running totals of what it took and gave
-  // back, and its end with what it took as the record reads the end.
+  // The operation's own words, each with the record's figure after it:
+  // what the operation took, what it gave back, what it took at its end.
   void heardIn(std::int32_t took);
   void heardOut(std::int32_t gaveBack);
   void heardEnd(std::int32_t took);
@@ -113,6 +115,8 @@ class Settle {
   void owedStopEnded();
 
   // --- the running step has ended ---
+  // The read's reply, with what the record holds the operation took after
+  // it; none when the read was not answered.
   void balanceRead(std::optional<std::int32_t> took);
   void stopEnded(bool accepted);
   void resetEnded();

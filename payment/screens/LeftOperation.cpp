@@ -137,7 +137,8 @@ void LeftOperation::carryOut(Settle& steps) {
       const bool read = TW.ValueIN(balance, 255);
       if (read) DG_.operations.read(balance);
       look(steps);
-      return steps.balanceRead(read ? std::optional(balance) : std::nullopt);
+      const MachineOperations::Operation* operation = DG_.operations.current();
+      return steps.balanceRead(read && operation ? std::optional(operation->took) : std::nullopt);
     }
     case Settle::State::Stopping: {
       const bool accepted = stopMachineOperation(TW);

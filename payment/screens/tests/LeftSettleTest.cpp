@@ -213,11 +213,7 @@ class Judge : public Watcher {
     next.began(MachineOperations::Kind::Takes);
     for (const Frame& frame : machine_.unraised()) {
       if (frame.number == ModelMachine::kOtherNumber) continue;  // that till's to tell
-      Whose whose = Whose::Other;
-      if (frame.kind == Frame::Kind::End) whose = next.end(0, frame.value, frame.number);
-      if (frame.kind == Frame::Kind::In) whose = next.valueIn(frame.value, frame.number);
-      if (frame.kind == Frame::Kind::Out) whose = next.valueOut(frame.value, frame.number);
-      if (whose == Whose::Current) fail("the next window takes the left charge's late event for its own");
+      if (feed(next, frame) == Whose::Current) fail("the next window takes the left charge's late event for its own");
     }
     const std::int32_t kept = machine_.kept();
     if (kept > 0 && told_ != kept)
@@ -324,7 +320,8 @@ struct Row {
 };
 const Row kRows[] = {
     {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
-    {"a machine that takes two coins, one told late", {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
+    {"a machine that takes two coins, their ValueINs late from either",
+     {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
     {"a machine that takes a coin and gives change, a frame undecoded, another till's sale",
      {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .otherSales = 1}},
     {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},

@@ -21,7 +21,8 @@ void ModelMachine::hash(Hash& h) const {
   h << (undecoded_ ? std::int64_t(*undecoded_) - std::int64_t(raised_) : -1);
   h << queue_.size();
   for (const Frame& frame : queue_) h << frame.kind << frame.value << frame.number;
-  h << onItsWay_.has_value() << (onItsWay_ ? onItsWay_->value : 0);
+  h << onItsWay_.size();
+  for (const Frame& frame : onItsWay_) h << frame.value;
   h << owedStop_.has_value() << owedStop_.value_or(0) << owedReply_.has_value() << owedReply_.value_or(Reply::Accepted);
   h << discardedWhileOpen_ << goesOn_ << left_.acceptsAgain << left_.stopsItself << left_.coins << left_.coinsToldLate
     << left_.closesItself << left_.reReports << left_.linkLosses << left_.undecoded << left_.otherSales
@@ -40,7 +41,7 @@ std::vector<Frame> ModelMachine::unraised() const {
   std::vector<Frame> frames;
   if (undecoded_) frames.push_back({Frame::Kind::End, 0, 0});
   frames.insert(frames.end(), queue_.begin(), queue_.end());
-  if (onItsWay_) frames.push_back(*onItsWay_);
+  frames.insert(frames.end(), onItsWay_.begin(), onItsWay_.end());
   if (endLate_) frames.push_back({Frame::Kind::End, took_, kNumber});
   return frames;
 }
@@ -117,7 +118,7 @@ bool ModelMachine::may(Happening h) const {
     case Happening::OwedStopAnswered:
       return owedStop_.has_value();
     case Happening::CoinToldLate:
-      return onItsWay_.has_value();
+      return !onItsWay_.empty();
     case Happening::OtherSale:
       return !open_ && left_.otherSales;
     case Happening::LateEnd:
@@ -141,10 +142,13 @@ void ModelMachine::carryOut(Happening h) {
     case Happening::Coin:
       --left_.coins;
       took_ += kCoin;
-      if (!onItsWay_ && left_.coinsToldLate &&
-          choices_.pick({"its ValueIN read at once", "its ValueIN on its way"}) == 1) {
+      // The wire keeps the machine's order: behind a ValueIN on its way,
+      // the next one is on its way too.
+      if (!onItsWay_.empty()) {
+        onItsWay_.push_back({Frame::Kind::In, took_, kNumber});
+      } else if (left_.coinsToldLate && choices_.pick({"its ValueIN read at once", "its ValueIN on its way"}) == 1) {
         --left_.coinsToldLate;
-        onItsWay_ = Frame{Frame::Kind::In, took_, kNumber};
+        onItsWay_.push_back({Frame::Kind::In, took_, kNumber});
       } else {
         send({Frame::Kind::In, took_, kNumber});
       }
@@ -161,8 +165,8 @@ void ModelMachine::carryOut(Happening h) {
     case Happening::OwedStopAnswered:
       return answerOwedStop();
     case Happening::CoinToldLate:
-      send(*onItsWay_);
-      onItsWay_.reset();
+      send(onItsWay_.front());
+      onItsWay_.pop_front();
       return;
     case Happening::OtherSale:
       --left_.otherSales;
@@ -213,7 +217,7 @@ void ModelMachine::loseLink() {
   --left_.linkLosses;
   linkUp_ = false;
   endLate_ = stateLate_ = false;
-  onItsWay_.reset();
+  onItsWay_.clear();
   send({Frame::Kind::LinkLost});
   if (owedStop_) {
     owedStop_.reset();
@@ -225,7 +229,8 @@ void ModelMachine::end() {
   open_ = false;
   become(wire::kStateAtRest);
   // The machine sends what it counted before its end.
-  if (onItsWay_) send(*std::exchange(onItsWay_, std::nullopt));
+  for (const Frame& frame : onItsWay_) send(frame);
+  onItsWay_.clear();
   std::vector<const char*> ways{"its end at once", "its end numbered 0", "its end after the state",
                                 "its end before the state"};
   if (left_.undecoded) ways.push_back("a frame undecoded ahead of the rest: an end numbered 0 first");

@@ -15,8 +15,9 @@
 //   it), and every later one as the last: a machine that stays deaf, stays
 //   so;
 // - a coin's ValueIN is read at once, or is still on its way when the
-//   next reply comes (a read then reports more than the ValueIN events
-//   raised after it);
+//   next reply comes, and so are those of the coins after it, the wire
+//   keeping the machine's order (a read then reports more than the ValueIN
+//   events raised after it);
 // - its end comes numbered, numbered 0 (the client's own end for a frame
 //   it could not decode), late (after the state), or before the state; or
 //   the client could not decode a frame ahead of what it still holds: its
@@ -52,7 +53,7 @@ struct Budget {
   std::uint8_t acceptsAgain = 0;  // 6 to 2
   std::uint8_t stopsItself = 0;   // 2 to 6
   std::uint8_t coins = 0;
-  std::uint8_t coinsToldLate = 0;  // their ValueIN still on its way at the next reply
+  std::uint8_t coinsToldLate = 0;  // their ValueIN (and those behind it) on its way at the next reply
   std::uint8_t closesItself = 0;   // with change given back
   std::uint8_t reReports = 0;
   std::uint8_t linkLosses = 0;
@@ -170,9 +171,9 @@ class ModelMachine {
   std::int32_t took_;
   std::int32_t gaveBack_ = 0;
   bool linkUp_ = true;
-  bool endLate_ = false;           // its end comes after the state
-  bool stateLate_ = false;         // its state comes after the end
-  std::optional<Frame> onItsWay_;  // a coin's ValueIN, sent after the next reply
+  bool endLate_ = false;        // its end comes after the state
+  bool stateLate_ = false;      // its state comes after the end
+  std::deque<Frame> onItsWay_;  // coins' ValueINs, sent after the next reply
   double clock_ = 0;
   std::uint8_t mirror_ = 6;
   std::deque<Frame> queue_;

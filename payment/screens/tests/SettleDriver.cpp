@@ -29,6 +29,26 @@ MachineOperations startedCharge(bool numbered, std::int32_t told) {
 
 }  // namespace
 
+MachineOperations::Whose feed(MachineOperations& record, const Frame& frame) {
+  switch (frame.kind) {
+    case Frame::Kind::In:
+      record.valueIn(frame.value, frame.number);
+      break;
+    case Frame::Kind::Out:
+      record.valueOut(frame.value, frame.number);
+      break;
+    case Frame::Kind::End:
+      record.end(0, frame.value, frame.number);
+      break;
+    case Frame::Kind::LinkLost:
+      return MachineOperations::Whose::Other;
+    case Frame::Kind::State:
+      record.state(std::uint8_t(frame.value));
+      return MachineOperations::Whose::Other;
+  }
+  return record.whose(frame.number);
+}
+
 SettleDriver::SettleDriver(ModelMachine& machine, Choices& choices, Watcher& watcher, bool numbered, std::int32_t told)
     : machine_(machine), choices_(choices), watcher_(watcher), record_(startedCharge(numbered, told)) {}
 
@@ -82,24 +102,9 @@ void SettleDriver::raiseAll() {
   while (const auto frame = machine_.raise()) {
     using Kind = Frame::Kind;
     using Whose = MachineOperations::Whose;
-    Whose whose = Whose::Other;
     record_.raising(machine_.eventsRaised(), machine_.eventsRead());
-    switch (frame->kind) {
-      case Kind::In:
-        whose = record_.valueIn(frame->value, frame->number);
-        break;
-      case Kind::Out:
-        whose = record_.valueOut(frame->value, frame->number);
-        break;
-      case Kind::End:
-        whose = record_.end(0, frame->value, frame->number);
-        break;
-      case Kind::LinkLost:
-        break;
-      case Kind::State:
-        record_.state(std::uint8_t(frame->value));
-        continue;
-    }
+    const Whose whose = feed(record_, *frame);
+    if (frame->kind == Kind::State) continue;
     watcher_.raised(*frame, whose);
     if (frame->kind == Kind::LinkLost) states();
     if (frame->kind == Kind::LinkLost || whose != Whose::Current) continue;
@@ -220,7 +225,7 @@ void SettleDriver::carryOut() {
         watcher_.read(*took);
       }
       afterReply(!took && machine_.linkUp());
-      return settle_->balanceRead(took);
+      return settle_->balanceRead(took ? std::optional(record_.current()->took) : std::nullopt);
     }
     case Settle::State::Stopping: {
       watcher_.sending(Command::Stop);

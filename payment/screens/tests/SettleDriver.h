@@ -32,6 +32,10 @@ class Watcher {
   virtual void shown(std::int32_t figure) = 0;
 };
 
+// Feeds the record one frame the client raised, as OperationFeed does, and
+// says whose it is as the windows and LeftOperation then ask the record.
+MachineOperations::Whose feed(MachineOperations& record, const Frame& frame);
+
 class SettleDriver {
  public:
   // The window left its charge with `told` in (its number told by a ValueIN
