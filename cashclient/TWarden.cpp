@@ -490,6 +490,7 @@ void TWarden::loseLink(const std::string& detail) {
   closed.bPar1 = kStateOff;
   closed.bPar2 = old;
   st_.CuaEvents.push_back(std::move(closed));
+  ++st_.EventsRead;
   armEventTimer();
 }
 

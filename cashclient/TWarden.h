@@ -166,6 +166,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   void setCriticalBehavior(std::uint8_t value) override { putProperty(wire::P_CriticalBehavior, value); }
 
   bool eventsQueued() const override { return !st_.CuaEvents.empty(); }
+  std::uint64_t eventsRead() const override { return st_.EventsRead; }
+  std::uint64_t eventsRaised() const override { return st_.EventsRead - st_.CuaEvents.size(); }
   double quietForMs() const override;
   bool askState() override;
   bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) override;

@@ -178,6 +178,13 @@ class _TWarden : public QObject {
   // the object to end), so that a caller that reads State does not take the
   // machine's rest for the end of what it waits for.
   virtual bool eventsQueued() const = 0;
+  // How many events the client has read since it was made, and how many of
+  // them it has raised (or dropped with an earlier link), the one being
+  // raised among them: events are raised in the order they were read. A
+  // frame it could not decode is raised at once, as a Disabled numbered 0,
+  // ahead of what it still holds.
+  virtual std::uint64_t eventsRead() const = 0;
+  virtual std::uint64_t eventsRaised() const = 0;
   // Milliseconds since anything last came on the link (or since it opened).
   virtual double quietForMs() const = 0;
   // Asks the machine for its state (code 40) within the command's own wait,

@@ -20,6 +20,7 @@ struct EngineState {
   std::int32_t SecuritySeed = 0;
   std::string BufferFitxer = std::string(1, '\0');  // the file the controller pulls
   EventQueue CuaEvents;
+  std::uint64_t EventsRead = 0;   // every event that joined CuaEvents
   std::int16_t NivellEspera = 0;  // reply waits in progress
   PropertyMirror Properties;
 };

@@ -354,6 +354,7 @@ void FrameDecoder::queue(int code, const Fields& f) {
       return;  // no code of the protocol
   }
   st_.CuaEvents.push_back(std::move(e));
+  ++st_.EventsRead;
 }
 
 void FrameDecoder::CarregarFitxer(const std::string& path) {

@@ -435,6 +435,8 @@ class FakeTWarden : public _TWarden {
   }
   // It reads no frames, so none waits.
   bool eventsQueued() const override { return false; }
+  std::uint64_t eventsRead() const override { return 0; }
+  std::uint64_t eventsRaised() const override { return 0; }
   double quietForMs() const override { return 0; }
   bool askState() override { return true; }
   bool sendUnawaited(Unawaited, std::function<void(UnawaitedEnd)>) override { return false; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wire/MachineStates.h"
+
 namespace lumo {
 
 namespace {
@@ -18,13 +20,14 @@ void MachineOperations::linkOpened() {
   state_ = 0;
 }
 
-void MachineOperations::began(Kind kind, std::int32_t target) {
+void MachineOperations::began(Kind kind, std::int32_t target, std::uint64_t read) {
   if (current_) known_.push_back(*current_);
   if (known_.size() > kRemembered) known_.erase(known_.begin());
   current_ = Operation{};
   current_->kind = kind;
   current_->target = target;
   current_->ours = true;
+  current_->startRead = read;
 }
 
 MachineOperations::Operation* MachineOperations::other(std::uint8_t number) {
@@ -38,7 +41,9 @@ const MachineOperations::Operation* MachineOperations::other(std::uint8_t number
 }
 
 MachineOperations::Operation* MachineOperations::owingItsEnd() {
-  const auto owing = [](const Operation& op) { return op.ours && op.ended && !op.endHeard && op.number == 0; };
+  // An end of its own numbers an operation: one ended and not numbered was
+  // ended at rest or by the client's end numbered 0.
+  const auto owing = [](const Operation& op) { return op.ours && op.ended && op.number == 0; };
   if (current_ && owing(*current_)) return &*current_;
   for (auto it = known_.rbegin(); it != known_.rend(); ++it)
     if (owing(*it)) return &*it;
@@ -49,11 +54,15 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
                                                                                             bool isEnd,
                                                                                             std::int32_t target) {
   Operation* const current = current_ ? &*current_ : nullptr;
-  const bool unnumbered = current && (!current->ended || current->heldAfterItsEnd) && current->number == 0;
+  const bool unnumbered = current && (!current->ended || current->heldAfterItsEnd) && current->number == 0 &&
+                          (isEnd || !current->leftAtRest);
   const bool targetFits = !current || current->target == 0 || target == 0 || target == current->target;
   if (number == 0) {
     if (!current || current->ended) return {Whose::Current, nullptr};
-    if (isEnd && current->number == 0) current->heldAfterItsEnd = true;
+    if (isEnd && current->number == 0) {
+      current->heldAfterItsEnd = true;
+      current->heldThrough = read_;
+    }
     return {Whose::Current, current};
   }
   if (current && current->number == number) return {Whose::Current, current};
@@ -124,7 +133,12 @@ MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t
   return whose;
 }
 
-void MachineOperations::state(std::uint8_t machineState) { state_ = machineState; }
+void MachineOperations::state(std::uint8_t machineState) {
+  state_ = machineState;
+  if (machineState == wire::kStateAtRest && current_ && current_->ours && !current_->ended && current_->number == 0 &&
+      raised_ > current_->startRead)
+    current_->leftAtRest = true;
+}
 
 void MachineOperations::read(std::int32_t value) {
   if (current_) current_->took = std::max(current_->took, value);
@@ -134,8 +148,10 @@ void MachineOperations::endedAtRest() {
   if (current_) current_->ended = true;
 }
 
-void MachineOperations::stillHeld(bool eventsQueued) {
-  if (!eventsQueued && current_) current_->heldAfterItsEnd = false;
+void MachineOperations::raising(std::uint64_t raised, std::uint64_t read) {
+  read_ = read;
+  raised_ = raised;
+  if (current_ && raised > current_->heldThrough) current_->heldAfterItsEnd = false;
 }
 
 void MachineOperations::told(std::int32_t figure) {

@@ -30,12 +30,23 @@
 // but its end after the rest it left, so that number is a new operation's,
 // and the older ones are forgotten.
 //
-// An operation of ours may be taken to have ended without its end heard
-// (the machine at rest with nothing queued, after a settle): its Disabled
-// may still be on its way. While its number is not known, the first
-// Disabled heard of a number that no operation here has, before the next
-// operation of ours told its number by a ValueIN, ValueOUT or
-// ValueToCashBox, is that late end and not the next one's.
+// An operation of ours may be taken to have ended without the machine's
+// end heard (the machine at rest with nothing queued, after a settle; or
+// the client's own end numbered 0 for a frame it could not decode, which
+// may have been any frame of the operation): the machine's Disabled may
+// still be on its way. While its number is not known, the first Disabled
+// heard of a number that no operation here has, before the next operation
+// of ours told its number by a ValueIN, ValueOUT or ValueToCashBox, is that
+// late end and not the next one's.
+//
+// The client raises its end numbered 0 as it reads the frame, ahead of
+// the events it still holds: those were read before that frame and are
+// the operation's (or older ones'), and still tell its number. What it
+// reads after that frame may be another till's sale begun on the machine
+// since: no event but the operation's late end is taken for it. So too
+// once the machine was seen at rest after the start (a state read after
+// the start's reply): it rests only between operations, and what follows
+// the rest, but the late end, may be another till's.
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -69,9 +80,17 @@ class MachineOperations {
     std::int32_t toCashBox = 0;        // the most its ValueToCashBox events reported
     std::optional<std::int32_t> told;  // the balance last shown to the operator
     // Ended by the client's own end (numbered 0, for a frame it could not
-    // decode) while the client still held more of it: what it held still
+    // decode) while the client still held events it had read before that
+    // frame (`heldThrough`: how many it had read then): what it held still
     // tells the operation's number.
     bool heldAfterItsEnd = false;
+    std::uint64_t heldThrough = 0;
+    // The client's count of events read when the start was accepted: those
+    // read later are of the operation's time.
+    std::uint64_t startRead = 0;
+    // Seen at rest since its start, its number not known: it has ended at
+    // the machine, and only its end may still come.
+    bool leftAtRest = false;
     // What it took less what it gave back.
     std::int32_t balance() const { return took - gaveBack; }
   };
@@ -81,14 +100,16 @@ class MachineOperations {
   void linkOpened();
   // A start command of this link was accepted: a new operation of ours,
   // its number not known yet.
-  // `target` is what the start asked for (0 when the start does not say).
-  void began(Kind kind, std::int32_t target = 0);
+  // `target` is what the start asked for (0 when the start does not say);
+  // `read` the client's count of events read as the start was accepted.
+  void began(Kind kind, std::int32_t target = 0, std::uint64_t read = 0);
   // Each event with the target it carries (0: none).
   Whose valueIn(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
   Whose valueOut(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
   Whose toCashBox(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
   Whose end(std::int32_t error, std::int32_t value, std::uint8_t number, std::int32_t target = 0);
-  // The machine's state as it reports it; 0 ends the link.
+  // The machine's state as it reports it, in the order of the events; 0
+  // ends the link.
   void state(std::uint8_t machineState);
   // A read of what the current operation holds (ValueIN of 255).
   void read(std::int32_t value);
@@ -97,8 +118,10 @@ class MachineOperations {
   void endedAtRest();
   // The operator was shown `figure` as the current operation's balance.
   void told(std::int32_t figure);
-  // Whether the client still holds events to raise after the one just fed.
-  void stillHeld(bool eventsQueued);
+  // Where the event about to be fed stands among those the client read:
+  // `raised` of them raised so far (it among them when it was queued),
+  // `read` read so far.
+  void raising(std::uint64_t raised, std::uint64_t read);
 
   // --- asked ---
   // Whose an event carrying `number` is, as the last one fed said.
@@ -126,6 +149,7 @@ class MachineOperations {
   std::optional<Operation> current_;
   std::vector<Operation> known_;  // the others since the link opened, oldest first
   std::uint8_t state_ = 0;
+  std::uint64_t read_ = 0, raised_ = 0;  // as the event being fed found them
 };
 
 }  // namespace lumo

@@ -236,7 +236,7 @@ void OperationWindow::stopAndSettle() {
 }
 
 bool OperationWindow::began(MachineOperations::Kind kind, bool accepted, std::int32_t target) {
-  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind, target);
+  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind, target, TW->eventsRead());
   return accepted;
 }
 

@@ -3,10 +3,12 @@
 // each event checked for whose the record takes it to be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "payment/core/MachineOperations.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 namespace {
@@ -15,7 +17,10 @@ using Whose = MachineOperations::Whose;
 using Kind = MachineOperations::Kind;
 
 struct Step {
-  enum What { Began, In, Out, End, AtRest, LinkOpened } what;
+  // Rest: the machine's state at rest raised; Held: the client reads
+  // `number` more events than it has raised; End numbered 0 is the client's
+  // own, raised as its frame is read.
+  enum What { Began, In, Out, End, AtRest, LinkOpened, Rest, Held } what;
   std::uint8_t number = 0;
   std::int32_t value = 0;
   Whose expected = Whose::Current;  // for the events
@@ -27,14 +32,29 @@ Step out(std::uint8_t n, std::int32_t v, Whose w) { return {Step::Out, n, v, w};
 Step end(std::uint8_t n, std::int32_t v, Whose w) { return {Step::End, n, v, w}; }
 Step atRest() { return {Step::AtRest}; }
 Step linkOpened() { return {Step::LinkOpened}; }
+Step rest() { return {Step::Rest}; }
+Step held(std::uint8_t events) { return {Step::Held, events}; }
 
+// Every event but the client's own end comes through its queue: each one
+// raised was read, and the client tells the record where it stands.
 void play(MachineOperations& record, const std::vector<Step>& steps) {
   int i = 0;
+  std::uint64_t read = 0, raised = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE("step " + std::to_string(i++));
+    const bool queued = step.what == Step::In || step.what == Step::Out || step.what == Step::Rest ||
+                        (step.what == Step::End && step.number != 0);
+    if (queued) read = std::max(read, ++raised);
+    if (queued || step.what == Step::End) record.raising(raised, read);
     switch (step.what) {
       case Step::Began:
-        record.began(Kind::Takes);
+        record.began(Kind::Takes, 0, read);
+        break;
+      case Step::Rest:
+        record.state(wire::kStateAtRest);
+        break;
+      case Step::Held:
+        read += step.number;
         break;
       case Step::In:
         EXPECT_EQ(record.valueIn(step.value, step.number), step.expected);
@@ -102,6 +122,22 @@ TEST(MachineOperations, TellsWhoseEachEventIs) {
       {"the client's own end (0) is the current operation's",
        {began(), in(8, 100, Whose::Current), end(0, 0, Whose::Current)},
        false},
+      {"what the client held at its own end (0) still tells the charge's number",
+       {began(), held(2), end(0, 0, Whose::Current), out(7, 50, Whose::Current), end(7, 0, Whose::Current), began(),
+        in(8, 2000, Whose::Current)},
+       true},
+      {"another till's coin read after the client's own end (0) is not the charge's",
+       {began(), held(1), end(0, 0, Whose::Current), held(1), rest(), in(8, 200, Whose::Other)},
+       false},
+      {"the machine's end read after the client's own end (0) is not the next charge's",
+       {began(), end(0, 0, Whose::Current), began(), end(7, 0, Whose::Earlier), in(8, 2000, Whose::Current)},
+       true},
+      {"another till's coin after the rest of a charge whose number was never told",
+       {began(), rest(), in(8, 200, Whose::Other), end(7, 0, Whose::Current)},
+       false},
+      {"a rest read before the start is not the charge's",
+       {held(1), began(), rest(), in(7, 500, Whose::Current)},
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -168,6 +168,7 @@ class Judge : public Watcher {
         if (!endHeardAt_) endHeardAt_ = machine_.clock();
         break;
       case Frame::Kind::LinkLost:
+      case Frame::Kind::State:
         return;
     }
     // Once reached, the bound stays reached.

@@ -1,5 +1,6 @@
 #include "payment/screens/tests/ModelMachine.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <span>
@@ -17,6 +18,7 @@ void ModelMachine::hash(Hash& h) const {
   h << state_ << moves_ << open_ << took_ << gaveBack_ << linkUp_ << endLate_ << stateLate_ << clock_ << mirror_
     << reports_.size();
   for (const std::uint8_t state : reports_) h << state;
+  h << (undecoded_ ? std::int64_t(*undecoded_) - std::int64_t(raised_) : -1);
   h << queue_.size();
   for (const Frame& frame : queue_) h << frame.kind << frame.value << frame.number;
   h << onItsWay_.size();
@@ -29,14 +31,16 @@ void ModelMachine::hash(Hash& h) const {
 
 bool ModelMachine::endUnraised() const {
   if (open_) return false;
-  if (endLate_) return true;
+  if (endLate_ || undecoded_) return true;
   for (const Frame& frame : queue_)
     if (frame.kind == Frame::Kind::End) return true;
   return false;
 }
 
 std::vector<Frame> ModelMachine::unraised() const {
-  std::vector<Frame> frames(queue_.begin(), queue_.end());
+  std::vector<Frame> frames;
+  if (undecoded_) frames.push_back({Frame::Kind::End, 0, 0});
+  frames.insert(frames.end(), queue_.begin(), queue_.end());
   frames.insert(frames.end(), onItsWay_.begin(), onItsWay_.end());
   if (endLate_) frames.push_back({Frame::Kind::End, took_, kNumber});
   return frames;
@@ -47,10 +51,23 @@ void ModelMachine::become(std::uint8_t state) {
   ++moves_;
 }
 
+void ModelMachine::send(const Frame& frame) {
+  queue_.push_back(frame);
+  ++read_;
+}
+
+void ModelMachine::undecoded() { undecoded_ = read_; }
+
 std::optional<Frame> ModelMachine::raise() {
+  if (undecoded_) {
+    readAsRaised_ = *std::exchange(undecoded_, std::nullopt);
+    return Frame{Frame::Kind::End, 0, 0};
+  }
   if (queue_.empty()) return std::nullopt;
   const Frame frame = queue_.front();
   queue_.pop_front();
+  ++raised_;
+  readAsRaised_ = read_;
   if (frame.kind == Frame::Kind::LinkLost) report(wire::kStateOff);
   return frame;
 }
@@ -60,6 +77,12 @@ std::vector<std::uint8_t> ModelMachine::reportsTaken() { return std::exchange(re
 void ModelMachine::report(std::uint8_t state) {
   mirror_ = state;
   reports_.push_back(state);
+  send({Frame::Kind::State, state});
+}
+
+bool ModelMachine::queued() const {
+  return undecoded_ ||
+         std::any_of(queue_.begin(), queue_.end(), [](const Frame& frame) { return frame.kind != Frame::Kind::State; });
 }
 
 namespace {
@@ -127,7 +150,7 @@ void ModelMachine::carryOut(Happening h) {
         --left_.coinsToldLate;
         onItsWay_.push_back({Frame::Kind::In, took_, kNumber});
       } else {
-        queue_.push_back({Frame::Kind::In, took_, kNumber});
+        send({Frame::Kind::In, took_, kNumber});
       }
       return;
     case Happening::StopsItself:
@@ -137,20 +160,20 @@ void ModelMachine::carryOut(Happening h) {
     case Happening::ClosesItself:
       --left_.closesItself;
       gaveBack_ += kChange;
-      queue_.push_back({Frame::Kind::Out, gaveBack_, kNumber});
+      send({Frame::Kind::Out, gaveBack_, kNumber});
       return end();
     case Happening::OwedStopAnswered:
       return answerOwedStop();
     case Happening::CoinToldLate:
-      queue_.push_back(onItsWay_.front());
+      send(onItsWay_.front());
       onItsWay_.pop_front();
       return;
     case Happening::OtherSale:
       --left_.otherSales;
-      return queue_.push_back({Frame::Kind::In, kCoin, kOtherNumber});
+      return send({Frame::Kind::In, kCoin, kOtherNumber});
     case Happening::LateEnd:
       endLate_ = false;
-      return queue_.push_back({Frame::Kind::End, took_, kNumber});
+      return send({Frame::Kind::End, took_, kNumber});
     case Happening::LateState:
       stateLate_ = false;
       return report(state_);
@@ -195,7 +218,7 @@ void ModelMachine::loseLink() {
   linkUp_ = false;
   endLate_ = stateLate_ = false;
   onItsWay_.clear();
-  queue_.push_back({Frame::Kind::LinkLost});
+  send({Frame::Kind::LinkLost});
   if (owedStop_) {
     owedStop_.reset();
     owedReply_ = Reply::Unanswered;
@@ -206,7 +229,7 @@ void ModelMachine::end() {
   open_ = false;
   become(wire::kStateAtRest);
   // The machine sends what it counted before its end.
-  queue_.insert(queue_.end(), onItsWay_.begin(), onItsWay_.end());
+  for (const Frame& frame : onItsWay_) send(frame);
   onItsWay_.clear();
   std::vector<const char*> ways{"its end at once", "its end numbered 0", "its end after the state",
                                 "its end before the state"};
@@ -214,25 +237,25 @@ void ModelMachine::end() {
   switch (choices_.pick(ways)) {
     case 0:
       report(state_);
-      queue_.push_back({Frame::Kind::End, took_, kNumber});
+      send({Frame::Kind::End, took_, kNumber});
       break;
     case 1:
       report(state_);
-      queue_.push_back({Frame::Kind::End, 0, 0});
+      undecoded();
       break;
     case 2:
       report(state_);
       endLate_ = true;
       break;
     case 3:
-      queue_.push_back({Frame::Kind::End, took_, kNumber});
+      send({Frame::Kind::End, took_, kNumber});
       stateLate_ = true;
       break;
     case 4:
       --left_.undecoded;
       report(state_);
-      queue_.push_front({Frame::Kind::End, 0, 0});
-      queue_.push_back({Frame::Kind::End, took_, kNumber});
+      undecoded();
+      send({Frame::Kind::End, took_, kNumber});
       break;
   }
 }

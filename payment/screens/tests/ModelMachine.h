@@ -22,10 +22,14 @@
 //   it could not decode), late (after the state), or before the state; or
 //   the client could not decode a frame ahead of what it still holds: its
 //   own end numbered 0 comes first, then the rest and the machine's end.
+//   As the client does, its end numbered 0 is raised ahead of what it
+//   holds, and counts what it had read then: what it reads later (another
+//   till's sale among it) was read after that frame.
 //
 // The client reads the state at once, even inside a reply wait; the values
-// and ends wait in its queue until nothing waits for a reply; the link's
-// loss comes behind what was queued, as the client raises it.
+// and ends wait in its queue until nothing waits for a reply, the state
+// changes among them as they were read; the link's loss comes behind what
+// was queued, as the client raises it.
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -38,7 +42,7 @@ namespace lumo::model {
 
 // What the client has read and not raised yet.
 struct Frame {
-  enum class Kind : std::uint8_t { In, Out, End, LinkLost };
+  enum class Kind : std::uint8_t { In, Out, End, LinkLost, State };  // State: its value
   Kind kind;
   std::int32_t value = 0;
   std::uint8_t number = 0;
@@ -94,8 +98,14 @@ class ModelMachine {
   double clock() const { return clock_; }
   void pass(double ms) { clock_ += ms; }
   std::uint8_t mirror() const { return mirror_; }
-  bool queued() const { return !queue_.empty(); }
+  // Values, ends or the link's loss wait to be raised (state changes queue
+  // too, for the record, in the order they were read).
+  bool queued() const;
   std::optional<Frame> raise();
+  // The client's counts of the events read and raised, as the frame last
+  // raised found them.
+  std::uint64_t eventsRead() const { return readAsRaised_; }
+  std::uint64_t eventsRaised() const { return raised_; }
   // The states reported since the last call, a repeated one included: the
   // client raises each at once.
   std::vector<std::uint8_t> reportsTaken();
@@ -146,6 +156,9 @@ class ModelMachine {
   Reply settled(Move move, bool carriedOut);
   void end();
   void become(std::uint8_t state);
+  void send(const Frame& frame);
+  // The client's own end numbered 0, raised ahead of what it holds.
+  void undecoded();
   void report(std::uint8_t state);
   void loseLink();
   void answerOwedStop();
@@ -164,6 +177,8 @@ class ModelMachine {
   double clock_ = 0;
   std::uint8_t mirror_ = 6;
   std::deque<Frame> queue_;
+  std::optional<std::uint64_t> undecoded_;  // its end numbered 0, with what had been read before it
+  std::uint64_t read_ = 0, raised_ = 0, readAsRaised_ = 0;
   std::vector<std::uint8_t> reports_;
   std::optional<double> owedStop_;  // sent at
   std::optional<Reply> owedReply_;

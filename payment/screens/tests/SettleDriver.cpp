@@ -42,6 +42,9 @@ MachineOperations::Whose feed(MachineOperations& record, const Frame& frame) {
       break;
     case Frame::Kind::LinkLost:
       return MachineOperations::Whose::Other;
+    case Frame::Kind::State:
+      record.state(std::uint8_t(frame.value));
+      return MachineOperations::Whose::Other;
   }
   return record.whose(frame.number);
 }
@@ -61,7 +64,8 @@ void SettleDriver::hash(Hash& h) const {
   // The model's events carry the charge's number or 0: the record holds
   // that one operation.
   if (const auto* op = record_.current())
-    h << op->number << op->ended << op->endHeard << op->took << op->gaveBack << op->told.value_or(-1);
+    h << op->number << op->ended << op->endHeard << op->took << op->gaveBack << op->told.value_or(-1)
+      << (op->heldAfterItsEnd ? std::int64_t(op->heldThrough) - std::int64_t(machine_.eventsRaised()) : -1);
   h << record_.machineState() << owedStop_ << lastWord_ << stopRefusedAt_.value_or(-1);
 }
 
@@ -72,7 +76,6 @@ void SettleDriver::at() {
 // Each state the client raises, as it raises it.
 void SettleDriver::states() {
   for (const std::uint8_t state : machine_.reportsTaken()) {
-    record_.state(state);
     if (settle_) {
       settle_->look(state, machine_.queued());
       continue;
@@ -99,8 +102,9 @@ void SettleDriver::raiseAll() {
   while (const auto frame = machine_.raise()) {
     using Kind = Frame::Kind;
     using Whose = MachineOperations::Whose;
+    record_.raising(machine_.eventsRaised(), machine_.eventsRead());
     const Whose whose = feed(record_, *frame);
-    record_.stillHeld(machine_.queued());
+    if (frame->kind == Kind::State) continue;
     watcher_.raised(*frame, whose);
     if (frame->kind == Kind::LinkLost) states();
     if (frame->kind == Kind::LinkLost || whose != Whose::Current) continue;
