@@ -158,9 +158,9 @@ bool LumoTillwarden::Connect() {
     return false;
   }
   // An operation of ours still open when the old link ended (lost under
-  // its window or under its settle).
-  const std::optional<MachineOperations::Operation> leftOpen =
-      DG_.operations.open() ? std::optional(*DG_.operations.current()) : std::nullopt;
+  // its window or under its settle, or on a link before it).
+  const MachineOperations::Operation* left = DG_.operations.leftOpen();
+  const std::optional<MachineOperations::Operation> leftOpen = left ? std::optional(*left) : std::nullopt;
   const std::int32_t toldBefore = leftOpen ? leftOpen->told.value_or(0) : 0;
   bool result = false;
   {
@@ -176,10 +176,11 @@ bool LumoTillwarden::Connect() {
     ErrorCode_ = window.Errno;
     ErrorDescription_ = window.ErrDes;
     Connected = result = window.Correcte;
-    if (result) DG_.operations.linkOpened();
     // A new connection drops what the machine may still have pending from
-    // before it.
-    if (result && OnErrorDiscard_) {
+    // before it, but not another till's sale going on beside it.
+    const bool anotherTills = result && DG_.operations.heldAtStart(TW_->State()) == MachineOperations::Whose::Other;
+    if (result) DG_.operations.linkOpened(TW_->State());
+    if (result && OnErrorDiscard_ && !anotherTills) {
       TW_->DiscardOperation(255);
       TW_->DiscardPayOperation();
     }

@@ -16,4 +16,7 @@ inline constexpr bool movingMoney(int state) {
   return state == kStateAccepting || state == kStateReturning || state == kStateMoving;
 }
 
+// The states in which the machine holds an operation open.
+inline constexpr bool holdsAnOperation(int state) { return state != kStateOff && state != kStateAtRest; }
+
 }  // namespace wire

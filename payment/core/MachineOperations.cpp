@@ -14,7 +14,11 @@ constexpr std::size_t kRemembered = 16;
 
 }  // namespace
 
-void MachineOperations::linkOpened() {
+void MachineOperations::linkOpened(std::uint8_t machineState) {
+  if (const Operation* left = leftOpen(); left && wire::holdsAnOperation(machineState))
+    carried_ = *left;
+  else
+    carried_.reset();
   current_.reset();
   known_.clear();
   state_ = 0;
@@ -23,6 +27,7 @@ void MachineOperations::linkOpened() {
 void MachineOperations::began(Kind kind, std::int32_t target, std::uint64_t read) {
   if (current_) known_.push_back(*current_);
   if (known_.size() > kRemembered) known_.erase(known_.begin());
+  carried_.reset();
   current_ = Operation{};
   current_->kind = kind;
   current_->target = target;
@@ -168,5 +173,15 @@ MachineOperations::Whose MachineOperations::whose(std::uint8_t number) const {
 const MachineOperations::Operation* MachineOperations::current() const { return current_ ? &*current_ : nullptr; }
 
 bool MachineOperations::open() const { return current_ && !current_->ended; }
+
+const MachineOperations::Operation* MachineOperations::leftOpen() const {
+  if (open()) return &*current_;
+  return carried_ ? &*carried_ : nullptr;
+}
+
+std::optional<MachineOperations::Whose> MachineOperations::heldAtStart(std::uint8_t machineState) const {
+  if (!wire::holdsAnOperation(machineState)) return std::nullopt;
+  return leftOpen() ? Whose::Earlier : Whose::Other;
+}
 
 }  // namespace lumo

@@ -30,6 +30,12 @@
 // but its end after the rest it left, so that number is a new operation's,
 // and the older ones are forgotten.
 //
+// What the machine holds as a new link starts is ours only while an
+// operation this object began, on the link that ended or on one before it,
+// is still open there: the machine runs one operation at a time, and one
+// this object never began (also at its first link, the till just started)
+// is another till's, neither told to this operator nor discarded by it.
+//
 // An operation of ours may be taken to have ended without the machine's
 // end heard (the machine at rest with nothing queued, after a settle; or
 // the client's own end numbered 0 for a frame it could not decode, which
@@ -96,8 +102,10 @@ class MachineOperations {
   };
 
   // --- fed by the binding and the start commands ---
-  // A new link is open: nothing of the old one's operations comes on it.
-  void linkOpened();
+  // A new link is open, the machine in `machineState` at its start:
+  // nothing of the old one's numbers comes on it, and an operation of ours
+  // left open stays left (leftOpen()) unless the machine is at rest.
+  void linkOpened(std::uint8_t machineState);
   // A start command of this link was accepted: a new operation of ours,
   // its number not known yet.
   // `target` is what the start asked for (0 when the start does not say);
@@ -131,6 +139,14 @@ class MachineOperations {
   const Operation* current() const;
   // An operation of ours is open: begun, and not heard or seen to end.
   bool open() const;
+  // The operation of ours still open at the machine as the last link ended,
+  // on this link (before linkOpened) or carried over the links since; none
+  // once an operation of ours began after it.
+  const Operation* leftOpen() const;
+  // Whose the operation the machine holds as a new link starts is, before
+  // or after linkOpened (`machineState` as the start-up found it): none at
+  // rest, Earlier when one of ours is left open, otherwise Other.
+  std::optional<Whose> heldAtStart(std::uint8_t machineState) const;
   // The machine's state as last reported (0 before the first report).
   std::uint8_t machineState() const { return state_; }
 
@@ -147,7 +163,8 @@ class MachineOperations {
   std::pair<Whose, Operation*> place(std::uint8_t number, bool isEnd, std::int32_t target);
 
   std::optional<Operation> current_;
-  std::vector<Operation> known_;  // the others since the link opened, oldest first
+  std::optional<Operation> carried_;  // left open by a link before this one
+  std::vector<Operation> known_;      // the others since the link opened, oldest first
   std::uint8_t state_ = 0;
   std::uint64_t read_ = 0, raised_ = 0;  // as the event being fed found them
 };

@@ -18,12 +18,10 @@ namespace {
 // The client raises what it read every 50 ms while nothing waits.
 constexpr int kSliceMs = 50;
 
-bool holdsAnOperation(std::uint8_t state) { return state != wire::kStateOff && state != wire::kStateAtRest; }
-
 }  // namespace
 
 void LeftOperation::windowReturned() {
-  if (left_ || !DG_.operations.open() || !holdsAnOperation(DG_.TW->State())) return;
+  if (left_ || !DG_.operations.open() || !wire::holdsAnOperation(DG_.TW->State())) return;
   left_ = true;
   using Whose = MachineOperations::Whose;
   const auto ours = [this](std::uint8_t Operation) { return DG_.operations.whose(Operation) == Whose::Current; };

@@ -9,6 +9,7 @@
 #include "payment/windows/FondoEspera.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/registry/Registry.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 namespace {
@@ -96,7 +97,11 @@ TEST_F(Wait, ConnectPushesTheDisplayLinesStartsAndLoads) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// A charge of this object left open at the machine, stopped, as a link
+// before this one ended.
 TEST_F(Wait, ABalanceLeftOnTheMachineIsReported) {
+  dg.operations.began(MachineOperations::Kind::Takes);
+  server.machine().setState(wire::kStateStopped);
   server.script(wire::C_VALUEIN, ReplyScript::answer("$43|1|1250#", 1));
   run(1);
   EXPECT_TRUE(window.Correcte);

@@ -480,6 +480,44 @@ TEST_F(LeftChargeRoad, ASecondTillsRefusedChargeLeavesItNothingToSettle) {
     }
 }
 
+// Till A (a client link of its own) has a charge of 20,00 open with its
+// customer's 2,00 in, and till B's payment object connects for the first
+// time meanwhile (the till just started): that sale is no operation B's link
+// saw begin, so B's connection tells B's operator none of A's money and
+// discards nothing of it, and A's sale goes on to its end.
+TEST_F(LeftChargeRoad, AConnectionBesideAnotherTillsSaleTellsNoneOfItsMoney) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    server.clearScripts();
+    server.machine().reset();
+    till = std::make_unique<LumoTillwarden>();
+    answerInTurn();
+    till->setOnErrorDiscard(discard);
+    tw::TWarden a;
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+    ASSERT_TRUE(server.waitUntil([&] { return accepting(); }));
+    ASSERT_TRUE(server.machine().insert(200, true).ok());
+    const int aSale = server.machine().operation().number;
+    boxes.clear();
+    server.clearReceived();
+
+    const Call connected = run([this](std::int32_t&, std::int32_t&) { return till->Connect(); });
+    EXPECT_TRUE(connected.result) << till->ErrorDescription();
+    EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
+    EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+        << "B stopped or discarded A's sale";
+    EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aSale)
+        << "B's connection ended A's sale";
+    ASSERT_TRUE(server.machine().insert(2000, false).ok());
+    ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+    EXPECT_EQ(server.machine().operation().inserted, 2200) << "A's sale";
+    till->Disconnect();
+  }
+}
+
 // Till A's sale ends just as till B's charge begins: B's call comes before
 // B's client has raised A's end, or A's end comes 1,5 s behind the rest it
 // left, inside B's window. None of it is B's sale's, whose customer pays

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct Step {
   // own, raised as its frame is read.
   enum What { Began, In, Out, End, AtRest, LinkOpened, Rest, Held } what;
   std::uint8_t number = 0;
-  std::int32_t value = 0;
+  std::int32_t value = 0;           // for a new link, the machine's state
   Whose expected = Whose::Current;  // for the events
 };
 
@@ -31,7 +32,7 @@ Step in(std::uint8_t n, std::int32_t v, Whose w) { return {Step::In, n, v, w}; }
 Step out(std::uint8_t n, std::int32_t v, Whose w) { return {Step::Out, n, v, w}; }
 Step end(std::uint8_t n, std::int32_t v, Whose w) { return {Step::End, n, v, w}; }
 Step atRest() { return {Step::AtRest}; }
-Step linkOpened() { return {Step::LinkOpened}; }
+Step linkOpened(int state) { return {Step::LinkOpened, 0, state}; }
 Step rest() { return {Step::Rest}; }
 Step held(std::uint8_t events) { return {Step::Held, events}; }
 
@@ -69,7 +70,7 @@ void play(MachineOperations& record, const std::vector<Step>& steps) {
         record.endedAtRest();
         break;
       case Step::LinkOpened:
-        record.linkOpened();
+        record.linkOpened(std::uint8_t(step.value));
         break;
     }
   }
@@ -116,7 +117,7 @@ TEST(MachineOperations, TellsWhoseEachEventIs) {
        {began(), in(254, 500, Whose::Current), end(254, 500, Whose::Current), began(), in(1, 2000, Whose::Current)},
        true},
       {"a new link forgets the old numbers",
-       {began(), in(3, 500, Whose::Current), end(3, 500, Whose::Current), linkOpened(), began(),
+       {began(), in(3, 500, Whose::Current), end(3, 500, Whose::Current), linkOpened(wire::kStateAtRest), began(),
         end(3, 0, Whose::Current)},
        false},
       {"the client's own end (0) is the current operation's",
@@ -144,6 +145,47 @@ TEST(MachineOperations, TellsWhoseEachEventIs) {
     MachineOperations record;
     play(record, row.steps);
     EXPECT_EQ(record.open(), row.open);
+  }
+}
+
+// What the machine holds as a new link starts is this object's only while
+// an operation it began is left open there, however many links ago.
+TEST(MachineOperations, AnOperationHeldAtANewLinkIsOursOnlyWhenOneOfOursWasLeftOpen) {
+  const struct Row {
+    const char* name;
+    std::vector<Step> steps;
+    int state;
+    std::optional<Whose> held;
+  } rows[] = {
+      {"nothing held", {began(), in(3, 200, Whose::Current)}, wire::kStateAtRest, std::nullopt},
+      {"the till just started beside another till's sale", {}, wire::kStateAccepting, Whose::Other},
+      {"our charge open as the link ended",
+       {began(), in(3, 200, Whose::Current)},
+       wire::kStateAccepting,
+       Whose::Earlier},
+      {"our charge ended before the link did",
+       {began(), in(3, 200, Whose::Current), end(3, 200, Whose::Current)},
+       wire::kStateAccepting,
+       Whose::Other},
+      {"our charge left over a link on which nothing began",
+       {began(), in(3, 200, Whose::Current), linkOpened(wire::kStateStopped)},
+       wire::kStateStopped,
+       Whose::Earlier},
+      {"our charge left, the machine at rest at the link between",
+       {began(), in(3, 200, Whose::Current), linkOpened(wire::kStateAtRest)},
+       wire::kStateAccepting,
+       Whose::Other},
+      {"our charge left, then one of ours ended on the new link",
+       {began(), in(3, 200, Whose::Current), linkOpened(wire::kStateAccepting), began(), in(1, 500, Whose::Current),
+        end(1, 500, Whose::Current)},
+       wire::kStateAccepting,
+       Whose::Other},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MachineOperations record;
+    play(record, row.steps);
+    EXPECT_EQ(record.heldAtStart(std::uint8_t(row.state)), row.held);
   }
 }
 

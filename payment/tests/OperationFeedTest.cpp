@@ -23,7 +23,7 @@ struct OperationFeedRoad : testing::Machine {
   // A fresh link's first operation: our charge of 12,50, begun as its
   // start was accepted, nothing in yet.
   void beginACharge() {
-    dg.operations.linkOpened();
+    dg.operations.linkOpened(warden.State());
     dg.operations.began(MachineOperations::Kind::Takes, 1250, warden.eventsRead());
   }
 

@@ -158,8 +158,10 @@ void FondoEspera::connectAndStart() {
   // fails with the loss.
   if (linkLost()) return failWithLostLink();
   // The same balance of an operation the operator was shown before a link
-  // lost again is not shown twice.
-  if (balance > 0 && balance != Told) {
+  // lost again is not shown twice; what another till's sale holds is not
+  // this operator's to be shown.
+  const bool ours = DG->operations.heldAtStart(TW->State()) == MachineOperations::Whose::Earlier;
+  if (ours && balance > 0 && balance != Told) {
     tellBalance(*DG, balance);
     Told = balance;
   }

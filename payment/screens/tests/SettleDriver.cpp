@@ -21,7 +21,7 @@ constexpr double kQuietMs = 5000;
 
 MachineOperations startedCharge(bool numbered, std::int32_t told) {
   MachineOperations record;
-  record.linkOpened();
+  record.linkOpened(wire::kStateAtRest);
   record.began(MachineOperations::Kind::Takes);
   if (numbered) record.valueIn(told, ModelMachine::kNumber);
   return record;
