@@ -230,10 +230,7 @@ void OperationWindow::refreshAfterTheEnd() {
   DG->refreshAfterMoneyMoved();
 }
 
-void OperationWindow::stopAndSettle() {
-  stopOperation();
-  settle();
-}
+void OperationWindow::stopAndSettle() { settle(stopOperation()); }
 
 bool OperationWindow::began(MachineOperations::Kind kind, bool accepted, std::int32_t target) {
   if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind, target, TW->eventsRead());
@@ -265,7 +262,7 @@ bool OperationWindow::cancelUnanswered() {
   return true;
 }
 
-void OperationWindow::settle() {
+void OperationWindow::settle(bool stopAccepted) {
   tmr->stop();
   settling_ = true;
   holdControls();
@@ -276,6 +273,9 @@ void OperationWindow::settle() {
   // The state read may have moved past the one the window last heard: a
   // machine that stood stopped as the stop went out ignored it.
   steps_->passedThrough(raisedState_);
+  // A stop refused or unanswered goes out again only after the pause, the
+  // window's own as much as the settle's.
+  if (!stopAccepted) steps_->stopEnded(false);
   settle_->start();
 }
 
@@ -419,12 +419,12 @@ void OperationWindow::countdownTick() {
 }
 
 void OperationWindow::giveUp() {
-  abortOperation();
+  const bool stopAccepted = abortOperation();
   // A stop that met a dead link has ended the window with the loss.
   if (closeRequested_) return;
   rejectedByOperator();
   givenUp_ = true;
-  settle();
+  settle(stopAccepted);
 }
 
 bool OperationWindow::ownOperation(std::uint8_t Operation) const {

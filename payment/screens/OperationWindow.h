@@ -271,7 +271,9 @@ class OperationWindow : public LumoWindow {
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
   void endRefund();
-  void settle();
+  // Settles the operation once the window's stop had its reply
+  // (`stopAccepted`).
+  void settle(bool stopAccepted);
   // Anything the machine reports while the window settles: the quiet
   // second starts again, and the bound is looked at.
   void heardWhileSettling();

@@ -493,6 +493,52 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
     }
 }
 
+// The levels read short after a move end the window with that error, and
+// the machine refuses the window's own stop while it goes on taking money:
+// the settle sends its stop again once the pause after a refused stop is
+// over, not at once and not never, and the call tells what the machine
+// took.
+TEST_F(StoppedOperations, AWindowsStopTheMachineRefusesGoesAgainAfterThePause) {
+  testsupport::ManualClock clock;
+  const auto stops = [&] { return sent({wire::C_DISABLE}).size(); };
+  const auto meanwhile = [&](std::chrono::milliseconds ms) {
+    clock.advance(ms);
+    server.waitUntil([] { return false; }, 1500);  // the window's quiet second looks at the clock
+  };
+  for (const auto& w : {drivenAddChange(), drivenChange()}) {
+    SCOPED_TRACE(w.name);
+    connect();
+    const std::int64_t stockBefore = server.machine().stockValue();
+    server.script(wire::C_DISABLE, ReplyScript::answer("$9|0|37|Dispositivo ocupado#", 1));
+    std::size_t stopsBeforeThePause = 0;
+    Play machine(
+        {{[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+         {[&] { return w.shown() && w.inserted() == 500; },
+          [&] {
+            reply(wire::C_GETCURRENTLEVEL, "$19|1|7,8#");
+            for (int state : {wire::kStateMoving, wire::kStateAccepting}) server.machine().setState(state);
+          }},
+         // The window's stop has had its reply once the settle holds
+         // the controls: four seconds of the pause, then the rest.
+         {[&] { return stops() == 1 && !w.cancel()->isEnabled(); },
+          [&] {
+            meanwhile(std::chrono::seconds(4));
+            stopsBeforeThePause = stops();
+            meanwhile(std::chrono::seconds(2));
+          }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(w.call(in, out));
+    EXPECT_TRUE(machine.done());
+    EXPECT_EQ(stopsBeforeThePause, 1u) << "the stop went again before the pause ended";
+    EXPECT_EQ(stops(), 2u) << "the refused stop never went again";
+    EXPECT_EQ(till->ErrorCode(), 9) << till->ErrorDescription();
+    EXPECT_EQ(in, 500);
+    EXPECT_EQ(out, 0);
+    expectTheTillKnowsWhatMoved(stockBefore, in - out);
+    server.clearScripts();
+  }
+}
+
 // The inactivity question answered No while the window's start still waits
 // for its reply: the give-up waits for that reply, stops what the start
 // began, and the call tells what the machine did.

@@ -6,7 +6,10 @@
 // at a read's reply, change given back, a frame the client could not
 // decode ahead of the rest, another till's sale after the charge, events
 // queued as the call begins, the bound reached between events, a box held
-// open while money comes), one call and, when it ends unended, the next.
+// open while money comes), one call and, when it ends unended, the next;
+// or the window's own settle of the charge it stops while the machine
+// takes money, and, when it ends unended with the charge still held, the
+// next call's settle of it.
 // Every run is judged against what the model machine truly did, not
 // against what the settle was told:
 // - every run ends, and no step but the balance box starts past the bound;
@@ -50,6 +53,8 @@ constexpr double kBoundMs = 30000;
 // A stop sent again sooner than this after a refusal hammers the machine
 // (after a wait that ran out, the wait itself spaced them).
 constexpr double kAtOnceMs = 1000;
+// ... and is sent again after this.
+constexpr double kStopPauseMs = 5000;
 // A search bigger than this is a model grown past what a test plays.
 constexpr std::size_t kMaxDepth = 80, kMaxStates = 2000000;
 // More steps than this in one call is a settle that goes round in circles.
@@ -66,22 +71,29 @@ class Judge : public Watcher {
   Judge(Choices& choices, const ModelMachine& machine) : choices_(choices), machine_(machine) {}
 
   void hash(Hash& h) const {
-    h << settling_ << callStart_ << lastWord_ << refusedAt_.value_or(-1) << lastStopRefused_ << endHeard_
-      << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
-      << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
+    h << kind_ << settling_ << callStart_ << lastWord_ << refusedAt_.value_or(-1) << notAcceptedAt_.value_or(-1)
+      << lastStopRefused_ << endHeard_ << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1)
+      << stopMove_ << resetMove_ << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_
+      << knownGaveBack_;
   }
 
   void left(std::int32_t told) { knownTook_ = told; }
 
-  void callBegins() {
+  void callBegins(Settle::Kind kind) {
+    kind_ = kind;
     lastWord_ = callStart_ = machine_.clock();
     // How soon the host calls again is the host's.
     refusedAt_.reset();
+    notAcceptedAt_.reset();
     owedRanOut_ = false;
     resetInCall_ = false;
     resetMove_ = -1;
     discardsAfterEnd_ = 0;
   }
+
+  // The window's own settle begins once its stop has had its reply: that
+  // start counts as a word, as a call's does.
+  void settleBegan() { lastWord_ = machine_.clock(); }
 
   bool pastTheBound() const { return machine_.clock() - lastWord_ >= kBoundMs; }
 
@@ -99,7 +111,7 @@ class Judge : public Watcher {
     if (machine_.discardedWhileOpen()) fail("a discard dropped the charge while it took money");
     // Past the bound, only what is owed: raising what the client read, the
     // box, the discards of an accepted stop, and those after the end.
-    if (pastTheBound() && command != Command::StopDiscard && command != Command::Discard &&
+    if (settling_ && pastTheBound() && command != Command::StopDiscard && command != Command::Discard &&
         !(command == Command::Wait && machine_.queued()))
       fail("a step past the bound");
     switch (command) {
@@ -141,6 +153,7 @@ class Judge : public Watcher {
     trace(std::string("reply ") + replies[int(reply)]);
     if (command == Command::Stop) lastStopRefused_ = reply != Reply::Accepted;
     if (command == Command::Stop && reply == Reply::Refused) refusedAt_ = machine_.clock();
+    if (command == Command::Stop && reply != Reply::Accepted) notAcceptedAt_ = machine_.clock();
     // A stop's reply with none of the settle's out is the owed stop's.
     if (command == Command::Stop && !std::exchange(stopOut_, false) && settling_ && reply == Reply::Unanswered)
       owedRanOut_ = true;
@@ -182,6 +195,7 @@ class Judge : public Watcher {
 
   void shown(std::int32_t figure) override {
     trace("box " + money(figure));
+    if (kind_ == Settle::Kind::Stopped) fail("a balance box in the window's own settle");
     // Every word the client raised and every read are the charge's: the box
     // tells all they reported, in whatever order they came.
     if (figure != knownTook_ - knownGaveBack_)
@@ -217,6 +231,8 @@ class Judge : public Watcher {
                   " s)");
   }
 
+  bool window() const { return kind_ == Settle::Kind::Stopped; }
+
   void ended(const MachineOperations& record, bool discard) {
     if (machine_.open()) fail("ended while the machine holds the charge open");
     if (machine_.owedStopOnWire())
@@ -229,6 +245,8 @@ class Judge : public Watcher {
       if (frame.number == ModelMachine::kOtherNumber) continue;  // that till's to tell
       if (feed(next, frame) == Whose::Current) fail("the next window takes the left charge's late event for its own");
     }
+    // The window tells what it heard as its own figures, with no box.
+    if (window()) return;
     const std::int32_t kept = machine_.kept();
     if (kept > 0 && told_ != kept)
       fail("ended with " + (told_ ? money(*told_) : std::string("nothing")) + " told where the machine kept " +
@@ -253,6 +271,12 @@ class Judge : public Watcher {
     if (machine_.open() && standsSinceBefore && wire::movingMoney(machine_.state()) && stopMove_ != machine_.moves() &&
         !lastStopRefused_)
       fail("unended with the machine taking money and no stop sent since it began");
+    // ... but not when it was refused longer before the bound than the
+    // pause and one more stop's reply wait.
+    if (machine_.open() && standsSinceBefore && wire::movingMoney(machine_.state()) && lastStopRefused_ &&
+        notAcceptedAt_ && lastWord_ + kBoundMs - *notAcceptedAt_ >= kStopPauseMs + ModelMachine::kReplyWaitMs)
+      fail("unended with the machine taking money and its refused stop never sent again");
+    if (window()) return;  // no Reset, and the next call tells the balance
     if (machine_.open() && standsSinceBefore && machine_.state() == wire::kStateStopped && !resetInCall_)
       fail("unended with the machine stopped and never reset");
     if (knownTook_ - knownGaveBack_ > 0 && !told_) fail("unended and nothing told of what the charge holds");
@@ -260,12 +284,14 @@ class Judge : public Watcher {
 
   Choices& choices_;
   const ModelMachine& machine_;
+  Settle::Kind kind_ = Settle::Kind::Left;
   bool settling_ = false;
   double callStart_ = 0, lastWord_ = 0;
-  std::optional<double> refusedAt_;  // a stop's reply refused it
-  bool lastStopRefused_ = false;     // refused, or its wait ran out
-  bool stopOut_ = false;             // the settle's own stop waits for its reply
-  bool owedRanOut_ = false;          // in this call, until the settle's own stop
+  std::optional<double> refusedAt_;      // a stop's reply refused it
+  std::optional<double> notAcceptedAt_;  // ... or its wait ran out
+  bool lastStopRefused_ = false;         // refused, or its wait ran out
+  bool stopOut_ = false;                 // the settle's own stop waits for its reply
+  bool owedRanOut_ = false;              // in this call, until the settle's own stop
   bool endHeard_ = false;
   int steppedAtMove_ = -1;  // the machine's moves at the settle's last step before the bound
   std::optional<double> endHeardAt_;
@@ -277,13 +303,14 @@ class Judge : public Watcher {
   std::int32_t knownTook_ = 0, knownGaveBack_ = 0;  // what the client raised
 };
 
-void play(Choices& choices, const Budget& budget) {
+void play(Choices& choices, const Budget& budget, Settle::Kind first) {
+  const bool window = first == Settle::Kind::Stopped;
   choices.stateOf([](Hash&) {});
   const bool discard = choices.pick({"OnErrorDiscard False", "OnErrorDiscard True"}) == 1;
   choices.stateOf([&](Hash& h) { h << discard; });
-  const bool numbered = choices.pick({"left with 5,00 in, its number told", "left with nothing in"}) == 0;
+  const bool numbered = choices.pick({"with 5,00 in, its number told", "with nothing in"}) == 0;
   const std::int32_t in = numbered ? 500 : 0;
-  ModelMachine machine(choices, budget, in);
+  ModelMachine machine(choices, budget, in, window ? wire::kStateAccepting : wire::kStateStopped);
   Judge judge(choices, machine);
   judge.left(in);
   SettleDriver driver(machine, choices, judge, numbered, in);
@@ -295,11 +322,18 @@ void play(Choices& choices, const Budget& budget) {
     driver.hash(h);
   });
   for (; call < 2; ++call) {
-    for (int steps = 0; !driver.betweenCalls(); ++steps)
-      if (steps == kMaxSteps) choices.fail("between calls for good");
-    judge.callBegins();
+    const bool windows = window && call == 0;
+    if (!windows)
+      for (int steps = 0; !driver.betweenCalls(); ++steps)
+        if (steps == kMaxSteps) choices.fail("between calls for good");
+    judge.callBegins(windows ? Settle::Kind::Stopped : Settle::Kind::Left);
     judge.settling(true);
-    driver.begin(discard);
+    if (windows) {
+      driver.beginStopped();
+      judge.settleBegan();
+    } else {
+      driver.begin(discard);
+    }
     for (int steps = 0; !driver.over(); ++steps) {
       if (steps == kMaxSteps) choices.fail("no end after " + std::to_string(kMaxSteps) + " steps");
       driver.step();
@@ -308,6 +342,7 @@ void play(Choices& choices, const Budget& budget) {
     judge.exit(driver.state(), driver.record(), discard);
     if (driver.state() != State::Unended) return;
     driver.end();
+    if (windows && !driver.leftForTheNextCall()) return;
   }
 }
 
@@ -333,6 +368,7 @@ std::vector<int> runAsked() {
 struct Row {
   const char* name;
   Budget budget;
+  Settle::Kind first = Settle::Kind::Left;
 };
 const Row kRows[] = {
     {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
@@ -343,13 +379,19 @@ const Row kRows[] = {
     {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
     {"the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
     {"a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
+    {"the window's own settle: stops answered every way, a coin, a report again",
+     {.acceptsAgain = 1, .coins = 1, .reReports = 1, .stopAnswers = 2},
+     Settle::Kind::Stopped},
+    {"the window's own settle: change, a stop of its own, the link ends",
+     {.stopsItself = 1, .coins = 1, .closesItself = 1, .linkLosses = 1},
+     Settle::Kind::Stopped},
 };
 
 TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
   std::uint64_t runs = 0;
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.name);
-    Search search([&](Choices& choices) { play(choices, row.budget); }, kMaxDepth, kMaxStates);
+    Search search([&](Choices& choices) { play(choices, row.budget, row.first); }, kMaxDepth, kMaxStates);
     if (const auto asked = runAsked(); !asked.empty()) {
       if (std::getenv("TW_MODEL_ROW") && std::string(std::getenv("TW_MODEL_ROW")) != row.name) continue;
       tracing = true;

@@ -11,8 +11,8 @@
 
 namespace lumo::model {
 
-ModelMachine::ModelMachine(Choices& choices, Budget budget, std::int32_t took)
-    : choices_(choices), took_(took), left_(budget) {}
+ModelMachine::ModelMachine(Choices& choices, Budget budget, std::int32_t took, std::uint8_t state)
+    : choices_(choices), state_(state), took_(took), mirror_(state), left_(budget) {}
 
 void ModelMachine::hash(Hash& h) const {
   h << state_ << moves_ << open_ << took_ << gaveBack_ << linkUp_ << endLate_ << stateLate_ << clock_ << mirror_

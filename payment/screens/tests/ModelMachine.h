@@ -1,6 +1,7 @@
 #pragma once
-// A cash machine holding a charge that a money window left open, and the
-// link to it as the client library meets it, for the settle's model test.
+// A cash machine holding a charge that a money window left open, or one
+// still taking money as its window stops it, and the link to it as the
+// client library meets it, for the settle's model test.
 // The machine keeps its own totals, what it truly took and gave back, so
 // that a settle is judged against what happened and not against what it
 // was told. Every way the machine, its controller or the link may go is a
@@ -74,7 +75,9 @@ class ModelMachine {
   // What an answer, or an event that comes soon, takes.
   static constexpr double kSliceMs = 50;
 
-  ModelMachine(Choices& choices, Budget budget, std::int32_t took);
+  // The charge has taken `took`; the machine stands at `state` (6, stopped,
+  // as a window left it; 2 as its window stops it).
+  ModelMachine(Choices& choices, Budget budget, std::int32_t took, std::uint8_t state);
 
   void hash(Hash& h) const;
 

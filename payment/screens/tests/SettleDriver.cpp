@@ -18,6 +18,8 @@ constexpr double kBoxReadMs = 60000;
 // A wait in which nothing comes and no deadline is ahead: a settle past
 // its bound (which the watcher fails).
 constexpr double kQuietMs = 5000;
+// The window's settle looks again a second after the last thing it heard.
+constexpr double kWindowQuietMs = 1000;
 
 MachineOperations startedCharge(bool numbered, std::int32_t told) {
   MachineOperations record;
@@ -56,7 +58,7 @@ void SettleDriver::hash(Hash& h) const {
   // The settle is plain values: its bytes are its state (stale bytes, as of
   // an optional emptied, only keep apart runs that could have been joined).
   static_assert(std::is_trivially_copyable_v<Settle>);
-  h << settle_.has_value();
+  h << settle_.has_value() << kind_ << lastRaisedAt_;
   if (settle_) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&*settle_);
     for (std::size_t i = 0; i < sizeof(Settle); ++i) h << bytes[i];
@@ -76,6 +78,12 @@ void SettleDriver::at() {
 // Each state the client raises, as it raises it.
 void SettleDriver::states() {
   for (const std::uint8_t state : machine_.reportsTaken()) {
+    lastRaisedAt_ = machine_.clock();
+    if (settle_ && kind_ == Settle::Kind::Stopped) {
+      settle_->passedThrough(state);
+      settle_->look(machine_.mirror(), machine_.queued(), false);
+      continue;
+    }
     if (settle_) {
       settle_->look(state, machine_.queued());
       continue;
@@ -93,7 +101,11 @@ void SettleDriver::look() {
   states();
   if (!settle_) return;
   at();
-  settle_->look(machine_.mirror(), machine_.queued());
+  settle_->look(machine_.mirror(), machine_.queued(), quiet());
+}
+
+bool SettleDriver::quiet() const {
+  return kind_ == Settle::Kind::Left || machine_.clock() - lastRaisedAt_ >= kWindowQuietMs;
 }
 
 void SettleDriver::raiseAll() {
@@ -104,6 +116,7 @@ void SettleDriver::raiseAll() {
     using Whose = MachineOperations::Whose;
     record_.raising(machine_.eventsRaised(), machine_.eventsRead());
     const Whose whose = feed(record_, *frame);
+    lastRaisedAt_ = machine_.clock();
     if (frame->kind == Kind::State) continue;
     watcher_.raised(*frame, whose);
     if (frame->kind == Kind::LinkLost) states();
@@ -162,7 +175,40 @@ bool SettleDriver::betweenCalls() {
   return false;
 }
 
+void SettleDriver::beginStopped() {
+  kind_ = Settle::Kind::Stopped;
+  watcher_.sending(Command::Stop);
+  const Reply reply = machine_.disable();
+  watcher_.replied(Command::Stop, reply);
+  if (reply == Reply::Accepted) discards(Command::StopDiscard);
+  lastWord_ = machine_.clock();
+  const auto* op = record_.current();
+  settle_.emplace(Settle::Kind::Stopped, Settle::Known{op->took, op->gaveBack, {}});
+  settle_->begin(false, machine_.mirror(), machine_.queued(), machine_.clock());
+  // What the window heard while its stop was out: a machine that stood
+  // stopped ignored it.
+  states();
+  // A stop refused or unanswered goes out again only after the pause.
+  if (reply != Reply::Accepted) {
+    stopRefusedAt_ = machine_.clock();
+    settle_->stopEnded(false);
+  }
+}
+
+bool SettleDriver::leftForTheNextCall() {
+  const std::uint8_t state = machine_.mirror();
+  if (!record_.open() || state == wire::kStateOff || state == wire::kStateAtRest) return false;
+  watcher_.sending(Command::Read);
+  if (const auto took = machine_.read()) {
+    record_.read(*took);
+    watcher_.read(*took);
+  }
+  states();
+  return true;
+}
+
 void SettleDriver::begin(bool discard) {
+  kind_ = Settle::Kind::Left;
   states();
   lastWord_ = machine_.clock();
   const auto* op = record_.current();
@@ -185,6 +231,7 @@ void SettleDriver::wait() {
   }
   if (machine_.happen({"nothing comes for a while"})) {
     std::vector<double> ahead{lastWord_ + Settle::kBoundMs};
+    if (kind_ == Settle::Kind::Stopped) ahead.push_back(lastRaisedAt_ + kWindowQuietMs);
     if (stopRefusedAt_) ahead.push_back(*stopRefusedAt_ + Settle::kStopPauseMs);
     if (machine_.owedStopOnWire()) ahead.push_back(machine_.owedStopSentAt() + ModelMachine::kReplyWaitMs);
     std::optional<double> next;
@@ -232,13 +279,14 @@ void SettleDriver::carryOut() {
       watcher_.sending(Command::Stop);
       const Reply reply = machine_.disable();
       watcher_.replied(Command::Stop, reply);
-      if (reply == Reply::Accepted) {
-        stopRefusedAt_.reset();
-        discards(Command::StopDiscard);
-      } else {
-        stopRefusedAt_ = machine_.clock();
-      }
+      if (reply == Reply::Accepted) discards(Command::StopDiscard);
       afterReply(reply == Reply::Unanswered);
+      // The settle's pause counts from the step's end, after what came
+      // during the reply wait.
+      if (reply == Reply::Accepted)
+        stopRefusedAt_.reset();
+      else
+        stopRefusedAt_ = machine_.clock();
       return settle_->stopEnded(reply == Reply::Accepted);
     }
     case Settle::State::Resetting: {

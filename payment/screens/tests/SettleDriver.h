@@ -1,10 +1,11 @@
 #pragma once
-// The part the payment object plays over the real client (OperationFeed
-// and LeftOperation), played over the model machine: it feeds the record
-// of the machine's operations with what the client raises, sends the stop
-// owed between calls, and at each call makes a settle from the record and
-// carries out its steps, one command or one wait each, telling it every
-// state the client raises and the operation's own words. Whatever reaches
+// The part the payment object plays over the real client (OperationFeed,
+// OperationWindow's own settle and LeftOperation), played over the model
+// machine: it feeds the record of the machine's operations with what the
+// client raises, stops the charge as its window does when it stops it,
+// sends the stop owed between calls, and at each call makes a settle from
+// the record and carries out its steps, one command or one wait each,
+// telling it every state the client raises and the operation's own words. Whatever reaches
 // the machine, and whatever the client raises, is shown to a `Watcher`,
 // which judges it.
 #include <cstdint>
@@ -48,6 +49,12 @@ class SettleDriver {
   // which begins the settle; then `step` until it is over.
   bool betweenCalls();
   void begin(bool discard);
+  // The window stops its charge (its stop, and the discards once accepted)
+  // and settles it: the window's own settle, in place of the call's.
+  void beginStopped();
+  // The window returned with the charge unended: whether the machine still
+  // holds it for the next call to settle (read as LeftOperation reads it).
+  bool leftForTheNextCall();
   void step();
   // The call returns: its settle is gone, the record stays.
   void end();
@@ -61,6 +68,7 @@ class SettleDriver {
   void hear();
   void states();
   void look();
+  bool quiet() const;
   void at();
   void raiseAll();
   void owedStopEnded();
@@ -72,6 +80,8 @@ class SettleDriver {
   Watcher& watcher_;
   MachineOperations record_;
   std::optional<Settle> settle_;  // during a call
+  Settle::Kind kind_ = Settle::Kind::Left;
+  double lastRaisedAt_ = 0;  // the window's settle is quiet a second after it
   bool owedStop_ = false;
   double lastWord_ = 0;  // of what it told the settle: for the next time the settle may act
   std::optional<double> stopRefusedAt_;
