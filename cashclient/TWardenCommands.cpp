@@ -85,6 +85,8 @@ bool TWarden::sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)>
       return sendWithoutWait(C_DISCARDOPERATION, {number(255)}, kDefault, std::move(done));
     case Unawaited::DiscardPayOperation:
       return sendWithoutWait(C_DISCARDPAYOPERATION, {}, kDefault, std::move(done));
+    case Unawaited::Reset:
+      return sendWithoutWait(C_RESET, {}, kLongMs, std::move(done));
   }
   return false;
 }

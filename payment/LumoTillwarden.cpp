@@ -132,7 +132,10 @@ bool LumoTillwarden::EnsureConnected() {
       Connected = false;
       return false;
     case wire::kStateStopped:
-      return TW_->Reset();
+      // An operation of ours still open there is the settle's to reset,
+      // within its bound and with its balance told: a reset here would wait
+      // its whole reply time and drop that operation unheard.
+      return DG_.operations.open() || TW_->Reset();
     default:
       return true;
   }

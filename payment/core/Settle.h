@@ -130,6 +130,7 @@ class Settle {
   // What the box is to show: what the operation took less what it gave back.
   std::int32_t figure() const { return took_ - gaveBack_; }
   bool endHeard() const { return endHeard_; }
+  bool boundReached() const { return bound_; }
   bool owedStopOnWire() const { return owedStop_; }
 
  private:

@@ -1,5 +1,6 @@
 #include "payment/screens/LeftOperation.h"
 
+#include <memory>
 #include <optional>
 
 #include "cashclient/TWardenInterface.h"
@@ -143,10 +144,18 @@ void LeftOperation::carryOut(Settle& steps) {
       look(steps);
       return steps.stopEnded(accepted);
     }
-    case Settle::State::Resetting:
-      TW.Reset();
+    case Settle::State::Resetting: {
+      // Sent without a reply wait of its own: a machine deaf to it would
+      // hold the call for the Reset's whole wait, past the bound.
+      const auto replied = std::make_shared<bool>(false);
+      if (TW.sendUnawaited(Unawaited::Reset, [replied](UnawaitedEnd) { *replied = true; }))
+        while (!*replied && !steps.boundReached() && TW.State() != wire::kStateOff) {
+          platform::forms::waitForMessages(kSliceMs);
+          look(steps);
+        }
       look(steps);
       return steps.resetEnded();
+    }
     case Settle::State::Telling: {
       // The figure as the box comes up: what comes while it is read is told
       // by the next settle.

@@ -545,5 +545,43 @@ TEST_F(LeftChargeRoad, AnotherTillsEndAsTheChargeBeginsIsNotItsOwn) {
     }
 }
 
+// The left charge's machine stands stopped, deaf to Reset and stops, and
+// the point of sale reads the object's figures before its next call, as a
+// till does to read the amount typed: each read returns within the bound
+// and tells the currency's figures, and the charge after them ends with 35
+// within the bound too, so the till is not held for minutes before each
+// try.
+TEST_F(LeftChargeRoad, TheFiguresReadBeforeACallReturnWithinTheBound) {
+  const struct {
+    const char* name;
+    std::function<std::uint8_t(LumoTillwarden&)> read;
+    std::uint8_t figure;
+  } reads[] = {
+      {"ShowDecimals", [](LumoTillwarden& t) { return t.ShowDecimals(); }, 2},
+      {"AmountFactor", [](LumoTillwarden& t) { return t.AmountFactor(); }, 100},
+  };
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    leaveACharge(discard);
+    server.script(wire::C_RESET, ReplyScript::withhold());
+    for (const auto& r : reads) {
+      SCOPED_TRACE(r.name);
+      std::uint8_t figure = 0;
+      const Call call = run([&](std::int32_t&, std::int32_t&) {
+        figure = r.read(*till);
+        return true;
+      });
+      EXPECT_EQ(figure, r.figure);
+      EXPECT_LE(call.tookMs, kBoundMs + kReplyWaitMs) << "the read held the point of sale past the bound";
+    }
+    const Call charge = sell();
+    EXPECT_FALSE(charge.result);
+    EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+    EXPECT_LE(charge.tookMs, kBoundMs + kReplyWaitMs) << "the settle went on past its bound";
+    EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "a sale begun while the left charge runs";
+    till->Disconnect();
+  }
+}
+
 }  // namespace
 }  // namespace lumo

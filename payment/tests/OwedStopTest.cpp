@@ -418,6 +418,42 @@ TEST_F(OwedStop, TheStoppedChargeFoundByANewLinkIsSettledOnceWhateverComesBetwee
     }
 }
 
+// The host reads the object's figures (as a till does before each call)
+// while the charge left stopped with 5,00 stands on the machine, and the next
+// charge's settle then meets a link reset at its balance read (90). The call
+// after it connects again and sells: whatever the figures' read did to the
+// stopped machine, the operator is told the 5,00 the machine kept once.
+TEST_F(OwedStop, AStoppedChargeBehindTheFiguresReadIsStillToldOnce) {
+  server.timeline().setManual(true);
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "without OnErrorDiscard");
+    till->setOnErrorDiscard(discard);
+    connect();
+    const std::int64_t heldBefore = held();
+    till->model().setTiempoAbort(1);
+    chargeLeftStopped(clock);
+    till->model().setTiempoAbort(0);
+    boxes.clear();
+    EXPECT_EQ(till->ShowDecimals(), 2);
+    server.script(wire::C_VALUEIN, ReplyScript::reset(0, 1));
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(till->Charge(1250, in, out));
+    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    server.clearScripts();
+    Play customer(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+    EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+    EXPECT_TRUE(customer.done());
+    EXPECT_EQ(in, 2000);
+    EXPECT_EQ(out, 750);
+    EXPECT_EQ(held() - heldBefore, 500 + 2000 - 750);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), 1)
+        << "the boxes: " << ::testing::PrintToString(boxes);
+    till->Disconnect();
+    server.machine().reset();
+  }
+}
+
 // The host ends the link (Disconnect, or the object goes with the end of the
 // program) while the stop is on the wire, and the stop's answer comes during
 // the end's own wait: the stop goes no further, since nothing may follow the
