@@ -518,6 +518,50 @@ TEST_F(LeftChargeRoad, AConnectionBesideAnotherTillsSaleTellsNoneOfItsMoney) {
   }
 }
 
+// Till A's charge of 20,00 has its customer's 2,00 in when till B's call
+// is refused (37) by the machine that serves A: B began nothing, so B's host
+// is told none of A's money as B's own and B discards nothing of A's sale,
+// which goes on to its end.
+TEST_F(LeftChargeRoad, ASecondTillsRefusedCallTellsNoneOfTheOtherTillsMoney) {
+  const struct {
+    const char* name;
+    std::function<bool(LumoTillwarden&, std::int32_t&, std::int32_t&)> make;
+  } calls[] = {
+      {"a Charge of 12,50",
+       [](LumoTillwarden& t, std::int32_t& in, std::int32_t& out) { return t.Charge(1250, in, out); }},
+      {"an AddChange",
+       [](LumoTillwarden& t, std::int32_t& in, std::int32_t& out) {
+         out = 0;
+         return t.AddChange(in);
+       }},
+  };
+  for (const auto& call : calls)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(call.name) + (discard ? ", OnErrorDiscard" : ""));
+      tw::TWarden a;
+      aChargeOnTheOtherTill(a, discard);
+      ASSERT_TRUE(server.machine().insert(200, true).ok());
+      const int aSale = server.machine().operation().number;
+      ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAccepting; }));
+      server.clearReceived();
+
+      const Call refused = run([&](std::int32_t& in, std::int32_t& out) { return call.make(*till, in, out); });
+      EXPECT_FALSE(refused.result);
+      EXPECT_EQ(till->ErrorCode(), 37) << till->ErrorDescription();
+      EXPECT_EQ(refused.in, 0) << "A's customer's money told as B's";
+      EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
+      EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+          << "B stopped or discarded A's sale";
+      EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aSale)
+          << "B's call ended A's sale";
+      ASSERT_TRUE(server.machine().insert(2000, false).ok());
+      ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+      EXPECT_EQ(server.machine().operation().inserted, 2200) << "A's sale";
+      ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+      till->Disconnect();
+    }
+}
+
 // Till A's sale ends just as till B's charge begins: B's call comes before
 // B's client has raised A's end, or A's end comes 1,5 s behind the rest it
 // left, inside B's window. None of it is B's sale's, whose customer pays
