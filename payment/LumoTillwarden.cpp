@@ -293,6 +293,9 @@ void LumoTillwarden::takeError(const W& window, Discard discard) {
   ErrorCode_ = window.Errno;
   ErrorDescription_ = window.ErrDes;
   if (!OnErrorDiscard_ || ErrorCode_ == 0 || discard == Discard::None) return;
+  // A call the machine refused began nothing: an operation it runs is
+  // another till's, and not this till's to drop.
+  if (wire::holdsAnOperation(TW_->State()) && !DG_.operations.open()) return;
   if (discard == Discard::Both) TW_->DiscardOperation(255);
   TW_->DiscardPayOperation();
 }

@@ -62,10 +62,13 @@ void Cobrar::loadSteps() {
     else
       takeMachineError();
     // An answer that did not come may hide a charge the machine started.
-    if (unreported(Errno))
+    if (unreported(Errno)) {
       stopAndSettle();
-    else
+    } else {
+      // Refused, it began nothing: what the machine holds is another till's.
       Acabat = true;
+      return;
+    }
   }
   TW->ValueIN(Introduit, 255);
   LIntroducido->setText(QString::fromStdString(DG->Formateja(Introduit)));
