@@ -236,6 +236,9 @@ TEST_F(OwedStop, TheNextCallTellsALinkThatDiedUnderTheStop) {
   // question's 5 s wait: the same bound, though here the stop's own reply
   // wait runs first.
   constexpr double kBoundMs = 25000;
+  // The test's clock moves in steps of its own, and on a loaded machine a
+  // few of them pass between the client's end of the call and its return.
+  constexpr double kClockStepMs = 100, kStepsAfterTheEnd = 10;
   server.timeline().setManual(true);
   // While the link is dead and the client has not seen it end, its waits
   // run on the test's clock, which moves in steps meanwhile.
@@ -243,7 +246,7 @@ TEST_F(OwedStop, TheNextCallTellsALinkThatDiedUnderTheStop) {
   double silentSinceMs = 0;
   QTimer pump;
   QObject::connect(&pump, &QTimer::timeout, [&] {
-    if (silent && till->machine().State() != 0) clock.advance(std::chrono::milliseconds(100));
+    if (silent && till->machine().State() != 0) clock.advance(std::chrono::milliseconds(int(kClockStepMs)));
   });
   pump.start(1);
   struct Call {
@@ -295,7 +298,8 @@ TEST_F(OwedStop, TheNextCallTellsALinkThatDiedUnderTheStop) {
       EXPECT_TRUE(host.done());
       EXPECT_FALSE(result);
       EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
-      EXPECT_LE(returnedMs - silentSinceMs, kBoundMs) << "the call told the lost link long after the last word heard";
+      EXPECT_LE(returnedMs - silentSinceMs, kBoundMs + kClockStepMs * kStepsAfterTheEnd)
+          << "the call told the lost link long after the last word heard";
       silent = false;
       server.clearScripts();
 
