@@ -5,6 +5,7 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -298,7 +299,11 @@ std::string foldName(std::string_view name) {
 
 bool sameName(std::string_view a, std::string_view b) { return foldName(a) == foldName(b); }
 
-std::string toWindows(const fs::path& path) {
+namespace {
+
+// toWindows, where a drive C: that covers the path wins over every other
+// drive when `driveCFirst`.
+std::string spelled(const fs::path& path, bool driveCFirst) {
   std::error_code ec;
   const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
   const fs::path folder = dosDevicesFolder();
@@ -310,7 +315,9 @@ std::string toWindows(const fs::path& path) {
     if (!to) return;
     const fs::path covered = fs::weakly_canonical(*to, ec);
     const auto rest = below(covered, full);
-    const size_t depth = static_cast<size_t>(std::distance(covered.begin(), covered.end()));
+    const size_t depth = driveCFirst && prefix == "C:"
+                             ? SIZE_MAX
+                             : static_cast<size_t>(std::distance(covered.begin(), covered.end()));
     if (rest && (!bestRest || depth > bestDepth)) best = prefix, bestDepth = depth, bestRest = rest;
   };
   std::vector<fs::path> entries;
@@ -336,5 +343,11 @@ std::string toWindows(const fs::path& path) {
   if (hasDrive(best)) return best + "\\" + rest;
   return rest.empty() ? best : best + "\\" + rest;
 }
+
+}  // namespace
+
+std::string toWindows(const fs::path& path) { return spelled(path, false); }
+
+std::string toWindowsOnDriveC(const fs::path& path) { return spelled(path, true); }
 
 }  // namespace platform::winpath

@@ -79,4 +79,9 @@ std::string foldName(std::string_view name);
 // covering one winning, backslashes); the Linux path as it is when none does.
 std::string toWindows(const fs::path& path);
 
+// The same, on drive C: whenever c: covers the path, whatever other drives
+// cover it and however deep: how a Windows till names its own folder
+// ("C:\TPV" while t: leads to it too).
+std::string toWindowsOnDriveC(const fs::path& path);
+
 }  // namespace platform::winpath

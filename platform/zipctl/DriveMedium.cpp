@@ -109,11 +109,29 @@ std::vector<fs::path> pathsInColumn(std::string_view text, size_t index) {
   return paths;
 }
 
+// A mount point as mountinfo and fstab write it, read back by unescaped().
+std::string escaped(const fs::path& point) {
+  std::string text;
+  for (const char c : point.string()) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+      const auto code = static_cast<unsigned char>(c);
+      text += {'\\', static_cast<char>('0' + (code >> 6)), static_cast<char>('0' + ((code >> 3) & 7)),
+               static_cast<char>('0' + (code & 7))};
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 // A table that cannot be read (no fstab) lists nothing.
 std::string tableText(const fs::path& file) {
   std::string text, error;
   return winpath::readWholeFile(file, text, error) ? text : std::string();
 }
+
+// The mount points a memory file holds, one a line; none when it cannot be read.
+std::vector<fs::path> remembered(const fs::path& memory) { return pathsInColumn(tableText(memory), 0); }
 
 }  // namespace
 
@@ -130,17 +148,33 @@ Mounts Mounts::parse(std::string_view mountinfo, std::string_view fstab) {
 Mounts Mounts::ofSystem() { return parse(tableText("/proc/self/mountinfo"), tableText("/etc/fstab")); }
 
 DriveMedium::DriveMedium(std::string windowsPath, std::function<Mounts()> mounts)
-    : path_(std::move(windowsPath)), drive_(driveOf(path_)), mounts_(std::move(mounts)) {
+    : path_(std::move(windowsPath)),
+      drive_(driveOf(path_)),
+      mounts_(std::move(mounts)),
+      memory_(winpath::inFolder(winpath::programFolder(), kMountMemoryFile)),
+      seen_(remembered(memory_)) {
   const std::string letters = folderDriveLetters(strays_);
   named_ = drive_.size() == 2 && drive_[1] == ':' && letters.find(upper(drive_[0])) != std::string::npos;
-  const fs::path program = fullPath(winpath::programFolder());
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const fs::path linked = resolveNow(std::string{letter, ':'});
-    if (linked.empty()) continue;
-    // A letter of the system's root (Wine's z:) is the whole computer, not a disk.
-    const fs::path root = fullPath(linked);
-    if (root != root.root_path() && within(program, root)) programDrives_.push_back(root);
-  }
+  // The program folder's disk is the tree of the drive it is named on
+  // (c: for C:\TPV), never a letter that merely holds it too: y: -> ~ holds
+  // every stick's mount point under ~ as well.
+  const fs::path linked = resolveNow(driveOf(winpath::toWindowsOnDriveC(winpath::programFolder())));
+  // A letter of the system's root (Wine's z:) is the whole computer, not a disk.
+  if (const fs::path root = linked.empty() ? fs::path() : fullPath(linked); root != root.root_path())
+    programRoot_ = root;
+}
+
+void DriveMedium::remember(const fs::path& point) {
+  if (point == point.root_path() || std::find(seen_.begin(), seen_.end(), point) != seen_.end()) return;
+  seen_.push_back(point);
+  // What another run remembered meanwhile stays. A memory that cannot be
+  // written keeps the point for this run only: the copy goes on.
+  std::vector<fs::path> all = remembered(memory_);
+  if (std::find(all.begin(), all.end(), point) != all.end()) return;
+  all.push_back(point);
+  std::string text, error;
+  for (const auto& each : all) text += escaped(each) + "\n";
+  winpath::replaceFile(memory_, text, error);
 }
 
 DriveMedium::Look DriveMedium::look() {
@@ -156,24 +190,37 @@ DriveMedium::Look DriveMedium::look() {
   folder_ = linked;
   look.folder = linked;
   const fs::path folder = fullPath(linked);
+  // Where the file lands, which may be a mount point of its own below the
+  // drive's folder (C:\USB).
+  const fs::path parent = fullPath(look.file.parent_path());
+  const fs::path landing = within(parent, folder) ? parent : folder;
   const Mounts mounts = mounts_();
-  // The file system the folder lies on is the one of the deepest mount point above it.
-  fs::path lying = "/";
-  for (const auto& point : mounts.mounted)
-    if (within(folder, point) && within(point, lying)) lying = point;
+  // The file system a folder lies on is the one of the deepest mount point above it.
+  const auto lyingOf = [&](const fs::path& inner) {
+    fs::path lying = "/";
+    for (const auto& point : mounts.mounted)
+      if (within(inner, point) && within(point, lying)) lying = point;
+    return lying;
+  };
+  const fs::path lying = lyingOf(folder), landingLies = lyingOf(landing);
   // A mount point between that one and the folder has nothing mounted on it.
   std::vector<fs::path> diskPoints = mounts.listed;
   diskPoints.insert(diskPoints.end(), seen_.begin(), seen_.end());
   for (const auto& place : kDiskPlaces)
-    if (within(folder, place) && folder != place)
-      diskPoints.push_back(place / *folder.lexically_relative(place).begin());
-  whereDisksAreMounted_ = std::any_of(diskPoints.begin(), diskPoints.end(), [&](const fs::path& point) {
-    return within(folder, point) && within(point, lying) && point != lying;
+    if (within(landing, place) && landing != place)
+      diskPoints.push_back(place / *landing.lexically_relative(place).begin());
+  const auto empty = std::find_if(diskPoints.begin(), diskPoints.end(), [&](const fs::path& point) {
+    return within(landing, point) && within(point, landingLies) && point != landingLies;
   });
-  if (lying != "/" && std::find(seen_.begin(), seen_.end(), lying) == seen_.end()) seen_.push_back(lying);
-  if (whereDisksAreMounted_) return look;
-  look.programDisk = std::any_of(programDrives_.begin(), programDrives_.end(),
-                                 [&](const fs::path& root) { return within(folder, root); });
+  whereDisksAreMounted_ = empty != diskPoints.end();
+  remember(lying);
+  remember(landingLies);
+  if (whereDisksAreMounted_) {
+    // The box names the empty mount point where the drive's folder holds it.
+    if (within(*empty, folder) && *empty != folder) folder_ = *empty;
+    return look;
+  }
+  look.programDisk = !programRoot_.empty() && within(folder, programRoot_);
   look.medium = named_ || look.programDisk || folder == lying;
   return look;
 }

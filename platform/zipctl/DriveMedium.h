@@ -5,20 +5,30 @@
 //
 // A drive is the folder its link names (a: -> /media/usb0). Its folder is
 // where removable disks are mounted when it is, or lies below, a mount
-// point that /etc/fstab lists or that had a file system mounted on it while
-// this copy looked, or a folder under /media, /run/media or /mnt. Such a
-// drive holds a medium only while a file system is mounted there: with
-// none, what went there would land on the hard disk under the empty mount
-// point, hidden once the stick is back, so it holds no disk whatever else
-// is set.
+// point that /etc/fstab lists or that was seen with a file system mounted
+// on it, or a folder under /media, /run/media or /mnt; so is the folder a
+// path leads to below the drive's own (C:\USB, a stick mounted in drive C's
+// folder). Such a drive holds a medium only while a file system is mounted
+// there: with none, what went there would land on the hard disk under the
+// empty mount point, hidden once the stick is back, so it holds no disk
+// whatever else is set.
+//
+// A mount point seen holding a disk is remembered in the program folder
+// (kMountMemoryFile, beside the drive typed last), so that it stays one for
+// every later copy and restore, whatever the letters and the setting say
+// then: after the first copy onto a stick, its empty mount point takes none.
+// A memory that cannot be read remembers nothing; one that cannot be
+// written remembers for the run alone.
 //
 // Any other drive is a folder of the hard disk, never a drive waiting for a
-// disk, when it leads into the program folder's disk (its folder lies
-// inside the folder of a letter that holds the program folder: C: ->
-// ~/drive_c, T: -> ~/drive_c/TPV for C:\TPV, whatever the letters) or is
-// named in the setting TW_FOLDER_DRIVES: its letters, with or without their
-// colons, set apart by blanks, commas or semicolons ("A:", "A B", "A:,B:").
-// A path without a drive letter or share names a folder, not a drive.
+// disk, when it leads into the program folder's disk, the tree of the drive
+// the program folder is named on (C: -> ~/drive_c for C:\TPV; T: ->
+// ~/drive_c/TPV and A: -> ~/drive_c lead into it too, whatever the order of
+// the letters; a letter that merely holds it, y: -> ~, does not make every
+// folder under ~ the program folder's disk), or is named in the setting
+// TW_FOLDER_DRIVES: its letters, with or without their colons, set apart by
+// blanks, commas or semicolons ("A:", "A B", "A:,B:"). A path without a
+// drive letter or share names a folder, not a drive.
 //
 // The rest are removable, and hold a medium while a file system is mounted
 // on their folder (a stick on /media/usb0). A folder of the hard disk meant
@@ -34,6 +44,9 @@
 namespace platform::zipctl {
 
 inline constexpr const char* kFolderDrivesVariable = "TW_FOLDER_DRIVES";
+// The mount points seen holding a disk, in the program folder: one a line,
+// blanks and backslashes escaped as in /etc/fstab.
+inline constexpr const char* kMountMemoryFile = "MOUNTS.BCK";
 
 // `windowsPath` resolved now; an empty path when it does not resolve.
 std::filesystem::path resolveNow(const std::string& windowsPath);
@@ -52,8 +65,8 @@ struct Mounts {
 // One drive, looked at once for each disk of a copy.
 class DriveMedium {
  public:
-  // TW_FOLDER_DRIVES and the letters that hold the program folder are read
-  // here, once.
+  // TW_FOLDER_DRIVES, the program folder's drive and the mount points
+  // remembered are read here, once.
   explicit DriveMedium(std::string windowsPath, std::function<Mounts()> mounts = &Mounts::ofSystem);
 
   struct Look {
@@ -74,15 +87,19 @@ class DriveMedium {
   std::string noMediumText() const;
 
  private:
+  // A mount point seen holding a disk, kept here and in the memory file.
+  void remember(const std::filesystem::path& point);
+
   std::string path_;
   std::string drive_;  // "A:", "\\host\share"; empty for a path on no drive of its own
   std::function<Mounts()> mounts_;
-  bool named_ = false;                                // TW_FOLDER_DRIVES names the drive
-  std::vector<std::string> strays_;                   // the words of TW_FOLDER_DRIVES that name no drive
-  std::vector<std::filesystem::path> programDrives_;  // the folders of the letters that hold the program folder
-  std::vector<std::filesystem::path> seen_;           // mount points the drive's folder lay on at earlier looks
-  std::filesystem::path folder_;                      // the drive's folder at the last look
-  bool whereDisksAreMounted_ = false;                 // at the last look
+  bool named_ = false;                         // TW_FOLDER_DRIVES names the drive
+  std::vector<std::string> strays_;            // the words of TW_FOLDER_DRIVES that name no drive
+  std::filesystem::path programRoot_;          // the program folder's disk; empty: none but the whole computer
+  std::filesystem::path memory_;               // kMountMemoryFile
+  std::vector<std::filesystem::path> seen_;    // mount points seen holding a disk, in this run or remembered
+  std::filesystem::path folder_;               // the folder with no disk at the last look
+  bool whereDisksAreMounted_ = false;          // at the last look
 };
 
 }  // namespace platform::zipctl
