@@ -315,9 +315,8 @@ std::string spelled(const fs::path& path, bool driveCFirst) {
     if (!to) return;
     const fs::path covered = fs::weakly_canonical(*to, ec);
     const auto rest = below(covered, full);
-    const size_t depth = driveCFirst && prefix == "C:"
-                             ? SIZE_MAX
-                             : static_cast<size_t>(std::distance(covered.begin(), covered.end()));
+    const size_t depth =
+        driveCFirst && prefix == "C:" ? SIZE_MAX : static_cast<size_t>(std::distance(covered.begin(), covered.end()));
     if (rest && (!bestRest || depth > bestDepth)) best = prefix, bestDepth = depth, bestRest = rest;
   };
   std::vector<fs::path> entries;

@@ -93,13 +93,13 @@ class DriveMedium {
   std::string path_;
   std::string drive_;  // "A:", "\\host\share"; empty for a path on no drive of its own
   std::function<Mounts()> mounts_;
-  bool named_ = false;                         // TW_FOLDER_DRIVES names the drive
-  std::vector<std::string> strays_;            // the words of TW_FOLDER_DRIVES that name no drive
-  std::filesystem::path programRoot_;          // the program folder's disk; empty: none but the whole computer
-  std::filesystem::path memory_;               // kMountMemoryFile
-  std::vector<std::filesystem::path> seen_;    // mount points seen holding a disk, in this run or remembered
-  std::filesystem::path folder_;               // the folder with no disk at the last look
-  bool whereDisksAreMounted_ = false;          // at the last look
+  bool named_ = false;                       // TW_FOLDER_DRIVES names the drive
+  std::vector<std::string> strays_;          // the words of TW_FOLDER_DRIVES that name no drive
+  std::filesystem::path programRoot_;        // the program folder's disk; empty: none but the whole computer
+  std::filesystem::path memory_;             // kMountMemoryFile
+  std::vector<std::filesystem::path> seen_;  // mount points seen holding a disk, in this run or remembered
+  std::filesystem::path folder_;             // the folder with no disk at the last look
+  bool whereDisksAreMounted_ = false;        // at the last look
 };
 
 }  // namespace platform::zipctl

@@ -33,9 +33,12 @@ constexpr const char* kWhereDisksAreMounted = "En esa carpeta se montan los disc
 // mounted as each look finds them. Rows: a stick's mount point, full and
 // empty, where the system mounts sticks or where fstab lists one; a folder
 // on a stick; a drive that once had a stick mounted on its folder; plain
-// folders; the program folder's disk under every letter that leads into it.
+// folders; the program folder's disk under every letter that leads into it,
+// before c: or after it, and no folder of a letter that merely holds it.
 TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
   const fs::path driveC = fs::canonical(env.driveC());
+  const fs::path home = driveC.parent_path();
+  fs::create_directory(driveC / "usb");
   const struct Case {
     const char* name;
     std::vector<std::pair<const char*, fs::path>> links;  // besides c: -> the drive folder
@@ -88,6 +91,44 @@ TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
       {"a: to drive C's folder", {{"a:", driveC}}, nullptr, {}, {{{}, true}}, false, "C:\\COPIAS\\COPIA.ZIP"},
       {"a: to drive C's folder, typed", {{"a:", driveC}}, nullptr, {}, {{{}, true}}, false},
       {"d: to a folder of drive C", {{"d:", driveC / "COPIAS"}}, nullptr, {}, {{{}, true}}, false, "D:\\COPIA.ZIP"},
+      {"b: to the program folder, typed C:\\COPIAS",
+       {{"b:", driveC / "TPV"}},
+       nullptr,
+       {},
+       {{{}, true}},
+       false,
+       "C:\\COPIAS\\COPIA.ZIP"},
+      {"y: to the folder that holds drive C's",
+       {{"y:", home}, {"a:", home / "usb"}},
+       nullptr,
+       {},
+       {{{}, false}},
+       false},
+      {"b: to the folder that holds drive C's",
+       {{"b:", home}, {"a:", home / "usb"}},
+       nullptr,
+       {},
+       {{{}, false}},
+       false},
+      {"z: to / and y: to the folder that holds drive C's",
+       {{"z:", "/"}, {"y:", home}, {"a:", home / "usb"}},
+       nullptr,
+       {},
+       {{{}, false}},
+       false},
+      {"a stick in drive C's folder, pulled",
+       {{"a:", driveC / "usb"}},
+       nullptr,
+       {},
+       {{{driveC / "usb"}, true}, {{}, false}},
+       true},
+      {"a stick in drive C's folder, typed C:\\USB and pulled",
+       {},
+       nullptr,
+       {},
+       {{{driveC / "usb"}, true}, {{}, false}},
+       true,
+       "C:\\USB\\COPIA.ZIP"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +150,57 @@ TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
           << drive.noMediumText();
     }
     for (const auto& [name, folder] : c.links) fs::remove(env.dosDevices() / name);
+    fs::remove(env.driveC() / "TPV" / zc::kMountMemoryFile);
+  }
+}
+
+// A mount point seen holding a disk stays one for the runs after, as the
+// program folder's memory tells them, whatever the setting says: once the
+// stick is out, the drive holds no disk. What the memory held before stays,
+// lines that are no mount point left out. A memory that cannot be read or
+// written (a folder in its place) remembers for the run alone.
+TEST_F(DriveRule, AMountPointSeenHoldingADiskIsOneForTheRunsAfter) {
+  const fs::path driveC = fs::canonical(env.driveC());
+  const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
+  fs::create_directory(driveC / "usb");
+  const struct Case {
+    const char* name;
+    fs::path folder;  // a:'s
+    const char* path;
+    const char* folderDrives;
+    fs::path stick;      // where the first run finds a disk mounted
+    const char* before;  // the memory's text before; null: no file
+    bool laterMedium;    // a later run, the stick out
+    const char* kept;    // the memory's text holds it afterwards
+  } cases[] = {
+      {"/srv/usb named", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb", nullptr, false, "/srv/usb\n"},
+      {"a blank in its name", "/srv/mi usb", "A:\\COPIA.ZIP", nullptr, "/srv/mi usb", nullptr, false,
+       "/srv/mi\\040usb\n"},
+      {"C:\\USB typed", driveC, "C:\\USB\\COPIA.ZIP", nullptr, driveC / "usb", nullptr, false, "usb\n"},
+      {"beside another run's and lines that are none", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb",
+       "/media/old\nnot a path\n# a note\n", false, "/media/old\n"},
+      {"a folder in the memory's place", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb", "", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(memory);
+    if (c.before && *c.before) env.writeFile(memory.lexically_relative(env.root()), c.before);
+    if (c.before && !*c.before) fs::create_directory(memory);
+    env.mapDevice("a:", c.folder);
+    zipctl_test::FolderDrive drives(c.folderDrives);
+    bool in = true;
+    const auto mounts = [&] {
+      return zc::Mounts{in ? std::vector<fs::path>{"/", c.stick} : std::vector<fs::path>{"/"}, {}};
+    };
+    zc::DriveMedium first(c.path, mounts);
+    EXPECT_TRUE(first.look().medium) << "the stick in";
+    in = false;
+    EXPECT_FALSE(first.look().medium) << "pulled in the same run";
+    EXPECT_EQ(zc::DriveMedium(c.path, mounts).look().medium, c.laterMedium) << "a later run";
+    if (!fs::is_regular_file(memory)) continue;
+    const std::string text = testsupport::TestEnvironment::readFile(memory);
+    EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+    EXPECT_EQ(text.find("not a path"), std::string::npos) << text;
   }
 }
 
