@@ -328,6 +328,146 @@ TEST_F(BackupDrives, TheProgramFoldersDiskIsAFolderUnderEveryLetterThatLeadsInto
   }
 }
 
+// The program folder's disk is the tree of drive C, the drive its name
+// is on, and no folder that merely shares a parent with it: beside a letter
+// of the folder that holds drive C's (y: -> ~, a Wine habit; b:, which
+// sorts before c:; with z: -> / too) or one of the program folder itself
+// that sorts before c:, a stick's drive (a: -> ~/usb, ~/media/usb0) with
+// nothing mounted is asked for with the reason and takes nothing, and
+// RESTORE reads nothing from under its mount point; C:\COPIAS still takes
+// the copy with no disk asked for.
+TEST_F(BackupDrives, TheProgramFoldersDiskIsDriveCsTreeWhateverOtherLetterHoldsIt) {
+  const fs::path home = pos.env.root();
+  const fs::path copies = pos.env.driveC() / "COPIAS";
+  const struct {
+    std::vector<std::pair<const char*, fs::path>> links;  // besides c: and a:
+    fs::path stick;                                       // a:'s folder, where the stick is mounted
+  } cases[] = {
+      {{{"y:", home}}, home / "usb"},
+      {{{"b:", home}}, home / "usb"},
+      {{{"z:", "/"}, {"y:", home}}, home / "usb"},
+      {{{"y:", home}}, home / "media" / "usb0"},
+      {{{"b:", pos.folder()}}, home / "usb"},
+  };
+  const auto cancelDisks = [](const pf::MessageBoxRequest& box, int) {
+    return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.links.front().first + (" -> " + c.links.front().second.string()) + ", a: -> " + c.stick.string());
+    for (const auto& [name, folder] : c.links) pos.env.mapDevice(name, folder);
+    pos.env.mapDevice("a:", c.stick);
+    fs::create_directories(c.stick);
+    {
+      Boxes boxes(cancelDisks);
+      EXPECT_FALSE(run<maintenance::BackupForm>("A:"));
+      const auto shown = texts(boxes);
+      ASSERT_EQ(shown.size(), 2u);
+      EXPECT_EQ(shown[0], noDiskPrompt(c.stick));
+      EXPECT_TRUE(shown[1].starts_with("Copia de seguridad: Ha ocurrido un error nº 5")) << shown[1];
+    }
+    EXPECT_TRUE(fs::is_empty(c.stick)) << "written under the empty mount point";
+    zipctl_test::writeArchive(c.stick / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
+    {
+      Boxes boxes(cancelDisks);
+      EXPECT_FALSE(run<maintenance::RestoreForm>("A:"));
+      ASSERT_FALSE(boxes.shown.empty());
+      EXPECT_TRUE(texts(boxes)[0].starts_with(
+          "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. No hay ningún "
+          "disco"))
+          << texts(boxes)[0];
+    }
+    expectTheSetInPlace();
+    fs::remove(c.stick / "COPIA.ZIP");
+    {
+      Boxes boxes(cancelDisks);
+      EXPECT_TRUE(run<maintenance::BackupForm>("C:\\COPIAS"));
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
+    }
+    EXPECT_TRUE(storedIn(copies / "COPIA.ZIP") == set) << "the whole set";
+    fs::remove(copies / "COPIA.ZIP");
+    for (const auto& [name, folder] : c.links) fs::remove(pos.env.dosDevices() / name);
+  }
+}
+
+// A mount point once seen holding a stick is where removable disks are
+// mounted from then on, in this copy and every later one, whatever the
+// letters and TW_FOLDER_DRIVES say: one outside the usual places named in
+// the setting (~/srv/usb, ~/usb with y: -> ~), one in drive C's folder (a:
+// linked there, or C:\USB typed), one under ~/media. The first copy goes on
+// the stick; with the stick out, BACKUP in the same process and in a later
+// one asks for it with the reason and writes nothing there, and RESTORE
+// reads nothing from under the mount point. The stick a folder bound over
+// the mount point in a mount namespace of the child's own.
+TEST_F(BackupDrives, AMountPointOnceSeenHoldingAStickTakesNoCopyWithoutOne) {
+  const fs::path home = fs::canonical(pos.env.root());
+  const fs::path driveC = home / "drive_c";
+  const fs::path stick = home / "stick";
+  const fs::path told = pos.env.writeFile("boxes.txt", "");
+  pos.env.mapDevice("y:", home);
+  const struct {
+    fs::path link;  // a:'s folder; empty: no a:
+    const char* typed;
+    const char* folderDrives;
+    fs::path mountPoint;
+  } cases[] = {
+      {home / "srv" / "usb", "A:", "A:", home / "srv" / "usb"},
+      {home / "usb", "A:", "A:", home / "usb"},
+      {driveC / "usb", "A:", nullptr, driveC / "usb"},
+      {{}, "C:\\USB", nullptr, driveC / "usb"},
+      {home / "media" / "usb0", "A:", "A:", home / "media" / "usb0"},
+  };
+  const std::string cancelled = "Copia de seguridad: Ha ocurrido un error nº 5";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mountPoint.string() + ", typed " + c.typed);
+    fs::remove(pos.folder() / platform::zipctl::kMountMemoryFile);
+    fs::remove(pos.env.dosDevices() / "a:");
+    if (!c.link.empty()) pos.env.mapDevice("a:", c.link);
+    fs::create_directories(c.mountPoint);
+    fs::create_directories(stick);
+    pos.write("UNIDAD.BCK", std::string(c.typed) + "\r\n");
+    zipctl_test::FolderDrive drives(c.folderDrives);
+    std::ofstream(told, std::ios::trunc).close();
+    const int child = testsupport::inOwnMountNamespace([&] {
+      if (::mount(stick.c_str(), c.mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return testsupport::kChildNotSetUp;
+      backUpTelling(told, c.mountPoint);
+      if (::umount2(c.mountPoint.c_str(), MNT_DETACH) != 0) return testsupport::kChildNotSetUp;
+      backUpTelling(told, c.mountPoint);
+      return 0;
+    });
+    if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
+    ASSERT_EQ(child, 0);
+    const std::string asked = noDiskPrompt(c.mountPoint, Empty::WhereDisksAreMounted, c.typed);
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), "Copia de seguridad: Copia concluida\nended, written\n" +
+                                                                asked + "\n" + cancelled +
+                                                                "\nnot ended, nothing written\n");
+    EXPECT_TRUE(storedIn(stick / "COPIA.ZIP") == set) << "the whole set on the stick";
+    fs::remove(stick / "COPIA.ZIP");
+    {
+      Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      EXPECT_FALSE(backUpUnshown()) << "a later run";
+      EXPECT_EQ(texts(boxes), (std::vector<std::string>{asked, cancelled}));
+    }
+    EXPECT_TRUE(fs::is_empty(c.mountPoint)) << "written under the empty mount point";
+    zipctl_test::writeArchive(c.mountPoint / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
+    {
+      Boxes boxes([](const pf::MessageBoxRequest& box, int) {
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      maintenance::RestoreForm form(pos.programFolder());
+      form.loadWindow();
+      form.Ejecuta->click();
+      ASSERT_FALSE(boxes.shown.empty());
+      EXPECT_NE(texts(boxes)[0].find("En esa carpeta se montan los discos extraíbles"), std::string::npos)
+          << texts(boxes)[0];
+    }
+    expectTheSetInPlace();
+    fs::remove_all(c.mountPoint);
+  }
+}
+
 // A drive whose folder is where removable disks are mounted is no folder
 // while none is mounted there, whatever TW_FOLDER_DRIVES says: a folder
 // under /media that lies on the file system holding /media, or an empty
