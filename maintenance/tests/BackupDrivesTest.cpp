@@ -361,17 +361,15 @@ TEST_F(BackupDrives, TheProgramFoldersDiskIsDriveCsTreeWhateverOtherLetterHoldsI
       Boxes boxes(cancelDisks);
       EXPECT_FALSE(run<maintenance::BackupForm>("A:"));
       const auto shown = texts(boxes);
-      ASSERT_EQ(shown.size(), 2u);
-      EXPECT_EQ(shown[0], noDiskPrompt(c.stick));
-      EXPECT_TRUE(shown[1].starts_with("Copia de seguridad: Ha ocurrido un error nº 5")) << shown[1];
+      EXPECT_EQ(shown.size() == 2 ? shown[0] : testing::PrintToString(shown), noDiskPrompt(c.stick));
+      EXPECT_TRUE(!shown.empty() && shown.back().starts_with("Copia de seguridad: Ha ocurrido un error nº 5"));
     }
     EXPECT_TRUE(fs::is_empty(c.stick)) << "written under the empty mount point";
     zipctl_test::writeArchive(c.stick / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
     {
       Boxes boxes(cancelDisks);
       EXPECT_FALSE(run<maintenance::RestoreForm>("A:"));
-      ASSERT_FALSE(boxes.shown.empty());
-      EXPECT_TRUE(texts(boxes)[0].starts_with(
+      EXPECT_TRUE(texts(boxes).at(0).starts_with(
           "Restauración de copia: Introduzca el último disco del conjunto de copias en la unidad A:. No hay ningún "
           "disco"))
           << texts(boxes)[0];
@@ -459,8 +457,7 @@ TEST_F(BackupDrives, AMountPointOnceSeenHoldingAStickTakesNoCopyWithoutOne) {
       maintenance::RestoreForm form(pos.programFolder());
       form.loadWindow();
       form.Ejecuta->click();
-      ASSERT_FALSE(boxes.shown.empty());
-      EXPECT_NE(texts(boxes)[0].find("En esa carpeta se montan los discos extraíbles"), std::string::npos)
+      EXPECT_NE(texts(boxes).at(0).find("En esa carpeta se montan los discos extraíbles"), std::string::npos)
           << texts(boxes)[0];
     }
     expectTheSetInPlace();

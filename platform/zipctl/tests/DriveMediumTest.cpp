@@ -174,8 +174,7 @@ TEST_F(DriveRule, AMountPointSeenHoldingADiskIsOneForTheRunsAfter) {
     const char* kept;    // the memory's text holds it afterwards
   } cases[] = {
       {"/srv/usb named", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb", nullptr, false, "/srv/usb\n"},
-      {"a blank in its name", "/srv/mi usb", "A:\\COPIA.ZIP", nullptr, "/srv/mi usb", nullptr, false,
-       "/srv/mi\\040usb\n"},
+      {"a blank in its name", "/srv/mi usb", "A:\\COPIA.ZIP", "A:", "/srv/mi usb", nullptr, false, "/srv/mi\\040usb\n"},
       {"C:\\USB typed", driveC, "C:\\USB\\COPIA.ZIP", nullptr, driveC / "usb", nullptr, false, "usb\n"},
       {"beside another run's and lines that are none", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb",
        "/media/old\nnot a path\n# a note\n", false, "/media/old\n"},
