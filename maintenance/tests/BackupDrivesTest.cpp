@@ -354,6 +354,7 @@ TEST_F(BackupDrives, TheProgramFoldersDiskIsDriveCsTreeWhateverOtherLetterHoldsI
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.links.front().first + (" -> " + c.links.front().second.string()) + ", a: -> " + c.stick.string());
+    set = pos.fill();  // a row that failed may have restored last week's
     for (const auto& [name, folder] : c.links) pos.env.mapDevice(name, folder);
     pos.env.mapDevice("a:", c.stick);
     fs::create_directories(c.stick);
