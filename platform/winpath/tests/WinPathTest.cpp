@@ -138,6 +138,9 @@ TEST_F(WinPath, LinuxPathsInTheWindowsSpelling) {
       {"share/Dir", "\\\\host\\share\\Dir"},
   };
   for (const auto& c : cases) EXPECT_EQ(wp::toWindows(env.root() / c.path), c.windows) << c.path;
+  // A till names its own folder on C: whatever deeper letter covers it too.
+  EXPECT_EQ(wp::toWindowsOnDriveC(env.root() / "drive_c/PX/PXDatos.MDB"), "C:\\PX\\PXDatos.MDB");
+  EXPECT_EQ(wp::toWindowsOnDriveC(env.root() / "share/Dir"), "\\\\host\\share\\Dir");
   const fs::path outside = fs::weakly_canonical(env.programFolder());
   EXPECT_EQ(wp::toWindows(outside), outside.string());
 }
