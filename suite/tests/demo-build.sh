@@ -29,7 +29,7 @@ out=$work/log
 status=0
 demo >"$out" 2>&1 || status=$?
 ((status == 1)) && grep -q '^step40.cpp: error: the last step fails' "$out" || fail "the failed build not told"
-told=$(grep '^demo: built ' "$out" | tr '\n' ';')
+told=$(grep '^demo: built ' "$out" | tr '\n' ';' || true)
 expected=$(for step in 4 8 12 16 20 24 28 32 36 40; do printf 'demo: built %d of 40 steps;' "$step"; done)
 [[ $told == "$expected" ]] || fail "into a log the build told \"$told\", not a line at each tenth"
 
@@ -39,7 +39,7 @@ out=$work/terminal
 export -f demo
 export work source_folder
 script -qec demo "$out" >/dev/null </dev/null || true
-line=$(grep -a 'demo: built ' "$out" | tr -d '\n')
+line=$(grep -a 'demo: built ' "$out" | tr -d '\n' || true)
 [[ $line == *$'\r''demo: built 1 of 40 steps'$'\r''demo: built 2 of 40 steps'$'\r'* ]] ||
   fail "no moving line on a terminal"
 [[ $line == *$'\r''demo: built 40 of 40 steps'* ]] || fail "the moving line did not reach 40 of 40"
