@@ -173,3 +173,37 @@ for pid in "${children[@]}"; do
   fail "$running left running once the demo was killed"
 done
 ! grep 'ErrorCode=90' "$out" || fail "the till played on once the demo was killed"
+
+# The demo killed while what it starts is on its way, before the kernel was
+# told to end it with the demo (a setpriv in front of the real one holds
+# the stand-in's start until the demo is gone): it starts nothing.
+mkdir "$work/path"
+cat >"$work/path/setpriv" <<EOS
+#!/usr/bin/env bash
+: >"$work/starting.\$\$"
+until [[ -e "$work/go" ]]; do sleep 0.05; done
+exec $(command -v setpriv) "\$@"
+EOS
+chmod +x "$work/path/setpriv"
+PATH=$work/path:$PATH BUILD_DIR=$build TW_DEMO_BUILT=1 "$source_folder/scripts/demo" >"$out" 2>&1 &
+demo=$!
+for _ in $(seq 600); do
+  starting=("$work"/starting.*)
+  [[ -e ${starting[0]} ]] && break
+  sleep 0.1
+done
+[[ -e ${starting[0]} ]] || fail "the demo started no stand-in"
+kill -KILL "$demo"
+{ wait "$demo"; } 2>/dev/null || true
+demo=
+: >"$work/go"
+pid=${starting[0]##*.}
+for _ in $(seq 300); do
+  over "$pid" && break
+  sleep 0.1
+done
+if ! over "$pid"; then
+  running=$(ps -o args= -p "$pid" || true)
+  kill "$pid" 2>/dev/null || true
+  fail "$running started once the demo was killed"
+fi
