@@ -32,13 +32,14 @@ pictures=$build/demo-pictures
 # Starts the demo with its console on descriptor 3 and its output in $out,
 # as in a terminal of its own: the leader of a session, which a Ctrl-C or
 # the terminal's hangup reaches whole, and taking Ctrl-C (a program started
-# in the background, as here, starts with it ignored).
+# in the background, as here, starts with it ignored). Settings after the
+# name go to its environment.
 start_demo() {
   out=$work/out.$1
   rm -f "$work/console"
   mkfifo "$work/console"
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM --default-signal=INT BUILD_DIR="$build" TW_DEMO_BUILT=1 \
-    setsid "$source_folder/scripts/demo" --window <"$work/console" >"$out" 2>&1 &
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM --default-signal=INT "${@:2}" BUILD_DIR="$build" \
+    TW_DEMO_BUILT=1 setsid "$source_folder/scripts/demo" --window <"$work/console" >"$out" 2>&1 &
   demo=$!
   exec 3>"$work/console"
 }
@@ -144,6 +145,20 @@ echo quit >&3
 await_end
 ((status == 0)) || fail "the demo ended with status $status after quit"
 
+# A display named that nothing answers on, left by a session that is over:
+# the till goes on an Xvfb of the demo's own, and the demo says so.
+stale=77
+while grep -qE "[ @]/tmp/\.X11-unix/X$stale\$" /proc/net/unix; do stale=$((stale + 1)); done
+start_demo stale DISPLAY=:$stale
+await_open
+grep -qF "nothing answers on the display :$stale" "$out" || fail "no word of the display :$stale"
+pgrep -P "$demo" -x Xvfb >/dev/null || fail "no Xvfb of the demo's own in place of the display :$stale"
+echo "till Connect" >&3
+await "Connect -> True ErrorCode=0"
+echo quit >&3
+await_end
+((status == 0)) || fail "the demo on the display :$stale ended with status $status"
+
 # Two window demos in two build folders started together, each picking a
 # display for its Xvfb: the first one's Xvfb is slow to start and its
 # rival's stand-in slower, so the first wins the ports and the rival ends.
@@ -210,16 +225,24 @@ done
 
 # Ctrl-C at the demo's terminal: its process group is interrupted. The demo
 # ends the till first (which then tells of no broken display) and the rest
-# after it, and ends as an interrupted program does, with one line.
-start_demo interrupt
-await_open
-kill -INT -- "-$demo"
-await_end
-((status == 130)) || fail "the demo ended with status $status on Ctrl-C, not 130"
-children_end "after Ctrl-C"
-! grep -E 'X11|ended with status|in the middle of' "$out" || fail "the interrupt was told as a failure"
-! job_report || fail "bash's job report on Ctrl-C"
-(($(grep -c '^demo: ' "$out") == 1)) || fail "not one line of the demo's own on Ctrl-C"
+# after it, and ends as an interrupted program does, with one line and no
+# other word. The console is a FIFO, read a second at a time: the Ctrl-C
+# comes at ten moments spread over that second, the read's timeout falling
+# at a different point of the demo's ending each time (once it fell inside
+# it, the demo went on after its line, failed and ended with status 2).
+for tenth in 0 1 2 3 4 5 6 7 8 9; do
+  start_demo "interrupt-$tenth"
+  await_open
+  sleep "0.$tenth"
+  kill -INT -- "-$demo"
+  await_end
+  ((status == 130)) || fail "the demo ended with status $status on Ctrl-C, not 130 (0.$tenth s in)"
+  children_end "after Ctrl-C"
+  ! grep -E 'X11|ended with status|in the middle of|awk|cannot' "$out" || fail "the interrupt was told as a failure"
+  ! job_report || fail "bash's job report on Ctrl-C"
+  (($(grep -c '^demo: ' "$out") == 1)) || fail "not one line of the demo's own on Ctrl-C"
+  ! grep -q '^== pictures' "$out" || fail "the demo went on after its Ctrl-C"
+done
 
 # A program the demo plays killed under it: the machine stand-in, which the
 # customer's next line no longer reaches, or the till's display. The demo

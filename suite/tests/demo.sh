@@ -5,10 +5,15 @@
 # it is told in the demo's own words.
 # usage: demo.sh <source folder> <build folder>
 set -euo pipefail
-build=$2
+source_folder=$1 build=$2
 work=$(mktemp -d)
 out=$work/out
-trap 'rm -rf "$work"' EXIT
+demo=
+cleanup() {
+  [[ -z $demo ]] || kill "$demo" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 status=0
 BUILD_DIR=$build TW_DEMO_BUILT=1 "$1/scripts/demo" >"$out" 2>&1 || status=$?
 if ((status != 0)); then
@@ -80,3 +85,125 @@ for row in "${cases[@]}"; do
   grep -q "^$line" "$out" || fail "no line \"$line\""
   ! grep -E 'scripts/demo: [^ ]+ [0-9]+: +[0-9]+ ' "$out" || fail "bash's report of the killed program"
 done
+
+# Runs the demo in the background, its output in $out and its pid in
+# $demo; returns once a program of its own named $1 runs, its pid in $child.
+start_demo() {
+  BUILD_DIR=$build TW_DEMO_BUILT=1 "$source_folder/scripts/demo" >"$out" 2>&1 &
+  demo=$!
+  for _ in $(seq 600); do
+    child=$(pgrep -P "$demo" -x "$1") && return
+    kill -0 "$demo" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$out"
+  echo "FAIL: no $1 of the demo's own"
+  exit 1
+}
+# Until the kernel has ended the program (gone, or a zombie not reaped).
+over() {
+  local state
+  read -r state 2>/dev/null <"/proc/$1/stat" || return 0
+  [[ ${state##*) } == [ZX]* ]]
+}
+
+# Until the stand-in $standin has written its line $1 for the $2th time.
+standin_says() {
+  local log
+  log=$(readlink "/proc/$standin/fd/1")
+  for _ in $(seq 1200); do
+    (($(grep -cF -- "$1" "$log") >= $2)) && return
+    over "$standin" && fail "the stand-in ended by itself"
+    sleep 0.05
+  done
+  (($(grep -cF -- "$1" "$log") >= $2)) || fail "no \"$1\" from the stand-in"
+}
+
+# The machine stand-in killed while the till plays, once it has written the
+# line of that moment for the nth time: at the till's connect, in the
+# add-change (the machine enabled for it), and in the change once the 5
+# EUR note is in. The till's calls fail and it ends well; the demo ends
+# with status 1 and its line all the same.
+cases=(
+  # the stand-in's line ; its nth time ; the moment
+  '-> 71|2| ;2;the till connecting'
+  '-> 14;1;the add-change'
+  '<- $107|500|0|5#;1;the change, the note in'
+)
+for row in "${cases[@]}"; do
+  IFS=';' read -r point nth moment <<<"$row"
+  fail() {
+    cat "$out"
+    echo "FAIL: $* (the stand-in killed at $moment)"
+    exit 1
+  }
+  start_demo TWarden
+  standin=$child
+  standin_says "$point" "$nth"
+  kill -KILL "$standin"
+  status=0
+  wait "$demo" || status=$?
+  demo=
+  ((status == 1)) || fail "the demo ended with status $status, not 1"
+  grep -q '^demo: the machine stand-in ended (status 137)' "$out" || fail "no line that the stand-in ended"
+done
+
+# The headless demo killed outright while the till plays, in its
+# add-change: what it started (the till, the stand-in) ends too, and the
+# till plays no call against no machine.
+fail() {
+  cat "$out"
+  echo "FAIL: $*"
+  exit 1
+}
+start_demo TWarden
+standin=$child
+standin_says '-> 14' 1
+children=($(pgrep -P "$demo"))
+kill -KILL "$demo"
+{ wait "$demo"; } 2>/dev/null || true
+demo=
+for pid in "${children[@]}"; do
+  for _ in $(seq 300); do
+    over "$pid" && continue 2
+    sleep 0.1
+  done
+  running=$(ps -o args= -p "$pid" || true)
+  kill "$pid" 2>/dev/null || true
+  fail "$running left running once the demo was killed"
+done
+! grep 'ErrorCode=90' "$out" || fail "the till played on once the demo was killed"
+
+# The demo killed while what it starts is on its way, before the kernel was
+# told to end it with the demo (a setpriv in front of the real one holds
+# the stand-in's start until the demo is gone): it starts nothing.
+mkdir "$work/path"
+cat >"$work/path/setpriv" <<EOS
+#!/usr/bin/env bash
+: >"$work/starting.\$\$"
+until [[ -e "$work/go" ]]; do sleep 0.05; done
+exec $(command -v setpriv) "\$@"
+EOS
+chmod +x "$work/path/setpriv"
+PATH=$work/path:$PATH BUILD_DIR=$build TW_DEMO_BUILT=1 "$source_folder/scripts/demo" >"$out" 2>&1 &
+demo=$!
+for _ in $(seq 600); do
+  starting=("$work"/starting.*)
+  [[ -e ${starting[0]} ]] && break
+  sleep 0.1
+done
+[[ -e ${starting[0]} ]] || fail "the demo started no stand-in"
+kill -KILL "$demo"
+{ wait "$demo"; } 2>/dev/null || true
+demo=
+: >"$work/go"
+pid=${starting[0]##*.}
+for _ in $(seq 300); do
+  over "$pid" && break
+  sleep 0.1
+done
+if ! over "$pid"; then
+  running=$(ps -o args= -p "$pid" || true)
+  kill "$pid" 2>/dev/null || true
+  fail "$running started once the demo was killed"
+fi
