@@ -654,12 +654,14 @@ TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCo
       shown << box.title << ": " << box.prompt << "\n";
       return int(box.prompt.find("sigue el disco") != std::string::npos || call >= 10 ? pf::vbCancel : pf::vbOK);
     });
-    std::vector<std::string> lastWeeks;
     for (const auto& c : cases) {
       fs::create_directories(c.folder);
       zipctl_test::writeArchive(c.folder / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
-      lastWeeks.push_back(testsupport::TestEnvironment::readFile(c.folder / "COPIA.ZIP"));
     }
+    // Read once all are written: two rows share C:\COPIAS, whose second
+    // copy may bear a later time.
+    std::vector<std::string> lastWeeks;
+    for (const auto& c : cases) lastWeeks.push_back(testsupport::TestEnvironment::readFile(c.folder / "COPIA.ZIP"));
     for (const fs::path& disk : {copies, backups}) zipctl_test::leaveFree(disk, 64 << 10);
     int result = 0;
     for (size_t i = 0; i < std::size(cases); ++i) {
