@@ -39,9 +39,11 @@
 //   (payment/core/Settle.h, Kind::Stopped) up to the operation's end or a
 //   quiet second (nothing raised, nothing read by the client and still
 //   waiting to be raised) with the machine at rest, so that its amounts say
-//   what moved, and only then closes; which events are its operation's the
-//   record says (MachineOperations.h), so the next operation cannot take
-//   that end, nor any later one, as its own. A machine that takes or pays
+//   what moved, and only then closes; the feed (OperationFeed.h) hands it
+//   only its own operation's events, as the record of the machine's
+//   operations placed them, so neither another till's events nor the next
+//   operation's count in its quiet second, and the next operation cannot
+//   take that end, nor any later one, as its own. A machine that takes or pays
 //   money again after a stop it ignored (sent while it stood stopped, state
 //   6) is stopped again; one whose operation goes the settle's bound
 //   without a word ends the window with error 35 (the stop not carried out
@@ -261,8 +263,6 @@ class OperationWindow : public LumoWindow {
   // The countdown's No: stops the operation as the window does and waits
   // for its end.
   void giveUp();
-  // Whether an event of that operation is this window's, as the record says.
-  bool ownOperation(std::uint8_t Operation) const;
   void disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                 std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
   void valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
