@@ -664,6 +664,90 @@ TEST_F(LeftChargeRoad, AnotherTillsSaleOfTheSameAmountAsTheChargeBeginsIsNotItsO
     }
 }
 
+// Two tills, each a payment object with a link of its own, press Charge
+// 12,50 at the same moment: the machine takes B's and refuses A's (37). A's
+// host presses again 2 s later, and B's customer pays 20,00 exactly as A's
+// Totalize reaches the machine, so that A's client reads B's whole sale
+// before A's reply. Each till is told its own sale (A's customer pays
+// 12,50 exactly), and neither sends a stop or a discard into the other's.
+// The tills share one thread here: A's calls run inside B's.
+TEST_F(LeftChargeRoad, TwoTillsPressingChargeAtOnceAreEachToldTheirOwnSale) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    server.clearScripts();
+    server.machine().reset();
+    till = std::make_unique<LumoTillwarden>();  // till A
+    answerInTurn();
+    till->setOnErrorDiscard(discard);
+    connect();
+    LumoTillwarden b;
+    b.setOnErrorDiscard(discard);
+    ASSERT_TRUE(b.Connect()) << b.ErrorDescription();
+    // No inactivity question: the clock runs fast while the tills' calls nest.
+    till->model().setTiempoAbort(0);
+    b.model().setTiempoAbort(0);
+    heldBefore = held();
+    server.clearReceived();
+    boxes.clear();
+
+    struct ACall {
+      bool returned = false, result = false;
+      std::int32_t in = -7, out = -7, error = -1;
+    } aFirst, aSecond;
+    const auto pressA = [this](ACall& call) {
+      QTimer::singleShot(0, [this, &call] {
+        call.result = till->Charge(1250, call.in, call.out);
+        call.error = till->ErrorCode();
+        call.returned = true;
+      });
+    };
+    int totalizes = 0;
+    int bSale = 0;
+    std::int32_t bCustomerIn = 0, aCustomerIn = 0;
+    const auto hook =
+        QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, [&](const QString& body) {
+          if (!body.startsWith(QString::number(wire::C_TOTALIZE) + "|")) return;
+          ++totalizes;
+          if (totalizes == 1) return pressA(aFirst);  // B's, A's at once
+          if (totalizes != 3) return;
+          // A's second: B's customer pays as it comes.
+          bSale = server.machine().operation().number;
+          if (server.machine().insert(2000, false).ok()) bCustomerIn = 2000;
+          EXPECT_TRUE(atRest()) << "B's sale did not end";
+        });
+    double refusedAtMs = 0;
+    const Call bCall =
+        run([&](std::int32_t& in, std::int32_t& out) { return b.Charge(1250, in, out); },
+            {{[&] { return aFirst.returned; }, [&] { refusedAtMs = clock.monotonicMs(); }},
+             {[&] { return clock.monotonicMs() - refusedAtMs >= 2000; }, [&] { pressA(aSecond); }},
+             {[&] { return totalizes == 3 && accepting() && server.machine().operation().number != bSale; },
+              [&] {
+                for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+                  if (server.machine().insert(value, coin).ok()) aCustomerIn += value;
+              }},
+             {[&] { return aSecond.returned; }, {}}});
+    QObject::disconnect(hook);
+
+    EXPECT_FALSE(aFirst.result);
+    EXPECT_EQ(aFirst.error, 37);
+    EXPECT_EQ(aFirst.in, 0);
+    EXPECT_TRUE(bCall.result) << b.ErrorCode() << " " << b.ErrorDescription();
+    EXPECT_EQ(bCall.in, bCustomerIn);
+    EXPECT_EQ(bCall.out, 750);
+    EXPECT_TRUE(aSecond.result) << aSecond.error;
+    EXPECT_EQ(aSecond.in, aCustomerIn) << "A was told B's sale as its own";
+    EXPECT_EQ(aSecond.out, 0);
+    EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000)) << "the machine still runs an operation";
+    EXPECT_EQ(server.machine().operation().inserted, aCustomerIn) << "A's own sale";
+    EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+        << "a till stopped or discarded a sale";
+    EXPECT_TRUE(balancesTold().empty()) << "a balance told: " << boxes.front();
+    EXPECT_EQ(held() - heldBefore, 1250 + 1250);
+    b.Disconnect();
+    till->Disconnect();
+  }
+}
+
 // The left charge's machine stands stopped, deaf to Reset and stops, and
 // the point of sale reads the object's figures before its next call, as a
 // till does to read the amount typed: each read returns within the bound
