@@ -32,17 +32,17 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), reco
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueIN), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->valueIn(value, op, target) == Whose::Current) emit ownValueIn(value, target, op);
+                         if (r->valueIn(value, op) == Whose::Current) emit ownValueIn(value, target, op);
                        }),
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueOUT), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->valueOut(value, op, target) == Whose::Current) emit ownValueOut(value, target, op);
+                         if (r->valueOut(value, op) == Whose::Current) emit ownValueOut(value, target, op);
                        }),
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueToCashBox), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->toCashBox(value, op, target) == Whose::Current) emit ownToCashBox(value, target, op);
+                         if (r->toCashBox(value, op) == Whose::Current) emit ownToCashBox(value, target, op);
                        }),
       QObject::connect(&TW, &W::ProcessInterrupted, this,
                        [this, r](std::uint8_t state, std::int32_t value, std::int32_t target, std::uint8_t op) {
@@ -52,7 +52,7 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), reco
                        [this, r, client](std::int32_t error, const std::string& text, std::int32_t value,
                                          std::int32_t target, std::uint8_t state, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->end(error, value, op, target) == Whose::Current)
+                         if (r->end(error, value, op) == Whose::Current)
                            emit ownEnd(error, text, value, target, state, op);
                        }),
       QObject::connect(&TW, &W::StateChange, this,
