@@ -113,6 +113,19 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 // left pending. True when the machine accepted the Disable.
 bool stopMachineOperation(tw::_TWarden& TW);
 
+// While it lives, every reply wait of TW ends by `byMs` (the clock's
+// count): a settle's stop is waited for only until the settle's bound.
+class WaitsEndBy {
+ public:
+  WaitsEndBy(tw::_TWarden& TW, double byMs);
+  WaitsEndBy(const WaitsEndBy&) = delete;
+  WaitsEndBy& operator=(const WaitsEndBy&) = delete;
+  ~WaitsEndBy();
+
+ private:
+  tw::_TWarden& TW_;
+};
+
 class OperationWindow : public LumoWindow {
  public:
   bool Correcte = false;
@@ -271,9 +284,9 @@ class OperationWindow : public LumoWindow {
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
   void endRefund();
-  // Settles the operation once the window's stop had its reply
-  // (`stopAccepted`).
-  void settle(bool stopAccepted);
+  // Settles the operation once the window's stop, sent at `stopSentMs`
+  // (the clock's count), had its reply (`stopAccepted`).
+  void settle(bool stopAccepted, double stopSentMs);
   // Anything the machine reports while the window settles: the quiet
   // second starts again, and the bound is looked at.
   void heardWhileSettling();
