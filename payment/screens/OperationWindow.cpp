@@ -241,8 +241,15 @@ void OperationWindow::stopAndSettle() {
 }
 
 bool OperationWindow::began(MachineOperations::Kind kind, bool accepted, std::int32_t target) {
-  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind, target, TW->eventsRead());
+  if (accepted || unreported(TW->ErrorCode())) {
+    DG->operations.began(kind, target, TW->eventsRead());
+    begun_ = true;
+  }
   return accepted;
+}
+
+const MachineOperations::Operation* OperationWindow::ownOperationRecord() const {
+  return begun_ ? DG->operations.current() : nullptr;
 }
 
 bool OperationWindow::startCommand(const std::function<bool()>& command) {
@@ -356,7 +363,20 @@ void OperationWindow::settleTick() {
 
 void OperationWindow::watchLink() {
   if (closeRequested_ || !isVisible()) return;
-  askWhenQuiet(*TW, openedMs_);
+  // A settle judges the rest itself.
+  if (askWhenQuiet(*TW, openedMs_) && begun_ && !settling_ && endedUnheard(*TW, DG->operations)) endedAtRest();
+}
+
+void OperationWindow::endedAtRest() {
+  // Over at the machine, its end told under another number: how it ended is
+  // not known, so it is no success, and the amounts are what was heard.
+  stopCountdown();
+  DG->operations.endedAtRest();
+  Correcte = false;
+  Errno = wire::kErrUnexpected;
+  ErrDes = TextError(Errno, machineErrorText(Errno));
+  operationEnded();
+  requestClose();
 }
 
 void OperationWindow::settled() {
