@@ -62,6 +62,9 @@ class OperationFeed : public QObject {
   // `context` (released with it, or with the connections returned).
   std::vector<QMetaObject::Connection> follow(From from, QObject* context, Handlers handlers);
 
+  // The record it feeds, for what a follower asks of its operation.
+  const MachineOperations& record() const { return record_; }
+
  signals:
   // An event of the operation of ours current, once the record has it.
   void ownValueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
