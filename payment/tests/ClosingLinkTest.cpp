@@ -352,7 +352,11 @@ TEST_F(ClosingLink, ALostLinkEndsTheChangeEmptyingAndItsWindowAndTheNextOneConne
         [&] { giveUp(server); }, c.link == Link::KeepsReporting ? 60000 : 20000);
     std::int32_t coins = -7, notes = -7, change = -7;
     const bool result = till->CashBoxControl(CBC_Normal, coins, notes, change);
-    EXPECT_TRUE(play.done());
+    // A cash-box window that closed itself on the loss may return before
+    // the play saw it go: its last step (the operator's Cerrar, none now)
+    // is taken once the call has returned.
+    if (lost(c.link)) server.waitUntil([&] { return play.done(); });
+    EXPECT_TRUE(play.done()) << "steps taken: " << play.taken();
     // A reset tells itself: nothing needs asking.
     EXPECT_EQ(asked(), c.link != Link::ResetAfterTheReply && c.link != Link::ResetAfterTheFirstPiece);
     EXPECT_EQ(result, !lost(c.link));

@@ -192,7 +192,9 @@ struct LeftChargeRoad : testing::ClockedTill {
 // charge's settle sends is never answered, or refused, while the machine
 // answers every other command and takes a 2,00 coin 5 s into the call: the
 // call ends within the bound with 35, tells what the machine holds for the
-// left charge, and begins nothing.
+// left charge, and begins nothing. Once the bound has fallen no stop goes
+// out, though the operator reads the balance box for longer than the pause
+// after a refused stop, and the machine still takes money.
 TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
   const struct {
     const char* name;
@@ -201,6 +203,7 @@ TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
       {"the stops never answered", ReplyScript::withhold()},
       {"the stops refused", ReplyScript::answer(kRefusedStop)},
   };
+  constexpr double kReadMs = 6000;
   for (const auto& stop : stops)
     for (const bool discard : {false, true}) {
       SCOPED_TRACE(std::string(stop.name) + (discard ? ", OnErrorDiscard" : ""));
@@ -210,13 +213,24 @@ TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
       ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
       constexpr double kCoinMs = 5000;
       server.timeline().after(kCoinMs, &server, [this] { ASSERT_TRUE(server.machine().insert(200, true).ok()); });
+      std::optional<std::size_t> stopsWhenTold;
+      platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+        boxes.push_back(box.prompt);
+        if (box.prompt.rfind("Hay un saldo disponible de ", 0) != 0) return int(platform::forms::vbOK);
+        stopsWhenTold = sent({wire::C_DISABLE}).size();
+        const double until = clock.monotonicMs() + kReadMs;
+        server.waitUntil([&] { return clock.monotonicMs() >= until; }, 20000);
+        return int(platform::forms::vbOK);
+      });
       const Call call = sell();
       EXPECT_FALSE(call.result);
       EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
       // The bound counts from the coin, the charge's last word; a stop sent
       // just before it may still wait out its reply.
-      EXPECT_LE(call.tookMs, kCoinMs + kBoundMs + kReplyWaitMs) << "the settle went on past its bound";
+      EXPECT_LE(call.tookMs, kCoinMs + kBoundMs + kReplyWaitMs + kReadMs) << "the settle went on past its bound";
       EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{700});
+      ASSERT_TRUE(stopsWhenTold);
+      EXPECT_EQ(sent({wire::C_DISABLE}).size(), *stopsWhenTold) << "a stop went out after the bound";
       EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "a sale begun while the left charge runs";
       EXPECT_EQ(server.machine().operation().inserted, 700);
       till->Disconnect();

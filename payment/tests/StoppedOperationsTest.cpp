@@ -8,6 +8,8 @@
 // next one.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include <algorithm>
 #include <optional>
 
@@ -503,17 +505,25 @@ TEST_F(StoppedOperations, AShortLevelsReplyAfterAMoveStopsTheOperation) {
 // over, not at once and not never, and the call tells what the machine
 // took.
 TEST_F(StoppedOperations, AWindowsStopTheMachineRefusesGoesAgainAfterThePause) {
+  using namespace std::chrono_literals;
+  constexpr auto kPause = 5s;  // after a refused stop
   testsupport::ManualClock clock;
   const auto stops = [&] { return sent({wire::C_DISABLE}).size(); };
-  const auto meanwhile = [&](std::chrono::milliseconds ms) {
-    clock.advance(ms);
-    server.waitUntil([] { return false; }, 1500);  // the window's quiet second looks at the clock
-  };
-  for (const auto& w : {drivenAddChange()}) {
+  for (const auto& w : {drivenAddChange(), drivenChange()}) {
     SCOPED_TRACE(w.name);
     connect();
     const std::int64_t stockBefore = server.machine().stockValue();
     server.script(wire::C_DISABLE, ReplyScript::answer("$9|0|37|Dispositivo ocupado#", 1));
+    // Every button held: the window took the refusal (the pause counts from
+    // it) and settles. Its state changes hold the cancel already while the
+    // stop still waits for its reply.
+    const auto held = [&] {
+      const auto buttons = w.cancel()->window()->findChildren<QPushButton*>();
+      return std::none_of(buttons.begin(), buttons.end(), [](QPushButton* b) { return b->isEnabled(); });
+    };
+    // The settle looks at the clock whenever the machine reports: its
+    // warning's box comes up once a stop that look decided has had its reply.
+    const std::size_t boxesBefore = boxes.size();
     std::size_t stopsBeforeThePause = 0;
     Play machine(
         {{[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
@@ -522,18 +532,18 @@ TEST_F(StoppedOperations, AWindowsStopTheMachineRefusesGoesAgainAfterThePause) {
             reply(wire::C_GETCURRENTLEVEL, "$19|1|7,8#");
             for (int state : {wire::kStateMoving, wire::kStateAccepting}) server.machine().setState(state);
           }},
-         // The settle holds the controls once the window's stop went out;
-         // its refusal may reach the client a little later, and the pause
-         // counts from there: four seconds, then a second at a time.
-         {[&] { return stops() == 1 && !w.cancel()->isEnabled(); },
+         {[&] { return stops() == 1 && held(); },
           [&] {
-            meanwhile(std::chrono::seconds(4));
+            clock.advance(kPause - 1ms);
+            ASSERT_TRUE(server.pushFrame(wire::E_WARNING, {"5", "Aviso"}));
+          }},
+         {[&] { return boxes.size() > boxesBefore; },
+          [&] {
             stopsBeforeThePause = stops();
-            for (int second = 0; second < 10 && stops() < 2; ++second) {
-              clock.advance(std::chrono::seconds(1));
-              server.waitUntil([&] { return stops() >= 2; }, 1500);
-            }
-          }}});
+            clock.advance(1ms);
+          }},
+         // The quiet second's look sends it.
+         {[&] { return stops() == 2; }, {}}});
     std::int32_t in = -7, out = -7;
     EXPECT_FALSE(w.call(in, out));
     EXPECT_TRUE(machine.done());
@@ -544,6 +554,9 @@ TEST_F(StoppedOperations, AWindowsStopTheMachineRefusesGoesAgainAfterThePause) {
     EXPECT_EQ(out, 0);
     expectTheTillKnowsWhatMoved(stockBefore, in - out);
     server.clearScripts();
+    // A row that failed leaves its operation open, and the next call would
+    // settle it on a clock nobody moves.
+    if (HasFailure()) break;
   }
 }
 

@@ -163,14 +163,21 @@ struct Till : Machine {
                          std::int32_t put = 500) {
     const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
     standins::controller::CashMachine& machine = on.machine();
-    answers = {7};
+    // A question that comes before the machine stands stopped (a loaded
+    // machine may take a second over the customer's coin) is answered
+    // Aceptar, and the countdown starts again.
+    answers.clear();
     Play play({{[&] { return charge() && machine.state() == wire::kStateAccepting; },
                 [&] {
                   if (put > 0) {
                     ASSERT_TRUE(machine.insert(put, false).ok());
                   }
                 }},
-               {[&] { return charge() && charge()->Introduit == put; }, [&] { machine.setState(wire::kStateStopped); }},
+               {[&] { return charge() && charge()->Introduit == put; },
+                [&] {
+                  machine.setState(wire::kStateStopped);
+                  answers = {7};
+                }},
                // Its buttons held: the No's stop went out, and the machine stays silent.
                {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
                 [&] { clock.advance(std::chrono::seconds(30)); }}});
