@@ -107,6 +107,19 @@ over() {
   [[ ${state##*) } == [ZX]* ]]
 }
 
+# Fails unless the program $1 ends within half a minute, saying what it
+# runs and $2; what is left is ended then (it would take the next demo's
+# ports).
+ends() {
+  local running
+  for _ in $(seq 300); do
+    over "$1" && return
+    sleep 0.1
+  done
+  running=$(ps -o args= -p "$1" || true)
+  kill "$1" 2>/dev/null || true
+  fail "$running $2"
+}
 # Until the stand-in $standin has written its line $1 for the $2th time.
 standin_says() {
   local log
@@ -163,15 +176,7 @@ children=($(pgrep -P "$demo"))
 kill -KILL "$demo"
 { wait "$demo"; } 2>/dev/null || true
 demo=
-for pid in "${children[@]}"; do
-  for _ in $(seq 300); do
-    over "$pid" && continue 2
-    sleep 0.1
-  done
-  running=$(ps -o args= -p "$pid" || true)
-  kill "$pid" 2>/dev/null || true
-  fail "$running left running once the demo was killed"
-done
+for pid in "${children[@]}"; do ends "$pid" "left running once the demo was killed"; done
 ! grep 'ErrorCode=90' "$out" || fail "the till played on once the demo was killed"
 
 # The demo killed while what it starts is on its way, before the kernel was
@@ -197,13 +202,4 @@ kill -KILL "$demo"
 { wait "$demo"; } 2>/dev/null || true
 demo=
 : >"$work/go"
-pid=${starting[0]##*.}
-for _ in $(seq 300); do
-  over "$pid" && break
-  sleep 0.1
-done
-if ! over "$pid"; then
-  running=$(ps -o args= -p "$pid" || true)
-  kill "$pid" 2>/dev/null || true
-  fail "$running started once the demo was killed"
-fi
+ends "${starting[0]##*.}" "started once the demo was killed"
