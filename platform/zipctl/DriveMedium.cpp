@@ -171,6 +171,8 @@ DriveMedium::Look DriveMedium::look() {
     return within(folder, point) && within(point, lying) && point != lying;
   });
   if (lying != "/" && std::find(seen_.begin(), seen_.end(), lying) == seen_.end()) seen_.push_back(lying);
+  look.mounted = folder == lying && lying != "/";
+  look.named = named_;
   if (whereDisksAreMounted_) return look;
   look.programDisk = std::any_of(programDrives_.begin(), programDrives_.end(),
                                  [&](const fs::path& root) { return within(folder, root); });
