@@ -392,9 +392,13 @@ TEST_F(BackupDrives, AWriteProtectedStickIsChangedAsAFullOneKeepingWhatIsWritten
     pos.write("PXDatos.MDB", "damaged");
     zipctl_test::FolderDrive named("A:");
     pos.env.mapDevice("a:", sticks[2]);
+    // Any other disk asked for is not there.
     Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
-      if (box.prompt.starts_with("Introduzca el disco 1")) pos.env.mapDevice("a:", sticks[0]);
-      return int(pf::vbOK);
+      if (box.prompt.starts_with("Introduzca el disco 1 de 2")) {
+        pos.env.mapDevice("a:", sticks[0]);
+        return int(pf::vbOK);
+      }
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
     });
     EXPECT_TRUE(run<maintenance::RestoreForm>("A:"));
     expectTheSetInPlace();
