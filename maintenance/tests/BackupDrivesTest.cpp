@@ -366,8 +366,9 @@ TEST_F(BackupDrives, AWriteProtectedStickIsChangedAsAFullOneKeepingWhatIsWritten
           std::ofstream shown(told, std::ios::trunc);
           Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
             shown << box.title << ": " << box.prompt << "\n";
+            // A disk asked for past the answers is not given.
             const size_t at = static_cast<size_t>(call - 1);
-            if (at >= c.answers.size()) return int(pf::vbOK);
+            if (at >= c.answers.size()) return int((box.style & pf::vbOKCancel) ? pf::vbCancel : pf::vbOK);
             return int(put(c.answers[at]) && c.answers[at].ok ? pf::vbOK : pf::vbCancel);
           });
           return backUpUnshown() ? 1 : 0;
