@@ -109,7 +109,7 @@ class BackupDrives : public testing::Test {
     {
       Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
         shown << box.title << ": " << box.prompt << "\n" << std::flush;
-        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+        return int(asks(box) ? pf::vbCancel : pf::vbOK);
       });
       shown << (backUpUnshown() ? "ended" : "not ended");
     }
@@ -368,7 +368,7 @@ TEST_F(BackupDrives, AWriteProtectedStickIsChangedAsAFullOneKeepingWhatIsWritten
             shown << box.title << ": " << box.prompt << "\n";
             // A disk asked for past the answers is not given.
             const size_t at = static_cast<size_t>(call - 1);
-            if (at >= c.answers.size()) return int((box.style & pf::vbOKCancel) ? pf::vbCancel : pf::vbOK);
+            if (at >= c.answers.size()) return int(asks(box) ? pf::vbCancel : pf::vbOK);
             return int(put(c.answers[at]) && c.answers[at].ok ? pf::vbOK : pf::vbCancel);
           });
           return backUpUnshown() ? 1 : 0;
