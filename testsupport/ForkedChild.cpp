@@ -28,6 +28,10 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+// The requests the body sends the drive's root side: 0 ejects, 1 + k
+// inserts disk k, kReadOnlyInsert + 1 + k inserts it read-only.
+constexpr char kReadOnlyInsert = 64;
+
 bool sendWord(int socket, char word = 1) {
   ssize_t sent;
   do sent = send(socket, &word, 1, MSG_NOSIGNAL);
@@ -186,7 +190,7 @@ class DriveSlot {
     return true;
   }
 
-  bool insert(size_t disk) {
+  bool insert(size_t disk, bool readOnly) {
     if (disk >= images_.size() || !eject()) return false;
     std::string device;
     if (devices_ == LoopDevices::Same && loop_ >= 0) {
@@ -201,7 +205,8 @@ class DriveSlot {
       loop_ = loop;
       device_ = device;
     }
-    mounted_ = mount(device.c_str(), drive_.c_str(), type_, MS_NOSUID | MS_NODEV, nullptr) == 0;
+    mounted_ =
+        mount(device.c_str(), drive_.c_str(), type_, MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
     return mounted_;
   }
 
@@ -257,7 +262,11 @@ bool OneDrive::ask(char request) {
   return sendWord(socket_, request) && receiveWord(socket_, -1, &done) && done == 1;
 }
 
-bool OneDrive::insert(int disk) { return disk >= 0 && disk < 127 && ask(static_cast<char>(disk + 1)); }
+bool OneDrive::insert(int disk) { return disk >= 0 && disk < kReadOnlyInsert - 1 && ask(static_cast<char>(disk + 1)); }
+
+bool OneDrive::insertReadOnly(int disk) {
+  return disk >= 0 && disk < kReadOnlyInsert - 1 && ask(static_cast<char>(kReadOnlyInsert + disk + 1));
+}
 
 bool OneDrive::eject() { return ask(0); }
 
@@ -296,7 +305,10 @@ int inOneDrive(const fs::path& drive, const std::vector<fs::path>& disks, std::u
       ::close(sockets[1]);
       char request = 0;
       while (child > 0 && receiveWord(sockets[0], -1, &request)) {
-        const bool done = request == 0 ? slot.eject() : slot.insert(static_cast<size_t>(request - 1));
+        const bool readOnly = request > kReadOnlyInsert;
+        const bool done =
+            request == 0 ? slot.eject()
+                         : slot.insert(static_cast<size_t>(request - 1 - (readOnly ? kReadOnlyInsert : 0)), readOnly);
         if (!sendWord(sockets[0], done ? 1 : 0)) break;
       }
       ::close(sockets[0]);

@@ -56,6 +56,8 @@ class OneDrive {
   // Disk `disk` (from 0) mounted on the drive's folder, once whatever was
   // there is unmounted; false when that could not be done.
   bool insert(int disk);
+  // The same, mounted read-only (a stick with its lock switch on).
+  bool insertReadOnly(int disk);
   // Nothing mounted on the drive's folder: a plain folder of the system disk.
   bool eject();
 

@@ -35,11 +35,15 @@ const DriveFormLayout kLayout{11025,
                               0x404040,
                               kTitle};
 
-// What a copy that failed says after its number: what failed and why, then
-// the disks it left without their old copy.
-std::string whatFailed(const zc::ArchiveWriter& writer) {
-  std::string text = writer.WhyFailed();
+// What a copy that failed says after its number: what failed and why (or
+// that it was cancelled), then the disks it left without their old copy; a
+// cancelled copy that left none says that the old copy is as it was.
+std::string whatFailed(int result, const zc::ArchiveWriter& writer) {
   const std::string lost = oldCopiesLost(writer.oldArchivesLost());
+  if (result == zc::kCancelled)
+    return "La copia se ha cancelado" +
+           (lost.empty() ? std::string(": la copia anterior queda como estaba.") : ". " + lost);
+  std::string text = writer.WhyFailed();
   if (!lost.empty()) text += (text.empty() ? "" : " ") + lost;
   return text;
 }
@@ -65,12 +69,15 @@ void BackupForm::run() {
                  }},
                 databases);
   if (written.result != zc::kSuccess) {
-    showResultError(written.result, kTitle, whatFailed(*written.writer));
+    showResultError(written.result, kTitle, whatFailed(written.result, *written.writer));
     return;
   }
   pf::msgBox("Copia concluida", pf::vbOKOnly, kTitle);
+  // The copy is done all the same: the box says what kept it from the log.
   if (!appendEvent(folder().path, kBackupEvent, currentDate(), currentTime(), error))
-    pf::msgBox("Ha ocurrido un error " + std::to_string(error.number), pf::vbOKOnly | pf::vbExclamation, kTitle);
+    pf::msgBox("Ha ocurrido un error " + std::to_string(error.number) + ". " + error.description +
+                   ": la copia está hecha, pero no ha quedado anotada en el registro de sucesos.",
+               pf::vbOKOnly | pf::vbExclamation, kTitle);
   endProgram();
 }
 

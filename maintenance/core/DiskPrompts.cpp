@@ -17,6 +17,9 @@ void backupDiskPrompt(int32_t kind, int32_t disk, const std::string& drive, std:
     text = insertDisk(disk, drive);
   else if (kind == platform::zipctl::kPromptDiskFull)
     text = "El disco está lleno. Introduzca otro disco " + std::to_string(disk) + " en la unidad " + drive;
+  else if (kind == platform::zipctl::kPromptDiskReadOnly)
+    text = "El disco está protegido contra escritura: introduzca otro disco " + std::to_string(disk) +
+           " en la unidad " + drive;
   else if (kind == platform::zipctl::kPromptDiskAgain)
     text = "Introduzca de nuevo el disco " + std::to_string(disk) + " en la unidad " + drive +
            " para devolverle la copia anterior";

@@ -109,7 +109,7 @@ class BackupDrives : public testing::Test {
     {
       Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
         shown << box.title << ": " << box.prompt << "\n" << std::flush;
-        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+        return int(asks(box) ? pf::vbCancel : pf::vbOK);
       });
       shown << (backUpUnshown() ? "ended" : "not ended");
     }
@@ -189,8 +189,7 @@ TEST_F(BackupDrives, AFolderOfTheSystemDiskIsAskedForWithWhyTillTheSettingNamesI
       continue;
     }
     EXPECT_FALSE(ended);
-    EXPECT_EQ(texts(boxes),
-              (std::vector<std::string>{c.prompt, c.prompt, "Copia de seguridad: Ha ocurrido un error nº 5"}));
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{c.prompt, c.prompt, kBackupCancelled}));
     EXPECT_TRUE(testsupport::TestEnvironment::readFile(folder / "COPIA.ZIP") == lastWeek) << "last week's copy kept";
     EXPECT_FALSE(fs::exists(platform::zipctl::RemovableMedium::partName(folder / "COPIA.ZIP")));
   }
@@ -240,7 +239,7 @@ TEST_F(BackupDrives, AFolderOnAStickTakesTheCopyOnceTheSettingNamesItsDrive) {
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
   EXPECT_EQ(child, kNamed | kSystemDisksCopyKept | kSticksCopyKept);
   const std::string asked = noDiskPrompt(folder) + "\n";
-  const std::string cancelled = "Copia de seguridad: Ha ocurrido un error nº 5\n";
+  const std::string cancelled = std::string(kBackupCancelled) + "\n";
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
             asked + cancelled + asked + cancelled + asked + cancelled + "Copia de seguridad: Copia concluida\n");
   EXPECT_TRUE(storedIn(sticks[0] / "COPIAS" / "COPIA.ZIP") == set) << "the whole set on the stick";
@@ -269,8 +268,143 @@ TEST_F(BackupDrives, AnEmptyMountPointOnAPartitionOfItsOwnIsAskedFor) {
   if (child == testsupport::kChildNotSetUp)
     TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
   EXPECT_EQ(child, 0) << "1: the copy ended the program; 2: it was written on the partition";
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told), noDiskPrompt(mountPoint) + "\n" + kBackupCancelled + "\n");
+}
+
+// An empty mount point is a drive with no disk whoever owns it: one of
+// root's, named as a folder, that the till's user may not write, is asked
+// for as a drive with no disk, saying why, not told as a folder refused,
+// and takes nothing. As a normal user, the mount point on a loop-mounted
+// ext4 disk.
+TEST_F(BackupDrives, AnEmptyMountPointOfRootsNamedAsAFolderIsAskedForAsADriveWithNoDisk) {
+  const fs::path partition = pos.env.root() / "srv";
+  const fs::path mountPoint = partition / "usb0";
+  const fs::path told = driveAForAnotherUser(mountPoint);
+  zipctl_test::FolderDrive named("A:");
+  const int child = testsupport::onLoopDisks(
+      {partition}, 4 << 20, "ext4",
+      [&] {
+        backUpTelling(told, mountPoint);
+        return 0;
+      },
+      [&] { fs::create_directories(mountPoint); });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+  ASSERT_EQ(child, 0);
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
-            noDiskPrompt(mountPoint) + "\nCopia de seguridad: Ha ocurrido un error nº 5\n");
+            "Copia de seguridad: Introduzca disco 1 en la unidad A:. No hay ningún disco en la unidad: introdúzcalo y "
+            "pulse Aceptar (la carpeta " +
+                mountPoint.string() +
+                ", a la que lleva la unidad, está vacía y no se puede escribir en ella: Permiso denegado).\n" +
+                kBackupCancelled + "\nnot ended, nothing written\n");
+}
+
+// A stick mounted read-only is changed as a full one is: BACKUP asks for
+// another in its place, saying why, and writes nothing on it. The copy then
+// goes on from what the disks before took, and RESTORE reads it back; given
+// up there, it puts last week's copy back on the first disk. As a normal
+// user, the sticks loop-mounted ext4 disks swapped in one drive.
+TEST_F(BackupDrives, AWriteProtectedStickIsChangedAsAFullOneKeepingWhatIsWritten) {
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(300000, 31));
+  set = pos.fill();
+  const Variables volume({{platform::zipctl::kVolumeSizeVariable, std::optional<std::string>("200000")}});
+  const fs::path mountPoint = pos.env.root() / "usb0";
+  const fs::path told = driveAForAnotherUser(mountPoint);
+  const auto lastWeek = [](int stick) { return "last week, on stick " + std::to_string(stick); };
+  const std::string nextDisk = "Copia de seguridad: Introduzca disco 2 en la unidad A:";
+  const auto protectedDisk = [&](int disk) {
+    return "Copia de seguridad: El disco está protegido contra escritura: introduzca otro disco " +
+           std::to_string(disk) + " en la unidad A:. " + mountPoint.string() + ": Permiso denegado.";
+  };
+  // What each box is answered with: the stick put in first (read-only or
+  // not; -1: none), then OK or Cancel.
+  struct Answer {
+    int stick;
+    bool readOnly;
+    bool ok;
+  };
+  const struct Case {
+    const char* what;
+    Answer first;  // the stick in the drive when the copy starts
+    std::vector<Answer> answers;
+    std::vector<std::string> shown;
+    bool done;
+  } cases[] = {
+      {"protected at the first disk",
+       {1, true, true},
+       {{0, false, true}, {2, false, true}},
+       {protectedDisk(1), nextDisk, "Copia de seguridad: Copia concluida"},
+       true},
+      {"protected at the second disk",
+       {0, false, true},
+       {{1, true, true}, {2, false, true}},
+       {nextDisk, protectedDisk(2), "Copia de seguridad: Copia concluida"},
+       true},
+      {"protected at the second disk, and the copy given up",
+       {0, false, true},
+       {{1, true, true}, {-1, false, false}, {0, false, true}},
+       {nextDisk, protectedDisk(2),
+        "Copia de seguridad: Introduzca de nuevo el disco 1 en la unidad A: para devolverle la copia anterior",
+        kBackupCancelled},
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<fs::path> sticks{pos.env.root() / "stick0", pos.env.root() / "stick1", pos.env.root() / "stick2"};
+    const std::vector<std::string> rows = eventRows(pos.folder());
+    const int child = testsupport::inOneDrive(
+        mountPoint, sticks, 4 << 20, "ext4", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
+          const auto put = [&](const Answer& answer) {
+            return answer.stick < 0 ||
+                   (answer.readOnly ? drive.insertReadOnly(answer.stick) : drive.insert(answer.stick));
+          };
+          for (int stick = 0; stick < 3; ++stick) {
+            if (!drive.insert(stick)) return testsupport::kChildNotSetUp;
+            std::ofstream(mountPoint / "COPIA.ZIP", std::ios::binary) << lastWeek(stick);
+          }
+          if (!put(c.first)) return testsupport::kChildNotSetUp;
+          std::ofstream shown(told, std::ios::trunc);
+          Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+            shown << box.title << ": " << box.prompt << "\n";
+            // A disk asked for past the answers is not given.
+            const size_t at = static_cast<size_t>(call - 1);
+            if (at >= c.answers.size()) return int(asks(box) ? pf::vbCancel : pf::vbOK);
+            return int(put(c.answers[at]) && c.answers[at].ok ? pf::vbOK : pf::vbCancel);
+          });
+          return backUpUnshown() ? 1 : 0;
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child, c.done ? 1 : 0) << "1: the copy ended the program";
+    std::string expected;
+    for (const auto& line : c.shown) expected += line + "\n";
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+    EXPECT_EQ(PointOfSale::files(sticks[1]), (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(1)}}))
+        << "nothing written on the protected stick";
+    if (!c.done) {
+      for (const int stick : {0, 2})
+        EXPECT_EQ(PointOfSale::files(sticks[size_t(stick)]),
+                  (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(stick)}}))
+            << "last week's copy on stick " << stick;
+      EXPECT_EQ(eventRows(pos.folder()), rows) << "no copy logged";
+      continue;
+    }
+    // The set is on sticks 0 and 2, as RESTORE reads it: the last disk first.
+    pos.write("PXDatos.MDB", "damaged");
+    zipctl_test::FolderDrive named("A:");
+    pos.env.mapDevice("a:", sticks[2]);
+    // Any other disk asked for is not there.
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+      if (box.prompt.starts_with("Introduzca el disco 1 de 2")) {
+        pos.env.mapDevice("a:", sticks[0]);
+        return int(pf::vbOK);
+      }
+      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+    });
+    EXPECT_TRUE(run<maintenance::RestoreForm>("A:"));
+    expectTheSetInPlace();
+    pos.env.mapDevice("a:", mountPoint);
+  }
 }
 
 // The hard disk that holds the program folder is a folder under every letter
@@ -518,10 +652,9 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedNoCopyIsTakenWithoutADiskWhate
   ASSERT_EQ(child, 0);
   std::string expected;
   for (const auto& c : cases) {
-    const std::string run = c.taken
-                                ? "Copia de seguridad: Copia concluida\nended, written\n"
-                                : noDiskPrompt(c.folder, Empty::WhereDisksAreMounted) +
-                                      "\nCopia de seguridad: Ha ocurrido un error nº 5\nnot ended, nothing written\n";
+    const std::string run = c.taken ? "Copia de seguridad: Copia concluida\nended, written\n"
+                                    : noDiskPrompt(c.folder, Empty::WhereDisksAreMounted) + "\n" + kBackupCancelled +
+                                          "\nnot ended, nothing written\n";
     expected += root ? run + run : run;
   }
   EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
@@ -610,8 +743,8 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADisk
 // gives a disk, is told as a full folder, naming it, and never asks for a
 // second disk in the same folder; last week's copy stays there. A drive
 // named as a folder may have its link or stick swapped: it asks for the
-// next disk, and again, saying that the full one is still there, till
-// Cancel keeps last week's copy. As a normal user, C:\COPIAS and the named
+// next disk, saying that the first is full, and again, saying that the full
+// one is still there, till Cancel keeps last week's copy. As a normal user, C:\COPIAS and the named
 // drive's folder loop-mounted ext4 disks nearly full.
 TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCopy) {
   const fs::path copies = pos.env.driveC() / "COPIAS";
@@ -641,9 +774,7 @@ TEST_F(BackupDrives, AFolderTheCopyDoesNotFitIsToldFullByNameAndKeepsLastWeeksCo
       {"C:\\COPIAS", "40000", nullptr, copies,
        failed + copies.string() + ": la copia no cabe en los 40000 bytes que TW_VOLUME_SIZE da a cada disco," +
            noSecondDisk},
-      {"A:", nullptr, "A:", backups,
-       "Copia de seguridad: Introduzca disco 2 en la unidad A:\n" + stillIn +
-           "Copia de seguridad: Ha ocurrido un error nº 5\n"},
+      {"A:", nullptr, "A:", backups, nextFolderDiskPrompt(2, backups) + "\n" + stillIn + kBackupCancelled + "\n"},
   };
   // The child's result: a bit for each run that ended the program, and one
   // for each folder left with last week's copy alone.
@@ -780,8 +911,8 @@ TEST_F(BackupDrives, AFolderOfTheProgramFoldersDriveIsMadeForTheCopyButNeverOnAn
     return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
   });
   EXPECT_FALSE(run<maintenance::BackupForm>("A:\\COPIAS"));
-  EXPECT_EQ(texts(boxes), (std::vector<std::string>{noDiskPrompt(mountPoint, Empty::MayBeAFolder, "A:\\COPIAS"),
-                                                    "Copia de seguridad: Ha ocurrido un error nº 5"}));
+  EXPECT_EQ(texts(boxes),
+            (std::vector<std::string>{noDiskPrompt(mountPoint, Empty::MayBeAFolder, "A:\\COPIAS"), kBackupCancelled}));
   EXPECT_TRUE(fs::is_empty(mountPoint));
 }
 

@@ -151,7 +151,7 @@ TEST_F(BackupRestore, SpannedBackupAsksForEachDiskAndRestoreReadsThemBack) {
     ASSERT_GE(media.size(), 3u);
     std::vector<std::string> expected;
     for (size_t d = 2; d <= media.size(); ++d)
-      expected.push_back("Copia de seguridad: Introduzca disco " + std::to_string(d) + " en la unidad A:");
+      expected.push_back(nextFolderDiskPrompt(static_cast<int>(d), media[d - 2]));
     expected.push_back("Copia de seguridad: Copia concluida");
     EXPECT_EQ(texts(boxes), expected);
   }
@@ -192,7 +192,7 @@ TEST_F(BackupRestore, AFailedBackupShowsItsResultAndLogsNothing) {
   });
   EXPECT_FALSE(backup("backup-failed"));
   EXPECT_EQ(texts(boxes),
-            (std::vector<std::string>{"Copia de seguridad: Introduzca disco 2 en la unidad A:",
+            (std::vector<std::string>{nextFolderDiskPrompt(2, disk(1)),
                                       "Copia de seguridad: Ha ocurrido un error nº 4. " + disk(2).string() +
                                           ": Error de acceso a la ruta o el archivo."}));
   EXPECT_EQ(testsupport::TestEnvironment::readFile(disk(2) / "COPIA.ZIP"), "last week's backup");
@@ -305,9 +305,10 @@ TEST_F(BackupRestore, ACopyGivenUpAfterTheSecondDiskAsksForTheFirstAgainOrNamesI
     bool givenAgain;
     std::string last;  // the closing box
   } cases[] = {
-      {"the first disk given again", true, "Copia de seguridad: Ha ocurrido un error nº 5"},
+      {"the first disk given again", true, kBackupCancelled},
       {"the first disk not given again", false,
-       "Copia de seguridad: Ha ocurrido un error nº 5. El disco 1 ya no tiene la copia anterior."},
+       "Copia de seguridad: Ha ocurrido un error nº 5. La copia se ha cancelado. El disco 1 ya no tiene la copia "
+       "anterior."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,8 +329,7 @@ TEST_F(BackupRestore, ACopyGivenUpAfterTheSecondDiskAsksForTheFirstAgainOrNamesI
     EXPECT_EQ(
         texts(boxes),
         (std::vector<std::string>{
-            "Copia de seguridad: Introduzca disco 2 en la unidad A:",
-            "Copia de seguridad: Introduzca disco 3 en la unidad A:",
+            nextFolderDiskPrompt(2, disk(1)), nextFolderDiskPrompt(3, disk(2)),
             "Copia de seguridad: Introduzca de nuevo el disco 1 en la unidad A: para devolverle la copia anterior",
             c.last}));
     EXPECT_EQ(testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP") == lastWeeks[0], c.givenAgain);
@@ -345,7 +345,7 @@ TEST_F(BackupRestore, ACopyGivenUpAfterTheSecondDiskAsksForTheFirstAgainOrNamesI
 TEST_F(BackupRestore, AFailedBackupNamesTheDriveOrFolderAndTheCause) {
   const fs::path stick = pos.env.root() / "stick";
   const fs::path part = platform::zipctl::RemovableMedium::partName(stick / "COPIA.ZIP");
-  enum Cause { kNotMounted, kNoLink, kNoColon, kReadOnly, kInTheWay };
+  enum Cause { kNotMounted, kNoLink, kNoColon, kInTheWay };
   struct Case {
     const char* what;
     Cause cause;
@@ -356,7 +356,6 @@ TEST_F(BackupRestore, AFailedBackupNamesTheDriveOrFolderAndTheCause) {
       {"a drive with no link", kNoLink, "A:\\COPIA.ZIP: Dispositivo no disponible."},
       {"a drive written without its colon", kNoColon,
        (pos.folder() / "A").string() + ": No se ha encontrado la ruta de acceso."},
-      {"a read-only medium", kReadOnly, stick.string() + ": Permiso denegado."},
       {"a folder in the place of the segment", kInTheWay, stick.string() + ": Error de acceso a la ruta o el archivo."},
   };
   // The child runs as nobody: the world must be open to it.
@@ -372,26 +371,21 @@ TEST_F(BackupRestore, AFailedBackupNamesTheDriveOrFolderAndTheCause) {
     fs::permissions(pos.folder() / "UNIDAD.BCK", fs::perms::all);
     pos.env.mapDevice("a:", c.cause == kNotMounted ? pos.env.root() / "usb0" : stick);
     if (c.cause == kNoLink) fs::remove(pos.env.dosDevices() / "a:");
-    const int child = testsupport::onLoopDisks(
-        {stick}, 1 << 20, "ext2",
-        [&] {
-          if (c.cause == kInTheWay) fs::create_directories(part);
-          std::ofstream texts(shown, std::ios::trunc);
-          // A disk asked for is not given: the copy ends at the first prompt.
-          Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
-            texts << box.title << ": " << box.prompt << "\n";
-            return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
-          });
-          // Not shown: a child forked from a process whose painting used
-          // threads would wait for them for ever if it painted.
-          maintenance::BackupForm form(pos.programFolder());
-          form.loadWindow();
-          form.Ejecuta->click();
-          return form.ended() ? 1 : 0;
-        },
-        [&] {
-          if (c.cause == kReadOnly) ::mount(nullptr, stick.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
-        });
+    const int child = testsupport::onLoopDisks({stick}, 1 << 20, "ext2", [&] {
+      if (c.cause == kInTheWay) fs::create_directories(part);
+      std::ofstream texts(shown, std::ios::trunc);
+      // A disk asked for is not given: the copy ends at the first prompt.
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        texts << box.title << ": " << box.prompt << "\n";
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      // Not shown: a child forked from a process whose painting used
+      // threads would wait for them for ever if it painted.
+      maintenance::BackupForm form(pos.programFolder());
+      form.loadWindow();
+      form.Ejecuta->click();
+      return form.ended() ? 1 : 0;
+    });
     if (child == testsupport::kChildNotSetUp)
       TW_SKIP_FOR_WANT_OF("no loop-mounted ext2 disks (root, mke2fs, loop devices)");
     EXPECT_EQ(child, 0) << "the window stays";
@@ -432,8 +426,7 @@ TEST_F(BackupRestore, CancellingTheSecondDiskLeavesTheFirstAsItWas) {
       return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
     });
     EXPECT_FALSE(backup());
-    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Copia de seguridad: Introduzca disco 2 en la unidad A:",
-                                                      "Copia de seguridad: Ha ocurrido un error nº 5"}));
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{nextFolderDiskPrompt(2, disk(1)), kBackupCancelled}));
     EXPECT_EQ(fs::exists(disk(1) / "COPIA.ZIP"), c.lastWeek);
     if (c.lastWeek) {
       EXPECT_TRUE(testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP") == before) << "last week's copy back";
@@ -454,7 +447,7 @@ TEST_F(BackupRestore, AnErrorRaisedInTheRunIsShownAndTheWindowStaysReady) {
   } cases[] = {
       {"BACKUP, at the disk prompt",
        true,
-       {"Copia de seguridad: Introduzca disco 2 en la unidad A:", "Copia de seguridad: Ha ocurrido un error 75"}},
+       {nextFolderDiskPrompt(2, disk(1)), "Copia de seguridad: Ha ocurrido un error 75"}},
       {"RESTORE, at its closing box",
        false,
        {"Restauración de copia: Restauración concluida", "Restauración de copia: Ha ocurrido un error 75"}},
@@ -577,6 +570,38 @@ TEST_F(BackupRestore, APictureFolderTheUserMayNotWriteStopsThePlacingBeforeAnyFi
   if (placed == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
   EXPECT_EQ(placed, 1);
   EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+}
+
+// The log is made outside BACKUP: with SUCESOS.MDB or its table missing,
+// the copy is done all the same and the box after "Copia concluida" says
+// what kept it from the log.
+TEST_F(BackupRestore, ABackupWithoutItsLogIsDoneAndSaysWhatIsMissing) {
+  const fs::path log = pos.folder() / "SUCESOS.MDB";
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    std::string why;  // after the number
+  } cases[] = {
+      {"no SUCESOS.MDB", [&] { fs::remove(log); }, "3024. No se encuentra el archivo '" + log.string() + "'"},
+      {"no SUCESOS table", [&] { ASSERT_EQ(RawDatabase(log).exec("DROP TABLE SUCESOS"), 0); },
+       "3078. No se encuentra la tabla o la consulta de entrada 'SUCESOS'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set = pos.fill();
+    c.spoil();
+    fs::remove(disk(1) / "COPIA.ZIP");
+    Boxes boxes;
+    EXPECT_TRUE(backup());
+    EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Copia de seguridad: Copia concluida",
+                                                      "Copia de seguridad: Ha ocurrido un error " + c.why +
+                                                          ": la copia está hecha, pero no ha quedado anotada en el "
+                                                          "registro de sucesos."}));
+    std::map<std::string, std::string> stored;
+    for (const auto& [name, bytes] : zipctl_test::readArchive(disk(1) / "COPIA.ZIP"))
+      stored[name.substr(std::string("TPV/").size())] = bytes;
+    EXPECT_TRUE(stored == set) << "the whole set";
+  }
 }
 
 TEST_F(BackupRestore, ALogThatCannotBeWrittenIsReportedAndTheWindowStays) {

@@ -87,6 +87,13 @@ Boxes::Boxes() : Boxes([](const pf::MessageBoxRequest&, int) { return int(pf::vb
 
 Boxes::~Boxes() { pf::setAnswerer(previous_); }
 
+std::string nextFolderDiskPrompt(int disk, const fs::path& full) {
+  return "Copia de seguridad: Introduzca disco " + std::to_string(disk) + " en la unidad A:. El disco " +
+         std::to_string(disk - 1) + " de esta copia, en la unidad, ya está lleno (carpeta " + full.string() +
+         "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no admite un segundo "
+         "disco: pulse Cancelar y la copia anterior quedará como estaba.";
+}
+
 std::vector<std::string> eventRows(const fs::path& folder) {
   std::vector<std::string> rows;
   platform::jet::DataControl data;

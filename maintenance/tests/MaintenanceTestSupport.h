@@ -72,6 +72,20 @@ class Boxes {
   platform::forms::Answerer previous_;
 };
 
+// A box with OK and Cancel, one that asks (a disk, or leave to let an old
+// copy go): what a script that gives nothing more answers with Cancel.
+inline bool asks(const platform::forms::MessageBoxRequest& box) {
+  return (box.style & 0xF) == platform::forms::vbOKCancel;
+}
+
+// BACKUP's box after a copy cancelled that left every disk as it was.
+inline constexpr const char* kBackupCancelled =
+    "Copia de seguridad: Ha ocurrido un error nº 5. La copia se ha cancelado: la copia anterior queda como estaba.";
+
+// BACKUP's box asking for disk `disk` in drive A:, named as a folder, when
+// the one before filled its folder `full`.
+std::string nextFolderDiskPrompt(int disk, const fs::path& full);
+
 // The SUCESOS rows as "SUCESO|FECHA".
 std::vector<std::string> eventRows(const fs::path& folder);
 

@@ -38,5 +38,8 @@ inline constexpr int32_t kPromptDiskFull = 2;
 // A copy that did not end asks for a disk it wrote again, to put back the old
 // archive that its segment replaced.
 inline constexpr int32_t kPromptDiskAgain = 3;
+// The same as kPromptDiskFull for a disk that may not be written (mounted
+// read-only, or not this user's).
+inline constexpr int32_t kPromptDiskReadOnly = 4;
 
 }  // namespace platform::zipctl

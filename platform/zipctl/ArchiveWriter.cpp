@@ -103,6 +103,8 @@ std::pair<int32_t, std::string> diskRequest(int disk, RemovableMedium::Request r
   switch (request) {
     case RemovableMedium::Request::InPlaceOfAFullOne:
       return {kPromptDiskFull, "The disk is full. Insert another disk " + number};
+    case RemovableMedium::Request::InPlaceOfAReadOnlyOne:
+      return {kPromptDiskReadOnly, "The disk is write-protected. Insert another disk " + number};
     case RemovableMedium::Request::ToPutItsOldOneBack:
       return {kPromptDiskAgain, "Insert disk " + number + " again to put its old archive back"};
     case RemovableMedium::Request::Next:

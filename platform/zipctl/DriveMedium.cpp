@@ -215,6 +215,8 @@ DriveMedium::Look DriveMedium::look() {
   whereDisksAreMounted_ = empty != diskPoints.end();
   remember(lying);
   remember(landingLies);
+  look.mounted = folder == lying && lying != "/";
+  look.named = named_;
   if (whereDisksAreMounted_) {
     // The box names the empty mount point where the drive's folder holds it.
     if (within(*empty, folder) && *empty != folder) folder_ = *empty;

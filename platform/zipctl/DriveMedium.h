@@ -76,6 +76,10 @@ class DriveMedium {
     // no swap changes, so it is the one disk there is.
     bool programDisk = false;
     std::filesystem::path folder;  // the drive's folder, its link's target
+    // A file system is mounted on the drive's folder itself (a stick on
+    // /media/usb0), not merely on a folder above it.
+    bool mounted = false;
+    bool named = false;  // TW_FOLDER_DRIVES names the drive as a folder
   };
   // The path resolved now, and whether its drive holds a medium.
   Look look();

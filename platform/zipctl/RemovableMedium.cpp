@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/errors/RunTimeError.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/WholeCopy.h"
 
@@ -65,6 +66,14 @@ bool comesBackOnceGone(const fs::path& archive) {
 
 bool isFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+// A disk mounted read-only, or one this user may not write.
+bool refusesWriting(int error) { return error == EROFS || error == EACCES || error == EPERM; }
+
+// What a box that asks for another disk in a drive that is a folder adds.
+constexpr const char* kNoSecondDisk =
+    "Si la unidad es una carpeta de este ordenador, no admite un segundo disco: pulse Cancelar y la copia anterior "
+    "quedará como estaba.";
+
 // The size of `file`; 0 when it cannot be told.
 uint64_t sizeOf(const fs::path& file) {
   std::error_code error;
@@ -93,29 +102,35 @@ int RemovableMedium::diskInDrive() {
 }
 
 int RemovableMedium::begin(int disk, uint64_t least, uint64_t& capacity) {
-  return ready(disk, disk > 0, Request::Next, least, capacity);
+  // A drive that is a folder may have its stick changed, or be the one
+  // folder there is: asked for the next disk, the person is told which.
+  std::string why;
+  if (disk > 0 && folderDrive_)
+    why = "El disco " + std::to_string(disk) + " de esta copia, en la unidad, ya está lleno (carpeta " +
+          final_.parent_path().string() + "): cámbielo por otro y pulse Aceptar. " + kNoSecondDisk;
+  return ready(disk, disk > 0, Request::Next, std::move(why), least, capacity);
 }
 
-int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity) {
+int RemovableMedium::ready(int disk, bool ask, Request request, std::string why, uint64_t least, uint64_t& capacity) {
   // Disks of the size set take no more for being others.
   const uint64_t setting = volumeSize().bytes;
   if (setting > 0 && setting < least) return kVolumeTooSmall;
-  std::string stillIn;  // why the disk is asked for again: one of this copy is still in the drive
   for (;; ask = true) {
     // The program folder's drive is the one disk there is: when it takes no
     // more, no other is asked for.
     if (ask && folder_) return folderFull(ENOSPC);
-    if (ask && !askForDisk_(disk + 1, request, request == Request::IntoAnEmptyDrive ? drive_.noMediumText() : stillIn))
-      return kCancelled;
-    stillIn.clear();
+    if (ask && !askForDisk_(disk + 1, request, why)) return kCancelled;
+    why.clear();
     const DriveMedium::Look look = drive_.look();
     final_ = look.file;
     folder_ = look.programDisk;
+    folderDrive_ = look.medium && look.named;
     std::error_code error;
     if (final_.empty()) return failed(ENODEV, archivePath_);
     // An empty drive's folder may be missing: the stick holds it.
     if (!look.medium) {
       request = Request::IntoAnEmptyDrive;
+      why = drive_.noMediumText();
       continue;
     }
     if (folder_) makeFolder(look.folder);
@@ -124,10 +139,8 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     // of this computer cannot be: that is for the person to know.
     if (const int inDrive = matchingPrint(final_, written_); inDrive >= 0) {
       request = Request::Next;
-      stillIn = "En la unidad sigue el disco " + std::to_string(inDrive + 1) + " de esta copia, ya lleno (carpeta " +
-                final_.parent_path().string() +
-                "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no admite un "
-                "segundo disco: pulse Cancelar y la copia anterior quedará como estaba.";
+      why = "En la unidad sigue el disco " + std::to_string(inDrive + 1) + " de esta copia, ya lleno (carpeta " +
+            final_.parent_path().string() + "): cámbielo por otro y pulse Aceptar. " + kNoSecondDisk;
       continue;
     }
     oldArchive_ = fs::is_regular_file(final_, error);
@@ -143,6 +156,23 @@ int RemovableMedium::ready(int disk, bool ask, Request request, uint64_t least, 
     if (folder_ && archiveSize_ > free_ + old) return folderFull(ENOSPC);
     fd_ = ::open(partName(final_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0 && isFull(errno)) continue;
+    // A disk that may not be written is changed as a full one is; the
+    // program folder's drive has no other.
+    if (fd_ < 0 && !folder_ && refusesWriting(errno)) {
+      const std::string refusal = errors::mediumError(errno).description;
+      const fs::path folder = final_.parent_path();
+      // Empty, not written to and with nothing mounted on it, the folder is
+      // a mount point waiting for its disk, whoever owns it.
+      if (!look.mounted && fs::is_empty(folder, error)) {
+        request = Request::IntoAnEmptyDrive;
+        why = "No hay ningún disco en la unidad: introdúzcalo y pulse Aceptar (la carpeta " + folder.string() +
+              ", a la que lleva la unidad, está vacía y no se puede escribir en ella: " + refusal + ").";
+      } else {
+        request = Request::InPlaceOfAReadOnlyOne;
+        why = folder.string() + ": " + refusal + ".";
+      }
+      continue;
+    }
     if (fd_ < 0) return failed(errno);
     disk_ = disk;
     open_ = true;
@@ -157,7 +187,7 @@ int RemovableMedium::replace(uint64_t least, uint64_t& capacity) {
   dropPart();
   open_ = false;
   if (replaced_.count(disk_)) mend(disk_, false);
-  return ready(disk_, true, Request::InPlaceOfAFullOne, least, capacity);
+  return ready(disk_, true, Request::InPlaceOfAFullOne, {}, least, capacity);
 }
 
 int RemovableMedium::write(const char* data, size_t size, size_t& taken) {

@@ -20,6 +20,10 @@
 // counting what its old archive frees, is too little for what the segment
 // must begin with, holds no segment, and another disk is asked for in its
 // place: a file too short to be a segment never replaces its old archive.
+// A medium that may not be written (mounted read-only, or not this user's)
+// is changed the same way, saying why; an empty folder that may not be
+// written, with nothing mounted on it, is an empty mount point, a drive
+// with no disk.
 // A drive that still holds a segment of this archive when the next disk is
 // asked for was not changed: the disk is asked for again, so a forgotten swap
 // never writes one disk of the copy over another. A disk is known by the
@@ -60,14 +64,20 @@ class RemovableMedium : public VolumeSink {
  public:
   // Why a disk is asked for.
   enum class Request {
-    Next,                // the next disk of the copy
-    IntoAnEmptyDrive,    // the drive holds no disk (DriveMedium.h): the one asked for
-    InPlaceOfAFullOne,   // the one in the drive took nothing: another under its number
+    Next,               // the next disk of the copy
+    IntoAnEmptyDrive,   // the drive holds no disk (DriveMedium.h): the one asked for
+    InPlaceOfAFullOne,  // the one in the drive took nothing: another under its number
+    // The one in the drive may not be written (mounted read-only, or not
+    // this user's): another under its number.
+    InPlaceOfAReadOnlyOne,
     ToPutItsOldOneBack,  // a disk already written, to get its old archive back
   };
   // Asked for disk `disk` (numbered from 1), with why it is asked for when
-  // the drive holds none (IntoAnEmptyDrive: DriveMedium::noMediumText) or
-  // still holds a disk of this copy; else `why` is empty. False cancels.
+  // the drive holds none (IntoAnEmptyDrive: DriveMedium::noMediumText, or
+  // an empty folder that may not be written), when the disk in it may not
+  // be written (its folder and the refusal), or, on a drive that is a
+  // folder, when the disk of this copy in it is full; else `why` is empty.
+  // False cancels.
   using AskForDisk = std::function<bool(int disk, Request request, const std::string& why)>;
   // Asked when the old archive must give way and no copy of it can be kept
   // that surely goes back whole: true lets it go all the same, false cancels.
@@ -112,7 +122,7 @@ class RemovableMedium : public VolumeSink {
   using Segments = std::vector<ContentPrint>;
   // Disk `disk` in the drive, asked for by `request` when `ask`, and ready
   // for a segment that begins with `least` bytes.
-  int ready(int disk, bool ask, Request request, uint64_t least, uint64_t& capacity);
+  int ready(int disk, bool ask, Request request, std::string why, uint64_t least, uint64_t& capacity);
   // The drive looked at anew (`final_` resolved): the disk of this copy
   // whose segment its archive file is, or -1 (also when it holds no disk).
   int diskInDrive();
@@ -139,7 +149,8 @@ class RemovableMedium : public VolumeSink {
   DriveMedium drive_;
   AskForDisk askForDisk_;
   AskToDropOld askToDropOld_;
-  bool folder_ = false;  // at the last look: the program folder's drive, one disk never changed
+  bool folder_ = false;       // at the last look: the program folder's drive, one disk never changed
+  bool folderDrive_ = false;  // at the last look: a drive named as a folder, with a medium
   uint64_t archiveSize_ = 0;
   std::filesystem::path final_;
   int disk_ = -1;      // the disk being written, or the last written

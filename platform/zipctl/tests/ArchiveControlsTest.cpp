@@ -343,11 +343,14 @@ TEST_F(Archives, ADiskLeftInTheDriveIsAskedForAgainInsteadOfOverwritten) {
   writer.Events().advise(&sink);
   ASSERT_EQ(backup(), zc::kSuccess);
   ASSERT_EQ(swapper.boxes.size(), 2u);
-  EXPECT_EQ(swapper.boxes[1].prompt,
-            swapper.boxes[0].prompt + ". En la unidad sigue el disco 1 de esta copia, ya lleno (carpeta " +
-                medium(1).string() +
-                "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no admite un "
-                "segundo disco: pulse Cancelar y la copia anterior quedará como estaba.")
+  // The drive is named as a folder: each box says why, and what Cancel keeps.
+  const std::string oneFolder =
+      "): cámbielo por otro y pulse Aceptar. Si la unidad es una carpeta de este ordenador, no admite un segundo "
+      "disco: pulse Cancelar y la copia anterior quedará como estaba.";
+  EXPECT_EQ(swapper.boxes[0].prompt, "Insert disk 2. El disco 1 de esta copia, en la unidad, ya está lleno (carpeta " +
+                                         medium(1).string() + oneFolder);
+  EXPECT_EQ(swapper.boxes[1].prompt, "Insert disk 2. En la unidad sigue el disco 1 de esta copia, ya lleno (carpeta " +
+                                         medium(1).string() + oneFolder)
       << "the same disk is asked for, saying why";
   ASSERT_EQ(sink.prompts.size(), 2u);
   EXPECT_EQ(sink.prompts[1].disk, 2);
