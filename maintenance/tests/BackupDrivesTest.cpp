@@ -549,7 +549,7 @@ TEST_F(BackupDrives, AMountPointOnceSeenHoldingAStickTakesNoCopyWithoutOne) {
       {{}, "C:\\USB", nullptr, driveC / "usb"},
       {home / "media" / "usb0", "A:", "A:", home / "media" / "usb0"},
   };
-  const std::string cancelled = "Copia de seguridad: Ha ocurrido un error nº 5";
+  const std::string cancelled = kBackupCancelled;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mountPoint.string() + ", typed " + c.typed);
     fs::remove(pos.folder() / platform::zipctl::kMountMemoryFile);
