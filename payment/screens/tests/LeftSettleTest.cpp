@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "payment/screens/tests/ModelMachine.h"
@@ -303,11 +304,9 @@ class Judge : public Watcher {
   std::int32_t knownTook_ = 0, knownGaveBack_ = 0;  // what the client raised
 };
 
-void play(Choices& choices, const Budget& budget, Settle::Kind first) {
+void play(Choices& choices, const Budget& budget, Settle::Kind first, bool discard) {
   const bool window = first == Settle::Kind::Stopped;
   choices.stateOf([](Hash&) {});
-  const bool discard = choices.pick({"OnErrorDiscard False", "OnErrorDiscard True"}) == 1;
-  choices.stateOf([&](Hash& h) { h << discard; });
   const bool numbered = choices.pick({"with 5,00 in, its number told", "with nothing in"}) == 0;
   const std::int32_t in = numbered ? 500 : 0;
   ModelMachine machine(choices, budget, in, window ? wire::kStateAccepting : wire::kStateStopped);
@@ -346,7 +345,7 @@ void play(Choices& choices, const Budget& budget, Settle::Kind first) {
   }
 }
 
-// TW_MODEL_RUN=<ways> plays one run (of the row TW_MODEL_ROW names), with
+// TW_MODEL_RUN=<ways> plays one run of each row the filter leaves, with
 // what reaches the machine told.
 std::vector<int> runAsked() {
   std::vector<int> ways;
@@ -363,57 +362,68 @@ std::vector<int> runAsked() {
 // row searches every run of a machine whose budget stresses one side (the
 // budgets are the search's bound), and prints how many distinct runs it
 // played. Every row also meets the ends numbered 0, late and before the
-// state, OnErrorDiscard False and True, a charge left with 5,00 in and with
-// nothing, events queued as the call begins and a box read for a minute.
+// state, a charge left with 5,00 in and with nothing, events queued as the
+// call begins and a box read for a minute; and it is played with
+// OnErrorDiscard False and True, each a test of its own (no run of the one
+// meets a state of the other), so that the halves run side by side.
 struct Row {
+  const char* key;  // names the test
   const char* name;
   Budget budget;
   Settle::Kind first = Settle::Kind::Left;
 };
 const Row kRows[] = {
-    {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
-    {"a machine that takes two coins, their ValueINs late from either",
+    {"StopsAndResets", "stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
+    {"TwoCoins",
+     "a machine that takes two coins, their ValueINs late from either",
      {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
-    {"a machine that takes a coin and gives change, a frame undecoded, another till's sale",
+    {"ChangeUndecodedOtherSale",
+     "a machine that takes a coin and gives change, a frame undecoded, another till's sale",
      {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .otherSales = 1}},
-    {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
-    {"the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
-    {"a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
-    {"the window's own settle: stops answered every way, a coin, a report again",
+    {"AcceptsTwiceStopsAgain", "a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
+    {"LinkEnds", "the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
+    {"ReReports", "a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
+    {"WindowStopsCoinReReport",
+     "the window's own settle: stops answered every way, a coin, a report again",
      {.acceptsAgain = 1, .coins = 1, .reReports = 1, .stopAnswers = 2},
      Settle::Kind::Stopped},
-    {"the window's own settle: change, a stop of its own, the link ends",
+    {"WindowChangeStopsItselfLinkEnds",
+     "the window's own settle: change, a stop of its own, the link ends",
      {.stopsItself = 1, .coins = 1, .closesItself = 1, .linkLosses = 1},
      Settle::Kind::Stopped},
 };
 
-TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
-  std::uint64_t runs = 0;
-  for (const Row& row : kRows) {
-    SCOPED_TRACE(row.name);
-    Search search([&](Choices& choices) { play(choices, row.budget, row.first); }, kMaxDepth, kMaxStates);
-    if (const auto asked = runAsked(); !asked.empty()) {
-      if (std::getenv("TW_MODEL_ROW") && std::string(std::getenv("TW_MODEL_ROW")) != row.name) continue;
-      tracing = true;
-      const auto failure = search.replay(asked);
-      std::cout << "run:" << (failure ? failure->trail + "\n" + failure->why : "passed") << "\n";
-      continue;
-    }
-    search.run();
-    std::cout << "[ model ] " << row.name << ": " << search.runs() << " distinct runs over " << search.states()
-              << " states, " << search.cutRuns() << " cut, " << search.failedRuns() << " failed\n";
-    for (const Failure& failure : search.failures()) {
-      std::string ways;
-      for (const int way : failure.ways) ways += (ways.empty() ? "" : ",") + std::to_string(way);
-      ADD_FAILURE() << failure.why << "\nrun (TW_MODEL_ROW='" << row.name << "' TW_MODEL_RUN=" << ways
-                    << "):" << failure.trail;
-    }
-    EXPECT_EQ(search.failedRuns(), 0u);
-    EXPECT_EQ(search.cutRuns(), 0u);
-    runs += search.runs();
+class LeftSettle : public ::testing::TestWithParam<std::tuple<Row, bool>> {};
+
+TEST_P(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
+  const auto& [row, discard] = GetParam();
+  Search search([&](Choices& choices) { play(choices, row.budget, row.first, discard); }, kMaxDepth, kMaxStates);
+  if (const auto asked = runAsked(); !asked.empty()) {
+    tracing = true;
+    const auto failure = search.replay(asked);
+    std::cout << "run:" << (failure ? failure->trail + "\n" + failure->why : "passed") << "\n";
+    return;
   }
-  std::cout << "[ model ] " << runs << " distinct runs in all\n";
+  search.run();
+  std::cout << "[ model ] " << row.name << ", OnErrorDiscard " << (discard ? "True" : "False") << ": " << search.runs()
+            << " distinct runs over " << search.states() << " states, " << search.cutRuns() << " cut, "
+            << search.failedRuns() << " failed\n";
+  for (const Failure& failure : search.failures()) {
+    std::string ways;
+    for (const int way : failure.ways) ways += (ways.empty() ? "" : ",") + std::to_string(way);
+    ADD_FAILURE() << failure.why << "\nrun (GTEST_FILTER='*."
+                  << ::testing::UnitTest::GetInstance()->current_test_info()->name() << "' TW_MODEL_RUN=" << ways
+                  << "):" << failure.trail;
+  }
+  EXPECT_EQ(search.failedRuns(), 0u);
+  EXPECT_EQ(search.cutRuns(), 0u);
 }
+
+std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, bool>>& param) {
+  return std::string(std::get<0>(param.param).key) + (std::get<1>(param.param) ? "_OnErrorDiscard" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, LeftSettle, ::testing::Combine(::testing::ValuesIn(kRows), ::testing::Bool()), rowName);
 
 }  // namespace
 }  // namespace lumo::model
