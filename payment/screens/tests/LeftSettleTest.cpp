@@ -19,14 +19,18 @@
 //   lost only when it is;
 // - the balance boxes tell, once and whole, what the machine kept (took
 //   less gave back), each all that the client reported of the charge in
-//   whatever order, and what came after a box is told again; another
+//   whatever order, the balance read afresh in each call, and what came
+//   after a box is told again: by the next call when the bound's box was
+//   up (one box past the bound while the charge stays open); another
 //   till's sale is never the charge's;
 // - the discards come only after the end;
-// - a refused stop is not sent again at once, a Reset not repeated to a
-//   machine that stayed stopped, no stop sent over the owed one; and one
-//   whose wait ran out, with the machine taking money, is followed by the
-//   settle's own stop without a pause: that wait spaced them, and the
-//   machine may never have had it.
+// - a stop refused (or the settle's own unanswered) goes out again when
+//   the pause after its reply ends, not sooner and, while the machine takes
+//   money, not later; a Reset is not repeated to a machine that stayed
+//   stopped, no stop is sent over the owed one; and one whose wait ran
+//   out, with the machine taking money, is followed by the settle's own
+//   stop without a pause: that wait spaced them, and the machine may never
+//   have had it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,11 +55,13 @@ using State = Settle::State;
 // The bound the settle must keep, as the model knows it: 30 s from the
 // last word of the charge (its values or its end) or the call's start.
 constexpr double kBoundMs = 30000;
-// A stop sent again sooner than this after a refusal hammers the machine
-// (after a wait that ran out, the wait itself spaced them).
-constexpr double kAtOnceMs = 1000;
-// ... and is sent again after this.
+// A stop refused, or one of the settle's own whose wait ran out, goes out
+// again this long after its reply: sooner hammers the machine, later lets
+// it take money the settle could have stopped (after the owed stop's wait
+// ran out, the wait itself spaced them: the settle's own goes at once).
 constexpr double kStopPauseMs = 5000;
+// What a wait may overrun the time it waits for: one slice of the model.
+constexpr double kOverrunMs = 2 * ModelMachine::kSliceMs;
 // A search bigger than this is a model grown past what a test plays.
 constexpr std::size_t kMaxDepth = 80, kMaxStates = 2000000;
 // More steps than this in one call is a settle that goes round in circles.
@@ -72,10 +78,10 @@ class Judge : public Watcher {
   Judge(Choices& choices, const ModelMachine& machine) : choices_(choices), machine_(machine) {}
 
   void hash(Hash& h) const {
-    h << kind_ << settling_ << callStart_ << lastWord_ << refusedAt_.value_or(-1) << notAcceptedAt_.value_or(-1)
-      << lastStopRefused_ << endHeard_ << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1)
-      << stopMove_ << resetMove_ << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_
-      << knownGaveBack_;
+    h << kind_ << settling_ << callStart_ << lastWord_ << pauseFrom_.value_or(-1) << waitedFrom_.value_or(-1)
+      << notAcceptedAt_.value_or(-1) << boundBoxInCall_ << readInCall_ << lastStopRefused_ << endHeard_
+      << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
+      << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
   void left(std::int32_t told) { knownTook_ = told; }
@@ -84,9 +90,12 @@ class Judge : public Watcher {
     kind_ = kind;
     lastWord_ = callStart_ = machine_.clock();
     // How soon the host calls again is the host's.
-    refusedAt_.reset();
+    pauseFrom_.reset();
+    waitedFrom_.reset();
     notAcceptedAt_.reset();
     owedRanOut_ = false;
+    boundBoxInCall_ = false;
+    readInCall_ = false;
     resetInCall_ = false;
     resetMove_ = -1;
     discardsAfterEnd_ = 0;
@@ -109,6 +118,14 @@ class Judge : public Watcher {
     static const char* const names[] = {"read", "stop", "Reset", "stop's discard", "discard", "wait"};
     trace(std::string("sends ") + names[int(command)]);
     if (!pastTheBound() && command != Command::StopDiscard) steppedAtMove_ = machine_.moves();
+    if (settling_) heldBack();
+    // A wait with the machine taking money and nothing to raise, the stop
+    // not the settle's to send (the owed one on the wire): the pause after
+    // a refusal is what it may wait for.
+    waitedFrom_.reset();
+    if (command == Command::Wait && wire::movingMoney(machine_.mirror()) && !machine_.queued() &&
+        !machine_.owedStopOnWire())
+      waitedFrom_ = machine_.clock();
     if (machine_.discardedWhileOpen()) fail("a discard dropped the charge while it took money");
     // Past the bound, only what is owed: raising what the client read, the
     // box, the discards of an accepted stop, and those after the end.
@@ -124,7 +141,10 @@ class Judge : public Watcher {
       case Command::Stop:
         stopOut_ = true;
         owedRanOut_ = false;
-        if (refusedAt_ && machine_.clock() - *refusedAt_ < kAtOnceMs) fail("a stop sent again at once after a refusal");
+        if (pauseFrom_ && machine_.clock() - *pauseFrom_ < kStopPauseMs)
+          fail("a stop sent again " + std::to_string(int(machine_.clock() - *pauseFrom_)) +
+               " ms after a refusal, within the pause");
+        pauseFrom_.reset();
         if (machine_.owedStopOnWire()) fail("a stop sent while the owed one is on the wire");
         if (wire::movingMoney(machine_.state())) stopMove_ = machine_.moves();
         break;
@@ -143,6 +163,7 @@ class Judge : public Watcher {
         // Once the charge has ended, what the machine holds is no longer
         // its own: another till on it may have begun a sale.
         if (endHeard_) fail("the balance read after the charge's end was heard");
+        readInCall_ = true;
         break;
       case Command::StopDiscard:
         break;
@@ -153,11 +174,13 @@ class Judge : public Watcher {
     static const char* const replies[] = {"accepted", "refused", "unanswered"};
     trace(std::string("reply ") + replies[int(reply)]);
     if (command == Command::Stop) lastStopRefused_ = reply != Reply::Accepted;
-    if (command == Command::Stop && reply == Reply::Refused) refusedAt_ = machine_.clock();
     if (command == Command::Stop && reply != Reply::Accepted) notAcceptedAt_ = machine_.clock();
     // A stop's reply with none of the settle's out is the owed stop's.
-    if (command == Command::Stop && !std::exchange(stopOut_, false) && settling_ && reply == Reply::Unanswered)
-      owedRanOut_ = true;
+    const bool owed = command == Command::Stop && !std::exchange(stopOut_, false);
+    if (owed && settling_ && reply == Reply::Unanswered) owedRanOut_ = true;
+    if (command == Command::Stop && (reply == Reply::Refused || (reply == Reply::Unanswered && !owed)))
+      pauseFrom_ = machine_.clock();
+    if (command == Command::Stop && reply == Reply::Accepted) pauseFrom_.reset();
     // The owed stop goes out between calls, when the machine takes money.
     if (command == Command::Stop && !settling_) stopMove_ = machine_.moves();
   }
@@ -205,13 +228,25 @@ class Judge : public Watcher {
       fail("the box tells " + money(figure) + " where the machine kept " + money(machine_.kept()));
     if (machine_.open() && !pastTheBound()) fail("the box before the end");
     if (told_ == figure) fail("the box tells " + money(figure) + " again");
+    // A box past the bound tells the figure the call leaves: what comes
+    // while it is up is the next call's, unless the charge ends meanwhile.
+    if (boundBoxInCall_ && machine_.open()) fail("a second box past the bound while the charge is open");
+    // What the box tells is asked afresh at each call: a ValueIN may still
+    // be on its way.
+    if (!readInCall_ && !endHeard_) fail("a box with the balance not read in this call");
     told_ = figure;
+    if (pastTheBound()) boundBoxInCall_ = true;
+    // The box is a step of its own: the settle waits no more.
+    waitedFrom_.reset();
   }
 
   void settling(bool on) { settling_ = on; }
 
   // The call's settle is over with `exit`.
   void exit(State exit, const MachineOperations& record, bool discard) {
+    if (exit != State::LinkClosed) heldBack();
+    if (!window() && exit != State::LinkClosed && !readInCall_ && !endHeard_)
+      fail("the call never read the balance of the charge whose end it had not heard");
     switch (exit) {
       case State::LinkClosed:
         if (machine_.linkUp()) fail("the link told lost on a live link");
@@ -233,6 +268,16 @@ class Judge : public Watcher {
   }
 
   bool window() const { return kind_ == Settle::Kind::Stopped; }
+
+  // The settle waited from `waitedFrom_` with the machine taking money: it
+  // owes its stop again as the pause after a refusal ends, before the bound.
+  void heldBack() const {
+    if (!waitedFrom_ || !pauseFrom_) return;
+    const double pauseEnds = *pauseFrom_ + kStopPauseMs;
+    if (pauseEnds + kOverrunMs < machine_.clock() && pauseEnds + kOverrunMs < lastWord_ + kBoundMs)
+      fail("the refused stop held back " + std::to_string(int(machine_.clock() - *pauseFrom_)) +
+           " ms, past the pause, the machine taking money");
+  }
 
   void ended(const MachineOperations& record, bool discard) {
     if (machine_.open()) fail("ended while the machine holds the charge open");
@@ -288,11 +333,14 @@ class Judge : public Watcher {
   Settle::Kind kind_ = Settle::Kind::Left;
   bool settling_ = false;
   double callStart_ = 0, lastWord_ = 0;
-  std::optional<double> refusedAt_;      // a stop's reply refused it
-  std::optional<double> notAcceptedAt_;  // ... or its wait ran out
-  bool lastStopRefused_ = false;         // refused, or its wait ran out
-  bool stopOut_ = false;                 // the settle's own stop waits for its reply
-  bool owedRanOut_ = false;              // in this call, until the settle's own stop
+  std::optional<double> pauseFrom_;      // a stop refused, or the settle's own unanswered, until one goes again
+  std::optional<double> waitedFrom_;     // the settle's last step, a wait with the machine taking money
+  std::optional<double> notAcceptedAt_;  // a stop refused or its wait ran out
+  bool boundBoxInCall_ = false;          // a box shown past the bound in this call
+  bool readInCall_ = false;
+  bool lastStopRefused_ = false;  // refused, or its wait ran out
+  bool stopOut_ = false;          // the settle's own stop waits for its reply
+  bool owedRanOut_ = false;       // in this call, until the settle's own stop
   bool endHeard_ = false;
   int steppedAtMove_ = -1;  // the machine's moves at the settle's last step before the bound
   std::optional<double> endHeardAt_;
