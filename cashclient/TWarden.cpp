@@ -239,6 +239,7 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   const bool replied = EsperarResposta(code, wait);
   if (!replied && !linkStarted_) dropSilentLink();
   const bool result = st_.EstatComanda[code] == Correcta;
+  readBeforeReply_ = replied ? st_.ReadAtReply[code] : st_.EventsRead;
   if (replied) {
     const auto& record = st_.RespostaComanda[code];
     if (record.ErrorCode != 0) {

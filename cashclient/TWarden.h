@@ -168,6 +168,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool eventsQueued() const override { return !st_.CuaEvents.empty(); }
   std::uint64_t eventsRead() const override { return st_.EventsRead; }
   std::uint64_t eventsRaised() const override { return st_.EventsRead - st_.CuaEvents.size(); }
+  std::uint64_t eventsReadBeforeReply() const override { return readBeforeReply_; }
   double quietForMs() const override;
   bool askState() override;
   bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) override;
@@ -197,6 +198,8 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   LinkEnd end_ = LinkEnd::Closed;
   // The clock's count when anything last came on the link, or when it opened.
   double lastHeardMs_ = 0;
+  // eventsReadBeforeReply() of the last command that returned.
+  std::uint64_t readBeforeReply_ = 0;
   // The commands still waiting when the link was lost: a reply read after
   // that came on no live link.
   std::bitset<wire::kCommandCodeCount> waitingWhenLost_;

@@ -185,6 +185,11 @@ class _TWarden : public QObject {
   // ahead of what it still holds.
   virtual std::uint64_t eventsRead() const = 0;
   virtual std::uint64_t eventsRaised() const = 0;
+  // How many events the client had read as it read the reply of the last
+  // command that returned: those came before that reply on the link, the
+  // later ones after it. For a command that returned with no reply read,
+  // every event read by then: whatever reply still comes, comes after them.
+  virtual std::uint64_t eventsReadBeforeReply() const = 0;
   // Milliseconds since anything last came on the link (or since it opened).
   virtual double quietForMs() const = 0;
   // Asks the machine for its state (code 40) within the command's own wait,

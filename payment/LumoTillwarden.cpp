@@ -192,7 +192,7 @@ bool LumoTillwarden::Connect() {
     // not read by that operation's window as its own. The connection told
     // the balance it holds, or a connection before it did.
     if (result && leftOpen && TW_->State() == wire::kStateStopped) {
-      DG_.operations.began(leftOpen->kind, leftOpen->target, TW_->eventsRead());
+      DG_.operations.began(leftOpen->kind, TW_->eventsRead());
       left_.windowReturned();
       if (window.Told > 0) DG_.operations.told(window.Told);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What a TWarden object knows of its connection and its machine, shared by
 // the command execution and the decoder of what arrives.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -20,7 +21,10 @@ struct EngineState {
   std::int32_t SecuritySeed = 0;
   std::string BufferFitxer = std::string(1, '\0');  // the file the controller pulls
   EventQueue CuaEvents;
-  std::uint64_t EventsRead = 0;   // every event that joined CuaEvents
+  std::uint64_t EventsRead = 0;  // every event that joined CuaEvents
+  // EventsRead as the reply each command waits for was read: the events
+  // read before that reply, and only those, came before it on the link.
+  std::array<std::uint64_t, wire::kCommandCodeCount> ReadAtReply{};
   std::int16_t NivellEspera = 0;  // reply waits in progress
   PropertyMirror Properties;
 };

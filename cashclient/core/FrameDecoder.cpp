@@ -300,7 +300,9 @@ void FrameDecoder::reply(int code, const Fields& f, const std::string& body) {
     record.ErrorText = field(f, 3);
   }
   auto& slot = st_.EstatComanda[static_cast<std::size_t>(code)];
-  if (slot == Esperant) slot = need(toByte(lenientAt(f, 1)), 1);
+  if (slot != Esperant) return;
+  slot = need(toByte(lenientAt(f, 1)), 1);
+  st_.ReadAtReply[static_cast<std::size_t>(code)] = st_.EventsRead;
 }
 
 void FrameDecoder::queue(int code, const Fields& f) {

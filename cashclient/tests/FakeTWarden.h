@@ -437,6 +437,7 @@ class FakeTWarden : public _TWarden {
   bool eventsQueued() const override { return false; }
   std::uint64_t eventsRead() const override { return 0; }
   std::uint64_t eventsRaised() const override { return 0; }
+  std::uint64_t eventsReadBeforeReply() const override { return 0; }
   double quietForMs() const override { return 0; }
   bool askState() override { return true; }
   bool sendUnawaited(Unawaited, std::function<void(UnawaitedEnd)>) override { return false; }

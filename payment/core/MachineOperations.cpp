@@ -24,15 +24,14 @@ void MachineOperations::linkOpened(std::uint8_t machineState) {
   state_ = 0;
 }
 
-void MachineOperations::began(Kind kind, std::int32_t target, std::uint64_t read) {
+void MachineOperations::began(Kind kind, std::uint64_t readBeforeReply) {
   if (current_) known_.push_back(*current_);
   if (known_.size() > kRemembered) known_.erase(known_.begin());
   carried_.reset();
   current_ = Operation{};
   current_->kind = kind;
-  current_->target = target;
   current_->ours = true;
-  current_->startRead = read;
+  current_->startRead = readBeforeReply;
 }
 
 MachineOperations::Operation* MachineOperations::other(std::uint8_t number) {
@@ -45,23 +44,24 @@ const MachineOperations::Operation* MachineOperations::other(std::uint8_t number
   return const_cast<MachineOperations*>(this)->other(number);
 }
 
-MachineOperations::Operation* MachineOperations::owingItsEnd() {
+MachineOperations::Operation* MachineOperations::owingItsEnd(bool currentToo) {
   // An end of its own numbers an operation: one ended and not numbered was
   // ended at rest or by the client's end numbered 0.
   const auto owing = [](const Operation& op) { return op.ours && op.ended && op.number == 0; };
-  if (current_ && owing(*current_)) return &*current_;
+  if (currentToo && current_ && owing(*current_)) return &*current_;
   for (auto it = known_.rbegin(); it != known_.rend(); ++it)
     if (owing(*it)) return &*it;
   return nullptr;
 }
 
 std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperations::place(std::uint8_t number,
-                                                                                            bool isEnd,
-                                                                                            std::int32_t target) {
+                                                                                            bool isEnd) {
   Operation* const current = current_ ? &*current_ : nullptr;
-  const bool unnumbered = current && (!current->ended || current->heldAfterItsEnd) && current->number == 0 &&
+  // Only what was read after the current operation's start was accepted
+  // can be its own.
+  const bool sinceItsStart = current && raised_ > current->startRead;
+  const bool unnumbered = sinceItsStart && (!current->ended || current->heldAfterItsEnd) && current->number == 0 &&
                           (isEnd || !current->leftAtRest);
-  const bool targetFits = !current || current->target == 0 || target == 0 || target == current->target;
   if (number == 0) {
     if (!current || current->ended) return {Whose::Current, nullptr};
     if (isEnd && current->number == 0) {
@@ -76,7 +76,7 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
     // the rest it left: a new operation of ours carrying that number means
     // the machine counts afresh.
     const bool afresh = known->ended && (known->endHeard || !isEnd);
-    if (unnumbered && afresh && targetFits) {
+    if (unnumbered && afresh) {
       known_.clear();
       current->number = number;
       return {Whose::Current, current};
@@ -85,12 +85,12 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
   }
   // A number no operation here has: the late end of one taken to have
   // ended at rest, ...
-  if (Operation* owing = isEnd ? owingItsEnd() : nullptr) {
+  if (Operation* owing = isEnd ? owingItsEnd(sinceItsStart) : nullptr) {
     owing->number = number;
     return {owing == current ? Whose::Current : Whose::Earlier, owing};
   }
   // ... the first of the operation we began, or another till's.
-  if (unnumbered && targetFits) {
+  if (unnumbered) {
     current->number = number;
     return {Whose::Current, current};
   }
@@ -100,27 +100,26 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
   return {Whose::Other, &known_.back()};
 }
 
-MachineOperations::Whose MachineOperations::valueIn(std::int32_t value, std::uint8_t number, std::int32_t target) {
-  const auto [whose, op] = place(number, false, target);
+MachineOperations::Whose MachineOperations::valueIn(std::int32_t value, std::uint8_t number) {
+  const auto [whose, op] = place(number, false);
   if (op) op->took = std::max(op->took, value);
   return whose;
 }
 
-MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::uint8_t number, std::int32_t target) {
-  const auto [whose, op] = place(number, false, target);
+MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::uint8_t number) {
+  const auto [whose, op] = place(number, false);
   if (op) op->gaveBack = std::max(op->gaveBack, value);
   return whose;
 }
 
-MachineOperations::Whose MachineOperations::toCashBox(std::int32_t value, std::uint8_t number, std::int32_t target) {
-  const auto [whose, op] = place(number, false, target);
+MachineOperations::Whose MachineOperations::toCashBox(std::int32_t value, std::uint8_t number) {
+  const auto [whose, op] = place(number, false);
   if (op) op->toCashBox = std::max(op->toCashBox, value);
   return whose;
 }
 
-MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t value, std::uint8_t number,
-                                                std::int32_t target) {
-  const auto [whose, op] = place(number, true, target);
+MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t value, std::uint8_t number) {
+  const auto [whose, op] = place(number, true);
   if (!op) return whose;
   op->ended = op->endHeard = true;
   op->error = error;

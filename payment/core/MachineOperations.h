@@ -12,14 +12,15 @@
 // operation's: the client's own end for a frame it could not decode). An
 // operation of this link is the one begun by a start command of ours that
 // the machine accepted; a start refused (37 while another till's operation
-// runs) began nothing. Its number is the first one heard after the start
-// that no operation known here had, from an event whose target (when both
-// are known) is the one the start asked for: the client raises what it
-// read before the start's reply only after it, so the end of another till's
-// sale that came just before our start is told apart by its target (one of
-// the same amount is not). An operation no start of ours began
-// (another till's on the same machine) is recorded, so that its late
-// events are known, and is never this link's.
+// runs) began nothing. Its number is the first one that no operation known
+// here had, from an event read after the start's reply. The controller
+// sends a start's reply before that operation's events, so what the client
+// read before the reply (and raises only after it, once the call has
+// returned) is never the started operation's, whatever it carries: another
+// till's sale that ended just before our start, of the same amount or not,
+// is that till's. An operation no start of ours began (another till's on
+// the same machine) is recorded, so that its late events are known, and is
+// never this link's.
 //
 // The machine counts afresh on a new link (linkOpened forgets every
 // number), and when its controller restarted behind a kept link: the wire
@@ -75,7 +76,6 @@ class MachineOperations {
 
   struct Operation {
     Kind kind = Kind::Takes;
-    std::int32_t target = 0;           // what its start asked for, 0 when unknown
     std::uint8_t number = 0;           // 0 while no event told it
     bool ours = false;                 // begun by a start of this link
     bool ended = false;                // its end heard, or taken from the machine's rest
@@ -91,8 +91,8 @@ class MachineOperations {
     // tells the operation's number.
     bool heldAfterItsEnd = false;
     std::uint64_t heldThrough = 0;
-    // The client's count of events read when the start was accepted: those
-    // read later are of the operation's time.
+    // The client's count of events read as it read the reply that accepted
+    // the start: only those read later can be the operation's.
     std::uint64_t startRead = 0;
     // Seen at rest since its start, its number not known: it has ended at
     // the machine, and only its end may still come.
@@ -107,15 +107,16 @@ class MachineOperations {
   // left open stays left (leftOpen()) unless the machine is at rest.
   void linkOpened(std::uint8_t machineState);
   // A start command of this link was accepted: a new operation of ours,
-  // its number not known yet.
-  // `target` is what the start asked for (0 when the start does not say);
-  // `read` the client's count of events read as the start was accepted.
-  void began(Kind kind, std::int32_t target = 0, std::uint64_t read = 0);
-  // Each event with the target it carries (0: none).
-  Whose valueIn(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
-  Whose valueOut(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
-  Whose toCashBox(std::int32_t value, std::uint8_t number, std::int32_t target = 0);
-  Whose end(std::int32_t error, std::int32_t value, std::uint8_t number, std::int32_t target = 0);
+  // its number not known yet. `readBeforeReply` is the client's count of
+  // events read as it read the start's reply (all it had read by then when
+  // it read none): an event fed later whose place (raising()) is not beyond
+  // it was read before that reply.
+  void began(Kind kind, std::uint64_t readBeforeReply);
+  // Each event, where it stands told by raising() just before.
+  Whose valueIn(std::int32_t value, std::uint8_t number);
+  Whose valueOut(std::int32_t value, std::uint8_t number);
+  Whose toCashBox(std::int32_t value, std::uint8_t number);
+  Whose end(std::int32_t error, std::int32_t value, std::uint8_t number);
   // The machine's state as it reports it, in the order of the events; 0
   // ends the link.
   void state(std::uint8_t machineState);
@@ -127,8 +128,8 @@ class MachineOperations {
   // The operator was shown `figure` as the current operation's balance.
   void told(std::int32_t figure);
   // Where the event about to be fed stands among those the client read:
-  // `raised` of them raised so far (it among them when it was queued),
-  // `read` read so far.
+  // `raised` of them raised so far (it among them when it was queued, so
+  // `raised` is its own place in the order of reading), `read` read so far.
   void raising(std::uint64_t raised, std::uint64_t read);
 
   // --- asked ---
@@ -155,12 +156,12 @@ class MachineOperations {
   Operation* other(std::uint8_t number);
   const Operation* other(std::uint8_t number) const;
   // An operation of ours taken to have ended, its end not heard nor its
-  // number known.
-  Operation* owingItsEnd();
+  // number known; the current one only when `currentToo`.
+  Operation* owingItsEnd(bool currentToo);
   // Whose an event of `number` is and which operation it tells of (none
   // for 0 with no operation of ours), learning the current operation's
   // number, the machine's fresh count or another till's operation from it.
-  std::pair<Whose, Operation*> place(std::uint8_t number, bool isEnd, std::int32_t target);
+  std::pair<Whose, Operation*> place(std::uint8_t number, bool isEnd);
 
   std::optional<Operation> current_;
   std::optional<Operation> carried_;  // left open by a link before this one

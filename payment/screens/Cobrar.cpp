@@ -56,7 +56,7 @@ Cobrar::Cobrar()
 
 void Cobrar::loadSteps() {
   LTotal->setText(QString::fromStdString(DG->Formateja(Import)));
-  if (!began(MachineOperations::Kind::Takes, TW->Totalize(Import, true), Import)) {
+  if (!began(MachineOperations::Kind::Takes, TW->Totalize(Import, true))) {
     if (TW->ErrorCode() == wire::kErrCoinCashBoxFull)
       tellMachineError();
     else

@@ -232,8 +232,8 @@ void OperationWindow::refreshAfterTheEnd() {
 
 void OperationWindow::stopAndSettle() { settle(stopOperation()); }
 
-bool OperationWindow::began(MachineOperations::Kind kind, bool accepted, std::int32_t target) {
-  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind, target, TW->eventsRead());
+bool OperationWindow::began(MachineOperations::Kind kind, bool accepted) {
+  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind, TW->eventsReadBeforeReply());
   return accepted;
 }
 
@@ -505,7 +505,7 @@ bool OperationWindow::retryStarted() {
   // stays counted, also when the machine pays without its answer coming.
   PagatAbans = paidOut();
   const std::int32_t left = ValorObjectiu - ValorActual;
-  if (began(MachineOperations::Kind::Pays, TW->Pay(left, false), left)) {
+  if (began(MachineOperations::Kind::Pays, TW->Pay(left, false))) {
     Errno = 0;
     ErrDes.clear();
     return true;

@@ -197,9 +197,9 @@ class OperationWindow : public LumoWindow {
   virtual bool stopOperation() { return stopMachineOperation(*TW); }
   // A command starting the window's operation has returned `accepted`:
   // the record is told of the operation begun, also when the answer did
-  // not come (the machine may have begun it), with the amount it asked for
-  // when it says one. Returns `accepted`.
-  bool began(MachineOperations::Kind kind, bool accepted, std::int32_t target = 0);
+  // not come (the machine may have begun it), with what the client read
+  // before the command's reply. Returns `accepted`.
+  bool began(MachineOperations::Kind kind, bool accepted);
   // Whether the machine did not report the error `code` itself, so that
   // its operation may still be running.
   static bool unreported(std::int16_t code) { return code == wire::kErrSystem || code == wire::kErrNoAnswer; }

@@ -40,7 +40,7 @@ void Pagar::loadSteps() {
 void Pagar::Form_Activate() {
   if (Activat) return;
   Activat = true;
-  if (startCommand([this] { return began(MachineOperations::Kind::Pays, TW->Pay(Import, false), Import); })) {
+  if (startCommand([this] { return began(MachineOperations::Kind::Pays, TW->Pay(Import, false)); })) {
     ReiniciaTemps();
     return;
   }

@@ -112,7 +112,7 @@ void Vaciados::emptyChange(int device, const char* status) {
     MostraMissatge(TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
     return;
   }
-  DG->operations.began(MachineOperations::Kind::Empties, 0, TW->eventsRead());
+  DG->operations.began(MachineOperations::Kind::Empties, TW->eventsReadBeforeReply());
   FondoEspera espera;
   espera_ = &espera;
   failure_.clear();

@@ -100,7 +100,7 @@ TEST_F(Wait, ConnectPushesTheDisplayLinesStartsAndLoads) {
 // A charge of this object left open at the machine, stopped, as a link
 // before this one ended.
 TEST_F(Wait, ABalanceLeftOnTheMachineIsReported) {
-  dg.operations.began(MachineOperations::Kind::Takes);
+  dg.operations.began(MachineOperations::Kind::Takes, 0);
   server.machine().setState(wire::kStateStopped);
   server.script(wire::C_VALUEIN, ReplyScript::answer("$43|1|1250#", 1));
   run(1);

@@ -134,9 +134,9 @@ struct LeftChargeRoad : testing::ClockedTill {
   }
 
   // Till B (the payment object, OnErrorDiscard as `discard`) connected, and
-  // till A (a client link of its own) with a charge of 20,00 open, heard by
-  // B's client.
-  void aChargeOnTheOtherTill(tw::TWarden& a, bool discard) {
+  // till A (a client link of its own) with a charge of `amount` open, heard
+  // by B's client.
+  void aChargeOnTheOtherTill(tw::TWarden& a, bool discard, std::int32_t amount = 2000) {
     server.clearScripts();
     server.machine().reset();
     till = std::make_unique<LumoTillwarden>();
@@ -150,7 +150,7 @@ struct LeftChargeRoad : testing::ClockedTill {
     ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
         << a.ErrorDescription();
     ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
-    ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+    ASSERT_TRUE(a.Totalize(amount, true)) << a.ErrorDescription();
     ASSERT_TRUE(server.waitUntil([&] { return accepting() && till->machine().State() == wire::kStateAccepting; }));
     boxes.clear();
   }
@@ -587,6 +587,165 @@ TEST_F(LeftChargeRoad, AnotherTillsEndAsTheChargeBeginsIsNotItsOwn) {
       EXPECT_EQ(held() - heldBefore, 2000 + 1250);
       till->Disconnect();
     }
+}
+
+// Two tills, the same amount: till A's charge of 12,50 is open, till B's
+// Charge of 12,50 is refused (37) and pressed again, and A's customer pays
+// exactly 12,50 as B's Totalize reaches the machine, so that the machine,
+// at rest by then, accepts it. B's client reads A's coins and end before
+// B's reply, or A's end comes 1,5 s behind it; B's own customer pays 20,00
+// 3 s into B's window, or as B's reply goes out, so that the client reads
+// A's sale, B's reply and B's sale in one go. None of A's is B's sale's:
+// B's call tells its own sale and only that, and ends it at the machine.
+TEST_F(LeftChargeRoad, AnotherTillsSaleOfTheSameAmountAsTheChargeBeginsIsNotItsOwn) {
+  const struct {
+    const char* name;
+    int lateEndMs;
+    bool paysWithTheReply;  // B's customer
+  } orders[] = {{"A's sale read before B's reply", 0, false},
+                {"A's end 1,5 s behind B's reply", 1500, false},
+                {"A's sale, B's reply and B's customer's note read in one go", 0, true}};
+  for (const auto& order : orders)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(order.name) + (discard ? ", OnErrorDiscard" : ""));
+      tw::TWarden a;
+      aChargeOnTheOtherTill(a, discard, 1250);
+      const int aSale = server.machine().operation().number;
+      const Call refused = sell();
+      EXPECT_FALSE(refused.result);
+      EXPECT_EQ(till->ErrorCode(), 37) << till->ErrorDescription();
+      boxes.clear();
+      server.clearReceived();
+
+      if (order.lateEndMs) server.delayEvents(wire::E_DISABLED, order.lateEndMs);
+      bool aPaid = false;
+      const auto hook =
+          QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, [&](const QString& body) {
+            if (aPaid || !body.startsWith(QString::number(wire::C_TOTALIZE) + "|")) return;
+            aPaid = true;
+            for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+              EXPECT_TRUE(server.machine().insert(value, coin).ok());
+            EXPECT_TRUE(atRest()) << "A's sale did not end";
+          });
+      std::int32_t customerIn = 0;
+      std::vector<Step> steps;
+      QMetaObject::Connection heldReply;
+      if (order.paysWithTheReply) {
+        // B's reply leaves in two pieces, the time stopped between them
+        // until B's customer has paid: what the machine reports meanwhile
+        // follows the reply's last piece in one write.
+        server.script(wire::C_TOTALIZE, ReplyScript::delivered(standins::controller::Delivery::split({2}, 200), 1));
+        heldReply =
+            QObject::connect(&server, &standins::controller::ControllerServer::eventPushed, [&](const QString& frame) {
+              if (aPaid && frame == QString("$%1|%2#").arg(wire::E_STATECHANGE).arg(wire::kStateAccepting))
+                lapse = false;
+            });
+        steps.push_back({[&] { return aPaid && accepting() && !lapse; },
+                         [&] {
+                           if (server.machine().insert(2000, false).ok()) customerIn = 2000;
+                           lapse = true;
+                         }});
+      } else {
+        steps.push_back(customerPays(customerIn, 3000));
+      }
+      const Call call = sell(std::move(steps));
+      QObject::disconnect(hook);
+      QObject::disconnect(heldReply);
+      EXPECT_TRUE(aPaid);
+      EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      EXPECT_EQ(call.in, 2000) << "B's call told A's money as its own";
+      expectTheSaleToldAsItWent(call, customerIn);
+      EXPECT_NE(server.machine().operation().number, aSale) << "B's own sale never ran";
+      EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
+      EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+          << "B stopped or discarded a sale";
+      EXPECT_EQ(held() - heldBefore, 1250 + 1250);
+      till->Disconnect();
+    }
+}
+
+// Two tills, each a payment object with a link of its own, press Charge
+// 12,50 at the same moment: the machine takes B's and refuses A's (37). A's
+// host presses again 2 s later, and B's customer pays 20,00 exactly as A's
+// Totalize reaches the machine, so that A's client reads B's whole sale
+// before A's reply. Each till is told its own sale (A's customer pays
+// 12,50 exactly), and neither sends a stop or a discard into the other's.
+// The tills share one thread here: A's calls run inside B's.
+TEST_F(LeftChargeRoad, TwoTillsPressingChargeAtOnceAreEachToldTheirOwnSale) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    server.clearScripts();
+    server.machine().reset();
+    till = std::make_unique<LumoTillwarden>();  // till A
+    answerInTurn();
+    till->setOnErrorDiscard(discard);
+    connect();
+    LumoTillwarden b;
+    b.setOnErrorDiscard(discard);
+    ASSERT_TRUE(b.Connect()) << b.ErrorDescription();
+    // No inactivity question: the clock runs fast while the tills' calls nest.
+    till->model().setTiempoAbort(0);
+    b.model().setTiempoAbort(0);
+    heldBefore = held();
+    server.clearReceived();
+    boxes.clear();
+
+    struct ACall {
+      bool returned = false, result = false;
+      std::int32_t in = -7, out = -7, error = -1;
+    } aFirst, aSecond;
+    const auto pressA = [this](ACall& call) {
+      QTimer::singleShot(0, [this, &call] {
+        call.result = till->Charge(1250, call.in, call.out);
+        call.error = till->ErrorCode();
+        call.returned = true;
+      });
+    };
+    int totalizes = 0;
+    int bSale = 0;
+    std::int32_t bCustomerIn = 0, aCustomerIn = 0;
+    const auto hook =
+        QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, [&](const QString& body) {
+          if (!body.startsWith(QString::number(wire::C_TOTALIZE) + "|")) return;
+          ++totalizes;
+          if (totalizes == 1) return pressA(aFirst);  // B's, A's at once
+          if (totalizes != 3) return;
+          // A's second: B's customer pays as it comes.
+          bSale = server.machine().operation().number;
+          if (server.machine().insert(2000, false).ok()) bCustomerIn = 2000;
+          EXPECT_TRUE(atRest()) << "B's sale did not end";
+        });
+    double refusedAtMs = 0;
+    const Call bCall =
+        run([&](std::int32_t& in, std::int32_t& out) { return b.Charge(1250, in, out); },
+            {{[&] { return aFirst.returned; }, [&] { refusedAtMs = clock.monotonicMs(); }},
+             {[&] { return clock.monotonicMs() - refusedAtMs >= 2000; }, [&] { pressA(aSecond); }},
+             {[&] { return totalizes == 3 && accepting() && server.machine().operation().number != bSale; },
+              [&] {
+                for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+                  if (server.machine().insert(value, coin).ok()) aCustomerIn += value;
+              }},
+             {[&] { return aSecond.returned; }, {}}});
+    QObject::disconnect(hook);
+
+    EXPECT_FALSE(aFirst.result);
+    EXPECT_EQ(aFirst.error, 37);
+    EXPECT_EQ(aFirst.in, 0);
+    EXPECT_TRUE(bCall.result) << b.ErrorCode() << " " << b.ErrorDescription();
+    EXPECT_EQ(bCall.in, bCustomerIn);
+    EXPECT_EQ(bCall.out, 750);
+    EXPECT_TRUE(aSecond.result) << aSecond.error;
+    EXPECT_EQ(aSecond.in, aCustomerIn) << "A was told B's sale as its own";
+    EXPECT_EQ(aSecond.out, 0);
+    EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000)) << "the machine still runs an operation";
+    EXPECT_EQ(server.machine().operation().inserted, aCustomerIn) << "A's own sale";
+    EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+        << "a till stopped or discarded a sale";
+    EXPECT_TRUE(balancesTold().empty()) << "a balance told: " << boxes.front();
+    EXPECT_EQ(held() - heldBefore, 1250 + 1250);
+    b.Disconnect();
+    till->Disconnect();
+  }
 }
 
 // The left charge's machine stands stopped, deaf to Reset and stops, and

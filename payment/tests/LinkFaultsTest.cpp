@@ -103,8 +103,9 @@ TEST_F(LinkFaults, TheReplyTheSaleAndTheCloseInOneBurst) {
 // wait nested in the one for the reply, that of the answer to the
 // machine's max-coins question, which the window asks inside the reply's
 // wait and the machine leaves unanswered. The reply read before the close
-// stands, but the call tells the lost link's error, never 0, and what the
-// client saw move.
+// stands, but the call tells the lost link's error, never 0. A pay-out's
+// reply that comes behind its first piece is a controller's out of order:
+// that piece, read before the reply, is not told as the pay-out's.
 TEST_F(LinkFaults, ALinkThatEndsRightAfterAReplyTellsTheLostLink) {
   // Only the close ends the nested wait.
   testsupport::ManualClock clock;
@@ -116,7 +117,7 @@ TEST_F(LinkFaults, ALinkThatEndsRightAfterAReplyTellsTheLostLink) {
     bool pays;  // a pay-out of 43,80 paced at 1,5 s; else a charge of 12,50
     std::int32_t out;
   } cases[] = {
-      {"the pay-out's start, after its first piece", wire::C_PAY, "$29|1#", true, 2000},
+      {"the pay-out's start, after its first piece", wire::C_PAY, "$29|1#", true, 0},
       {"the charge's balance read", wire::C_VALUEIN, "$43|1|0#", false, 0},
   };
   for (const auto& c : cases) {

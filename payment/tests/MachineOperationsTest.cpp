@@ -49,7 +49,7 @@ void play(MachineOperations& record, const std::vector<Step>& steps) {
     if (queued || step.what == Step::End) record.raising(raised, read);
     switch (step.what) {
       case Step::Began:
-        record.began(Kind::Takes, 0, read);
+        record.began(Kind::Takes, read);
         break;
       case Step::Rest:
         record.state(wire::kStateAtRest);
@@ -200,15 +200,51 @@ TEST(MachineOperations, ABalanceIsWhatWasTakenLessWhatWasGivenBack) {
   EXPECT_TRUE(record.current()->endHeard);
 }
 
-// Another till's sale, read before our start's reply and raised after it,
-// is told apart by the amount it was for.
-TEST(MachineOperations, AnotherTillsEventsRaisedAfterOurStartAreToldByTheirTarget) {
-  MachineOperations record;
-  record.began(Kind::Takes, 1250);
-  EXPECT_EQ(record.valueIn(2000, 9, 2000), Whose::Other);
-  EXPECT_EQ(record.end(0, 2000, 9, 2000), Whose::Other);
-  EXPECT_EQ(record.valueIn(2000, 10, 1250), Whose::Current);
-  EXPECT_EQ(record.end(0, 2000, 10, 1250), Whose::Current);
+// The client raises what it read before a start's reply only once the call
+// has returned, after the record heard of the start: where each event stands
+// in the order of reading, not what it carries, says whether it can be the
+// started operation's. Another till's sale is of the same amount as ours.
+TEST(MachineOperations, AnEventReadBeforeTheStartsReplyIsNeverTheStartedOperations) {
+  const struct Row {
+    const char* name;
+    std::vector<Step> steps;
+    std::uint8_t number;  // the started operation's, as the record learns it
+    bool open;
+  } rows[] = {
+      {"another till's whole sale read before our reply",
+       {held(2), began(), in(9, 1250, Whose::Other), end(9, 1250, Whose::Other), in(10, 2000, Whose::Current)},
+       10,
+       true},
+      {"another till's end alone read before our reply",
+       {held(1), began(), end(9, 1250, Whose::Other), in(10, 2000, Whose::Current), end(10, 2000, Whose::Current)},
+       10,
+       false},
+      {"another till's coin before our reply, its end behind it",
+       {held(1), began(), in(9, 1250, Whose::Other), end(9, 1250, Whose::Other), in(10, 2000, Whose::Current)},
+       10,
+       true},
+      {"another till's end read before our reply, raised behind the client's own end of ours",
+       {held(1), began(), end(0, 0, Whose::Current), end(9, 1250, Whose::Other)},
+       0,
+       false},
+      {"an ended sale's end again before our reply is no fresh count",
+       {began(), in(1, 500, Whose::Current), end(1, 500, Whose::Current), held(1), began(), end(1, 500, Whose::Earlier),
+        in(2, 2000, Whose::Current)},
+       2,
+       true},
+      {"our settled charge's late end before our reply is that charge's",
+       {began(), atRest(), held(1), began(), end(6, 0, Whose::Earlier), in(7, 2000, Whose::Current)},
+       7,
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MachineOperations record;
+    play(record, row.steps);
+    ASSERT_NE(record.current(), nullptr);
+    EXPECT_EQ(record.current()->number, row.number);
+    EXPECT_EQ(record.open(), row.open);
+  }
 }
 
 }  // namespace

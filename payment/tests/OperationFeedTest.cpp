@@ -24,7 +24,7 @@ struct OperationFeedRoad : testing::Machine {
   // start was accepted, nothing in yet.
   void beginACharge() {
     dg.operations.linkOpened(warden.State());
-    dg.operations.began(MachineOperations::Kind::Takes, 1250, warden.eventsRead());
+    dg.operations.began(MachineOperations::Kind::Takes, warden.eventsRead());
   }
 
   // The bytes pushed in one write, and all of it raised.

@@ -195,7 +195,7 @@ void FondoEspera::closeKeeping() {
 
 void FondoEspera::afterEmptying(bool accepted) {
   if (!accepted) return failFromMachine();
-  DG->operations.began(MachineOperations::Kind::Empties, 0, TW->eventsRead());
+  DG->operations.began(MachineOperations::Kind::Empties, TW->eventsReadBeforeReply());
   Correcte = true;
   waiting_ = true;
   watch_.start(*TW, [this] { failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer)); });

@@ -284,11 +284,15 @@ class Judge : public Watcher {
     if (machine_.owedStopOnWire())
       fail("ended with the owed stop on the wire, its discards to meet the next operation");
     // The next window begins its operation; what is still to come of the
-    // left charge must not be taken for that one's.
+    // left charge must not be taken for that one's, even read after that
+    // operation's start.
     MachineOperations next = record;
-    next.began(MachineOperations::Kind::Takes);
+    next.began(MachineOperations::Kind::Takes, 0);
+    std::uint64_t place = 0;
     for (const Frame& frame : machine_.unraised()) {
       if (frame.number == ModelMachine::kOtherNumber) continue;  // that till's to tell
+      ++place;
+      next.raising(place, place);
       if (feed(next, frame) == Whose::Current) fail("the next window takes the left charge's late event for its own");
     }
     // The window tells what it heard as its own figures, with no box.

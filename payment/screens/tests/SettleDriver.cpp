@@ -24,7 +24,9 @@ constexpr double kWindowQuietMs = 1000;
 MachineOperations startedCharge(bool numbered, std::int32_t told) {
   MachineOperations record;
   record.linkOpened(wire::kStateAtRest);
-  record.began(MachineOperations::Kind::Takes);
+  record.began(MachineOperations::Kind::Takes, 0);
+  // The machine's events came after the start's reply.
+  record.raising(1, 1);
   if (numbered) record.valueIn(told, ModelMachine::kNumber);
   return record;
 }
