@@ -75,7 +75,7 @@ std::uint8_t asByte(std::int32_t value) {
 }  // namespace
 
 LumoTillwarden::LumoTillwarden()
-    : TW_(std::make_unique<tw::TWarden>()), feed_(std::make_unique<OperationFeed>(*TW_, DG_.operations)) {
+    : TW_(std::make_unique<tw::TWarden>()), feed_(std::make_unique<OperationFeed>(*TW_, DG_)) {
   DG_.TW = TW_.get();
   DG_.BGColor = kBackColor;
   DG_.InvColor = kWhite;

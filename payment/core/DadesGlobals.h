@@ -35,6 +35,7 @@ namespace lumo {
 
 class IconsManager;
 class MultiLanPar;
+class OperationFeed;
 
 class DadesGlobals {
  public:
@@ -47,6 +48,9 @@ class DadesGlobals {
   // What the machine's events and the starts of this link said of its
   // operations, fed by the payment object's OperationFeed.
   MachineOperations operations;
+  // What hands each window, settle and wait its own operation's events
+  // (payment/windows/OperationFeed.h), set by the feed for its life.
+  OperationFeed* feed = nullptr;
   std::string Coins;  // "1,2,5,10,20,50,100,200"
   std::shared_ptr<MultiLanPar> MultiLan;
   std::string MainCC;  // "EUR"; also the resource type of the denomination pictures

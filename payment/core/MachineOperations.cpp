@@ -32,6 +32,7 @@ void MachineOperations::began(Kind kind, std::uint64_t readBeforeReply) {
   current_->kind = kind;
   current_->ours = true;
   current_->startRead = readBeforeReply;
+  current_->serial = ++serials_;
 }
 
 MachineOperations::Operation* MachineOperations::other(std::uint8_t number) {
@@ -139,7 +140,7 @@ MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t
 
 void MachineOperations::state(std::uint8_t machineState) {
   state_ = machineState;
-  if (machineState == wire::kStateAtRest && current_ && current_->ours && !current_->ended && current_->number == 0 &&
+  if (machineState == wire::kStateAtRest && current_ && current_->ours && !current_->ended &&
       raised_ > current_->startRead)
     current_->leftAtRest = true;
 }
@@ -167,6 +168,10 @@ MachineOperations::Whose MachineOperations::whose(std::uint8_t number) const {
   if (current_ && current_->number == number) return Whose::Current;
   const Operation* known = other(number);
   return known && known->ours ? Whose::Earlier : Whose::Other;
+}
+
+bool MachineOperations::holdsAnothers(std::uint8_t machineState) const {
+  return wire::holdsAnOperation(machineState) && !runsAtTheMachine();
 }
 
 const MachineOperations::Operation* MachineOperations::current() const { return current_ ? &*current_ : nullptr; }

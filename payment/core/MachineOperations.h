@@ -94,9 +94,13 @@ class MachineOperations {
     // The client's count of events read as it read the reply that accepted
     // the start: only those read later can be the operation's.
     std::uint64_t startRead = 0;
-    // Seen at rest since its start, its number not known: it has ended at
-    // the machine, and only its end may still come.
+    // Seen at rest since its start: it has ended at the machine, and only
+    // its end may still come.
     bool leftAtRest = false;
+    // Which start of this object began it: 1 for the first, counted over
+    // every link, so that a window or wait tells the operations begun
+    // since it opened from those before.
+    std::uint64_t serial = 0;
     // What it took less what it gave back.
     std::int32_t balance() const { return took - gaveBack; }
   };
@@ -140,6 +144,15 @@ class MachineOperations {
   const Operation* current() const;
   // An operation of ours is open: begun, and not heard or seen to end.
   bool open() const;
+  // The machine still runs an operation of ours: one open that the machine
+  // has not been seen at rest since it began. Once it rested, what the
+  // machine takes or pays is another till's.
+  bool runsAtTheMachine() const { return open() && !current_->leftAtRest; }
+  // The machine in `machineState` holds an operation that is not ours:
+  // ours has ended there, or none of ours was begun since the link opened.
+  bool holdsAnothers(std::uint8_t machineState) const;
+  // The serial the next start of ours will give its operation.
+  std::uint64_t nextSerial() const { return serials_ + 1; }
   // The operation of ours still open at the machine as the last link ended,
   // on this link (before linkOpened) or carried over the links since; none
   // once an operation of ours began after it.
@@ -168,6 +181,7 @@ class MachineOperations {
   std::vector<Operation> known_;      // the others since the link opened, oldest first
   std::uint8_t state_ = 0;
   std::uint64_t read_ = 0, raised_ = 0;  // as the event being fed found them
+  std::uint64_t serials_ = 0;            // the operations of ours begun so far
 };
 
 }  // namespace lumo

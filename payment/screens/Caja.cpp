@@ -16,6 +16,7 @@
 #include "payment/windows/Controls.h"
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
+#include "payment/windows/OperationFeed.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/errors/RunTimeError.h"
@@ -244,19 +245,17 @@ Caja::Caja() : LumoWindow("Caja", true) {
 
 void Caja::Form_Load() {
   TW = DG->TW;
-  connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
-                          guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t,
-                                         std::uint8_t, std::uint8_t operation) {
-                            // The late end of an operation settled before ends nothing here.
-                            if (DG->operations.whose(operation) != MachineOperations::Whose::Earlier)
-                              TW_Disabled(code, text);
-                          })),
-                  // A link that ends (lost, reset, closed) raises no Disabled: without this the window would
-                  // end as a success and give back the counts of a machine it no longer hears.
-                  connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
-                            if (state == wire::kStateOff)
-                              TW_Disabled(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink));
-                          }))};
+  // The ends of the operations its sub-windows begin: neither another
+  // till's nor the late end of one of ours settled before ends anything here.
+  connections_ = DG->feed->follow(
+      OperationFeed::From::Next, this,
+      {.end = guarded([this](std::int32_t code, const std::string& text, auto...) { TW_Disabled(code, text); })});
+  connections_.add({// A link that ends (lost, reset, closed) raises no Disabled: without this the window would
+                    // end as a success and give back the counts of a machine it no longer hears.
+                    connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
+                              if (state == wire::kStateOff)
+                                TW_Disabled(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink));
+                            }))});
   AjustaResolucio(*this);
   CentraForm(*this);
   if (DG->im) {

@@ -27,10 +27,12 @@
 // (accept states, maximum, initial and alarm levels), 4 and 5 the closing
 // and emptying buttons; every other value leaves every button enabled.
 //
-// A machine error (TW Disabled with a code) records Errno and ErrDes and
-// closes the window, but for the late end of an operation of this link
-// settled before (MachineOperations.h), which ends nothing here; and so does the end of the link, which raises no
-// Disabled (TW StateChange to 0: lost, reset or closed), as an error 90.
+// A machine error (TW Disabled with a code) of an operation begun while it
+// is open (by its sub-windows) records Errno and ErrDes and closes the
+// window; another till's operations, and the late end of one of ours
+// settled before, end nothing here (OperationFeed.h). So does the end of
+// the link, which raises no Disabled (TW StateChange to 0: lost, reset or
+// closed), as an error 90.
 // An error 0 forgets an earlier one, and so does the 27 that ends a
 // closing's emptying (the wait window's normal end). The window never
 // hides under a window of its own: while the sub-window it opened is up,

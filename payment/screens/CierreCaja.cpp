@@ -10,6 +10,7 @@
 #include "payment/windows/FondoEspera.h"
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
+#include "payment/windows/OperationFeed.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/basic/Conversions.h"
@@ -69,11 +70,9 @@ CierreCaja::CierreCaja() : LumoWindow("CierreCaja", true) {
 
 void CierreCaja::Form_Load() {
   TW = DG->TW;
-  connections_ = {connect(TW, &tw::_TWarden::Disabled, this,
-                          guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t,
-                                         std::uint8_t, std::uint8_t operation) {
-                            if (DG->operations.isCurrent(operation)) TW_Disabled(code, text);
-                          }))};
+  connections_ = DG->feed->follow(
+      OperationFeed::From::Next, this,
+      {.end = guarded([this](std::int32_t code, const std::string& text, auto...) { TW_Disabled(code, text); })});
   AjustaResolucio(*this);
   CentraForm(*this);
   TradueixForm(*this);

@@ -6,6 +6,7 @@
 #include "payment/screens/OperationWindow.h"
 #include "payment/windows/Controls.h"
 #include "payment/windows/FormTexts.h"
+#include "payment/windows/OperationFeed.h"
 #include "payment/windows/Topmost.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/forms/Twips.h"
@@ -42,9 +43,18 @@ void Devolver::load() {
   TW = DG->TW;
   correcte_ = true;
   using W = tw::_TWarden;
-  using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
-  connections_ = {
-      connect(TW, &W::Disabled, this, guarded([this] { operationOver(); })),
+  // The pay-out under way is its opener's: another till's events, and the
+  // late ones of ours before it, neither move its figures nor end it.
+  connections_ =
+      DG->feed->follow(OperationFeed::From::Current, this,
+                       {.valueOut = guarded([this](std::int32_t CurrentValue, std::int32_t target, std::uint8_t) {
+                          LTotal->setText(QString::fromStdString(DG->Formateja(target)));
+                          LPagado->setText(QString::fromStdString(DG->Formateja(CurrentValue)));
+                          tmr->stop();
+                          ReiniciaTemps();
+                        }),
+                        .end = guarded([this](auto...) { operationOver(); })});
+  connections_.add({
       // A closed link ends the wait too: the pay-out's end cannot come.
       connect(TW, &W::StateChange, this, guarded([this](std::uint8_t CurrentState, std::uint8_t) {
                 if (CurrentState == wire::kStateOff) operationOver();
@@ -54,14 +64,7 @@ void Devolver::load() {
                 answerMaxCoins(*TW, NumberInfo);
                 ReiniciaTemps();
               })),
-      connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this,
-              guarded([this](std::int32_t CurrentValue, std::int32_t target, std::uint8_t) {
-                LTotal->setText(QString::fromStdString(DG->Formateja(target)));
-                LPagado->setText(QString::fromStdString(DG->Formateja(CurrentValue)));
-                tmr->stop();
-                ReiniciaTemps();
-              })),
-  };
+  });
   PintaForm(*this, DG->ColorEdit, DG->BGColor, DG->InvColor);
   CentraForm(*this);
   TradueixForm(*this);

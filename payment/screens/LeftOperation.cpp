@@ -8,6 +8,7 @@
 #include "payment/core/MachineOperations.h"
 #include "payment/screens/OperationWindow.h"
 #include "payment/windows/FondoEspera.h"
+#include "payment/windows/OperationFeed.h"
 #include "platform/clock/Clock.h"
 #include "platform/forms/Wait.h"
 #include "wire/MachineStates.h"
@@ -24,25 +25,13 @@ constexpr int kSliceMs = 50;
 void LeftOperation::windowReturned() {
   if (left_ || !DG_.operations.open() || !wire::holdsAnOperation(DG_.TW->State())) return;
   left_ = true;
-  using Whose = MachineOperations::Whose;
-  const auto ours = [this](std::uint8_t Operation) { return DG_.operations.whose(Operation) == Whose::Current; };
-  // ValueIN and ValueOUT are also the names of methods.
-  using ValueEvent = void (tw::_TWarden::*)(std::int32_t, std::int32_t, std::uint8_t);
   watch_ = {QObject::connect(DG_.TW, &tw::_TWarden::StateChange,
-                             [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); }),
-            QObject::connect(DG_.TW, static_cast<ValueEvent>(&tw::_TWarden::ValueIN),
-                             [this, ours](std::int32_t, std::int32_t, std::uint8_t Operation) {
-                               if (ours(Operation)) heard(&Settle::heardIn, DG_.operations.current()->took);
-                             }),
-            QObject::connect(DG_.TW, static_cast<ValueEvent>(&tw::_TWarden::ValueOUT),
-                             [this, ours](std::int32_t, std::int32_t, std::uint8_t Operation) {
-                               if (ours(Operation)) heard(&Settle::heardOut, DG_.operations.current()->gaveBack);
-                             }),
-            QObject::connect(DG_.TW, &tw::_TWarden::Disabled,
-                             [this, ours](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t,
-                                          std::uint8_t Operation) {
-                               if (ours(Operation)) heard(&Settle::heardEnd, DG_.operations.current()->took);
-                             })};
+                             [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); })};
+  watch_.add(
+      DG_.feed->follow(OperationFeed::From::Current, DG_.TW,
+                       {.valueIn = [this](auto...) { heard(&Settle::heardIn, DG_.operations.current()->took); },
+                        .valueOut = [this](auto...) { heard(&Settle::heardOut, DG_.operations.current()->gaveBack); },
+                        .end = [this](auto...) { heard(&Settle::heardEnd, DG_.operations.current()->took); }}));
   std::int32_t balance = 0;
   if (DG_.TW->ValueIN(balance, 255)) DG_.operations.read(balance);
 }
@@ -62,7 +51,9 @@ void LeftOperation::stateChanged(std::uint8_t CurrentState) {
     return steps_->look(DG_.TW->State(), DG_.TW->eventsQueued());
   }
   if (CurrentState == wire::kStateOff) return forget();
-  if (CurrentState == wire::kStateAccepting && !owedStop_) stopUnawaited();
+  // Once it ended, or the machine rested after it, what the machine takes
+  // is another till's sale's.
+  if (CurrentState == wire::kStateAccepting && !owedStop_ && DG_.operations.runsAtTheMachine()) stopUnawaited();
 }
 
 void LeftOperation::stopUnawaited() {
@@ -100,7 +91,11 @@ bool LeftOperation::settle(bool discard) {
     return true;
   }
   const MachineOperations::Operation& operation = *record.current();
-  Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told, operation.endHeard});
+  // One the machine rested after has ended there as surely as one whose end
+  // came: nothing is read or stopped for it, since the machine may run
+  // another till's sale by now.
+  Settle steps(Settle::Kind::Left,
+               {operation.took, operation.gaveBack, operation.told, operation.endHeard || !record.runsAtTheMachine()});
   if (owedStop_) steps.owedStopSent();
   steps_ = &steps;
   steps.begin(discard, DG_.TW->State(), DG_.TW->eventsQueued(), platform::clock::monotonicMs());
@@ -110,7 +105,7 @@ bool LeftOperation::settle(bool discard) {
     case Settle::State::Unended:
       return false;
     case Settle::State::Ended:
-      if (!steps.endHeard()) record.endedAtRest();
+      if (const MachineOperations::Operation* ended = record.current(); ended && !ended->endHeard) record.endedAtRest();
       DG_.refreshAfterMoneyMoved();
       break;
     default:
@@ -166,8 +161,12 @@ void LeftOperation::carryOut(Settle& steps) {
       return steps.told(figure);
     }
     case Settle::State::Discarding:
-      TW.DiscardOperation(255);
-      TW.DiscardPayOperation();
+      // What the machine holds once ours has ended there is another till's,
+      // and not ours to drop.
+      if (!DG_.operations.holdsAnothers(TW.State())) {
+        TW.DiscardOperation(255);
+        TW.DiscardPayOperation();
+      }
       look(steps);
       return steps.discarded();
     default:

@@ -14,6 +14,7 @@
 #include "payment/screens/AmountBox.h"
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
+#include "payment/windows/OperationFeed.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/QuietLink.h"
 #include "payment/windows/Topmost.h"
@@ -138,30 +139,30 @@ void OperationWindow::handlerFailed(const platform::errors::RunTimeError& error)
 
 void OperationWindow::bindEvents() {
   using W = tw::_TWarden;
-  // ValueIN and ValueOUT are also the names of methods.
-  using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
   // Whatever the machine reports while the window settles: its operation
   // may not be over yet, and a second without news starts again. Taken
-  // before the handlers, which may send commands and wait.
+  // before the handlers, which may send commands and wait. Of the events
+  // that belong to an operation, only the window's own count.
   const auto heard = [this](auto event) { return connect(TW, event, this, [this] { heardWhileSettling(); }); };
-  connections_ = {heard(&W::MaxCoinsWarning),
-                  heard(&W::ProtectedValueNote),
-                  heard(&W::Warning),
-                  heard(&W::NoteHeldInBezel),
-                  heard(&W::ProcessInterrupted),
-                  heard(&W::StateChange),
-                  heard(static_cast<ValueEvent>(&W::ValueIN)),
-                  heard(static_cast<ValueEvent>(&W::ValueOUT))};
+  const auto heardThen = [this](auto handler) {
+    return [this, handler = guarded(handler)](auto... args) mutable {
+      heardWhileSettling();
+      handler(args...);
+    };
+  };
+  connections_ = {heard(&W::MaxCoinsWarning), heard(&W::ProtectedValueNote), heard(&W::Warning),
+                  heard(&W::NoteHeldInBezel), heard(&W::StateChange)};
+  connections_.add(DG->feed->follow(OperationFeed::From::Next, this,
+                                    {.valueIn = heardThen(&OperationWindow::valueIn),
+                                     .valueOut = heardThen(&OperationWindow::valueOut),
+                                     .interrupted = heardThen(&OperationWindow::TW_ProcessInterrupted),
+                                     .end = guarded(&OperationWindow::disabled)}));
   connections_.add({
-      connect(TW, &W::Disabled, this, guarded(&OperationWindow::disabled)),
       connect(TW, &W::MaxCoinsWarning, this, guarded(&OperationWindow::TW_MaxCoinsWarning)),
       connect(TW, &W::ProtectedValueNote, this, guarded(&OperationWindow::TW_ProtectedValueNote)),
       connect(TW, &W::Warning, this, guarded(&OperationWindow::TW_Warning)),
       connect(TW, &W::NoteHeldInBezel, this, guarded(&OperationWindow::TW_NoteHeldInBezel)),
-      connect(TW, &W::ProcessInterrupted, this, guarded(&OperationWindow::TW_ProcessInterrupted)),
       connect(TW, &W::StateChange, this, guarded(&OperationWindow::stateChanged)),
-      connect(TW, static_cast<ValueEvent>(&W::ValueIN), this, guarded(&OperationWindow::valueIn)),
-      connect(TW, static_cast<ValueEvent>(&W::ValueOUT), this, guarded(&OperationWindow::valueOut)),
   });
 }
 
@@ -359,9 +360,10 @@ void OperationWindow::openRefund(std::int32_t amount, std::function<void(bool)> 
   refundOpen_ = true;
   DevolverObert = true;
   auto ended = std::make_shared<bool>(false);
-  const auto watch = connect(TW, &tw::_TWarden::Disabled, this, guarded([ended] { *ended = true; }));
+  auto watch = std::make_shared<EventBindings>();
+  *watch = DG->feed->follow(OperationFeed::From::Current, this, {.end = [ended](auto...) { *ended = true; }});
   QTimer::singleShot(0, this, guarded([this, amount, done = std::move(done), ended, watch] {
-                       disconnect(watch);
+                       watch->release();
                        if (!refundOpen_) return;  // unloaded meanwhile
                        const bool correcte = *ended || MostraDevolver(amount, *DG);
                        endRefund();
@@ -427,12 +429,7 @@ void OperationWindow::giveUp() {
   settle(stopAccepted);
 }
 
-bool OperationWindow::ownOperation(std::uint8_t Operation) const {
-  return DG->operations.whose(Operation) == MachineOperations::Whose::Current;
-}
-
 void OperationWindow::valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {
-  if (!ownOperation(Operation)) return;
   if (const auto* operation = DG->operations.current(); steps_ && operation) {
     steps_->at(platform::clock::monotonicMs());
     steps_->heardIn(operation->took);
@@ -441,7 +438,6 @@ void OperationWindow::valueIn(std::int32_t CurrentValue, std::int32_t target, st
 }
 
 void OperationWindow::valueOut(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {
-  if (!ownOperation(Operation)) return;
   if (const auto* operation = DG->operations.current(); steps_ && operation) {
     steps_->at(platform::clock::monotonicMs());
     steps_->heardOut(operation->gaveBack);
@@ -451,7 +447,6 @@ void OperationWindow::valueOut(std::int32_t CurrentValue, std::int32_t target, s
 
 void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                                std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation) {
-  if (!ownOperation(Operation)) return;
   // A stopped operation's end was told: an end that comes after the quiet
   // second changes nothing.
   if (settled_) return;

@@ -261,8 +261,6 @@ class OperationWindow : public LumoWindow {
   // The countdown's No: stops the operation as the window does and waits
   // for its end.
   void giveUp();
-  // Whether an event of that operation is this window's, as the record says.
-  bool ownOperation(std::uint8_t Operation) const;
   void disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                 std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
   void valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);

@@ -7,6 +7,7 @@
 #include "payment/windows/FondoEspera.h"
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
+#include "payment/windows/OperationFeed.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/forms/Twips.h"
@@ -74,17 +75,12 @@ Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
 
 void Vaciados::Form_Load() {
   TW = DG->TW;
-  connections_ = {
-      connect(TW, &tw::_TWarden::Disabled, this,
-              guarded([this](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t,
-                             std::uint8_t operation) {
-                // The late end of an operation before the emptying ends nothing of it.
-                if (espera_ && DG->operations.isCurrent(operation)) TancaEspera();
-              })),
-      connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
-                if (state == wire::kStateOff) endWaitWith(wire::kErrServiceLink);
-              })),
-  };
+  connections_ = DG->feed->follow(OperationFeed::From::Next, this, {.end = guarded([this](auto...) {
+                                                                      if (espera_) TancaEspera();
+                                                                    })});
+  connections_.add({connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
+                              if (state == wire::kStateOff) endWaitWith(wire::kErrServiceLink);
+                            }))});
   CentraForm(*this);
   TradueixForm(*this);
   SetTopmost(*this, true);
@@ -118,7 +114,7 @@ void Vaciados::emptyChange(int device, const char* status) {
   failure_.clear();
   espera.setDG(*DG);
   espera.LblInfo->setText(QString::fromUtf8(status));
-  watch_.start(*TW, [this] { endWaitWith(wire::kErrNoAnswer); });
+  watch_.start(*TW, *DG->feed, [this] { endWaitWith(wire::kErrNoAnswer); });
   espera.showModal();
   watch_.stop();
   espera_ = nullptr;

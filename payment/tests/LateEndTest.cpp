@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "payment/screens/Caja.h"
+#include "payment/screens/CierreCaja.h"
 #include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
 #include "payment/windows/FondoEspera.h"
@@ -165,6 +166,49 @@ TEST_F(LateEnd, TheSettledChargesEndLeavesTheChangeEmptyingToItsOwnEnd) {
     EXPECT_EQ(server.machine().find(200)->level, 0);
     EXPECT_EQ(server.machine().stockValue(), notesInTheStock);
     EXPECT_EQ(change, notesInTheStock) << "the change told holds coins that went to the cash box";
+    endRow();
+  }
+}
+
+// The settled charge's end, told busy, comes while the cash-box window is
+// open: before any closing (the charge is still the last operation the
+// object began), or once a closing done in the window has ended. It ends
+// nothing there: the window stays open until the operator closes it, and
+// the call tells the closing's result, not that end's error.
+TEST_F(LateEnd, TheSettledChargesEndClosesNoCashBoxWindow) {
+  const auto cashBox = [] { return shownWindow<Caja>("Caja"); };
+  const End& end = kEnds[1];
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "after a closing" : "before any closing");
+    for (const auto& d : server.machine().denominations()) setLevel(d.value, d.value == 500 ? 5 : 0, d.coin);
+    const int operation = leaveAChargeStopped();
+    const std::int64_t cashBoxBefore = cashBoxValue();
+    bool raised = false;
+    lateEndRaised = QObject::connect(&till->machine(), &tw::TWarden::Disabled,
+                                     [&](std::int32_t, const std::string&, std::int32_t, std::int32_t, std::uint8_t,
+                                         std::uint8_t Operation) { raised = raised || Operation == operation; });
+    std::vector<Step> steps;
+    if (closing)
+      steps = {{[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { clickLater(cashBox()->cmdArquear); }},
+               {[] { return shownWindow<CierreCaja>("CierreCaja"); },
+                [] { clickLater(shownWindow<CierreCaja>("CierreCaja")->cmdNiveles); }}};
+    steps.push_back({[=] { return cashBox() && !cashBox()->subWindow(); },
+                     [=, this] {
+                       server.push("$100|" + std::to_string(end.error) + "|" + end.text + "|500|1250|1|" +
+                                   std::to_string(operation) + "#");
+                     }});
+    steps.push_back({[&] { return raised; },
+                     [=] {
+                       ASSERT_TRUE(cashBox()) << "the settled charge's end closed the cash-box window";
+                       clickLater(cashBox()->cmdCerrar);
+                     }});
+    Play play(std::move(steps));
+    std::int32_t coins = -7, notes = -7, change = -7;
+    const bool result = till->CashBoxControl(CBC_Normal, coins, notes, change);
+    EXPECT_TRUE(play.done());
+    EXPECT_TRUE(result) << till->ErrorCode() << " " << till->ErrorDescription();
+    EXPECT_EQ(till->ErrorCode(), 0);
+    EXPECT_EQ(notes, closing ? cashBoxBefore + 3000 : 0);
     endRow();
   }
 }

@@ -664,6 +664,62 @@ TEST_F(LeftChargeRoad, AnotherTillsSaleOfTheSameAmountAsTheChargeBeginsIsNotItsO
     }
 }
 
+// The charge left stopped with 5,00 ends at the machine between calls: the
+// stop the object owes it is accepted and the machine ends it (its end
+// heard), or the machine is reset and rests with no end told. Then till A
+// (a client link of its own) begins a sale of 20,00: B's object sends no
+// stop into it, and B's next charge tells the 5,00 its charge left,
+// discards nothing of A's sale, OnErrorDiscard or not, and is refused
+// (37) while A's sale runs, which goes on to its end.
+TEST_F(LeftChargeRoad, ALeftChargeEndedAtTheMachineStopsNoneOfAnotherTillsSale) {
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } ends[] = {
+      {"its end heard",
+       [this] {
+         server.machine().setState(wire::kStateAccepting);
+         ASSERT_TRUE(server.waitForCommand(wire::C_DISCARDPAYOPERATION)) << "the owed stop's discards";
+       }},
+      {"at rest with no end", [this] { server.machine().reset(); }},
+  };
+  for (const auto& end : ends)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(end.name) + (discard ? ", OnErrorDiscard" : ""));
+      leaveACharge(discard);
+      end.end();
+      ASSERT_TRUE(server.waitUntil([&] {
+        return atRest() && till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued();
+      }));
+      server.clearReceived();
+      tw::TWarden a;
+      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+          << a.ErrorDescription();
+      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+      const int aSale = server.machine().operation().number;
+      ASSERT_TRUE(server.waitUntil([&] {
+        return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued();
+      })) << "B's client never heard A's sale begin";
+
+      // The call's own commands follow on B's link whatever it sent before.
+      const Call next = sell();
+      EXPECT_FALSE(next.result);
+      EXPECT_EQ(till->ErrorCode(), 37) << till->ErrorDescription();
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
+      EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+          << "B stopped or discarded A's sale: "
+          << ::testing::PrintToString(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}));
+      EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aSale)
+          << "B ended A's sale";
+      ASSERT_TRUE(server.machine().insert(2000, false).ok());
+      ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+      EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's sale";
+      ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+      till->Disconnect();
+    }
+}
+
 // Two tills, each a payment object with a link of its own, press Charge
 // 12,50 at the same moment: the machine takes B's and refuses A's (37). A's
 // host presses again 2 s later, and B's customer pays 20,00 exactly as A's

@@ -46,7 +46,7 @@ struct Machine : ::testing::Test {
     server.setSeed(kSeed);
     ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
     dg.TW = &warden;
-    feed.emplace(warden, dg.operations);
+    feed.emplace(warden, dg);
   }
   void TearDown() override {
     setLibraryFolder({});

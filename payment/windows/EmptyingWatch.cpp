@@ -7,21 +7,20 @@ namespace lumo {
 
 int EmptyingWatch::boundMs = 530000;
 
-EmptyingWatch::~EmptyingWatch() { QObject::disconnect(pieces_); }
-
-void EmptyingWatch::start(tw::_TWarden& TW, std::function<void()> stalled) {
+void EmptyingWatch::start(tw::_TWarden& TW, OperationFeed& feed, std::function<void()> stalled) {
   stop();
   TW_ = &TW;
   stalled_ = std::move(stalled);
   lastPieceMs_ = platform::clock::monotonicMs();
-  pieces_ = QObject::connect(&TW, qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::_TWarden::ValueToCashBox),
-                             timer_, [this] { lastPieceMs_ = platform::clock::monotonicMs(); });
+  // The emptying's own pieces: another till's do not keep it waiting.
+  pieces_ = feed.follow(OperationFeed::From::Current, timer_,
+                        {.toCashBox = [this](auto...) { lastPieceMs_ = platform::clock::monotonicMs(); }});
   timer_->start();
 }
 
 void EmptyingWatch::stop() {
   timer_->stop();
-  QObject::disconnect(pieces_);
+  pieces_.release();
 }
 
 void EmptyingWatch::check() {

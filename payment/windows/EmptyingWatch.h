@@ -9,14 +9,15 @@
 //
 //   // A member of the window, checking inside its error boundary:
 //   EmptyingWatch watch_{*this, [this](auto check) { return guarded(check); }};
-//   watch_.start(*TW, [this] { failWith(92); });  // the machine took the emptying
+//   watch_.start(*TW, *DG->feed, [this] { failWith(92); });  // the machine took the emptying
 //   watch_.stop();                                // its end, or the window's
-#include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 
 #include <functional>
 
+#include "payment/windows/EventBindings.h"
+#include "payment/windows/OperationFeed.h"
 #include "payment/windows/QuietLink.h"
 
 namespace tw {
@@ -36,11 +37,11 @@ class EmptyingWatch {
   }
   EmptyingWatch(const EmptyingWatch&) = delete;
   EmptyingWatch& operator=(const EmptyingWatch&) = delete;
-  ~EmptyingWatch();
 
-  // The machine has taken the emptying: the bound counts from now, and from
-  // each piece it reports. `stalled` runs once, when the bound runs out.
-  void start(tw::_TWarden& TW, std::function<void()> stalled);
+  // The machine has taken the emptying, the operation of ours current in
+  // `feed`: the bound counts from now, and from each piece it reports.
+  // `stalled` runs once, when the bound runs out.
+  void start(tw::_TWarden& TW, OperationFeed& feed, std::function<void()> stalled);
   void stop();
 
   // The client's longest wait (an emptying, 500 s) and a margin. Tests
@@ -53,7 +54,7 @@ class EmptyingWatch {
   QTimer* timer_;
   tw::_TWarden* TW_ = nullptr;
   std::function<void()> stalled_;
-  QMetaObject::Connection pieces_;
+  EventBindings pieces_;
   double lastPieceMs_ = 0;  // the clock's count when the emptying started or last moved a piece
 };
 

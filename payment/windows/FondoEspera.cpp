@@ -9,6 +9,7 @@
 #include "payment/core/PreparaBuidat.h"
 #include "payment/windows/Controls.h"
 #include "payment/windows/ModIntegra.h"
+#include "payment/windows/OperationFeed.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/automation/AutomationError.h"
@@ -58,12 +59,11 @@ FondoEspera::~FondoEspera() = default;
 void FondoEspera::setDG(DadesGlobals& model) {
   DG = &model;
   TW = model.TW;
-  connect(TW, &tw::_TWarden::Disabled, this,
-          guarded([this](std::int32_t code, const std::string& text, std::int32_t, std::int32_t, std::uint8_t,
-                         std::uint8_t operation) {
-            // The late end of an operation before the closing ends nothing of it.
-            if (DG->operations.isCurrent(operation)) onDisabled(code, text);
-          }));
+  // The closing's own end: the late end of an operation before it ends
+  // nothing of it.
+  DG->feed->follow(
+      OperationFeed::From::Next, this,
+      {.end = guarded([this](std::int32_t code, const std::string& text, auto...) { onDisabled(code, text); })});
   connect(TW, &tw::_TWarden::Warning, this,
           guarded([this](std::int32_t code, const std::string& text) { onWarning(code, text); }));
   connect(TW, &tw::_TWarden::StateChange, this,
@@ -81,6 +81,7 @@ void FondoEspera::unloadEvent() {
   Timer1->stop();
   watch_.stop();
   if (TW) disconnect(TW, nullptr, this, nullptr);
+  if (DG && DG->feed) disconnect(DG->feed, nullptr, this, nullptr);
 }
 
 void FondoEspera::Form_Activate() {
@@ -198,7 +199,7 @@ void FondoEspera::afterEmptying(bool accepted) {
   DG->operations.began(MachineOperations::Kind::Empties, TW->eventsReadBeforeReply());
   Correcte = true;
   waiting_ = true;
-  watch_.start(*TW, [this] { failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer)); });
+  watch_.start(*TW, *DG->feed, [this] { failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer)); });
 }
 
 bool FondoEspera::LiquidaCaixons() {

@@ -1,44 +1,90 @@
 #include "payment/windows/OperationFeed.h"
 
 #include "cashclient/TWardenInterface.h"
+#include "payment/core/DadesGlobals.h"
 #include "payment/core/MachineOperations.h"
 
 namespace lumo {
 
-OperationFeed::OperationFeed(tw::_TWarden& TW, MachineOperations& record) {
+namespace {
+
+using Whose = MachineOperations::Whose;
+
+// Each handler, when given, for the events of the followed operations.
+template <class Signal, class Handler>
+void followOne(std::vector<QMetaObject::Connection>& connections, OperationFeed* feed, Signal signal, QObject* context,
+               const std::function<bool()>& followed, Handler handler) {
+  if (!handler) return;
+  connections.push_back(QObject::connect(feed, signal, context, [followed, handler](auto... args) {
+    if (followed()) handler(args...);
+  }));
+}
+
+}  // namespace
+
+OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), record_(DG.operations) {
   using W = tw::_TWarden;
   // ValueIN, ValueOUT and ValueToCashBox are also the names of methods.
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
-  MachineOperations* const r = &record;
+  MachineOperations* const r = &record_;
   tw::_TWarden* const client = &TW;
   connections_ = {
-      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueIN),
-                       [r, client](std::int32_t value, std::int32_t, std::uint8_t op) {
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueIN), this,
+                       [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         r->valueIn(value, op);
+                         if (r->valueIn(value, op) == Whose::Current) emit ownValueIn(value, target, op);
                        }),
-      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueOUT),
-                       [r, client](std::int32_t value, std::int32_t, std::uint8_t op) {
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueOUT), this,
+                       [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         r->valueOut(value, op);
+                         if (r->valueOut(value, op) == Whose::Current) emit ownValueOut(value, target, op);
                        }),
-      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueToCashBox),
-                       [r, client](std::int32_t value, std::int32_t, std::uint8_t op) {
+      QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueToCashBox), this,
+                       [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         r->toCashBox(value, op);
+                         if (r->toCashBox(value, op) == Whose::Current) emit ownToCashBox(value, target, op);
                        }),
-      QObject::connect(&TW, &W::Disabled,
-                       [r, client](std::int32_t error, const std::string&, std::int32_t value, std::int32_t,
-                                   std::uint8_t, std::uint8_t op) {
+      QObject::connect(&TW, &W::ProcessInterrupted, this,
+                       [this, r](std::uint8_t state, std::int32_t value, std::int32_t target, std::uint8_t op) {
+                         if (r->whose(op) == Whose::Current) emit ownInterrupted(state, value, target, op);
+                       }),
+      QObject::connect(&TW, &W::Disabled, this,
+                       [this, r, client](std::int32_t error, const std::string& text, std::int32_t value,
+                                         std::int32_t target, std::uint8_t state, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         r->end(error, value, op);
+                         if (r->end(error, value, op) == Whose::Current)
+                           emit ownEnd(error, text, value, target, state, op);
                        }),
-      QObject::connect(&TW, &W::StateChange,
+      QObject::connect(&TW, &W::StateChange, this,
                        [r, client](std::uint8_t state, std::uint8_t) {
                          r->raising(client->eventsRaised(), client->eventsRead());
                          r->state(state);
                        }),
   };
+  DG_.feed = this;
+}
+
+OperationFeed::~OperationFeed() {
+  for (const auto& connection : connections_) QObject::disconnect(connection);
+  if (DG_.feed == this) DG_.feed = nullptr;
+}
+
+bool OperationFeed::followed(std::uint64_t first) const {
+  const MachineOperations::Operation* current = record_.current();
+  return current && current->serial >= first;
+}
+
+std::vector<QMetaObject::Connection> OperationFeed::follow(From from, QObject* context, Handlers handlers) {
+  const MachineOperations::Operation* current = record_.current();
+  const std::uint64_t first = from == From::Current && current ? current->serial : record_.nextSerial();
+  const std::function<bool()> followed = [this, first] { return this->followed(first); };
+  std::vector<QMetaObject::Connection> connections;
+  followOne(connections, this, &OperationFeed::ownValueIn, context, followed, std::move(handlers.valueIn));
+  followOne(connections, this, &OperationFeed::ownValueOut, context, followed, std::move(handlers.valueOut));
+  followOne(connections, this, &OperationFeed::ownToCashBox, context, followed, std::move(handlers.toCashBox));
+  followOne(connections, this, &OperationFeed::ownInterrupted, context, followed, std::move(handlers.interrupted));
+  followOne(connections, this, &OperationFeed::ownEnd, context, followed, std::move(handlers.end));
+  return connections;
 }
 
 }  // namespace lumo

@@ -1,10 +1,32 @@
 #pragma once
 // Feeds the record of the machine's operations (MachineOperations.h) with
-// every value, end and state event the client raises. Made right after the
-// payment object has its client, so that its receivers run before any
-// window's: a window asks the record about an event the record has been
-// told already.
-#include "payment/windows/EventBindings.h"
+// every value, end and state event the client raises, and hands each
+// window, settle and wait only the events of its own operation, as the
+// record placed them: which operation an event belongs to is decided here
+// and nowhere else, so no follower filters the shared stream of the
+// machine, which also carries another till's operations and the late
+// words of ours before. Made right after the payment object has its
+// client, so that its receivers run before any window's; it makes itself
+// the data model's feed (DadesGlobals::feed) for its life.
+//
+// A follower names where its operations begin: with the one of ours
+// current as it follows (a refund window over its opener's pay-out, an
+// operation left open, the wait for an emptying begun), or with the next
+// one a start of ours begins (a money window, the cash-box windows and
+// the closing's wait, which begin their own). It hears each ValueIN,
+// ValueOUT, ValueToCashBox, ProcessInterrupted and Disabled of those, and
+// of none other; the link's and the machine's state it takes from the
+// client itself.
+//
+//   connections_ = DG->feed->follow(OperationFeed::From::Next, this,
+//                                   {.end = guarded(&Window::ownEnd)});
+#include <QMetaObject>
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace tw {
 class _TWarden;
@@ -12,14 +34,50 @@ class _TWarden;
 
 namespace lumo {
 
+class DadesGlobals;
 class MachineOperations;
 
-class OperationFeed {
+class OperationFeed : public QObject {
+  Q_OBJECT
+
  public:
-  OperationFeed(tw::_TWarden& TW, MachineOperations& record);
+  OperationFeed(tw::_TWarden& TW, DadesGlobals& DG);
+  ~OperationFeed() override;
+
+  enum class From { Current, Next };
+
+  // What a follower does with its operations' events; any may be left out.
+  struct Handlers {
+    std::function<void(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation)> valueIn{};
+    std::function<void(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation)> valueOut{};
+    std::function<void(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation)> toCashBox{};
+    std::function<void(std::uint8_t State, std::int32_t Value, std::int32_t target, std::uint8_t Operation)>
+        interrupted{};
+    std::function<void(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
+                       std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation)>
+        end{};
+  };
+
+  // The handlers hear the events of our operations from `from` on, within
+  // `context` (released with it, or with the connections returned).
+  std::vector<QMetaObject::Connection> follow(From from, QObject* context, Handlers handlers);
+
+ signals:
+  // An event of the operation of ours current, once the record has it.
+  void ownValueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
+  void ownValueOut(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
+  void ownToCashBox(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
+  void ownInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target, std::uint8_t Operation);
+  void ownEnd(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
+              std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
 
  private:
-  EventBindings connections_;
+  // The current operation of ours began at `first` or later.
+  bool followed(std::uint64_t first) const;
+
+  DadesGlobals& DG_;
+  MachineOperations& record_;
+  std::vector<QMetaObject::Connection> connections_;
 };
 
 }  // namespace lumo

@@ -1,0 +1,166 @@
+// Two tills on one machine, each with a link of its own: till B is the
+// payment object, till A a client the test drives. The machine serves one
+// operation at a time, and every link hears every operation's events, so
+// B's windows, settles and waits hear A's sales, pay-outs and their ends:
+// none of it may move B's figures, end B's windows or keep them waiting.
+// The time of the client and of the machine runs only as the test moves it.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "payment/screens/Anadir.h"
+#include "payment/screens/Caja.h"
+#include "payment/screens/Cobrar.h"
+#include "payment/screens/Devolver.h"
+#include "payment/tests/TillFixture.h"
+
+namespace lumo {
+namespace {
+
+using testing::clickLater;
+using testing::Play;
+using testing::shownWindow;
+
+struct SecondTill : testing::ClockedTill {
+  tw::TWarden a;
+  int aNumber = -1;  // the machine's number of A's last operation
+  struct End {
+    std::int32_t error;
+    std::uint8_t operation;
+  };
+  std::vector<End> raised;  // the ends B's client has raised
+
+  bool raisedAnEnd(const std::function<bool(const End&)>& which) const {
+    return std::any_of(raised.begin(), raised.end(), which);
+  }
+
+  void SetUp() override {
+    ClockedTill::SetUp();
+    server.timeline().setManual(true);
+    for (const auto& d : server.machine().denominations()) setLevel(d.value, 0, d.coin);
+    connect();
+    till->model().setTiempoAbort(0);
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    // The test hears B's client after B's object and windows do.
+    QObject::connect(&till->machine(), &tw::TWarden::Disabled,
+                     [this](std::int32_t ErrorCode, const std::string&, std::int32_t, std::int32_t, std::uint8_t,
+                            std::uint8_t Operation) {
+                       raised.push_back({ErrorCode, Operation});
+                     });
+  }
+
+  // A's sale of 20,00, paid exactly, whose end reaches the links `lateMs`
+  // of the machine's time behind the rest it left.
+  void aSaleEndingLate(int lateMs) {
+    server.delayEvents(wire::E_DISABLED, lateMs);
+    ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+    aNumber = server.machine().operation().number;
+    ASSERT_TRUE(server.machine().insert(2000, false).ok());
+    ASSERT_TRUE(atRest());
+    // B's client has heard A's sale, all but its end.
+    ASSERT_TRUE(server.waitUntil(
+        [&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); }));
+  }
+};
+
+// A's pay-out of 5,00 fails with 28 after its first coin while B's operator
+// has the cash-box window open: the window stays open, and B's call tells
+// what happened in it (nothing failed), not A's error.
+TEST_F(SecondTill, AnotherTillsFailedPayOutLeavesTheCashBoxWindowOpen) {
+  setLevel(100, 10);
+  const auto cashBox = [] { return shownWindow<Caja>("Caja"); };
+  bool openAtTheEnd = false;
+  Play play({{[&] { return cashBox() && !cashBox()->subWindow(); },
+              [&] {
+                server.machine().failNextPayout(28, 1);
+                QTimer::singleShot(0, [&] { ASSERT_TRUE(a.Pay(500, false)) << a.ErrorDescription(); });
+              }},
+             {[&] { return raisedAnEnd([](const End& end) { return end.error == 28; }); },
+              [&] {
+                openAtTheEnd = cashBox() != nullptr;
+                if (cashBox()) clickLater(cashBox()->cmdCerrar);
+              }}});
+  std::int32_t coins = -7, notes = -7, change = -7;
+  const bool result = till->CashBoxControl(CBC_Normal, coins, notes, change);
+  EXPECT_TRUE(play.done());
+  EXPECT_TRUE(openAtTheEnd) << "A's failed pay-out closed B's cash-box window";
+  EXPECT_EQ(server.machine().operation().paidOut, 100) << "A's pay-out did not fail as set";
+  EXPECT_TRUE(result) << till->ErrorCode() << " " << till->ErrorDescription();
+  EXPECT_EQ(till->ErrorCode(), 0);
+  EXPECT_EQ(till->ErrorDescription(), "");
+}
+
+// B's add-change takes 5,00 in coins and its operator gives them back: the
+// refund window is up while the machine pays them back, a coin a second,
+// when the end of A's sale, told 1,5 s behind its rest, reaches B. The
+// refund window stays up until B's own pay-back ends.
+TEST_F(SecondTill, TheRefundWindowWaitsForItsOwnPayOutNotAnotherTillsEnd) {
+  server.machine().setPieceInterval(1000);
+  aSaleEndingLate(1500);
+  const auto adding = [] { return shownWindow<Añadir>("Añadir"); };
+  const auto refund = [] { return shownWindow<Devolver>("Devolver"); };
+  bool upAtTheEnd = false;
+  Play play({{[&] { return adding() && accepting(); },
+              [&] {
+                for (const std::int32_t coin : {200, 200, 100}) ASSERT_TRUE(server.machine().insert(coin, true).ok());
+              }},
+             {[&] { return adding() && adding()->Afegit == 500 && adding()->cmdCancelar->isEnabled(); },
+              [&] { clickLater(adding()->cmdCancelar); }},
+             {[&] { return refund() != nullptr; }, [&] { pass(1600); }},
+             {[&] { return raisedAnEnd([&](const End& end) { return end.operation == aNumber; }); },
+              [&] {
+                upAtTheEnd = refund() != nullptr;
+                pass(5000);
+              }}});
+  std::int32_t added = -7;
+  till->AddChange(added);
+  EXPECT_TRUE(play.done());
+  EXPECT_TRUE(upAtTheEnd) << "A's end closed B's refund window while B's pay-back ran";
+  EXPECT_TRUE(atRest());
+  EXPECT_EQ(server.machine().operation().paidOut, 500);
+}
+
+// B's charge of 12,50 has 5,00 in when its operator answers No at the
+// inactivity question: the machine takes the stop and rests, its end held
+// back. While B's window waits for a quiet second at rest, A's operation
+// reports a coin every 100 ms: that is no news of B's charge, and the
+// window ends within its second, long before A's reports stop.
+TEST_F(SecondTill, AnotherTillsReportsDoNotCountInTheQuietSecond) {
+  constexpr int kReports = 150;
+  server.delayEvents(wire::E_DISABLED, 600000);
+  till->model().setTiempoAbort(1);
+  answers = {7};
+  int reported = 0;
+  QTimer reports;
+  reports.setInterval(100);
+  QObject::connect(&reports, &QTimer::timeout, [&] {
+    if (reported == kReports) return reports.stop();
+    ++reported;
+    server.push("$107|" + std::to_string(100 * reported) + "|2000|" + std::to_string(aNumber) + "#");
+  });
+  Play play({{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+             // Its buttons held: the No's stop went out.
+             {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); },
+              [&] {
+                aNumber = server.machine().operation().number + 50;
+                reports.start();
+              }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  const int reportedAtTheReturn = reported;
+  reports.stop();
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(till->ErrorCode(), 23) << till->ErrorDescription();
+  EXPECT_EQ(in, 500);
+  EXPECT_LT(reportedAtTheReturn, kReports) << "the window waited for A's reports to stop";
+}
+
+}  // namespace
+}  // namespace lumo
