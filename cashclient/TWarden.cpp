@@ -215,7 +215,12 @@ bool TWarden::EsperarResposta(std::uint8_t code, int& waitMs) {
   auto& slot = st_.EstatComanda[code];
   ++st_.NivellEspera;
   const timeout clock;
-  while (std::lround(clock.Timing()) <= waitMs && slot == Esperant && !st_.SocketTancat) EsperarMs(kSliceMs);
+  // Cut at the time the caller must be done by, never lengthened by it.
+  const long limitMs =
+      waitsEndBy_
+          ? std::min<long>(waitMs, std::max<long>(0, std::lround(*waitsEndBy_ - platform::clock::monotonicMs())))
+          : waitMs;
+  while (std::lround(clock.Timing()) <= limitMs && slot == Esperant && !st_.SocketTancat) EsperarMs(kSliceMs);
   const bool replied = slot != Esperant;
   if (!replied) AssignarError(kErrNoAnswer);
   // A reply read before the link was seen to close is the machine's answer
@@ -237,7 +242,9 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   const double sentMs = platform::clock::monotonicMs();
   int wait = waitMs < 0 ? 0 : waitMs;
   const bool replied = EsperarResposta(code, wait);
-  if (!replied && !linkStarted_) dropSilentLink();
+  // A wait cut at the caller's time says nothing of the link.
+  const bool cutShort = !replied && waitsEndBy_ && platform::clock::monotonicMs() >= *waitsEndBy_;
+  if (!replied && !cutShort && !linkStarted_) dropSilentLink();
   const bool result = st_.EstatComanda[code] == Correcta;
   readBeforeReply_ = replied ? st_.ReadAtReply[code] : st_.EventsRead;
   if (replied) {
@@ -261,7 +268,7 @@ bool TWarden::ExecutarComanda(std::uint8_t code, const std::string& frame, int w
   }
   st_.EstatComanda[code] = Lliure;
   // The question itself is the last word on the link.
-  if (!replied && code != C_STATE && lastHeardMs_ <= sentMs) askState();
+  if (!replied && !cutShort && code != C_STATE && lastHeardMs_ <= sentMs) askState();
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   bool askState() override;
   bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) override;
   LinkEnd linkEnd() const override;
+  void setWaitsEndBy(std::optional<double> monotonicMs) override { waitsEndBy_ = monotonicMs; }
 
   void setWaits(const Waits& waits) { waits_ = waits; }
 
@@ -183,6 +185,7 @@ class TWarden : public _TWarden, private DecoderHost, private EventRaiser {
   EngineState st_;
   FrameDecoder decoder_{st_, *this, *this};
   Waits waits_;
+  std::optional<double> waitsEndBy_;
 
   std::string HostIP_;
   std::int32_t HostPort_ = 0;

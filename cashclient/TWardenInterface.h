@@ -25,6 +25,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cashclient/core/TWardenEnums.h"
@@ -239,6 +240,12 @@ class _TWarden : public QObject {
   };
   virtual LinkEnd linkEnd() const = 0;
   bool linkUp() const { return linkEnd() == LinkEnd::Up; }
+  // A time (the clock's count) by which every reply wait of the object
+  // ends, as a wait that ran out does (92), however long the command's own
+  // wait; none when unset. A caller bound to end by a time of its own (the
+  // payment settle's bound) sets it around its commands. A wait it cut
+  // short tells nothing of the link, so no state question follows it.
+  virtual void setWaitsEndBy(std::optional<double> monotonicMs) = 0;
 
  signals:
   // The event interface __TWarden, in the order of its DISPIDs 1 to 14.

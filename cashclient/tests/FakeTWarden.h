@@ -442,6 +442,7 @@ class FakeTWarden : public _TWarden {
   bool askState() override { return true; }
   bool sendUnawaited(Unawaited, std::function<void(UnawaitedEnd)>) override { return false; }
   LinkEnd linkEnd() const override { return LinkEnd::Up; }
+  void setWaitsEndBy(std::optional<double>) override {}
 
  private:
   void record(const char* member, std::vector<pa::Variant> args) {

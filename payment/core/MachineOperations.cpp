@@ -45,6 +45,15 @@ const MachineOperations::Operation* MachineOperations::other(std::uint8_t number
   return const_cast<MachineOperations*>(this)->other(number);
 }
 
+MachineOperations::Operation* MachineOperations::payingUnderAnotherNumber(std::uint8_t number, bool isEnd) {
+  if (!current_ || !current_->ours || current_->ended || current_->kind != Kind::Pays) return nullptr;
+  if (number == 0 || number == current_->number) return nullptr;
+  // No event of an operation comes after its end, nor any but its end
+  // after the rest it left.
+  const Operation* known = other(number);
+  return known && known->ended && (known->endHeard || !isEnd) ? &*current_ : nullptr;
+}
+
 MachineOperations::Operation* MachineOperations::owingItsEnd(bool currentToo) {
   // An end of its own numbers an operation: one ended and not numbered was
   // ended at rest or by the client's end numbered 0.
@@ -108,8 +117,15 @@ MachineOperations::Whose MachineOperations::valueIn(std::int32_t value, std::uin
 }
 
 MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::uint8_t number) {
+  // The machine runs one operation at a time: money paid out while a
+  // pay-out of ours is open left for it, also under the number of an
+  // operation already over, which is told no more of it.
+  Operation* const paying = payingUnderAnotherNumber(number, false);
   const auto [whose, op] = place(number, false);
-  if (op) op->gaveBack = std::max(op->gaveBack, value);
+  if (paying && whose != Whose::Current)
+    paying->gaveBack = std::max(paying->gaveBack, value);
+  else if (op)
+    op->gaveBack = std::max(op->gaveBack, value);
   return whose;
 }
 
@@ -120,7 +136,14 @@ MachineOperations::Whose MachineOperations::toCashBox(std::int32_t value, std::u
 }
 
 MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t value, std::uint8_t number) {
+  Operation* const paying = payingUnderAnotherNumber(number, true);
   const auto [whose, op] = place(number, true);
+  // Such an end counts what the pay-out paid, and ends nothing: the rest it
+  // leaves does.
+  if (paying && whose != Whose::Current) {
+    paying->gaveBack = std::max(paying->gaveBack, value);
+    return whose;
+  }
   if (!op) return whose;
   op->ended = op->endHeard = true;
   op->error = error;

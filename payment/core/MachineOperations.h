@@ -54,6 +54,14 @@
 // once the machine was seen at rest after the start (a state read after
 // the start's reply): it rests only between operations, and what follows
 // the rest, but the late end, may be another till's.
+//
+// A controller whose numbers contradict themselves (a board that restarted
+// in the middle of an operation and counts afresh, the link kept) puts an
+// operation's later events under the number of one already over: they are
+// not taken as the open operation's, but what left the machine while a
+// pay-out of ours was open is counted as that pay-out's (see valueOut), and
+// the machine seen at rest since the start (leftAtRest) ends every
+// wait for the operation whatever its end's number.
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -171,6 +179,9 @@ class MachineOperations {
   // An operation of ours taken to have ended, its end not heard nor its
   // number known; the current one only when `currentToo`.
   Operation* owingItsEnd(bool currentToo);
+  // A pay-out of ours still open, when an event carrying `number` (an end
+  // when `isEnd`) is of an operation already over: see valueOut.
+  Operation* payingUnderAnotherNumber(std::uint8_t number, bool isEnd);
   // Whose an event of `number` is and which operation it tells of (none
   // for 0 with no operation of ours), learning the current operation's
   // number, the machine's fresh count or another till's operation from it.

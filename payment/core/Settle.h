@@ -40,11 +40,13 @@
 //            LinkClosed         the link ended: the reconnection tells the rest
 //
 // One bound over every step: kBoundMs after the last word of the operation
-// (its ValueIN, ValueOUT or end; the settle's start counts as one), however
-// the time went (a stop refused or never answered, a Reset ignored, a box
-// read for minutes, a machine that repeats its state, which is no word of
-// the operation). Once reached it stays reached: the settle ends after the
-// steps still owed (the box).
+// (its ValueIN, ValueOUT or end; the settle's start counts as one, and a
+// Stopped settle starts as the window's stop goes out, its reply wait
+// within the bound), however the time went (a stop refused or never
+// answered, a Reset ignored, a box read for minutes, a machine that
+// repeats its state, which is no word of the operation). A stop in flight
+// waits for its reply only until the bound (boundAtMs). Once reached it
+// stays reached: the settle ends after the steps still owed (the box).
 //
 // The balance is what the operation took less what it gave back, as the
 // record of the machine's operations keeps them (the most that its ValueIN
@@ -131,6 +133,9 @@ class Settle {
   std::int32_t figure() const { return took_ - gaveBack_; }
   bool endHeard() const { return endHeard_; }
   bool boundReached() const { return bound_; }
+  // The clock's count at which the bound falls, as the words heard so far
+  // put it: a step's command waits for its reply no longer.
+  double boundAtMs() const { return lastWord_ + kBoundMs; }
   bool owedStopOnWire() const { return owedStop_; }
 
  private:

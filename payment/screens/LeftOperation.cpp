@@ -135,7 +135,11 @@ void LeftOperation::carryOut(Settle& steps) {
       return steps.balanceRead(read && operation ? std::optional(operation->took) : std::nullopt);
     }
     case Settle::State::Stopping: {
-      const bool accepted = stopMachineOperation(TW);
+      bool accepted = false;
+      {
+        const WaitsEndBy bound(TW, steps.boundAtMs());
+        accepted = stopMachineOperation(TW);
+      }
       look(steps);
       return steps.stopEnded(accepted);
     }

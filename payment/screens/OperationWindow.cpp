@@ -68,6 +68,10 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
     TW.RejectPending();
 }
 
+WaitsEndBy::WaitsEndBy(tw::_TWarden& TW, double byMs) : TW_(TW) { TW_.setWaitsEndBy(byMs); }
+
+WaitsEndBy::~WaitsEndBy() { TW_.setWaitsEndBy(std::nullopt); }
+
 bool stopMachineOperation(tw::_TWarden& TW) {
   if (!TW.Disable(false)) return false;
   TW.DiscardOperation(255);
@@ -231,11 +235,22 @@ void OperationWindow::refreshAfterTheEnd() {
   DG->refreshAfterMoneyMoved();
 }
 
-void OperationWindow::stopAndSettle() { settle(stopOperation()); }
+void OperationWindow::stopAndSettle() {
+  const double sentMs = platform::clock::monotonicMs();
+  const bool accepted = stopOperation();
+  settle(accepted, sentMs);
+}
 
 bool OperationWindow::began(MachineOperations::Kind kind, bool accepted) {
-  if (accepted || unreported(TW->ErrorCode())) DG->operations.began(kind, TW->eventsReadBeforeReply());
+  if (accepted || unreported(TW->ErrorCode())) {
+    DG->operations.began(kind, TW->eventsReadBeforeReply());
+    begun_ = true;
+  }
   return accepted;
+}
+
+const MachineOperations::Operation* OperationWindow::ownOperationRecord() const {
+  return begun_ ? DG->operations.current() : nullptr;
 }
 
 bool OperationWindow::startCommand(const std::function<bool()>& command) {
@@ -263,14 +278,17 @@ bool OperationWindow::cancelUnanswered() {
   return true;
 }
 
-void OperationWindow::settle(bool stopAccepted) {
+void OperationWindow::settle(bool stopAccepted, double stopSentMs) {
   tmr->stop();
   settling_ = true;
   holdControls();
   const MachineOperations::Operation* operation = DG->operations.current();
   steps_.emplace(Settle::Kind::Stopped,
                  Settle::Known{operation ? operation->took : 0, operation ? operation->gaveBack : 0, {}});
-  steps_->begin(false, TW->State(), TW->eventsQueued(), platform::clock::monotonicMs());
+  // The settle began as the window's stop went out: its reply wait counts
+  // within the bound.
+  steps_->begin(false, TW->State(), TW->eventsQueued(), stopSentMs);
+  steps_->at(platform::clock::monotonicMs());
   // The state read may have moved past the one the window last heard: a
   // machine that stood stopped as the stop went out ignored it.
   steps_->passedThrough(raisedState_);
@@ -302,7 +320,11 @@ void OperationWindow::carryOutSettle() {
   while (settling_ && steps_) {
     switch (steps_->state()) {
       case Settle::State::Stopping: {
-        const bool accepted = givenUp_ ? abortOperation() : stopOperation();
+        bool accepted = false;
+        {
+          const WaitsEndBy bound(*TW, steps_->boundAtMs());
+          accepted = givenUp_ ? abortOperation() : stopOperation();
+        }
         if (!settling_) return;  // the stop met the link's end
         lookWhileSettling(false);
         steps_->stopEnded(accepted);
@@ -342,7 +364,20 @@ void OperationWindow::settleTick() {
 
 void OperationWindow::watchLink() {
   if (closeRequested_ || !isVisible()) return;
-  askWhenQuiet(*TW, openedMs_);
+  // A settle judges the rest itself.
+  if (askWhenQuiet(*TW, openedMs_) && begun_ && !settling_ && endedUnheard(*TW, DG->operations)) endedAtRest();
+}
+
+void OperationWindow::endedAtRest() {
+  // Over at the machine, its end told under another number: how it ended is
+  // not known, so it is no success, and the amounts are what was heard.
+  stopCountdown();
+  DG->operations.endedAtRest();
+  Correcte = false;
+  Errno = wire::kErrUnexpected;
+  ErrDes = TextError(Errno, machineErrorText(Errno));
+  operationEnded();
+  requestClose();
 }
 
 void OperationWindow::settled() {
@@ -421,12 +456,13 @@ void OperationWindow::countdownTick() {
 }
 
 void OperationWindow::giveUp() {
+  const double sentMs = platform::clock::monotonicMs();
   const bool stopAccepted = abortOperation();
   // A stop that met a dead link has ended the window with the loss.
   if (closeRequested_) return;
   rejectedByOperator();
   givenUp_ = true;
-  settle(stopAccepted);
+  settle(stopAccepted, sentMs);
 }
 
 void OperationWindow::valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {

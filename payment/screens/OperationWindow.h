@@ -62,7 +62,10 @@
 //   pulled further along, a controller that hangs): after 20 s without a
 //   word while the operation is open the machine is asked for its state,
 //   and no answer within that question's wait ends the link, and so the
-//   window, as a close does (watchLink); a machine that answers goes on;
+//   window, as a close does (watchLink); a machine that answers goes on,
+//   unless it answers at rest once the operation is over there, its end
+//   told under another number (a controller whose numbers contradict
+//   themselves): the window then ends with error 42 and what it heard;
 // - the refund window (openRefund), opened from the event loop once the
 //   handler that asks for it has returned, so that the machine's queued
 //   events, which the client holds back while a handler runs, reach it.
@@ -112,6 +115,19 @@ void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::
 // back and, when that is accepted, discard the operation and any payout it
 // left pending. True when the machine accepted the Disable.
 bool stopMachineOperation(tw::_TWarden& TW);
+
+// While it lives, every reply wait of TW ends by `byMs` (the clock's
+// count): a settle's stop is waited for only until the settle's bound.
+class WaitsEndBy {
+ public:
+  WaitsEndBy(tw::_TWarden& TW, double byMs);
+  WaitsEndBy(const WaitsEndBy&) = delete;
+  WaitsEndBy& operator=(const WaitsEndBy&) = delete;
+  ~WaitsEndBy();
+
+ private:
+  tw::_TWarden& TW_;
+};
 
 class OperationWindow : public LumoWindow {
  public:
@@ -213,6 +229,9 @@ class OperationWindow : public LumoWindow {
   // next operation meets the link as it is (the payment object connects
   // again).
   void refreshAfterTheEnd();
+  // What the record holds of the operation the window began (its last
+  // start, a retry's included); none before one began.
+  const MachineOperations::Operation* ownOperationRecord() const;
   // Waiting for the stopped or given-up operation's events; the window's
   // controls stay disabled meanwhile.
   bool settling() const { return settling_; }
@@ -269,9 +288,9 @@ class OperationWindow : public LumoWindow {
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
   void endRefund();
-  // Settles the operation once the window's stop had its reply
-  // (`stopAccepted`).
-  void settle(bool stopAccepted);
+  // Settles the operation once the window's stop, sent at `stopSentMs`
+  // (the clock's count), had its reply (`stopAccepted`).
+  void settle(bool stopAccepted, double stopSentMs);
   // Anything the machine reports while the window settles: the quiet
   // second starts again, and the bound is looked at.
   void heardWhileSettling();
@@ -282,8 +301,11 @@ class OperationWindow : public LumoWindow {
   void carryOutSettle();
   void settled();
   void settleTick();
-  // Asks the machine for its state when the link has been quiet too long.
+  // Asks the machine for its state when the link has been quiet too long;
+  // an answer at rest once the operation is over there, its end unheard,
+  // ends the window (endedAtRest).
   void watchLink();
+  void endedAtRest();
   // Nothing the operator touches acts on an operation being stopped.
   void holdControls();
   // The sub-windows asked for and not shown yet no longer count as open.
@@ -302,6 +324,7 @@ class OperationWindow : public LumoWindow {
   bool settled_ = false;   // and told
   bool endTaken_ = false;  // the machine's end is the result (refreshAfterTheEnd)
   bool givenUp_ = false;   // by the countdown's No
+  bool begun_ = false;     // the record holds the window's operation as begun
   QTimer* linkWatch_;
   double openedMs_ = 0;           // the clock's count when the window loaded
   std::uint8_t raisedState_ = 0;  // the machine's state as last raised

@@ -1,5 +1,7 @@
 #include "payment/screens/Pagar.h"
 
+#include <algorithm>
+
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/screens/AmountBox.h"
@@ -61,6 +63,14 @@ bool Pagar::normalEnd() {
   OperationWindow::normalEnd();
   refreshAfterTheEnd();
   return false;
+}
+
+void Pagar::operationEnded() {
+  // What left the machine for the pay-out, as the record counted it, also
+  // under numbers that contradict themselves.
+  if (const MachineOperations::Operation* operation = ownOperationRecord())
+    Pagat = std::max(Pagat, PagatAbans + operation->gaveBack);
+  LPagado->setText(QString::fromStdString(DG->Formateja(Pagat)));
 }
 
 void Pagar::TW_ValueOUT(std::int32_t CurrentValue, std::int32_t, std::uint8_t) {

@@ -7,7 +7,8 @@
 // paid.
 //
 // Outputs: Pagat (the last amount the machine reported, with what a retry
-// kept), Correcte, Errno, ErrDes. A normal end refreshes DG's levels and
+// kept; the most the record counted as paid for the pay-out, when that is
+// more: see MachineOperations::valueOut), Correcte, Errno, ErrDes. A normal end refreshes DG's levels and
 // cash-box counts.
 #include <QLabel>
 
@@ -33,6 +34,7 @@ class Pagar : public OperationWindow {
   void Form_Activate() override;
   std::int32_t paidOut() const override { return Pagat; }
   bool normalEnd() override;
+  void operationEnded() override;
   // A pay-out has no operation of its own to discard, only the payout.
   bool stopOperation() override;
   void TW_ValueOUT(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) override;

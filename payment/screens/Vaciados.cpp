@@ -114,7 +114,13 @@ void Vaciados::emptyChange(int device, const char* status) {
   failure_.clear();
   espera.setDG(*DG);
   espera.LblInfo->setText(QString::fromUtf8(status));
-  watch_.start(*TW, *DG->feed, [this] { endWaitWith(wire::kErrNoAnswer); });
+  watch_.start(
+      *TW, *DG->feed, DG->operations, [this] { endWaitWith(wire::kErrNoAnswer); },
+      [this] {
+        // Over at the machine, its end told under another number.
+        DG->operations.endedAtRest();
+        endWaitWith(wire::kErrUnexpected);
+      });
   espera.showModal();
   watch_.stop();
   espera_ = nullptr;

@@ -14,7 +14,9 @@
 // has moved for long (92), as a closing's does (EmptyingWatch.h); only the
 // emptying's own end (as the record of the machine's operations,
 // MachineOperations.h, tells it) ends the wait, not the late end of an
-// operation before it. While a
+// operation before it; a machine that answers the link's question at rest
+// once the emptying is over there, its end told under another number,
+// ends it too (42). While a
 // library sub-window (a message box, the bezel notice, the refund window)
 // is open the wait window's close is retried every 500 ms.
 #include <QLabel>

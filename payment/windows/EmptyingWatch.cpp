@@ -7,10 +7,13 @@ namespace lumo {
 
 int EmptyingWatch::boundMs = 530000;
 
-void EmptyingWatch::start(tw::_TWarden& TW, OperationFeed& feed, std::function<void()> stalled) {
+void EmptyingWatch::start(tw::_TWarden& TW, OperationFeed& feed, const MachineOperations& record,
+                          std::function<void()> stalled, std::function<void()> endedAtRest) {
   stop();
   TW_ = &TW;
+  record_ = &record;
   stalled_ = std::move(stalled);
+  endedAtRest_ = std::move(endedAtRest);
   lastPieceMs_ = platform::clock::monotonicMs();
   // The emptying's own pieces: another till's do not keep it waiting.
   pieces_ = feed.follow(OperationFeed::From::Current, timer_,
@@ -30,7 +33,10 @@ void EmptyingWatch::check() {
   }
   // A piece reported is a word heard: the quiet counts from the start or
   // from the last piece at the earliest.
-  askWhenQuiet(*TW_, lastPieceMs_);
+  if (askWhenQuiet(*TW_, lastPieceMs_) && endedUnheard(*TW_, *record_)) {
+    stop();
+    endedAtRest_();
+  }
 }
 
 }  // namespace lumo

@@ -5,12 +5,16 @@
 // check it (QuietLink.h), a piece reported counting as a word heard, so a
 // silent link is lost within a minute of its last word. When no piece has
 // moved for `boundMs` the emptying is given up as unanswered: one that
-// keeps reporting is waited for as long as it takes.
+// keeps reporting is waited for as long as it takes. One that answers the
+// link's question at rest, the emptying over there with its end not heard
+// as its own (endedUnheard, QuietLink.h), ends the wait too.
 //
 //   // A member of the window, checking inside its error boundary:
 //   EmptyingWatch watch_{*this, [this](auto check) { return guarded(check); }};
-//   watch_.start(*TW, *DG->feed, [this] { failWith(92); });  // the machine took the emptying
-//   watch_.stop();                                // its end, or the window's
+//   watch_.start(*TW, *DG->feed, DG->operations,   // the machine took the emptying
+//                [this] { failWith(92); },           // no piece for long
+//                [this] { failWith(42); });          // over, its end unheard
+//   watch_.stop();                                   // its end, or the window's
 #include <QObject>
 #include <QTimer>
 
@@ -26,6 +30,8 @@ class _TWarden;
 
 namespace lumo {
 
+class MachineOperations;
+
 class EmptyingWatch {
  public:
   // Checks once a second while it runs, through `guard`, which wraps a
@@ -39,9 +45,12 @@ class EmptyingWatch {
   EmptyingWatch& operator=(const EmptyingWatch&) = delete;
 
   // The machine has taken the emptying, the operation of ours current in
-  // `feed`: the bound counts from now, and from each piece it reports.
-  // `stalled` runs once, when the bound runs out.
-  void start(tw::_TWarden& TW, OperationFeed& feed, std::function<void()> stalled);
+  // `feed` and `record`: the bound counts from now, and from each piece it
+  // reports. `stalled` runs once, when the bound runs out; `endedAtRest`
+  // once, when the machine rests with the emptying's end unheard. Either
+  // ends the watch.
+  void start(tw::_TWarden& TW, OperationFeed& feed, const MachineOperations& record, std::function<void()> stalled,
+             std::function<void()> endedAtRest);
   void stop();
 
   // The client's longest wait (an emptying, 500 s) and a margin. Tests
@@ -53,7 +62,9 @@ class EmptyingWatch {
 
   QTimer* timer_;
   tw::_TWarden* TW_ = nullptr;
+  const MachineOperations* record_ = nullptr;
   std::function<void()> stalled_;
+  std::function<void()> endedAtRest_;
   EventBindings pieces_;
   double lastPieceMs_ = 0;  // the clock's count when the emptying started or last moved a piece
 };

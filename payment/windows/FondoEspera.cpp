@@ -199,7 +199,16 @@ void FondoEspera::afterEmptying(bool accepted) {
   DG->operations.began(MachineOperations::Kind::Empties, TW->eventsReadBeforeReply());
   Correcte = true;
   waiting_ = true;
-  watch_.start(*TW, *DG->feed, [this] { failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer)); });
+  watch_.start(
+      *TW, *DG->feed, DG->operations, [this] { failWith(wire::kErrNoAnswer, machineErrorText(wire::kErrNoAnswer)); },
+      [this] {
+        // Over at the machine, its end told under another number: how it
+        // ended is not known, so nothing is closed on it, and the model
+        // reads what the machine holds now.
+        DG->operations.endedAtRest();
+        DG->refreshAfterMoneyMoved();
+        failWith(wire::kErrUnexpected, machineErrorText(wire::kErrUnexpected));
+      });
 }
 
 bool FondoEspera::LiquidaCaixons() {

@@ -6,7 +6,10 @@
 // is asked for its state, and no answer within the question's own wait
 // (5 s) ends the link as a close does (State 0, error 90, StateChange). A
 // machine that answers goes on; one that waits for a customer says nothing
-// for long and is asked again every time the bound runs out.
+// for long and is asked again every time the bound runs out. One that
+// answers at rest, nothing queued, after it was seen at rest since the
+// operation waited for began (endedUnheard), has ended that operation,
+// whatever number its end carried: the wait ends there.
 
 namespace tw {
 class _TWarden;
@@ -14,12 +17,23 @@ class _TWarden;
 
 namespace lumo {
 
+class MachineOperations;
+
 inline constexpr int kLinkCheckMs = 1000;
 inline constexpr double kQuietLinkMs = 20000;
 
 // Asks the machine for its state when the link has carried nothing for
 // kQuietLinkMs, counted from `watchedSinceMs` (the clock's count) at the
-// earliest: a link quiet since before the wait began was only idle.
-void askWhenQuiet(tw::_TWarden& TW, double watchedSinceMs);
+// earliest: a link quiet since before the wait began was only idle. True
+// when it asked and the machine answered.
+bool askWhenQuiet(tw::_TWarden& TW, double watchedSinceMs);
+
+// The record's last operation of ours is still open, the machine was seen
+// at rest since it began, and stands at rest with nothing the client read
+// still waiting to be raised: the operation is over at the machine, its
+// end not heard as its own (a controller whose numbers contradict
+// themselves). Asked once the machine answered the link's question, which
+// comes after everything it sent before.
+bool endedUnheard(const tw::_TWarden& TW, const MachineOperations& record);
 
 }  // namespace lumo

@@ -156,6 +156,12 @@ void CashMachine::openOperation(std::int32_t target, bool autoClose) {
   report_ = Report::Inserted;
 }
 
+void CashMachine::numberAfreshFromHere() {
+  if (!operationOpen_) return numberAfresh();
+  operation_.number = 1;
+  nextOperation_ = 2;
+}
+
 void CashMachine::startUp() {
   // A host that connects to a machine already started learns its state here.
   if (state_ == wire::kStateOff)

@@ -109,6 +109,9 @@ class CashMachine {
   // The controller's board restarted behind its service, the link kept:
   // it numbers its operations from 1 again.
   void numberAfresh() { nextOperation_ = 1; }
+  // The same in the middle of the open operation: what is left of it, its
+  // end included, carries number 1, and the next one is 2.
+  void numberAfreshFromHere();
 
   // --- reads ----------------------------------------------------------
   int state() const { return state_; }
