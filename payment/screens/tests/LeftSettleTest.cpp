@@ -4,7 +4,8 @@
 // state, the link ending at any step, a machine that accepts again, stops
 // again and re-reports its state, coins, a coin's ValueIN still on its way
 // at a read's reply, change given back, a frame the client could not
-// decode ahead of the rest, another till's sale after the charge, events
+// decode ahead of the rest, a machine reset at the till that rests with no
+// end told, another till's whole sale after the charge, events
 // queued as the call begins, the bound reached between events, a box held
 // open while money comes), one call and, when it ends unended, the next;
 // or the window's own settle of the charge it stops while the machine
@@ -12,7 +13,13 @@
 // next call's settle of it.
 // Every run is judged against what the model machine truly did, not
 // against what the settle was told:
-// - every run ends, and no step but the balance box starts past the bound;
+// - every run ends, no step but the balance box starts past the bound, and
+//   a stop in flight is waited for no longer than the bound (the window's
+//   settle counts it from the window's own stop);
+// - nothing is read, stopped, reset or discarded once the client has seen
+//   the machine at rest after the charge: what it holds then is another
+//   till's; and what the client read before a start's reply is never the
+//   started operation's, whatever it carries;
 // - the exit is right: ended only once the charge is over at the machine
 //   (and the next window cannot take its late end for its own); unended
 //   only after the bound, the machine given its stop and its Reset; link
@@ -79,8 +86,8 @@ class Judge : public Watcher {
 
   void hash(Hash& h) const {
     h << kind_ << settling_ << callStart_ << lastWord_ << pauseFrom_.value_or(-1) << waitedFrom_.value_or(-1)
-      << notAcceptedAt_.value_or(-1) << boundBoxInCall_ << readInCall_ << lastStopRefused_ << endHeard_
-      << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
+      << notAcceptedAt_.value_or(-1) << boundBoxInCall_ << readInCall_ << restBeforeCall_ << lastStopRefused_
+      << endHeard_ << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
       << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
@@ -93,6 +100,7 @@ class Judge : public Watcher {
     pauseFrom_.reset();
     waitedFrom_.reset();
     notAcceptedAt_.reset();
+    restBeforeCall_ = machine_.restRaised();
     owedRanOut_ = false;
     boundBoxInCall_ = false;
     readInCall_ = false;
@@ -100,10 +108,6 @@ class Judge : public Watcher {
     resetMove_ = -1;
     discardsAfterEnd_ = 0;
   }
-
-  // The window's own settle begins once its stop has had its reply: that
-  // start counts as a word, as a call's does.
-  void settleBegan() { lastWord_ = machine_.clock(); }
 
   bool pastTheBound() const { return machine_.clock() - lastWord_ >= kBoundMs; }
 
@@ -127,6 +131,8 @@ class Judge : public Watcher {
         !machine_.owedStopOnWire())
       waitedFrom_ = machine_.clock();
     if (machine_.discardedWhileOpen()) fail("a discard dropped the charge while it took money");
+    if (command != Command::Wait && machine_.otherSaleRuns())
+      fail(std::string(names[int(command)]) + " sent into another till's sale");
     // Past the bound, only what is owed: raising what the client read, the
     // box, the discards of an accepted stop, and those after the end.
     if (settling_ && pastTheBound() && command != Command::StopDiscard && command != Command::Discard &&
@@ -163,6 +169,9 @@ class Judge : public Watcher {
         // Once the charge has ended, what the machine holds is no longer
         // its own: another till on it may have begun a sale.
         if (endHeard_) fail("the balance read after the charge's end was heard");
+        // ... or once the machine was seen at rest after it: it rests only
+        // between operations.
+        if (restBeforeCall_) fail("the balance read after the machine was seen at rest");
         readInCall_ = true;
         break;
       case Command::StopDiscard:
@@ -178,6 +187,11 @@ class Judge : public Watcher {
     // A stop's reply with none of the settle's out is the owed stop's.
     const bool owed = command == Command::Stop && !std::exchange(stopOut_, false);
     if (owed && settling_ && reply == Reply::Unanswered) owedRanOut_ = true;
+    // The step in flight ends at the bound: a stop's reply is waited for no
+    // longer (the window's first stop begins the settle and its bound).
+    if (command == Command::Stop && !owed && settling_ && machine_.clock() > lastWord_ + kBoundMs + kOverrunMs)
+      fail("the stop's reply awaited " + std::to_string(int(machine_.clock() - lastWord_ - kBoundMs)) +
+           " ms past the bound");
     if (command == Command::Stop && (reply == Reply::Refused || (reply == Reply::Unanswered && !owed)))
       pauseFrom_ = machine_.clock();
     if (command == Command::Stop && reply == Reply::Accepted) pauseFrom_.reset();
@@ -233,7 +247,7 @@ class Judge : public Watcher {
     if (boundBoxInCall_ && machine_.open()) fail("a second box past the bound while the charge is open");
     // What the box tells is asked afresh at each call: a ValueIN may still
     // be on its way.
-    if (!readInCall_ && !endHeard_) fail("a box with the balance not read in this call");
+    if (!readInCall_ && !endHeard_ && !restBeforeCall_) fail("a box with the balance not read in this call");
     told_ = figure;
     if (pastTheBound()) boundBoxInCall_ = true;
     // The box is a step of its own: the settle waits no more.
@@ -245,7 +259,7 @@ class Judge : public Watcher {
   // The call's settle is over with `exit`.
   void exit(State exit, const MachineOperations& record, bool discard) {
     if (exit != State::LinkClosed) heldBack();
-    if (!window() && exit != State::LinkClosed && !readInCall_ && !endHeard_)
+    if (!window() && exit != State::LinkClosed && !readInCall_ && !endHeard_ && !restBeforeCall_)
       fail("the call never read the balance of the charge whose end it had not heard");
     switch (exit) {
       case State::LinkClosed:
@@ -295,6 +309,19 @@ class Judge : public Watcher {
       next.raising(place, place);
       if (feed(next, frame) == Whose::Current) fail("the next window takes the left charge's late event for its own");
     }
+    // ... and what the client read before that start's reply, another
+    // till's sale included, is never that operation's, whatever it carries.
+    MachineOperations atReply = record;
+    atReply.began(MachineOperations::Kind::Takes, machine_.eventsReadNow());
+    const std::vector<Frame> unraised = machine_.unraised();
+    std::uint64_t read = machine_.eventsRaised();
+    for (std::size_t i = 0; i < machine_.unraisedRead(); ++i) {
+      // The client's own end numbered 0 holds no place of its own.
+      if (i > 0 || unraised[0].number != 0 || unraised[0].kind != Frame::Kind::End) ++read;
+      atReply.raising(read, machine_.eventsReadNow());
+      if (feed(atReply, unraised[i]) == Whose::Current)
+        fail("the next window takes an event read before its start's reply for its own");
+    }
     // The window tells what it heard as its own figures, with no box.
     if (window()) return;
     const std::int32_t kept = machine_.kept();
@@ -302,7 +329,10 @@ class Judge : public Watcher {
       fail("ended with " + (told_ ? money(*told_) : std::string("nothing")) + " told where the machine kept " +
            money(kept));
     if (kept == 0 && told_) fail("a box told where the machine kept nothing");
-    if (discard && discardsAfterEnd_ == 0) fail("ended with OnErrorDiscard and no discards after the end");
+    // ... none while the client sees the machine hold an operation after
+    // the charge's end: another till's by then, not the settle's to drop.
+    if (discard && discardsAfterEnd_ == 0 && !wire::holdsAnOperation(machine_.mirror()))
+      fail("ended with OnErrorDiscard and no discards after the end");
     if (!discard && discardsAfterEnd_ > 0) fail("discards without OnErrorDiscard");
   }
 
@@ -342,6 +372,7 @@ class Judge : public Watcher {
   std::optional<double> notAcceptedAt_;  // a stop refused or its wait ran out
   bool boundBoxInCall_ = false;          // a box shown past the bound in this call
   bool readInCall_ = false;
+  bool restBeforeCall_ = false;   // the client raised the machine's rest before the call began
   bool lastStopRefused_ = false;  // refused, or its wait ran out
   bool stopOut_ = false;          // the settle's own stop waits for its reply
   bool owedRanOut_ = false;       // in this call, until the settle's own stop
@@ -381,7 +412,6 @@ void play(Choices& choices, const Budget& budget, Settle::Kind first, bool disca
     judge.settling(true);
     if (windows) {
       driver.beginStopped();
-      judge.settleBegan();
     } else {
       driver.begin(discard);
     }
@@ -434,6 +464,9 @@ const Row kRows[] = {
      {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .otherSales = 1}},
     {"AcceptsTwiceStopsAgain", "a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
     {"LinkEnds", "the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
+    {"RestsUntoldOtherSale",
+     "a machine reset at the till that rests with no end told, then another till's sale",
+     {.acceptsAgain = 1, .coins = 1, .otherSales = 1, .restsUntold = 1}},
     {"ReReports", "a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
     {"WindowStopsCoinReReport",
      "the window's own settle: stops answered every way, a coin, a report again",
