@@ -35,6 +35,8 @@ using testing::Step;
 
 const std::string kCountdownQuestion =
     "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la operación?";
+// Only a backstop in real time: a loaded machine moves the clock slowly.
+constexpr int kBackstopMs = 120000;
 const std::string kUnexpected = "Se produjo un error inesperado al ejecutar el comando";
 
 struct RenumberedMidOperation : testing::ClockedTill {
@@ -128,7 +130,7 @@ struct RenumberedMidOperation : testing::ClockedTill {
 TEST_F(RenumberedMidOperation, ABlindClosingEndsAtTheMachinesRest) {
   afterASale([this] { setLevel(500, 4, false); });
   const std::int64_t cashBoxBefore = cashBoxValue();
-  Play play({renumberedAfterItsFirstPiece()});
+  Play play({renumberedAfterItsFirstPiece()}, testsupport::hideEveryWindow, kBackstopMs);
   std::int32_t coins = -7, notes = -7, change = -7;
   const bool result = call([&] { return till->CashBoxControl(CBC_Blind, coins, notes, change); });
   EXPECT_TRUE(play.done());
@@ -173,7 +175,7 @@ TEST_F(RenumberedMidOperation, APayOutTellsWhatLeftTheMachine) {
       running = true;
       return int(platform::forms::vbNo);
     });
-    Play play({renumberedAfterItsFirstPiece(row.tiempoAbort == 0)});
+    Play play({renumberedAfterItsFirstPiece(row.tiempoAbort == 0)}, testsupport::hideEveryWindow, kBackstopMs);
     std::int32_t paid = -7;
     const bool result = call([&] { return till->Pay(4380, paid); });
     EXPECT_TRUE(play.done());
@@ -205,7 +207,8 @@ TEST_F(RenumberedMidOperation, TheChangeEmptyingEndsAtTheMachinesRest) {
                 personClicks(cashBox()->cmdCerrar);
                 cerrarRefused = cashBox() != nullptr;
               }},
-             {[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { personClicks(cashBox()->cmdCerrar); }}});
+             {[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { personClicks(cashBox()->cmdCerrar); }}},
+            testsupport::hideEveryWindow, kBackstopMs);
   std::int32_t coins = -7, notes = -7, change = -7;
   const bool result = call([&] { return till->CashBoxControl(CBC_Normal, coins, notes, change); });
   EXPECT_TRUE(play.done());

@@ -30,6 +30,9 @@ constexpr double kBoundMs = 30000;
 // within a few steps.
 constexpr double kToleranceMs = 1500;
 
+// Only a backstop in real time: a loaded machine moves the clock slowly.
+constexpr int kBackstopMs = 120000;
+
 const std::string kRefusedStop = "$9|0|37|Dispositivo ocupado#";
 
 struct SettleBound : testing::ClockedTill {
@@ -89,7 +92,8 @@ TEST_F(SettleBound, AStopStillAwaitedEndsAtTheBound) {
                 [&] {
                   server.repeatState(500);
                   running = true;
-                }}});
+                }}},
+              testsupport::hideEveryWindow, kBackstopMs);
     // A call still running two minutes of the clock past its coin is rescued.
     QTimer rescue;
     armRescue(rescue);
