@@ -121,6 +121,45 @@ TEST_F(EngineTest, QueuedEventsWaitForTheWaitToEndImmediateOnesDoNot) {
   EXPECT_EQ(events, (std::vector<std::string>{"MaxCoinsWarning(1,2,3,4)", "ValueIN(100,500,3)"}));
 }
 
+// Events and a reply in any order on the link: the client tells how many
+// events it had read as it read the reply, not as the call returned, and
+// with no reply all it read by the return. A command that a handler runs
+// inside the wait is over before the call's own reply is read.
+TEST_F(EngineTest, EventsReadBeforeAReplyAreToldApartFromThoseAfterIt) {
+  const std::string in = "$107|100|1250|9#", end = "$100|0||100|1250|1|9#", reply = "$24|1|1|2#";
+  const struct {
+    const char* name;
+    std::string answer;  // to the call's command, in one write
+    std::string nested;  // to the command the max-coins question's handler sends
+    std::uint64_t before, read;
+  } rows[] = {
+      {"two events before the reply, one after it", in + end + reply + in, "", 2, 3},
+      {"the reply first", reply + in + end, "", 0, 2},
+      {"a nested command's reply before the call's", "$103|1|2#" + in, "$16|1|5#" + end + reply + in, 2, 3},
+      // Last: before the start-up, a missed reply ends the link.
+      {"no reply", in + end, "", 2, 2},
+  };
+  warden.setWaits({2000, 2000});  // what ends the wait with no reply
+  ASSERT_TRUE(connect());
+  const auto warning =
+      QObject::connect(&warden, &TWarden::MaxCoinsWarning, [&](const std::string&, const std::string&) {
+        std::int32_t value = 0;
+        EXPECT_TRUE(warden.GetBrokenCents(value));
+      });
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    answer("24", row.answer);
+    answer("16", row.nested);
+    const std::uint64_t since = warden.eventsRead();
+    std::int32_t coins = 0, notes = 0;
+    warden.GetCounters(coins, notes);
+    EXPECT_EQ(warden.eventsRead() - since, row.read);
+    EXPECT_EQ(warden.eventsReadBeforeReply() - since, row.before);
+    ASSERT_TRUE(pumpUntil([&] { return !warden.eventsQueued(); }));
+  }
+  QObject::disconnect(warning);
+}
+
 TEST_F(EngineTest, FramesSplitAndGlued) {
   ASSERT_TRUE(connect());
   peer.onFrame = [&](const std::string&) {

@@ -6,7 +6,8 @@
 // (payment/windows/OperationFeed.h) feeds it every ValueIN, ValueOUT,
 // ValueToCashBox, Disabled and StateChange the client raises, before any
 // window hears them, and the calls that start an operation tell it when
-// the machine accepted the start.
+// the machine accepted the start: how many events the client had read as
+// it read the start's reply.
 //
 // The machine numbers its operations (1 to 254, then 1 again; 0 is no
 // operation's: the client's own end for a frame it could not decode). An
@@ -44,16 +45,17 @@
 // still be on its way. While its number is not known, the first Disabled
 // heard of a number that no operation here has, before the next operation
 // of ours told its number by a ValueIN, ValueOUT or ValueToCashBox, is that
-// late end and not the next one's.
+// late end and not the next one's (and, like every event of it, one read
+// after its start's reply).
 //
 // The client raises its end numbered 0 as it reads the frame, ahead of
-// the events it still holds: those were read before that frame and are
-// the operation's (or older ones'), and still tell its number. What it
-// reads after that frame may be another till's sale begun on the machine
-// since: no event but the operation's late end is taken for it. So too
-// once the machine was seen at rest after the start (a state read after
-// the start's reply): it rests only between operations, and what follows
-// the rest, but the late end, may be another till's.
+// the events it still holds: those read before that frame (and after the
+// start's reply) are the operation's or older ones', and still tell its
+// number. What it reads after that frame may be another till's sale begun
+// on the machine since: no event but the operation's late end is taken
+// for it. So too once the machine was seen at rest after the start (a
+// state read after the start's reply): it rests only between operations,
+// and what follows the rest, but the late end, may be another till's.
 //
 // A controller whose numbers contradict themselves (a board that restarted
 // in the middle of an operation and counts afresh, the link kept) puts an

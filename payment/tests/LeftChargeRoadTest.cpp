@@ -637,7 +637,8 @@ TEST_F(LeftChargeRoad, AnotherTillsSaleOfTheSameAmountAsTheChargeBeginsIsNotItsO
         server.script(wire::C_TOTALIZE, ReplyScript::delivered(standins::controller::Delivery::split({2}, 200), 1));
         heldReply =
             QObject::connect(&server, &standins::controller::ControllerServer::eventPushed, [&](const QString& frame) {
-              if (aPaid && frame == QString("$%1|%2#").arg(wire::E_STATECHANGE).arg(wire::kStateAccepting))
+              if (aPaid && customerIn == 0 &&
+                  frame == QString("$%1|%2#").arg(wire::E_STATECHANGE).arg(wire::kStateAccepting))
                 lapse = false;
             });
         steps.push_back({[&] { return aPaid && accepting() && !lapse; },
