@@ -15,7 +15,8 @@
 //
 // What the machine's events say of its operations is kept in one record
 // (MachineOperations.h, fed by OperationFeed before any window hears an
-// event); every window and settle asks it whose an event is. A money window
+// event), and the feed hands every window, settle and wait only its own
+// operation's events, as the record placed them. A money window
 // that returned while its operation was still open at the machine leaves it
 // to the object (LeftOperation): the machine is stopped when it takes money
 // again, and before the next operation the settle (Settle.h) sees it to its

@@ -149,7 +149,6 @@ class MachineOperations {
   // --- asked ---
   // Whose an event carrying `number` is, as the last one fed said.
   Whose whose(std::uint8_t number) const;
-  bool isCurrent(std::uint8_t number) const { return whose(number) == Whose::Current; }
   // The last operation this link began, since the link opened.
   const Operation* current() const;
   // An operation of ours is open: begun, and not heard or seen to end.

@@ -8,8 +8,10 @@
 // payment object owes the machine that stop, and settles what the operation
 // left before its next operation, so that neither that money nor that
 // operation's end is ever taken for the next one's:
-// - meanwhile, a machine that reports taking money again (state 2) is
-//   stopped at once, as the window stops it, with no call running. That
+// - meanwhile, a machine that reports taking money again (state 2) while
+//   the operation still runs there (not ended, the machine not seen at rest
+//   since: after that, what it takes is another till's sale) is stopped at
+//   once, as the window stops it, with no call running. That
 //   stop waits for no reply: a call of the host that came while it was on
 //   the wire would run inside such a wait, and could never return before
 //   it. The call waits for that stop instead, within the settle's bound;
@@ -19,7 +21,10 @@
 //   and waits until the operation is heard to end; only then is the
 //   operator told the balance it left (as a reconnection tells what a lost
 //   link left), with OnErrorDiscard the machine discards, and the levels
-//   are read again. An operation that does not end within the bound is
+//   are read again. One that ended at the machine between calls (its end
+//   heard, or the machine seen at rest after it) is neither read nor
+//   stopped, and a machine that holds an operation by then holds another
+//   till's, which is not discarded. An operation that does not end within the bound is
 //   told as it stands, and the call ends with error 35 and begins nothing;
 //   it stays left for the next call. A link lost meanwhile leaves it all to
 //   the reconnection, which tells what the machine holds.

@@ -39,9 +39,11 @@
 //   (payment/core/Settle.h, Kind::Stopped) up to the operation's end or a
 //   quiet second (nothing raised, nothing read by the client and still
 //   waiting to be raised) with the machine at rest, so that its amounts say
-//   what moved, and only then closes; which events are its operation's the
-//   record says (MachineOperations.h), so the next operation cannot take
-//   that end, nor any later one, as its own. A machine that takes or pays
+//   what moved, and only then closes; the feed (OperationFeed.h) hands it
+//   only its own operation's events, as the record of the machine's
+//   operations placed them, so neither another till's events nor the next
+//   operation's count in its quiet second, and the next operation cannot
+//   take that end, nor any later one, as its own. A machine that takes or pays
 //   money again after a stop it ignored (sent while it stood stopped, state
 //   6) is stopped again; one whose operation goes the settle's bound
 //   without a word ends the window with error 35 (the stop not carried out

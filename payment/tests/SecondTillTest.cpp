@@ -17,7 +17,10 @@
 #include "payment/screens/Caja.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Devolver.h"
+#include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
+#include "payment/windows/FondoEspera.h"
+#include "wire/FrameWriter.h"
 
 namespace lumo {
 namespace {
@@ -160,6 +163,52 @@ TEST_F(SecondTill, AnotherTillsReportsDoNotCountInTheQuietSecond) {
   EXPECT_EQ(till->ErrorCode(), 23) << till->ErrorDescription();
   EXPECT_EQ(in, 500);
   EXPECT_LT(reportedAtTheReturn, kReports) << "the window waited for A's reports to stop";
+}
+
+// B's operator empties the change of coins, and the machine takes the
+// emptying, reports one piece of it and then nothing more, while another
+// operation reports a piece to the cash box every minute of the clock:
+// those are no word of B's emptying, which is given up as unanswered
+// (92) once it has moved nothing for the bound.
+TEST_F(SecondTill, AnotherTillsPiecesDoNotKeepAnEmptyingWaiting) {
+  constexpr int kPieces = 60;
+  constexpr int kOurs = 30, kTheirs = 77;
+  server.script(wire::C_EMPTYDEVICE,
+                standins::controller::ReplyScript::answer(*wire::successReply(wire::C_EMPTYDEVICE), 1));
+  const auto cashBox = [] { return shownWindow<Caja>("Caja"); };
+  const auto emptying = [] { return shownWindow<Vaciados>("Vaciados"); };
+  const auto waiting = [] { return shownWindow<FondoEspera>("FondoEspera"); };
+  int pieces = 0;
+  bool stalledInTime = false;
+  QTimer theirs;
+  theirs.setInterval(250);
+  QObject::connect(&theirs, &QTimer::timeout, [&] {
+    if (!waiting()) {
+      stalledInTime = pieces < kPieces;
+      return theirs.stop();
+    }
+    if (pieces == kPieces) {
+      theirs.stop();
+      return testsupport::hideEveryWindow();
+    }
+    ++pieces;
+    pass(60000);
+    server.push("$109|100|0|" + std::to_string(kTheirs) + "#");
+  });
+  Play play({{[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { clickLater(cashBox()->cmdVaciados); }},
+             {emptying, [=] { clickLater(emptying()->cmdMonedas2); }},
+             {waiting,
+              [&] {
+                server.push("$109|100|0|" + std::to_string(kOurs) + "#");
+                theirs.start();
+              }},
+             {[&] { return !theirs.isActive() && cashBox() && !cashBox()->subWindow(); },
+              [=] { clickLater(cashBox()->cmdCerrar); }}});
+  std::int32_t coins = -7, notes = -7, change = -7;
+  till->CashBoxControl(CBC_Normal, coins, notes, change);
+  EXPECT_TRUE(play.done());
+  EXPECT_TRUE(stalledInTime) << "another till's pieces kept B's emptying waiting past its bound";
+  EXPECT_EQ(boxes, std::vector<std::string>{"Timeout esperando respuesta de Tillwarden (HLSV)"});
 }
 
 }  // namespace

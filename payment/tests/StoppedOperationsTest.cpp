@@ -122,10 +122,12 @@ TEST_F(StoppedOperations, AChargeGivenUpLeavesTheNextChargeItsOwnEnd) {
   expectTheTillKnowsWhatMoved(stockBefore, in + nextIn - out - nextOut);
 }
 
-// Given up, the machine comes to rest at once but reports on, a report
-// every 300 ms for 2,4 s, before its end comes: the window waits for as
-// long as the machine speaks, a quiet second at a time, so the call returns
-// with that end seen and leaves none of it to the next operation.
+// Given up with the customer's 1,00 in (whose report told the charge's
+// number), the machine comes to rest at once but reports on, a report of
+// that charge every 300 ms for 2,4 s, before its end comes: the window
+// waits for as long as the machine speaks of its charge, a quiet second at
+// a time, so the call returns with that end seen and leaves none of it to
+// the next operation.
 TEST_F(StoppedOperations, AGiveUpWaitsWhileTheMachineAtRestStillReports) {
   setTiempoAbort(1);
   connect();
@@ -133,16 +135,18 @@ TEST_F(StoppedOperations, AGiveUpWaitsWhileTheMachineAtRestStillReports) {
   // The stop is answered without reaching the machine; the discard after it
   // ends the operation there without an end, and the machine is at rest.
   server.script(wire::C_DISABLE, ReplyScript::answer("$9|1#", 1));
-  Play machine({{[&] { return !sent({wire::C_DISCARDPAYOPERATION}).empty(); },
+  Play machine({{[&] { return shownWindow<Cobrar>("Cobrar") && accepting(); },
+                 [&] { ASSERT_TRUE(server.machine().insert(100, true).ok()); }},
+                {[&] { return !sent({wire::C_DISCARDPAYOPERATION}).empty(); },
                  [&] {
                    const std::string operation = std::to_string(server.machine().operation().number);
                    std::string reports;
                    std::vector<std::size_t> cuts;
                    for (int i = 0; i < 8; ++i) {
-                     reports += "$107|0|1250|" + operation + "#";
+                     reports += "$107|100|1250|" + operation + "#";
                      cuts.push_back(reports.size());
                    }
-                   server.push(reports + "$100|0||0|1250|1|" + operation + "#",
+                   server.push(reports + "$100|0||100|1250|1|" + operation + "#",
                                standins::controller::Delivery::split(cuts, 300));
                  }}});
   bool ended = false;
@@ -153,7 +157,7 @@ TEST_F(StoppedOperations, AGiveUpWaitsWhileTheMachineAtRestStillReports) {
   EXPECT_TRUE(machine.done());
   EXPECT_TRUE(ended) << "the call returned before the machine's end";
   EXPECT_EQ(till->ErrorCode(), 23);
-  EXPECT_EQ(in, 0);
+  EXPECT_EQ(in, 100);
   EXPECT_EQ(out, 0);
   EXPECT_TRUE(atRest());
 }

@@ -24,9 +24,10 @@
 // (EmptyingWatch.h). A Disabled event with error 0 or 27 counts as success.
 // Only the closing's own Disabled ends it: the emptying is recorded as an
 // operation begun (MachineOperations.h) once the machine took it, and the
-// late end of an operation before it is that one's. A machine that answers
-// the link's question at rest once the emptying is over there, its end told
-// under another number, ends it with error 42 and closes nothing.
+// feed (OperationFeed.h) hands the window only the ends of operations begun
+// after it was given DG, not the late end of one before. A machine that
+// answers the link's question at rest once the emptying is over there, its
+// end told under another number, ends it with error 42 and closes nothing.
 // The opener sets DG, LblInfo's caption, ModoConnect (and ValChange for
 // mode 3), shows the window modally, reads Correcte, Errno, ErrDes and the
 // values, and unloads it.

@@ -87,13 +87,20 @@ struct HideWatch : QObject {
   }
 };
 
+// The machine ends with this frame an operation of ours begun while the
+// window is open, as its sub-windows begin theirs: the record is told.
+void endOfOurs(Machine& m, const std::string& frame) {
+  m.dg.operations.began(MachineOperations::Kind::Empties, 0, m.warden.eventsRead());
+  m.server.push(frame);
+}
+
 // The window's show has started: a library message box is open, and the
-// machine ends an operation with this frame.
-Step errorUnderABox(Caja& w, controller::ControllerServer& server, std::string frame) {
+// machine ends an operation of ours with this frame.
+Step errorUnderABox(Caja& w, Machine& m, std::string frame) {
   return {[&w] { return w.shownModal(); },
-          [&server, frame] {
+          [&m, frame] {
             MissatgesOberts = 1;
-            server.push(frame);
+            endOfOurs(m, frame);
           }};
 }
 
@@ -364,18 +371,18 @@ TEST_F(CashBoxWindow, AnErrorClosesTheWindowAndAnErrorZeroForgetsIt) {
   } cases[] = {
       {"an error with nothing open",
        [&](Caja& w) {
-         return std::vector<Step>{{[&w] { return w.shownModal(); }, [&] { server.push(busy); }}};
+         return std::vector<Step>{{[&w] { return w.shownModal(); }, [&] { endOfOurs(*this, busy); }}};
        },
        false, 37, "Maquina ocupada"},
       {"an error while a library box is open, then an error 0",
        [&](Caja& w) {
          return std::vector<Step>{
-             errorUnderABox(w, server, busy),
+             errorUnderABox(w, *this, busy),
              {[&w] { return w.Errno == 37; },
               [&] {
                 EXPECT_TRUE(w.isVisible());
                 EXPECT_FALSE(w.Correcte);
-                server.push("$100|0||0|0|1|6#");
+                endOfOurs(*this, "$100|0||0|0|1|6#");
               }},
              {[&w] { return w.Errno == 0; },
               [&w] {
@@ -388,7 +395,7 @@ TEST_F(CashBoxWindow, AnErrorClosesTheWindowAndAnErrorZeroForgetsIt) {
        true, 0, ""},
       {"an error while a library box is open closes once it has gone",
        [&](Caja& w) {
-         return std::vector<Step>{errorUnderABox(w, server, "$100|42|Error inesperado|0|0|1|7#"),
+         return std::vector<Step>{errorUnderABox(w, *this, "$100|42|Error inesperado|0|0|1|7#"),
                                   {[&w] { return w.tmrOut->isActive(); },
                                    [&w] {
                                      EXPECT_TRUE(w.isVisible());
@@ -398,7 +405,7 @@ TEST_F(CashBoxWindow, AnErrorClosesTheWindowAndAnErrorZeroForgetsIt) {
        false, 42, "Error inesperado"},
       {"Cerrar while an error is recorded",
        [&](Caja& w) {
-         return std::vector<Step>{errorUnderABox(w, server, busy),
+         return std::vector<Step>{errorUnderABox(w, *this, busy),
                                   {[&w] { return w.Errno == 37; },
                                    [&w] {
                                      MissatgesOberts = 0;
@@ -467,7 +474,7 @@ TEST_F(CashBoxWindow, AnErrorClosesItsOwnSubWindowBeforeTheWindow) {
     runRoad(w, {
                    {[&] { return w.shownModal(); }, [&] { clickLater(w.cmdInhibiciones); }},
                    {[] { return shownWindow("Inhibiciones") != nullptr; },
-                    [&] { server.push("$100|42|Error inesperado|0|0|1|7#"); }},
+                    [&] { endOfOurs(*this, "$100|42|Error inesperado|0|0|1|7#"); }},
                });
     EXPECT_TRUE(watch.hidden);
     EXPECT_EQ(watch.openAtHide, std::vector<std::string>{});

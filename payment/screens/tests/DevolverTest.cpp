@@ -14,7 +14,15 @@ namespace {
 
 using testing::BoxAnswers;
 
-struct Refund : testing::MoneyMachine {};
+// The pay-out under the refund window is begun as its opener begins it:
+// the record is told, so the window follows its events.
+struct Refund : testing::MoneyMachine {
+  bool pay(std::int32_t amount) {
+    if (!warden.Pay(amount, false)) return false;
+    dg.operations.began(MachineOperations::Kind::Pays, amount, warden.eventsRead());
+    return true;
+  }
+};
 
 TEST_F(Refund, Roads) {
   struct Case {
@@ -35,7 +43,7 @@ TEST_F(Refund, Roads) {
     BoxAnswers boxes(c.answers);
     server.machine().setPieceInterval(c.pieceIntervalMs);
     dg.setTiempoAbort(c.tiempoAbort);
-    ASSERT_TRUE(warden.Pay(800, false));
+    ASSERT_TRUE(pay(800)) << warden.ErrorDescription();
     std::string total, paid;
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -74,7 +82,7 @@ TEST_F(Refund, AnEndUnderItsQuestionWaitsForTheAnswer) {
     const auto* refund = platform::forms::findWindow("Devolver");
     openWhenEnded = refund && refund->isVisible();
   };
-  ASSERT_TRUE(warden.Pay(800, false));
+  ASSERT_TRUE(pay(800)) << warden.ErrorDescription();
   QTimer::singleShot(0, &server, [&] { server.push("$103|100|3#"); });
   EXPECT_TRUE(MostraDevolver(800, dg));
   QObject::disconnect(watch);

@@ -34,7 +34,8 @@ class Watcher {
 };
 
 // Feeds the record one frame the client raised, as OperationFeed does, and
-// says whose it is as the windows and LeftOperation then ask the record.
+// says whose it is as the record then tells it: the feed hands the windows
+// and LeftOperation only the frames of their own operation.
 MachineOperations::Whose feed(MachineOperations& record, const Frame& frame);
 
 class SettleDriver {
