@@ -90,7 +90,7 @@ struct HideWatch : QObject {
 // The machine ends with this frame an operation of ours begun while the
 // window is open, as its sub-windows begin theirs: the record is told.
 void endOfOurs(Machine& m, const std::string& frame) {
-  m.dg.operations.began(MachineOperations::Kind::Empties, 0, m.warden.eventsRead());
+  m.dg.operations.began(MachineOperations::Kind::Empties, m.warden.eventsRead());
   m.server.push(frame);
 }
 

@@ -19,7 +19,7 @@ using testing::BoxAnswers;
 struct Refund : testing::MoneyMachine {
   bool pay(std::int32_t amount) {
     if (!warden.Pay(amount, false)) return false;
-    dg.operations.began(MachineOperations::Kind::Pays, amount, warden.eventsRead());
+    dg.operations.began(MachineOperations::Kind::Pays, warden.eventsReadBeforeReply());
     return true;
   }
 };
