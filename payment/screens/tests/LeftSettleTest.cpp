@@ -4,7 +4,8 @@
 // state, the link ending at any step, a machine that accepts again, stops
 // again and re-reports its state, coins, a coin's ValueIN still on its way
 // at a read's reply, change given back, a frame the client could not
-// decode ahead of the rest, another till's sale after the charge, events
+// decode ahead of the rest, a machine reset at the till that rests with no
+// end told, another till's whole sale after the charge, events
 // queued as the call begins, the bound reached between events, a box held
 // open while money comes), one call and, when it ends unended, the next;
 // or the window's own settle of the charge it stops while the machine
@@ -12,26 +13,37 @@
 // next call's settle of it.
 // Every run is judged against what the model machine truly did, not
 // against what the settle was told:
-// - every run ends, and no step but the balance box starts past the bound;
+// - every run ends, no step but the balance box starts past the bound, and
+//   a stop in flight is waited for no longer than the bound (the window's
+//   settle counts it from the window's own stop);
+// - nothing is read, stopped, reset or discarded once the client has seen
+//   the machine at rest after the charge: what it holds then is another
+//   till's; and what the client read before a start's reply is never the
+//   started operation's, whatever it carries;
 // - the exit is right: ended only once the charge is over at the machine
 //   (and the next window cannot take its late end for its own); unended
 //   only after the bound, the machine given its stop and its Reset; link
 //   lost only when it is;
 // - the balance boxes tell, once and whole, what the machine kept (took
 //   less gave back), each all that the client reported of the charge in
-//   whatever order, and what came after a box is told again; another
+//   whatever order, the balance read afresh in each call, and what came
+//   after a box is told again: by the next call when the bound's box was
+//   up (one box past the bound while the charge stays open); another
 //   till's sale is never the charge's;
 // - the discards come only after the end;
-// - a refused stop is not sent again at once, a Reset not repeated to a
-//   machine that stayed stopped, no stop sent over the owed one; and one
-//   whose wait ran out, with the machine taking money, is followed by the
-//   settle's own stop without a pause: that wait spaced them, and the
-//   machine may never have had it.
+// - a stop refused (or the settle's own unanswered) goes out again when
+//   the pause after its reply ends, not sooner and, while the machine takes
+//   money, not later; a Reset is not repeated to a machine that stayed
+//   stopped, no stop is sent over the owed one; and one whose wait ran
+//   out, with the machine taking money, is followed by the settle's own
+//   stop without a pause: that wait spaced them, and the machine may never
+//   have had it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "payment/screens/tests/ModelMachine.h"
@@ -50,11 +62,13 @@ using State = Settle::State;
 // The bound the settle must keep, as the model knows it: 30 s from the
 // last word of the charge (its values or its end) or the call's start.
 constexpr double kBoundMs = 30000;
-// A stop sent again sooner than this after a refusal hammers the machine
-// (after a wait that ran out, the wait itself spaced them).
-constexpr double kAtOnceMs = 1000;
-// ... and is sent again after this.
+// A stop refused, or one of the settle's own whose wait ran out, goes out
+// again this long after its reply: sooner hammers the machine, later lets
+// it take money the settle could have stopped (after the owed stop's wait
+// ran out, the wait itself spaced them: the settle's own goes at once).
 constexpr double kStopPauseMs = 5000;
+// What a wait may overrun the time it waits for: one slice of the model.
+constexpr double kOverrunMs = 2 * ModelMachine::kSliceMs;
 // A search bigger than this is a model grown past what a test plays.
 constexpr std::size_t kMaxDepth = 80, kMaxStates = 2000000;
 // More steps than this in one call is a settle that goes round in circles.
@@ -71,10 +85,10 @@ class Judge : public Watcher {
   Judge(Choices& choices, const ModelMachine& machine) : choices_(choices), machine_(machine) {}
 
   void hash(Hash& h) const {
-    h << kind_ << settling_ << callStart_ << lastWord_ << refusedAt_.value_or(-1) << notAcceptedAt_.value_or(-1)
-      << lastStopRefused_ << endHeard_ << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1)
-      << stopMove_ << resetMove_ << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_
-      << knownGaveBack_;
+    h << kind_ << settling_ << callStart_ << lastWord_ << pauseFrom_.value_or(-1) << waitedFrom_.value_or(-1)
+      << notAcceptedAt_.value_or(-1) << boundBoxInCall_ << readInCall_ << restBeforeCall_ << lastStopRefused_
+      << endHeard_ << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
+      << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
   void left(std::int32_t told) { knownTook_ = told; }
@@ -83,17 +97,17 @@ class Judge : public Watcher {
     kind_ = kind;
     lastWord_ = callStart_ = machine_.clock();
     // How soon the host calls again is the host's.
-    refusedAt_.reset();
+    pauseFrom_.reset();
+    waitedFrom_.reset();
     notAcceptedAt_.reset();
+    restBeforeCall_ = machine_.restRaised();
     owedRanOut_ = false;
+    boundBoxInCall_ = false;
+    readInCall_ = false;
     resetInCall_ = false;
     resetMove_ = -1;
     discardsAfterEnd_ = 0;
   }
-
-  // The window's own settle begins once its stop has had its reply: that
-  // start counts as a word, as a call's does.
-  void settleBegan() { lastWord_ = machine_.clock(); }
 
   bool pastTheBound() const { return machine_.clock() - lastWord_ >= kBoundMs; }
 
@@ -108,7 +122,17 @@ class Judge : public Watcher {
     static const char* const names[] = {"read", "stop", "Reset", "stop's discard", "discard", "wait"};
     trace(std::string("sends ") + names[int(command)]);
     if (!pastTheBound() && command != Command::StopDiscard) steppedAtMove_ = machine_.moves();
+    if (settling_) heldBack();
+    // A wait with the machine taking money and nothing to raise, the stop
+    // not the settle's to send (the owed one on the wire): the pause after
+    // a refusal is what it may wait for.
+    waitedFrom_.reset();
+    if (command == Command::Wait && wire::movingMoney(machine_.mirror()) && !machine_.queued() &&
+        !machine_.owedStopOnWire())
+      waitedFrom_ = machine_.clock();
     if (machine_.discardedWhileOpen()) fail("a discard dropped the charge while it took money");
+    if (command != Command::Wait && machine_.otherSaleRuns())
+      fail(std::string(names[int(command)]) + " sent into another till's sale");
     // Past the bound, only what is owed: raising what the client read, the
     // box, the discards of an accepted stop, and those after the end.
     if (settling_ && pastTheBound() && command != Command::StopDiscard && command != Command::Discard &&
@@ -123,7 +147,10 @@ class Judge : public Watcher {
       case Command::Stop:
         stopOut_ = true;
         owedRanOut_ = false;
-        if (refusedAt_ && machine_.clock() - *refusedAt_ < kAtOnceMs) fail("a stop sent again at once after a refusal");
+        if (pauseFrom_ && machine_.clock() - *pauseFrom_ < kStopPauseMs)
+          fail("a stop sent again " + std::to_string(int(machine_.clock() - *pauseFrom_)) +
+               " ms after a refusal, within the pause");
+        pauseFrom_.reset();
         if (machine_.owedStopOnWire()) fail("a stop sent while the owed one is on the wire");
         if (wire::movingMoney(machine_.state())) stopMove_ = machine_.moves();
         break;
@@ -142,6 +169,10 @@ class Judge : public Watcher {
         // Once the charge has ended, what the machine holds is no longer
         // its own: another till on it may have begun a sale.
         if (endHeard_) fail("the balance read after the charge's end was heard");
+        // ... or once the machine was seen at rest after it: it rests only
+        // between operations.
+        if (restBeforeCall_) fail("the balance read after the machine was seen at rest");
+        readInCall_ = true;
         break;
       case Command::StopDiscard:
         break;
@@ -152,11 +183,18 @@ class Judge : public Watcher {
     static const char* const replies[] = {"accepted", "refused", "unanswered"};
     trace(std::string("reply ") + replies[int(reply)]);
     if (command == Command::Stop) lastStopRefused_ = reply != Reply::Accepted;
-    if (command == Command::Stop && reply == Reply::Refused) refusedAt_ = machine_.clock();
     if (command == Command::Stop && reply != Reply::Accepted) notAcceptedAt_ = machine_.clock();
     // A stop's reply with none of the settle's out is the owed stop's.
-    if (command == Command::Stop && !std::exchange(stopOut_, false) && settling_ && reply == Reply::Unanswered)
-      owedRanOut_ = true;
+    const bool owed = command == Command::Stop && !std::exchange(stopOut_, false);
+    if (owed && settling_ && reply == Reply::Unanswered) owedRanOut_ = true;
+    // The step in flight ends at the bound: a stop's reply is waited for no
+    // longer (the window's first stop begins the settle and its bound).
+    if (command == Command::Stop && !owed && settling_ && machine_.clock() > lastWord_ + kBoundMs + kOverrunMs)
+      fail("the stop's reply awaited " + std::to_string(int(machine_.clock() - lastWord_ - kBoundMs)) +
+           " ms past the bound");
+    if (command == Command::Stop && (reply == Reply::Refused || (reply == Reply::Unanswered && !owed)))
+      pauseFrom_ = machine_.clock();
+    if (command == Command::Stop && reply == Reply::Accepted) pauseFrom_.reset();
     // The owed stop goes out between calls, when the machine takes money.
     if (command == Command::Stop && !settling_) stopMove_ = machine_.moves();
   }
@@ -204,13 +242,25 @@ class Judge : public Watcher {
       fail("the box tells " + money(figure) + " where the machine kept " + money(machine_.kept()));
     if (machine_.open() && !pastTheBound()) fail("the box before the end");
     if (told_ == figure) fail("the box tells " + money(figure) + " again");
+    // A box past the bound tells the figure the call leaves: what comes
+    // while it is up is the next call's, unless the charge ends meanwhile.
+    if (boundBoxInCall_ && machine_.open()) fail("a second box past the bound while the charge is open");
+    // What the box tells is asked afresh at each call: a ValueIN may still
+    // be on its way.
+    if (!readInCall_ && !endHeard_ && !restBeforeCall_) fail("a box with the balance not read in this call");
     told_ = figure;
+    if (pastTheBound()) boundBoxInCall_ = true;
+    // The box is a step of its own: the settle waits no more.
+    waitedFrom_.reset();
   }
 
   void settling(bool on) { settling_ = on; }
 
   // The call's settle is over with `exit`.
   void exit(State exit, const MachineOperations& record, bool discard) {
+    if (exit != State::LinkClosed) heldBack();
+    if (!window() && exit != State::LinkClosed && !readInCall_ && !endHeard_ && !restBeforeCall_)
+      fail("the call never read the balance of the charge whose end it had not heard");
     switch (exit) {
       case State::LinkClosed:
         if (machine_.linkUp()) fail("the link told lost on a live link");
@@ -233,6 +283,16 @@ class Judge : public Watcher {
 
   bool window() const { return kind_ == Settle::Kind::Stopped; }
 
+  // The settle waited from `waitedFrom_` with the machine taking money: it
+  // owes its stop again as the pause after a refusal ends, before the bound.
+  void heldBack() const {
+    if (!waitedFrom_ || !pauseFrom_) return;
+    const double pauseEnds = *pauseFrom_ + kStopPauseMs;
+    if (pauseEnds + kOverrunMs < machine_.clock() && pauseEnds + kOverrunMs < lastWord_ + kBoundMs)
+      fail("the refused stop held back " + std::to_string(int(machine_.clock() - *pauseFrom_)) +
+           " ms, past the pause, the machine taking money");
+  }
+
   void ended(const MachineOperations& record, bool discard) {
     if (machine_.open()) fail("ended while the machine holds the charge open");
     if (machine_.owedStopOnWire())
@@ -249,6 +309,19 @@ class Judge : public Watcher {
       next.raising(place, place);
       if (feed(next, frame) == Whose::Current) fail("the next window takes the left charge's late event for its own");
     }
+    // ... and what the client read before that start's reply, another
+    // till's sale included, is never that operation's, whatever it carries.
+    MachineOperations atReply = record;
+    atReply.began(MachineOperations::Kind::Takes, machine_.eventsReadNow());
+    const std::vector<Frame> unraised = machine_.unraised();
+    std::uint64_t read = machine_.eventsRaised();
+    for (std::size_t i = 0; i < machine_.unraisedRead(); ++i) {
+      // The client's own end numbered 0 holds no place of its own.
+      if (i > 0 || unraised[0].number != 0 || unraised[0].kind != Frame::Kind::End) ++read;
+      atReply.raising(read, machine_.eventsReadNow());
+      if (feed(atReply, unraised[i]) == Whose::Current)
+        fail("the next window takes an event read before its start's reply for its own");
+    }
     // The window tells what it heard as its own figures, with no box.
     if (window()) return;
     const std::int32_t kept = machine_.kept();
@@ -256,7 +329,10 @@ class Judge : public Watcher {
       fail("ended with " + (told_ ? money(*told_) : std::string("nothing")) + " told where the machine kept " +
            money(kept));
     if (kept == 0 && told_) fail("a box told where the machine kept nothing");
-    if (discard && discardsAfterEnd_ == 0) fail("ended with OnErrorDiscard and no discards after the end");
+    // ... none while the client sees the machine hold an operation after
+    // the charge's end: another till's by then, not the settle's to drop.
+    if (discard && discardsAfterEnd_ == 0 && !wire::holdsAnOperation(machine_.mirror()))
+      fail("ended with OnErrorDiscard and no discards after the end");
     if (!discard && discardsAfterEnd_ > 0) fail("discards without OnErrorDiscard");
   }
 
@@ -291,11 +367,15 @@ class Judge : public Watcher {
   Settle::Kind kind_ = Settle::Kind::Left;
   bool settling_ = false;
   double callStart_ = 0, lastWord_ = 0;
-  std::optional<double> refusedAt_;      // a stop's reply refused it
-  std::optional<double> notAcceptedAt_;  // ... or its wait ran out
-  bool lastStopRefused_ = false;         // refused, or its wait ran out
-  bool stopOut_ = false;                 // the settle's own stop waits for its reply
-  bool owedRanOut_ = false;              // in this call, until the settle's own stop
+  std::optional<double> pauseFrom_;      // a stop refused, or the settle's own unanswered, until one goes again
+  std::optional<double> waitedFrom_;     // the settle's last step, a wait with the machine taking money
+  std::optional<double> notAcceptedAt_;  // a stop refused or its wait ran out
+  bool boundBoxInCall_ = false;          // a box shown past the bound in this call
+  bool readInCall_ = false;
+  bool restBeforeCall_ = false;   // the client raised the machine's rest before the call began
+  bool lastStopRefused_ = false;  // refused, or its wait ran out
+  bool stopOut_ = false;          // the settle's own stop waits for its reply
+  bool owedRanOut_ = false;       // in this call, until the settle's own stop
   bool endHeard_ = false;
   int steppedAtMove_ = -1;  // the machine's moves at the settle's last step before the bound
   std::optional<double> endHeardAt_;
@@ -307,11 +387,9 @@ class Judge : public Watcher {
   std::int32_t knownTook_ = 0, knownGaveBack_ = 0;  // what the client raised
 };
 
-void play(Choices& choices, const Budget& budget, Settle::Kind first) {
+void play(Choices& choices, const Budget& budget, Settle::Kind first, bool discard) {
   const bool window = first == Settle::Kind::Stopped;
   choices.stateOf([](Hash&) {});
-  const bool discard = choices.pick({"OnErrorDiscard False", "OnErrorDiscard True"}) == 1;
-  choices.stateOf([&](Hash& h) { h << discard; });
   const bool numbered = choices.pick({"with 5,00 in, its number told", "with nothing in"}) == 0;
   const std::int32_t in = numbered ? 500 : 0;
   ModelMachine machine(choices, budget, in, window ? wire::kStateAccepting : wire::kStateStopped);
@@ -334,7 +412,6 @@ void play(Choices& choices, const Budget& budget, Settle::Kind first) {
     judge.settling(true);
     if (windows) {
       driver.beginStopped();
-      judge.settleBegan();
     } else {
       driver.begin(discard);
     }
@@ -350,7 +427,7 @@ void play(Choices& choices, const Budget& budget, Settle::Kind first) {
   }
 }
 
-// TW_MODEL_RUN=<ways> plays one run (of the row TW_MODEL_ROW names), with
+// TW_MODEL_RUN=<ways> plays one run of each row the filter leaves, with
 // what reaches the machine told.
 std::vector<int> runAsked() {
   std::vector<int> ways;
@@ -367,57 +444,71 @@ std::vector<int> runAsked() {
 // row searches every run of a machine whose budget stresses one side (the
 // budgets are the search's bound), and prints how many distinct runs it
 // played. Every row also meets the ends numbered 0, late and before the
-// state, OnErrorDiscard False and True, a charge left with 5,00 in and with
-// nothing, events queued as the call begins and a box read for a minute.
+// state, a charge left with 5,00 in and with nothing, events queued as the
+// call begins and a box read for a minute; and it is played with
+// OnErrorDiscard False and True, each a test of its own (no run of the one
+// meets a state of the other), so that the halves run side by side.
 struct Row {
+  const char* key;  // names the test
   const char* name;
   Budget budget;
   Settle::Kind first = Settle::Kind::Left;
 };
 const Row kRows[] = {
-    {"stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
-    {"a machine that takes two coins, their ValueINs late from either",
+    {"StopsAndResets", "stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
+    {"TwoCoins",
+     "a machine that takes two coins, their ValueINs late from either",
      {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
-    {"a machine that takes a coin and gives change, a frame undecoded, another till's sale",
+    {"ChangeUndecodedOtherSale",
+     "a machine that takes a coin and gives change, a frame undecoded, another till's sale",
      {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .otherSales = 1}},
-    {"a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
-    {"the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
-    {"a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
-    {"the window's own settle: stops answered every way, a coin, a report again",
+    {"AcceptsTwiceStopsAgain", "a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
+    {"LinkEnds", "the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
+    {"RestsUntoldOtherSale",
+     "a machine reset at the till that rests with no end told, then another till's sale",
+     {.acceptsAgain = 1, .coins = 1, .otherSales = 1, .restsUntold = 1}},
+    {"ReReports", "a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
+    {"WindowStopsCoinReReport",
+     "the window's own settle: stops answered every way, a coin, a report again",
      {.acceptsAgain = 1, .coins = 1, .reReports = 1, .stopAnswers = 2},
      Settle::Kind::Stopped},
-    {"the window's own settle: change, a stop of its own, the link ends",
+    {"WindowChangeStopsItselfLinkEnds",
+     "the window's own settle: change, a stop of its own, the link ends",
      {.stopsItself = 1, .coins = 1, .closesItself = 1, .linkLosses = 1},
      Settle::Kind::Stopped},
 };
 
-TEST(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
-  std::uint64_t runs = 0;
-  for (const Row& row : kRows) {
-    SCOPED_TRACE(row.name);
-    Search search([&](Choices& choices) { play(choices, row.budget, row.first); }, kMaxDepth, kMaxStates);
-    if (const auto asked = runAsked(); !asked.empty()) {
-      if (std::getenv("TW_MODEL_ROW") && std::string(std::getenv("TW_MODEL_ROW")) != row.name) continue;
-      tracing = true;
-      const auto failure = search.replay(asked);
-      std::cout << "run:" << (failure ? failure->trail + "\n" + failure->why : "passed") << "\n";
-      continue;
-    }
-    search.run();
-    std::cout << "[ model ] " << row.name << ": " << search.runs() << " distinct runs over " << search.states()
-              << " states, " << search.cutRuns() << " cut, " << search.failedRuns() << " failed\n";
-    for (const Failure& failure : search.failures()) {
-      std::string ways;
-      for (const int way : failure.ways) ways += (ways.empty() ? "" : ",") + std::to_string(way);
-      ADD_FAILURE() << failure.why << "\nrun (TW_MODEL_ROW='" << row.name << "' TW_MODEL_RUN=" << ways
-                    << "):" << failure.trail;
-    }
-    EXPECT_EQ(search.failedRuns(), 0u);
-    EXPECT_EQ(search.cutRuns(), 0u);
-    runs += search.runs();
+class LeftSettle : public ::testing::TestWithParam<std::tuple<Row, bool>> {};
+
+TEST_P(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
+  const auto& [row, discard] = GetParam();
+  Search search([&](Choices& choices) { play(choices, row.budget, row.first, discard); }, kMaxDepth, kMaxStates);
+  if (const auto asked = runAsked(); !asked.empty()) {
+    tracing = true;
+    const auto failure = search.replay(asked);
+    std::cout << "run:" << (failure ? failure->trail + "\n" + failure->why : "passed") << "\n";
+    return;
   }
-  std::cout << "[ model ] " << runs << " distinct runs in all\n";
+  search.run();
+  std::cout << "[ model ] " << row.name << ", OnErrorDiscard " << (discard ? "True" : "False") << ": " << search.runs()
+            << " distinct runs over " << search.states() << " states, " << search.cutRuns() << " cut, "
+            << search.failedRuns() << " failed\n";
+  for (const Failure& failure : search.failures()) {
+    std::string ways;
+    for (const int way : failure.ways) ways += (ways.empty() ? "" : ",") + std::to_string(way);
+    ADD_FAILURE() << failure.why << "\nrun (GTEST_FILTER='*."
+                  << ::testing::UnitTest::GetInstance()->current_test_info()->name() << "' TW_MODEL_RUN=" << ways
+                  << "):" << failure.trail;
+  }
+  EXPECT_EQ(search.failedRuns(), 0u);
+  EXPECT_EQ(search.cutRuns(), 0u);
 }
+
+std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, bool>>& param) {
+  return std::string(std::get<0>(param.param).key) + (std::get<1>(param.param) ? "_OnErrorDiscard" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(, LeftSettle, ::testing::Combine(::testing::ValuesIn(kRows), ::testing::Bool()), rowName);
 
 }  // namespace
 }  // namespace lumo::model

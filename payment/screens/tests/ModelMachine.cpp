@@ -24,9 +24,10 @@ void ModelMachine::hash(Hash& h) const {
   h << onItsWay_.size();
   for (const Frame& frame : onItsWay_) h << frame.value;
   h << owedStop_.has_value() << owedStop_.value_or(0) << owedReply_.has_value() << owedReply_.value_or(Reply::Accepted);
-  h << discardedWhileOpen_ << goesOn_ << left_.acceptsAgain << left_.stopsItself << left_.coins << left_.coinsToldLate
-    << left_.closesItself << left_.reReports << left_.linkLosses << left_.undecoded << left_.otherSales
-    << left_.stopAnswers << left_.resetAnswers << lastStop_ << lastReset_;
+  h << discardedWhileOpen_ << goesOn_ << otherSale_ << restRaised_ << left_.restsUntold << left_.acceptsAgain
+    << left_.stopsItself << left_.coins << left_.coinsToldLate << left_.closesItself << left_.reReports
+    << left_.linkLosses << left_.undecoded << left_.otherSales << left_.stopAnswers << left_.resetAnswers << lastStop_
+    << lastReset_;
 }
 
 bool ModelMachine::endUnraised() const {
@@ -69,6 +70,7 @@ std::optional<Frame> ModelMachine::raise() {
   ++raised_;
   readAsRaised_ = read_;
   if (frame.kind == Frame::Kind::LinkLost) report(wire::kStateOff);
+  if (frame.kind == Frame::Kind::State && frame.value == wire::kStateAtRest) restRaised_ = true;
   return frame;
 }
 
@@ -94,7 +96,9 @@ constexpr const char* kHappenings[] = {
     "the machine closes the charge and gives 0,50 back",
     "the owed stop is answered",
     "the coin's ValueIN comes",
-    "another till's sale takes a coin",
+    "another till's sale begins and takes a coin",
+    "another till's sale ends",
+    "the machine is reset at the till and rests, no end told",
     "the late end comes",
     "the state after the end comes",
     "the machine re-reports its state",
@@ -120,7 +124,15 @@ bool ModelMachine::may(Happening h) const {
     case Happening::CoinToldLate:
       return !onItsWay_.empty();
     case Happening::OtherSale:
-      return !open_ && left_.otherSales;
+      // Not while the owed stop is out: its reply may come after the other
+      // sale began, and the discards that follow an accepted stop then meet
+      // that sale (the payment object's, not the settle's, to mend).
+      return !open_ && !otherSale_ && state_ == wire::kStateAtRest && !pending() && !endLate_ && !stateLate_ &&
+             !owedStop_ && !owedReply_ && left_.otherSales;
+    case Happening::OtherSaleEnds:
+      return otherSale_;
+    case Happening::RestsUntold:
+      return open_ && left_.restsUntold;
     case Happening::LateEnd:
       return endLate_;
     case Happening::LateState:
@@ -170,7 +182,22 @@ void ModelMachine::carryOut(Happening h) {
       return;
     case Happening::OtherSale:
       --left_.otherSales;
+      otherSale_ = true;
+      become(wire::kStateAccepting);
+      report(state_);
       return send({Frame::Kind::In, kCoin, kOtherNumber});
+    case Happening::OtherSaleEnds:
+      otherSale_ = false;
+      send({Frame::Kind::End, kCoin, kOtherNumber});
+      become(wire::kStateAtRest);
+      return report(state_);
+    case Happening::RestsUntold:
+      --left_.restsUntold;
+      open_ = false;
+      for (const Frame& frame : onItsWay_) send(frame);
+      onItsWay_.clear();
+      become(wire::kStateAtRest);
+      return report(state_);
     case Happening::LateEnd:
       endLate_ = false;
       return send({Frame::Kind::End, took_, kNumber});
@@ -275,7 +302,7 @@ ModelMachine::Move ModelMachine::move(std::uint8_t& left, Move& last, std::initi
   return last;
 }
 
-ModelMachine::Reply ModelMachine::settled(Move move, bool carriedOut) {
+ModelMachine::Reply ModelMachine::settled(Move move, bool carriedOut, std::optional<double> byMs) {
   switch (move) {
     case Move::Carried:
       pass(kSliceMs);
@@ -289,7 +316,7 @@ ModelMachine::Reply ModelMachine::settled(Move move, bool carriedOut) {
       pass(kSliceMs);
       return Reply::Refused;
     case Move::Unanswered:
-      pass(kReplyWaitMs);
+      pass(byMs ? std::clamp(*byMs - clock_, 0.0, kReplyWaitMs) : kReplyWaitMs);
       return Reply::Unanswered;
     case Move::LinkLost:
       pass(kSliceMs);
@@ -318,7 +345,7 @@ std::optional<std::int32_t> ModelMachine::read() {
   return 0;
 }
 
-ModelMachine::Reply ModelMachine::disable() {
+ModelMachine::Reply ModelMachine::disable(std::optional<double> byMs) {
   if (!linkUp_) return Reply::Refused;
   if (!open_) {
     pass(kSliceMs);
@@ -328,7 +355,7 @@ ModelMachine::Reply ModelMachine::disable() {
     // A stopped machine accepts a stop and goes on as it was.
     const Move m = move(left_.stopAnswers, lastStop_,
                         {"the stop accepted and ignored", "the stop refused", "the stop unanswered"});
-    return settled(m == Move::Carried || m == Move::GoesOn ? Move::Ignored : m, false);
+    return settled(m == Move::Carried || m == Move::GoesOn ? Move::Ignored : m, false, byMs);
   }
   const Move m = move(left_.stopAnswers, lastStop_,
                       {"the stop carried out", "the stop refused", "the stop unanswered",
@@ -338,7 +365,7 @@ ModelMachine::Reply ModelMachine::disable() {
     report(state_);
   }
   goesOn_ = m == Move::GoesOn;
-  return settled(m == Move::GoesOn ? Move::Ignored : m, true);
+  return settled(m == Move::GoesOn ? Move::Ignored : m, true, byMs);
 }
 
 ModelMachine::Reply ModelMachine::reset() {

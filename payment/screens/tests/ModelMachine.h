@@ -10,7 +10,11 @@
 // - it accepts again (6 to 2), stops on its own (2 to 6), takes coins,
 //   closes the charge itself with change given back, re-reports its
 //   state, loses its link;
-// - once the charge has ended, another till's sale takes a coin;
+// - once the charge has ended and the client has raised all of it (the
+//   wire keeps the machine's order), another till's sale begins (the
+//   machine takes money again), takes a coin and ends;
+// - the person at the machine resets it: the charge ends at rest with no
+//   end told;
 // - it answers the first stops and Resets as the search picks (carried
 //   out, accepted and ignored, refused, unanswered, the link lost under
 //   it), and every later one as the last: a machine that stays deaf, stays
@@ -60,6 +64,7 @@ struct Budget {
   std::uint8_t linkLosses = 0;
   std::uint8_t undecoded = 0;     // a frame the client could not decode, ahead of the rest
   std::uint8_t otherSales = 0;    // another till's sale on the machine once the charge has ended
+  std::uint8_t restsUntold = 0;   // the charge ends at rest, no end told
   std::uint8_t stopAnswers = 1;   // picked; later stops are answered as the last
   std::uint8_t resetAnswers = 1;  // picked; later Resets are answered as the last
 };
@@ -91,11 +96,16 @@ class ModelMachine {
   bool linkUp() const { return linkUp_; }
   // Its end is on its way to the client or read and not raised yet.
   bool endUnraised() const;
+  // Another till's sale runs at the machine.
+  bool otherSaleRuns() const { return otherSale_; }
   // How many times its state has truly changed: a stop or a Reset meets
   // the machine as it stood since the last change.
   int moves() const { return moves_; }
-  // What the client has yet to raise, the late end included.
+  // What the client has yet to raise, the late end included: the first
+  // `unraisedRead()` of them it has read already, of `eventsReadNow()`.
   std::vector<Frame> unraised() const;
+  std::size_t unraisedRead() const { return (undecoded_ ? 1 : 0) + queue_.size(); }
+  std::uint64_t eventsReadNow() const { return read_; }
 
   // --- the client's side ---
   double clock() const { return clock_; }
@@ -104,7 +114,11 @@ class ModelMachine {
   // Values, ends or the link's loss wait to be raised (state changes queue
   // too, for the record, in the order they were read).
   bool queued() const;
+  // Anything read and not raised yet, state changes included.
+  bool pending() const { return undecoded_ || !queue_.empty(); }
   std::optional<Frame> raise();
+  // The client has raised the machine's rest since the charge began.
+  bool restRaised() const { return restRaised_; }
   // The client's counts of the events read and raised, as the frame last
   // raised found them.
   std::uint64_t eventsRead() const { return readAsRaised_; }
@@ -122,7 +136,8 @@ class ModelMachine {
   // --- commands (the settle's), each with its reply ---
   enum class Reply : std::uint8_t { Accepted, Refused, Unanswered };
   std::optional<std::int32_t> read();
-  Reply disable();
+  // A stop's reply wait ends by `byMs` when given, as one that ran out.
+  Reply disable(std::optional<double> byMs = std::nullopt);
   Reply reset();
   void discard();
   // The stop sent between calls, with no reply wait: it is answered as a
@@ -146,6 +161,8 @@ class ModelMachine {
     OwedStopAnswered,
     CoinToldLate,
     OtherSale,
+    OtherSaleEnds,
+    RestsUntold,
     LateEnd,
     LateState,
     ReReport,
@@ -156,7 +173,7 @@ class ModelMachine {
   // How a command went at the machine, in the order of the ways offered.
   enum class Move : std::uint8_t { Carried, Refused, Unanswered, Ignored, GoesOn, LinkLost };
   Move move(std::uint8_t& left, Move& last, std::initializer_list<const char*> ways);
-  Reply settled(Move move, bool carriedOut);
+  Reply settled(Move move, bool carriedOut, std::optional<double> byMs = std::nullopt);
   void end();
   void become(std::uint8_t state);
   void send(const Frame& frame);
@@ -186,7 +203,9 @@ class ModelMachine {
   std::optional<double> owedStop_;  // sent at
   std::optional<Reply> owedReply_;
   bool discardedWhileOpen_ = false;
-  bool goesOn_ = false;  // accepted a stop and went on taking money: it ignores the discards too
+  bool goesOn_ = false;
+  bool otherSale_ = false;
+  bool restRaised_ = false;  // accepted a stop and went on taking money: it ignores the discards too
 
   Budget left_;  // what may still happen
   Move lastStop_ = Move::Carried, lastReset_ = Move::Carried;

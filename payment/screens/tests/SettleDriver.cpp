@@ -91,8 +91,9 @@ void SettleDriver::states() {
       continue;
     }
     // Between calls the object stops a machine that takes money again at
-    // once, and waits for no reply.
-    if (state == wire::kStateAccepting && !owedStop_ && machine_.linkUp()) {
+    // once, and waits for no reply, while the charge still runs there: once
+    // the machine rested after it, what it takes is another till's.
+    if (state == wire::kStateAccepting && !owedStop_ && machine_.linkUp() && record_.runsAtTheMachine()) {
       machine_.sendOwedStop();
       owedStop_ = true;
     }
@@ -166,8 +167,8 @@ void SettleDriver::hear() {
 }
 
 bool SettleDriver::betweenCalls() {
-  const auto way = machine_.queued() ? machine_.happen({"the call begins", "the client raises what it read"})
-                                     : machine_.happen({"the call begins"});
+  const auto way = machine_.pending() ? machine_.happen({"the call begins", "the client raises what it read"})
+                                      : machine_.happen({"the call begins"});
   if (way == 0) return true;
   if (way == 1)
     hear();
@@ -179,14 +180,18 @@ bool SettleDriver::betweenCalls() {
 
 void SettleDriver::beginStopped() {
   kind_ = Settle::Kind::Stopped;
+  // The settle begins as the window's stop goes out: its reply wait counts
+  // within the bound.
+  const double sentMs = machine_.clock();
   watcher_.sending(Command::Stop);
   const Reply reply = machine_.disable();
   watcher_.replied(Command::Stop, reply);
   if (reply == Reply::Accepted) discards(Command::StopDiscard);
-  lastWord_ = machine_.clock();
+  lastWord_ = sentMs;
   const auto* op = record_.current();
   settle_.emplace(Settle::Kind::Stopped, Settle::Known{op->took, op->gaveBack, {}});
-  settle_->begin(false, machine_.mirror(), machine_.queued(), machine_.clock());
+  settle_->begin(false, machine_.mirror(), machine_.queued(), sentMs);
+  at();
   // What the window heard while its stop was out: a machine that stood
   // stopped ignored it.
   states();
@@ -214,9 +219,14 @@ void SettleDriver::begin(bool discard) {
   states();
   lastWord_ = machine_.clock();
   const auto* op = record_.current();
-  settle_.emplace(Settle::Kind::Left, Settle::Known{op->took, op->gaveBack, op->told, op->endHeard});
+  // One the machine rested after has ended there as surely as one whose
+  // end came: nothing is read or stopped for it.
+  settle_.emplace(Settle::Kind::Left,
+                  Settle::Known{op->took, op->gaveBack, op->told, op->endHeard || !record_.runsAtTheMachine()});
   if (owedStop_) settle_->owedStopSent();
   settle_->begin(discard, machine_.mirror(), machine_.queued(), machine_.clock());
+  // Over as it begins: the charge ended at the machine before the call.
+  ended();
 }
 
 // The settle waits one slice at a time, the client raising what it read;
@@ -256,8 +266,12 @@ void SettleDriver::afterReply(bool unanswered) {
 
 void SettleDriver::step() {
   carryOut();
-  if (!settle_->over()) return;
-  if (settle_->state() == Settle::State::Ended && !settle_->endHeard()) record_.endedAtRest();
+  ended();
+}
+
+void SettleDriver::ended() {
+  if (const auto* op = record_.current(); settle_->state() == Settle::State::Ended && op && !op->endHeard)
+    record_.endedAtRest();
 }
 
 void SettleDriver::end() { settle_.reset(); }
@@ -279,7 +293,8 @@ void SettleDriver::carryOut() {
     }
     case Settle::State::Stopping: {
       watcher_.sending(Command::Stop);
-      const Reply reply = machine_.disable();
+      // Its reply is waited for only until the bound.
+      const Reply reply = machine_.disable(settle_->boundAtMs());
       watcher_.replied(Command::Stop, reply);
       if (reply == Reply::Accepted) discards(Command::StopDiscard);
       afterReply(reply == Reply::Unanswered);
@@ -316,7 +331,9 @@ void SettleDriver::carryOut() {
       return settle_->told(figure);
     }
     case Settle::State::Discarding:
-      discards(Command::Discard);
+      // What the machine holds once the charge ended there is another
+      // till's, and not the settle's to drop.
+      if (!record_.holdsAnothers(machine_.mirror())) discards(Command::Discard);
       at();
       look();
       return settle_->discarded();

@@ -65,6 +65,9 @@ class SettleDriver {
 
  private:
   void carryOut();
+  // The settle is over with the charge ended: the record takes it as ended
+  // at rest when its end was not heard.
+  void ended();
   void afterReply(bool unanswered);
   void hear();
   void states();
