@@ -168,11 +168,15 @@ void DriveMedium::remember(const fs::path& point) {
   if (point == point.root_path() || std::find(seen_.begin(), seen_.end(), point) != seen_.end()) return;
   seen_.push_back(point);
   // What another run remembered meanwhile stays. A memory that cannot be
-  // written keeps the point for this run only: the copy goes on.
-  std::vector<fs::path> all = remembered(memory_);
+  // written keeps the point for this run only: the copy goes on. So does one
+  // that is there but cannot be read (another user's), lest what it holds be lost.
+  std::string before, error;
+  std::error_code absent;
+  if (!winpath::readWholeFile(memory_, before, error) && fs::exists(memory_, absent)) return;
+  std::vector<fs::path> all = pathsInColumn(before, 0);
   if (std::find(all.begin(), all.end(), point) != all.end()) return;
   all.push_back(point);
-  std::string text, error;
+  std::string text;
   for (const auto& each : all) text += escaped(each) + "\n";
   winpath::replaceFile(memory_, text, error);
 }

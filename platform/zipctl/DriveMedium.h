@@ -17,8 +17,9 @@
 // (kMountMemoryFile, beside the drive typed last), so that it stays one for
 // every later copy and restore, whatever the letters and the setting say
 // then: after the first copy onto a stick, its empty mount point takes none.
-// A memory that cannot be read remembers nothing; one that cannot be
-// written remembers for the run alone.
+// A memory that cannot be read remembers nothing, and one there that cannot
+// be read (another user's) is not written over; one that cannot be written
+// remembers for the run alone.
 //
 // Any other drive is a folder of the hard disk, never a drive waiting for a
 // disk, when it leads into the program folder's disk, the tree of the drive

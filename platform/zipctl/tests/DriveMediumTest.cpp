@@ -1,12 +1,16 @@
 #include "platform/zipctl/DriveMedium.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
+#include "testsupport/ForkedChild.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WantOf.h"
 
 namespace zc = platform::zipctl;
 namespace fs = std::filesystem;
@@ -201,6 +205,27 @@ TEST_F(DriveRule, AMountPointSeenHoldingADiskIsOneForTheRunsAfter) {
     EXPECT_NE(text.find(c.kept), std::string::npos) << text;
     EXPECT_EQ(text.find("not a path"), std::string::npos) << text;
   }
+}
+
+// A memory left by another user that this one may not read (root's, mode
+// 600, in a program folder the till's user may write) is no empty memory:
+// what it holds is not written over by the one mount point this run saw.
+TEST_F(DriveRule, AMemoryThisUserMayNotReadIsNotWrittenOver) {
+  if (::geteuid() != 0) TW_SKIP_FOR_WANT_OF("root, to leave a memory another user may not read");
+  const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
+  env.writeFile(memory.lexically_relative(env.root()), "/srv/usb\n");
+  fs::permissions(memory, fs::perms::owner_read | fs::perms::owner_write);
+  env.mapDevice("a:", "/media/usb0");
+  for (fs::path open = memory.parent_path(); open != env.root().parent_path(); open = open.parent_path())
+    fs::permissions(open, fs::perms::all);
+  fs::permissions(env.dosDevices(), fs::perms::all);
+  const int child = testsupport::asOrdinaryUser([] {
+    zc::DriveMedium drive("A:\\COPIA.ZIP", [] { return zc::Mounts{{"/", "/media/usb0"}, {}}; });
+    return drive.look().medium ? 0 : 1;
+  });
+  if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a user other than root");
+  EXPECT_EQ(child, 0) << "the stick in";
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(memory), "/srv/usb\n");
 }
 
 // The mount points of mountinfo and fstab as the kernel and fstab(5) write
