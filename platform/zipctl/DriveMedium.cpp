@@ -195,9 +195,8 @@ DriveMedium::Look DriveMedium::look() {
   look.folder = linked;
   const fs::path folder = fullPath(linked);
   // Where the file lands, which may be a mount point of its own below the
-  // drive's folder (C:\USB).
-  const fs::path parent = fullPath(look.file.parent_path());
-  const fs::path landing = within(parent, folder) ? parent : folder;
+  // drive's folder (C:\USB), or one a link in that folder leads to.
+  const fs::path landing = look.file.empty() ? folder : fullPath(look.file.parent_path());
   const Mounts mounts = mounts_();
   // The file system a folder lies on is the one of the deepest mount point above it.
   const auto lyingOf = [&](const fs::path& inner) {
@@ -221,7 +220,7 @@ DriveMedium::Look DriveMedium::look() {
   remember(landingLies);
   if (whereDisksAreMounted_) {
     // The box names the empty mount point where the drive's folder holds it.
-    if (within(*empty, folder) && *empty != folder) folder_ = *empty;
+    if (!within(folder, *empty)) folder_ = *empty;
     return look;
   }
   look.programDisk = !programRoot_.empty() && within(folder, programRoot_);

@@ -38,11 +38,16 @@ constexpr const char* kWhereDisksAreMounted = "En esa carpeta se montan los disc
 // empty, where the system mounts sticks or where fstab lists one; a folder
 // on a stick; a drive that once had a stick mounted on its folder; plain
 // folders; the program folder's disk under every letter that leads into it,
-// before c: or after it, and no folder of a letter that merely holds it.
+// before c: or after it, and no folder of a letter that merely holds it; a
+// path that leads through a link in drive C's folder onto a stick's mount point.
 TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
   const fs::path driveC = fs::canonical(env.driveC());
   const fs::path home = driveC.parent_path();
   fs::create_directory(driveC / "usb");
+  // A link in drive C's folder to where a stick is mounted: the copy lands on the stick.
+  const fs::path stick = fs::canonical(env.root()) / "stick";
+  fs::create_directory(stick);
+  fs::create_directory_symlink(stick, driveC / "stick");
   const struct Case {
     const char* name;
     std::vector<std::pair<const char*, fs::path>> links;  // besides c: -> the drive folder
@@ -133,6 +138,20 @@ TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
        {{{driveC / "usb"}, true}, {{}, false}},
        true,
        "C:\\USB\\COPIA.ZIP"},
+      {"a link in drive C's folder to an empty mount point that fstab lists",
+       {},
+       nullptr,
+       {stick},
+       {{{}, false}},
+       true,
+       "C:\\stick\\COPIA.ZIP"},
+      {"a link in drive C's folder to a stick's mount point, pulled",
+       {},
+       nullptr,
+       {},
+       {{{stick}, true}, {{}, false}},
+       true,
+       "C:\\stick\\COPIA.ZIP"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
