@@ -168,11 +168,15 @@ void DriveMedium::remember(const fs::path& point) {
   if (point == point.root_path() || std::find(seen_.begin(), seen_.end(), point) != seen_.end()) return;
   seen_.push_back(point);
   // What another run remembered meanwhile stays. A memory that cannot be
-  // written keeps the point for this run only: the copy goes on.
-  std::vector<fs::path> all = remembered(memory_);
+  // written keeps the point for this run only: the copy goes on. So does one
+  // that is there but cannot be read (another user's), lest what it holds be lost.
+  std::string before, error;
+  std::error_code absent;
+  if (!winpath::readWholeFile(memory_, before, error) && fs::exists(memory_, absent)) return;
+  std::vector<fs::path> all = pathsInColumn(before, 0);
   if (std::find(all.begin(), all.end(), point) != all.end()) return;
   all.push_back(point);
-  std::string text, error;
+  std::string text;
   for (const auto& each : all) text += escaped(each) + "\n";
   winpath::replaceFile(memory_, text, error);
 }
@@ -191,9 +195,8 @@ DriveMedium::Look DriveMedium::look() {
   look.folder = linked;
   const fs::path folder = fullPath(linked);
   // Where the file lands, which may be a mount point of its own below the
-  // drive's folder (C:\USB).
-  const fs::path parent = fullPath(look.file.parent_path());
-  const fs::path landing = within(parent, folder) ? parent : folder;
+  // drive's folder (C:\USB), or one a link in that folder leads to.
+  const fs::path landing = look.file.empty() ? folder : fullPath(look.file.parent_path());
   const Mounts mounts = mounts_();
   // The file system a folder lies on is the one of the deepest mount point above it.
   const auto lyingOf = [&](const fs::path& inner) {
@@ -219,7 +222,7 @@ DriveMedium::Look DriveMedium::look() {
   look.named = named_;
   if (whereDisksAreMounted_) {
     // The box names the empty mount point where the drive's folder holds it.
-    if (within(*empty, folder) && *empty != folder) folder_ = *empty;
+    if (!within(folder, *empty)) folder_ = *empty;
     return look;
   }
   look.programDisk = !programRoot_.empty() && within(folder, programRoot_);

@@ -8,17 +8,17 @@
 // point that /etc/fstab lists or that was seen with a file system mounted
 // on it, or a folder under /media, /run/media or /mnt; so is the folder a
 // path leads to below the drive's own (C:\USB, a stick mounted in drive C's
-// folder). Such a drive holds a medium only while a file system is mounted
-// there: with none, what went there would land on the hard disk under the
-// empty mount point, hidden once the stick is back, so it holds no disk
-// whatever else is set.
+// folder), or through a link there (C:\stick -> /media/usb0). Such a drive holds a medium only while a file system is
+// mounted there: with none, what went there would land on the hard disk under the empty mount point, hidden once the
+// stick is back, so it holds no disk whatever else is set.
 //
 // A mount point seen holding a disk is remembered in the program folder
 // (kMountMemoryFile, beside the drive typed last), so that it stays one for
 // every later copy and restore, whatever the letters and the setting say
 // then: after the first copy onto a stick, its empty mount point takes none.
-// A memory that cannot be read remembers nothing; one that cannot be
-// written remembers for the run alone.
+// A memory that cannot be read remembers nothing, and one there that cannot
+// be read (another user's) is not written over; one that cannot be written
+// remembers for the run alone.
 //
 // Any other drive is a folder of the hard disk, never a drive waiting for a
 // disk, when it leads into the program folder's disk, the tree of the drive

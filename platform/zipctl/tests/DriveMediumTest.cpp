@@ -1,12 +1,16 @@
 #include "platform/zipctl/DriveMedium.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
+#include "testsupport/ForkedChild.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WantOf.h"
 
 namespace zc = platform::zipctl;
 namespace fs = std::filesystem;
@@ -34,11 +38,16 @@ constexpr const char* kWhereDisksAreMounted = "En esa carpeta se montan los disc
 // empty, where the system mounts sticks or where fstab lists one; a folder
 // on a stick; a drive that once had a stick mounted on its folder; plain
 // folders; the program folder's disk under every letter that leads into it,
-// before c: or after it, and no folder of a letter that merely holds it.
+// before c: or after it, and no folder of a letter that merely holds it; a
+// path that leads through a link in drive C's folder onto a stick's mount point.
 TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
   const fs::path driveC = fs::canonical(env.driveC());
   const fs::path home = driveC.parent_path();
   fs::create_directory(driveC / "usb");
+  // A link in drive C's folder to where a stick is mounted: the copy lands on the stick.
+  const fs::path stick = fs::canonical(env.root()) / "stick";
+  fs::create_directory(stick);
+  fs::create_directory_symlink(stick, driveC / "stick");
   const struct Case {
     const char* name;
     std::vector<std::pair<const char*, fs::path>> links;  // besides c: -> the drive folder
@@ -129,6 +138,20 @@ TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
        {{{driveC / "usb"}, true}, {{}, false}},
        true,
        "C:\\USB\\COPIA.ZIP"},
+      {"a link in drive C's folder to an empty mount point that fstab lists",
+       {},
+       nullptr,
+       {stick},
+       {{{}, false}},
+       true,
+       "C:\\stick\\COPIA.ZIP"},
+      {"a link in drive C's folder to a stick's mount point, pulled",
+       {},
+       nullptr,
+       {},
+       {{{stick}, true}, {{}, false}},
+       true,
+       "C:\\stick\\COPIA.ZIP"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +224,27 @@ TEST_F(DriveRule, AMountPointSeenHoldingADiskIsOneForTheRunsAfter) {
     EXPECT_NE(text.find(c.kept), std::string::npos) << text;
     EXPECT_EQ(text.find("not a path"), std::string::npos) << text;
   }
+}
+
+// A memory left by another user that this one may not read (root's, mode
+// 600, in a program folder the till's user may write) is no empty memory:
+// what it holds is not written over by the one mount point this run saw.
+TEST_F(DriveRule, AMemoryThisUserMayNotReadIsNotWrittenOver) {
+  if (::geteuid() != 0) TW_SKIP_FOR_WANT_OF("root, to leave a memory another user may not read");
+  const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
+  env.writeFile(memory.lexically_relative(env.root()), "/srv/usb\n");
+  fs::permissions(memory, fs::perms::owner_read | fs::perms::owner_write);
+  env.mapDevice("a:", "/media/usb0");
+  for (fs::path open = memory.parent_path(); open != env.root().parent_path(); open = open.parent_path())
+    fs::permissions(open, fs::perms::all);
+  fs::permissions(env.dosDevices(), fs::perms::all);
+  const int child = testsupport::asOrdinaryUser([] {
+    zc::DriveMedium drive("A:\\COPIA.ZIP", [] { return zc::Mounts{{"/", "/media/usb0"}, {}}; });
+    return drive.look().medium ? 0 : 1;
+  });
+  if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a user other than root");
+  EXPECT_EQ(child, 0) << "the stick in";
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(memory), "/srv/usb\n");
 }
 
 // The mount points of mountinfo and fstab as the kernel and fstab(5) write
