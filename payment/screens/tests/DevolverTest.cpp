@@ -8,6 +8,7 @@
 #include "payment/screens/tests/ScreenFixture.h"
 #include "payment/tests/MachineFixture.h"
 #include "payment/tests/WindowPictures.h"
+#include "wire/Codes.h"
 
 namespace lumo {
 namespace {
@@ -66,13 +67,18 @@ TEST_F(Refund, Roads) {
   dg.setTiempoAbort(0);
 }
 
-// The machine asks about coins right after the pay-out's last frame: its
-// question is raised at once, and the queued end of the pay-out is raised
-// while the question is up. The refund window stays under the box and
-// unloads itself at its first 500 ms tick once the question is answered.
+// The machine asks about coins right after the pay-out's last frame, and
+// both reach the client in one read: the end is queued, the question
+// raised at once, and the end raised while the question is up. The refund
+// window stays under the box and unloads itself at its first 500 ms tick
+// once the question is answered.
 TEST_F(Refund, AnEndUnderItsQuestionWaitsForTheAnswer) {
   ASSERT_TRUE(server.waitUntil([&] { return warden.State() == 1; }, 10000));
   dg.setTiempoAbort(0);
+  // The pay-out's end is held until the question goes with it.
+  constexpr int kEndHeldMs = 1000;
+  server.timeline().setManual(true);
+  server.delayEvents(wire::E_DISABLED, kEndHeldMs);
   bool machineEnded = false;
   const auto watch = QObject::connect(&warden, &tw::TWarden::Disabled, [&] { machineEnded = true; });
   BoxAnswers boxes({6});
@@ -83,7 +89,11 @@ TEST_F(Refund, AnEndUnderItsQuestionWaitsForTheAnswer) {
     openWhenEnded = refund && refund->isVisible();
   };
   ASSERT_TRUE(pay(800)) << warden.ErrorDescription();
-  QTimer::singleShot(0, &server, [&] { server.push("$103|100|3#"); });
+  // Both written before the client reads again: it runs on this thread.
+  QTimer::singleShot(0, &server, [&] {
+    server.timeline().advance(kEndHeldMs);
+    server.push("$103|100|3#");
+  });
   EXPECT_TRUE(MostraDevolver(800, dg));
   QObject::disconnect(watch);
   EXPECT_TRUE(openWhenEnded) << "the refund window closed under its box";
