@@ -45,7 +45,13 @@ TEST(WindowPictures, AWindowShownModallyAndWhatItShowedLast) {
     window.resize(120, 80);
     fill(window, Qt::white);
     QMenu menu;
-    QTimer::singleShot(20, &window, [&] {
+    // Once its first picture is taken, whatever the load on the machine;
+    // a window never pictured is hidden after 10 s, to fail below.
+    QTimer shown;
+    int looks = 0;
+    QObject::connect(&shown, &QTimer::timeout, &window, [&] {
+      if (!picturesIn(path).contains("001-FrmCobro-shown.png") && ++looks < 2000) return;
+      shown.stop();
       menu.popup({0, 0});
       menu.hide();
       // Hidden and shown again at once: still one show.
@@ -55,6 +61,7 @@ TEST(WindowPictures, AWindowShownModallyAndWhatItShowedLast) {
       fill(window, Qt::red);
       window.hide();
     });
+    shown.start(5);
     window.showModal();
     QApplication::processEvents();
   }
