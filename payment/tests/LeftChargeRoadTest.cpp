@@ -907,6 +907,78 @@ TEST_F(LeftChargeRoad, AnotherTillsOperationEndingAsTheCallIsPressedAgainIsNotIt
     }
 }
 
+// Till B's operator holds the inactivity question of B's charge of 12,50
+// while B's customer pays it exactly, the machine closes the sale and rests,
+// and till A's Totalize of 20,00 opens A's sale; then the operator answers
+// No. B's end is heard before A's sale opens, or it reaches the links only
+// long after. B's call tells B's sale and nothing of A's, and neither its
+// No nor its settle sends a stop or a discard into A's sale, which A's
+// customer then pays.
+TEST_F(LeftChargeRoad, ANoAnsweredAfterTheSaleEndedAndAnotherTillsBeganStopsNothing) {
+  for (const int lateEndMs : {0, 600000})
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(lateEndMs ? "B's end heard late" : "B's end heard") +
+                   (discard ? ", OnErrorDiscard" : ""));
+      server.clearScripts();
+      server.machine().reset();
+      till = std::make_unique<LumoTillwarden>();
+      answerInTurn();
+      till->setOnErrorDiscard(discard);
+      connect();
+      tw::TWarden a;
+      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+          << a.ErrorDescription();
+      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      heldBefore = held();
+      server.clearReceived();
+      boxes.clear();
+      if (lateEndMs) server.delayEvents(wire::E_DISABLED, lateEndMs);
+      till->model().setTiempoAbort(1);
+      int aSale = -1;
+      std::int32_t bCustomerIn = 0;
+      platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+        boxes.push_back(box.prompt);
+        if (aSale >= 0 || !charge() || !accepting()) return int(platform::forms::vbOK);
+        for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+          if (server.machine().insert(value, coin).ok()) bCustomerIn += value;
+        EXPECT_TRUE(atRest()) << "B's sale did not end";
+        // B's client has read the rest; it may hold it back from B's window
+        // while the question is up.
+        EXPECT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+        EXPECT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+        aSale = server.machine().operation().number;
+        EXPECT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAccepting; }));
+        return 7;
+      });
+      const Call call = sell();
+      till->model().setTiempoAbort(0);
+      ASSERT_GE(aSale, 0) << "the question never came";
+      EXPECT_LE(call.tookMs, kBoundMs + kReplyWaitMs);
+      EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+          << "B stopped or discarded A's sale";
+      EXPECT_EQ(server.machine().operation().number, aSale);
+      EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+      EXPECT_EQ(bCustomerIn, 1250);
+      if (call.result) {
+        EXPECT_EQ(call.in, 1250);
+        EXPECT_EQ(call.out, 0);
+      } else {
+        EXPECT_LE(call.in, 1250) << "B was told A's money";
+        EXPECT_EQ(call.out, 0);
+      }
+      if (!lateEndMs) {
+        EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      }
+      EXPECT_TRUE(balancesTold().empty()) << "a balance told: " << boxes.front();
+      ASSERT_TRUE(server.machine().insert(2000, false).ok());
+      EXPECT_TRUE(atRest());
+      EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's own sale";
+      EXPECT_EQ(held() - heldBefore, 1250 + 2000);
+      till->Disconnect();
+      a.Disconnect();
+    }
+}
+
 // The left charge's machine stands stopped, deaf to Reset and stops, and
 // the point of sale reads the object's figures before its next call, as a
 // till does to read the amount typed: each read returns within the bound
