@@ -39,6 +39,8 @@ const std::string kCrLf = "\r\n";
 // nothing read and still waiting to be), with the machine at rest and no
 // end reported, the stopped operation has nothing more to tell.
 constexpr int kSettleMs = 1000;
+// How often a give-up held for the events the client holds back looks again.
+constexpr int kEventsRaisedPollMs = 50;
 // The settle's bound stays above the quiet link's bound and its question's
 // wait (5 s), so that a dead link is told as such and not as a stop the
 // machine ignored.
@@ -236,6 +238,7 @@ void OperationWindow::refreshAfterTheEnd() {
 }
 
 void OperationWindow::stopAndSettle() {
+  if (restedSinceItBegan()) return endedAtRest();
   const double sentMs = platform::clock::monotonicMs();
   const bool accepted = stopOperation();
   settle(accepted, sentMs);
@@ -368,6 +371,12 @@ void OperationWindow::watchLink() {
   if (askWhenQuiet(*TW, openedMs_) && begun_ && !settling_ && endedUnheard(*TW, DG->operations)) endedAtRest();
 }
 
+bool OperationWindow::restedSinceItBegan() const {
+  // The machine rests only between operations: what it runs now, if
+  // anything, is another till's, and a stop would go into that.
+  return begun_ && DG->operations.open() && !DG->operations.runsAtTheMachine();
+}
+
 void OperationWindow::endedAtRest() {
   // Over at the machine, its end told under another number: how it ended is
   // not known, so it is no success, and the amounts are what was heard.
@@ -445,17 +454,31 @@ void OperationWindow::countdownTick() {
   // An operation that ended while the question was up has nothing left to
   // give up.
   if (answer == 7 && !closeRequested_ && !settling_) {
-    if (startsAwaited_ == 0) {
+    if (startsAwaited_ == 0 && !TW->eventsQueued()) {
       giveUp();
     } else {
       giveUpHeld_ = true;
       holdControls();
+      // A question asked inside an event's handling held the later events
+      // back: the operation may have ended meanwhile, and the machine may
+      // run another till's now.
+      if (TW->eventsQueued()) giveUpOnceRaised();
     }
   }
   ReiniciaTemps();
 }
 
+void OperationWindow::giveUpOnceRaised() {
+  QTimer::singleShot(kEventsRaisedPollMs, this, guarded([this] {
+                       if (!giveUpHeld_ || startsAwaited_ > 0) return;
+                       if (TW->eventsQueued()) return giveUpOnceRaised();
+                       giveUpHeld_ = false;
+                       if (isVisible() && !closeRequested_ && !settling_) giveUp();
+                     }));
+}
+
 void OperationWindow::giveUp() {
+  if (restedSinceItBegan()) return endedAtRest();
   const double sentMs = platform::clock::monotonicMs();
   const bool stopAccepted = abortOperation();
   // A stop that met a dead link has ended the window with the loss.

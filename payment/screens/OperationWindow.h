@@ -308,6 +308,11 @@ class OperationWindow : public LumoWindow {
   // ends the window (endedAtRest).
   void watchLink();
   void endedAtRest();
+  // The record saw the machine at rest since the window's operation began,
+  // its end unheard: a stop or a give-up ends the window so (endedAtRest).
+  bool restedSinceItBegan() const;
+  // The No's give-up, once the events the client holds are raised.
+  void giveUpOnceRaised();
   // Nothing the operator touches acts on an operation being stopped.
   void holdControls();
   // The sub-windows asked for and not shown yet no longer count as open.

@@ -819,6 +819,166 @@ TEST_F(LeftChargeRoad, TwoTillsPressingChargeAtOnceAreEachToldTheirOwnSale) {
   }
 }
 
+// Two tills, two kinds of call: till A's operation is open and till B's
+// call is refused, then pressed again. A pays out 5,00 a coin every two
+// minutes of the machine while B charges 12,50, and the rest of A's
+// pay-out runs out as B's Totalize reaches the machine, so that B's client
+// reads A's last coins and end before B's reply. Or A's customer pays 20,00
+// for 12,50 just before B presses Pay 5,00 again, A's change leaving the
+// machine then and A's end reaching the links 1,5 s behind its rest, inside
+// B's pay-out. B is told its own operation only, and stops or discards
+// nothing of A's.
+TEST_F(LeftChargeRoad, AnotherTillsOperationEndingAsTheCallIsPressedAgainIsNotItsOwn) {
+  const struct {
+    const char* name;
+    bool aPaysOut;  // else A charges 12,50
+  } rows[] = {{"A's pay-out ends under B's charge", true}, {"A's sale ends under B's pay-out", false}};
+  for (const auto& row : rows)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (discard ? ", OnErrorDiscard" : ""));
+      server.clearScripts();
+      server.machine().reset();
+      setLevel(500, 0, false);  // A's pay-out goes in coins
+      till = std::make_unique<LumoTillwarden>();
+      answerInTurn();
+      till->setOnErrorDiscard(discard);
+      connect();
+      tw::TWarden a;
+      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+          << a.ErrorDescription();
+      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      server.machine().setPieceInterval(row.aPaysOut ? 120000 : 0);
+      heldBefore = held();
+      if (row.aPaysOut)
+        ASSERT_TRUE(a.Pay(500, false)) << a.ErrorDescription();
+      else
+        ASSERT_TRUE(a.Totalize(1250, true)) << a.ErrorDescription();
+      const int aOperation = server.machine().operation().number;
+      ASSERT_TRUE(server.waitUntil([&] { return !atRest() && till->machine().State() != wire::kStateAtRest; }));
+      const auto pay = [this](std::int32_t& out, std::int32_t&) { return till->Pay(500, out); };
+      const Call refused = row.aPaysOut ? sell() : run(pay);
+      EXPECT_FALSE(refused.result);
+      // The client itself refuses a pay-out while the machine is busy.
+      EXPECT_EQ(till->ErrorCode(), row.aPaysOut ? wire::kErrNotIdle : wire::kErrBusy) << till->ErrorDescription();
+      ASSERT_EQ(server.machine().operation().number, aOperation) << "A's operation ended before B pressed again";
+      boxes.clear();
+      server.clearReceived();
+
+      bool aEnded = false;
+      const auto hook =
+          QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, [&](const QString& body) {
+            if (aEnded || !body.startsWith(QString::number(wire::C_TOTALIZE) + "|")) return;
+            aEnded = true;
+            server.timeline().advance(600000);
+            server.machine().setPieceInterval(0);
+            EXPECT_TRUE(atRest()) << "A's pay-out did not end";
+          });
+      if (!row.aPaysOut) {
+        server.delayEvents(wire::E_DISABLED, 1500);
+        ASSERT_TRUE(server.machine().insert(2000, false).ok());
+        ASSERT_TRUE(server.waitUntil([&] {
+          return atRest() && till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued();
+        }));
+        aEnded = true;
+      }
+      std::int32_t customerIn = 0;
+      std::vector<Step> steps;
+      if (row.aPaysOut) steps.push_back(customerPays(customerIn, 3000));
+      const Call again = row.aPaysOut ? sell(std::move(steps)) : run(pay);
+      QObject::disconnect(hook);
+      EXPECT_TRUE(aEnded);
+      EXPECT_TRUE(again.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      EXPECT_TRUE(server.waitUntil([&] { return atRest(); }, 10000)) << "the machine still runs an operation";
+      EXPECT_NE(server.machine().operation().number, aOperation) << "B's own operation never ran";
+      if (row.aPaysOut) {
+        EXPECT_EQ(again.in, 2000) << "B's charge told A's pay-out";
+        EXPECT_EQ(again.out, 750) << "B's charge told A's pay-out";
+        EXPECT_EQ(held() - heldBefore, -500 + 1250) << "A's pay-out and B's sale";
+      } else {
+        EXPECT_EQ(again.in, 500) << "B's pay-out told A's change";
+        EXPECT_EQ(server.machine().operation().paidOut, 500);
+        EXPECT_EQ(held() - heldBefore, 1250 - 500) << "A's sale and B's pay-out";
+      }
+      EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
+      EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+          << "B stopped or discarded A's operation";
+      till->Disconnect();
+      a.Disconnect();
+    }
+}
+
+// Till B's operator holds the inactivity question of B's charge of 12,50
+// while B's customer pays it exactly, the machine closes the sale and rests,
+// and till A's Totalize of 20,00 opens A's sale; then the operator answers
+// No. B's end is heard before A's sale opens, or it reaches the links only
+// long after. B's call tells B's sale and nothing of A's, and neither its
+// No nor its settle sends a stop or a discard into A's sale, which A's
+// customer then pays.
+TEST_F(LeftChargeRoad, ANoAnsweredAfterTheSaleEndedAndAnotherTillsBeganStopsNothing) {
+  for (const int lateEndMs : {0, 600000})
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(lateEndMs ? "B's end heard late" : "B's end heard") +
+                   (discard ? ", OnErrorDiscard" : ""));
+      server.clearScripts();
+      server.machine().reset();
+      till = std::make_unique<LumoTillwarden>();
+      answerInTurn();
+      till->setOnErrorDiscard(discard);
+      connect();
+      tw::TWarden a;
+      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+          << a.ErrorDescription();
+      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      heldBefore = held();
+      server.clearReceived();
+      boxes.clear();
+      if (lateEndMs) server.delayEvents(wire::E_DISABLED, lateEndMs);
+      till->model().setTiempoAbort(1);
+      int aSale = -1;
+      std::int32_t bCustomerIn = 0;
+      platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+        boxes.push_back(box.prompt);
+        if (aSale >= 0 || !charge() || !accepting()) return int(platform::forms::vbOK);
+        for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+          if (server.machine().insert(value, coin).ok()) bCustomerIn += value;
+        EXPECT_TRUE(atRest()) << "B's sale did not end";
+        // B's client has read the rest; it may hold it back from B's window
+        // while the question is up.
+        EXPECT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+        EXPECT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+        aSale = server.machine().operation().number;
+        EXPECT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAccepting; }));
+        return 7;
+      });
+      const Call call = sell();
+      till->model().setTiempoAbort(0);
+      ASSERT_GE(aSale, 0) << "the question never came";
+      EXPECT_LE(call.tookMs, kBoundMs + kReplyWaitMs);
+      EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+          << "B stopped or discarded A's sale";
+      EXPECT_EQ(server.machine().operation().number, aSale);
+      EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+      EXPECT_EQ(bCustomerIn, 1250);
+      if (call.result) {
+        EXPECT_EQ(call.in, 1250);
+        EXPECT_EQ(call.out, 0);
+      } else {
+        EXPECT_LE(call.in, 1250) << "B was told A's money";
+        EXPECT_EQ(call.out, 0);
+      }
+      if (!lateEndMs) {
+        EXPECT_TRUE(call.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      }
+      EXPECT_TRUE(balancesTold().empty()) << "a balance told: " << boxes.front();
+      ASSERT_TRUE(server.machine().insert(2000, false).ok());
+      EXPECT_TRUE(atRest());
+      EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's own sale";
+      EXPECT_EQ(held() - heldBefore, 1250 + 2000);
+      till->Disconnect();
+      a.Disconnect();
+    }
+}
+
 // The left charge's machine stands stopped, deaf to Reset and stops, and
 // the point of sale reads the object's figures before its next call, as a
 // till does to read the amount typed: each read returns within the bound
