@@ -159,6 +159,17 @@ echo quit >&3
 await_end
 ((status == 0)) || fail "the demo on the display :$stale ended with status $status"
 
+# A console that ends its lines with CR LF (a file written on Windows, a
+# serial terminal): the stand-in takes them as lines, and so must the demo,
+# or its quit goes on to the stand-in, which ends before the demo.
+start_demo crlf
+await_open
+printf 'till Connect\r\n' >&3
+await "Connect -> True ErrorCode=0"
+printf 'levels\r\nquit\r\n' >&3
+await_end
+((status == 0)) || fail "the demo ended with status $status after quit with CR LF"
+
 # Two window demos in two build folders started together, each picking a
 # display for its Xvfb: the first one's Xvfb is slow to start and its
 # rival's stand-in slower, so the first wins the ports and the rival ends.
