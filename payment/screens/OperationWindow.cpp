@@ -462,16 +462,18 @@ void OperationWindow::countdownTick() {
       // A question asked inside an event's handling held the later events
       // back: the operation may have ended meanwhile, and the machine may
       // run another till's now.
-      if (TW->eventsQueued()) giveUpOnceRaised();
+      if (TW->eventsQueued()) giveUpOnceRaised(TW->eventsRead());
     }
   }
   ReiniciaTemps();
 }
 
-void OperationWindow::giveUpOnceRaised() {
-  QTimer::singleShot(kEventsRaisedPollMs, this, guarded([this] {
+void OperationWindow::giveUpOnceRaised(std::uint64_t heldThrough) {
+  // Only what was held as the No came: a machine that keeps reporting
+  // keeps the queue full, and the give-up waits for nothing of it.
+  QTimer::singleShot(kEventsRaisedPollMs, this, guarded([this, heldThrough] {
                        if (!giveUpHeld_ || startsAwaited_ > 0) return;
-                       if (TW->eventsQueued()) return giveUpOnceRaised();
+                       if (TW->eventsRaised() < heldThrough) return giveUpOnceRaised(heldThrough);
                        giveUpHeld_ = false;
                        if (isVisible() && !closeRequested_ && !settling_) giveUp();
                      }));

@@ -311,8 +311,9 @@ class OperationWindow : public LumoWindow {
   // The record saw the machine at rest since the window's operation began,
   // its end unheard: a stop or a give-up ends the window so (endedAtRest).
   bool restedSinceItBegan() const;
-  // The No's give-up, once the events the client holds are raised.
-  void giveUpOnceRaised();
+  // The No's give-up, once the events the client held as it came
+  // (`heldThrough` of its count of events read) are raised.
+  void giveUpOnceRaised(std::uint64_t heldThrough);
   // Nothing the operator touches acts on an operation being stopped.
   void holdControls();
   // The sub-windows asked for and not shown yet no longer count as open.
