@@ -18,7 +18,14 @@ echo "step40.cpp: error: the last step fails"
 exit 1
 EOS
 chmod +x "$work/path/cmake"
-demo() { PATH=$work/path:$PATH BUILD_DIR=$work/build JOBS=1 "$source_folder/scripts/demo"; }
+# A file, not a function: script runs its command through $SHELL, which
+# need not be bash (cron and CI give /bin/sh).
+cat >"$work/demo" <<EOS
+#!/usr/bin/env bash
+PATH='$work/path':\$PATH BUILD_DIR='$work/build' JOBS=1 exec '$source_folder/scripts/demo'
+EOS
+chmod +x "$work/demo"
+demo() { "$work/demo"; }
 fail() {
   cat "$out"
   echo "FAIL: $*"
@@ -36,9 +43,7 @@ expected=$(for step in 4 8 12 16 20 24 28 32 36 40; do printf 'demo: built %d of
 # On a terminal (script gives the demo one): the one line is rewritten for
 # each step, its last form the steps done of all.
 out=$work/terminal
-export -f demo
-export work source_folder
-script -qec demo "$out" >/dev/null </dev/null || true
+script -qec "$work/demo" "$out" >/dev/null </dev/null || true
 line=$(grep -a 'demo: built ' "$out" | tr -d '\n' || true)
 [[ $line == *$'\r''demo: built 1 of 40 steps'$'\r''demo: built 2 of 40 steps'$'\r'* ]] ||
   fail "no moving line on a terminal"
