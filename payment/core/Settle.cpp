@@ -78,6 +78,11 @@ void Settle::heardEnd(std::int32_t took) {
   decideIfWaiting();
 }
 
+void Settle::endedAtTheMachine() {
+  endHeard_ = true;
+  decideIfWaiting();
+}
+
 void Settle::owedStopSent() { owedStop_ = true; }
 
 void Settle::owedStopEnded(bool refused) {

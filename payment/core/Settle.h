@@ -115,6 +115,11 @@ class Settle {
   void heardIn(std::int32_t took);
   void heardOut(std::int32_t gaveBack);
   void heardEnd(std::int32_t took);
+  // The record holds the operation ended at the machine though its end has
+  // not come: the machine was seen at rest since it began. What the machine
+  // holds from then on may be another till's, and is neither read nor
+  // stopped as the operation's.
+  void endedAtTheMachine();
   void owedStopSent();
   // Its reply came, refusing it or not, or its wait ran out.
   void owedStopEnded(bool refused);

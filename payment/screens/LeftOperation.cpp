@@ -73,7 +73,9 @@ void LeftOperation::stopUnawaited() {
 }
 
 void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended) {
-  while (!discards.empty()) {
+  // A stop's reply may come after ours ended at the machine and another
+  // till's sale began there: that sale is not ours to drop.
+  while (!discards.empty() && !DG_.operations.holdsAnothers(DG_.TW->State())) {
     const Unawaited next = discards.front();
     discards.erase(discards.begin());
     if (DG_.TW->sendUnawaited(next, [this, discards, ended](UnawaitedEnd) { discardInTurn(discards, ended); })) return;
@@ -180,6 +182,9 @@ void LeftOperation::carryOut(Settle& steps) {
 
 void LeftOperation::look(Settle& steps) {
   steps.at(platform::clock::monotonicMs());
+  // Ours rested at the machine while the steps waited (for the owed stop,
+  // say): what the machine runs after that rest is another till's.
+  if (!DG_.operations.runsAtTheMachine()) steps.endedAtTheMachine();
   steps.look(DG_.TW->State(), DG_.TW->eventsQueued());
 }
 

@@ -21,13 +21,14 @@
 //   and waits until the operation is heard to end; only then is the
 //   operator told the balance it left (as a reconnection tells what a lost
 //   link left), with OnErrorDiscard the machine discards, and the levels
-//   are read again. One that ended at the machine between calls (its end
-//   heard, or the machine seen at rest after it) is neither read nor
-//   stopped, and a machine that holds an operation by then holds another
-//   till's, which is not discarded. An operation that does not end within the bound is
-//   told as it stands, and the call ends with error 35 and begins nothing;
-//   it stays left for the next call. A link lost meanwhile leaves it all to
-//   the reconnection, which tells what the machine holds.
+//   are read again. One that ended at the machine between calls or while
+//   the call waits (its end heard, or the machine seen at rest after it)
+//   is neither read nor stopped, and a machine that holds an operation by
+//   then holds another till's, which is not discarded, neither by the
+//   settle nor after the owed stop. An operation that does not end within
+//   the bound is told as it stands, and the call ends with error 35 and
+//   begins nothing; it stays left for the next call. A link lost meanwhile
+//   leaves it all to the reconnection, which tells what the machine holds.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -63,7 +64,7 @@ class LeftOperation {
   // record has taken it.
   void heard(void (Settle::*word)(std::int32_t), std::int32_t value);
   // Disable and, once the machine has accepted it, the discards, each sent
-  // when the one before has ended.
+  // when the one before has ended, while no other till's sale runs.
   void stopUnawaited();
   void discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended);
   // Carries out the settle's step, pumping messages while it waits.

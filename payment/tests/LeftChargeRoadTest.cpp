@@ -38,6 +38,8 @@ constexpr double kReplyWaitMs = 10000;
 
 const std::string kRefusedStop = "$9|0|37|Dispositivo ocupado#";
 const std::string kResetIgnored = "$33|1#";
+// A reply that comes this late, within the client's reply wait.
+constexpr int kReplyLateMs = 5000;
 
 struct LeftChargeRoad : testing::ClockedTill {
   bool lapse = false;  // time runs on while a call waits
@@ -605,22 +607,49 @@ TEST_F(LeftChargeRoad, AnotherTillsEndAsTheChargeBeginsIsNotItsOwn) {
 
 // The charge left stopped with 5,00 ends at the machine between calls: the
 // stop the object owes it is accepted and the machine ends it (its end
-// heard), or the machine is reset and rests with no end told. Then till A
-// (a client link of its own) begins a sale of 20,00: B's object sends no
-// stop into it, and B's next charge tells the 5,00 its charge left,
-// discards nothing of A's sale, OnErrorDiscard or not, and is refused
-// (37) while A's sale runs, which goes on to its end.
+// heard), or the machine is reset and rests with no end told; or the owed
+// stop goes out and its acceptance comes only once the charge has ended
+// otherwise (its customer paid it up, or the machine was reset) and A's
+// sale has begun. Then till A (a client link of its own) begins a sale of
+// 20,00: B's object sends no stop into it, nor the discards that follow an
+// accepted stop, and B's next charge tells what its charge kept, discards
+// nothing of A's sale, OnErrorDiscard or not, and is refused (37) while
+// A's sale runs, which goes on to its end.
 TEST_F(LeftChargeRoad, ALeftChargeEndedAtTheMachineStopsNoneOfAnotherTillsSale) {
+  const auto owedStopAcceptedLate = [this] {
+    server.script(wire::C_DISABLE,
+                  ReplyScript::answer("$9|1#", 1, standins::controller::Delivery::after(kReplyLateMs)));
+    server.machine().setState(wire::kStateAccepting);
+    ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
+  };
+  // The owed stop's acceptance leaves; the next call's settle waits for it
+  // if B's client has not read it by then.
+  const auto itsAcceptanceLeaves = [this] { server.timeline().advance(kReplyLateMs); };
   const struct {
     const char* name;
     std::function<void()> end;
+    std::function<void()> onceASaleBegan;
+    std::int32_t kept;
   } ends[] = {
       {"its end heard",
        [this] {
          server.machine().setState(wire::kStateAccepting);
          ASSERT_TRUE(server.waitForCommand(wire::C_DISCARDPAYOPERATION)) << "the owed stop's discards";
-       }},
-      {"at rest with no end", [this] { server.machine().reset(); }},
+       },
+       [] {}, 500},
+      {"at rest with no end", [this] { server.machine().reset(); }, [] {}, 500},
+      {"paid up, its end heard, the owed stop accepted once A's sale began",
+       [this, owedStopAcceptedLate] {
+         owedStopAcceptedLate();
+         ASSERT_TRUE(server.machine().insert(1000, false).ok());
+       },
+       itsAcceptanceLeaves, 1250},
+      {"reset at the till, no end told, the owed stop accepted once A's sale began",
+       [this, owedStopAcceptedLate] {
+         owedStopAcceptedLate();
+         server.machine().reset();
+       },
+       itsAcceptanceLeaves, 500},
   };
   for (const auto& end : ends)
     for (const bool discard : {false, true}) {
@@ -640,12 +669,13 @@ TEST_F(LeftChargeRoad, ALeftChargeEndedAtTheMachineStopsNoneOfAnotherTillsSale) 
       ASSERT_TRUE(server.waitUntil([&] {
         return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued();
       })) << "B's client never heard A's sale begin";
+      end.onceASaleBegan();
 
       // The call's own commands follow on B's link whatever it sent before.
       const Call next = sell();
       EXPECT_FALSE(next.result);
       EXPECT_EQ(till->ErrorCode(), 37) << till->ErrorDescription();
-      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{end.kept});
       EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
           << "B stopped or discarded A's sale: "
           << ::testing::PrintToString(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}));
@@ -656,6 +686,73 @@ TEST_F(LeftChargeRoad, ALeftChargeEndedAtTheMachineStopsNoneOfAnotherTillsSale) 
       EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's sale";
       ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
       till->Disconnect();
+    }
+}
+
+// The stop owed to the charge left stopped with 5,00 is still out as B's
+// next charge begins, and its settle waits for it. Meanwhile the machine is
+// reset at the till (at rest, no end told) and till A begins a sale of
+// 20,00, its customer's 10,00 in; then the owed stop is accepted or
+// refused, late, or never answered. What the machine holds by then is A's
+// sale: B's settle neither reads it as its charge's balance nor stops or
+// discards it. It tells the 5,00 its charge left, and the charge is
+// refused (37) while A's sale runs, which goes on to its end.
+TEST_F(LeftChargeRoad, ASettleAwaitingItsOwedStopTellsNoneOfASaleBegunMeanwhile) {
+  const struct {
+    const char* name;
+    ReplyScript stop;
+  } stops[] = {
+      {"the owed stop accepted late",
+       ReplyScript::answer("$9|1#", 1, standins::controller::Delivery::after(kReplyLateMs))},
+      {"the owed stop refused late",
+       ReplyScript::answer(kRefusedStop, 1, standins::controller::Delivery::after(kReplyLateMs))},
+      {"the owed stop never answered", ReplyScript::withhold(1)},
+  };
+  for (const auto& stop : stops)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(stop.name) + (discard ? ", OnErrorDiscard" : ""));
+      leaveACharge(discard);
+      tw::TWarden a;
+      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+          << a.ErrorDescription();
+      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      server.script(wire::C_DISABLE, stop.stop);
+      server.machine().setState(wire::kStateAccepting);
+      ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
+      server.clearReceived();
+
+      // The clock stands still from the call's start until B's client has
+      // heard A's sale take money: the owed stop stays out meanwhile.
+      int aSale = -1;
+      const Call call =
+          sell({{[&] { return lapse; },
+                 [&] {
+                   lapse = false;
+                   server.machine().reset();
+                 }},
+                {[&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); },
+                 [&] {
+                   ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+                   aSale = server.machine().operation().number;
+                   ASSERT_TRUE(server.machine().insert(1000, false).ok());
+                 }},
+                {[&] { return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued(); },
+                 [&] { lapse = true; }}});
+      ASSERT_GE(aSale, 0) << "A's sale never began";
+      EXPECT_FALSE(call.result);
+      EXPECT_EQ(till->ErrorCode(), 37) << till->ErrorDescription();
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500}) << "B was told A's money as its charge's";
+      EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+          << "B stopped or discarded A's sale: "
+          << ::testing::PrintToString(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}));
+      EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aSale)
+          << "B ended A's sale";
+      ASSERT_TRUE(server.machine().insert(1000, false).ok());
+      ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+      EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's sale";
+      ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+      till->Disconnect();
+      a.Disconnect();
     }
 }
 

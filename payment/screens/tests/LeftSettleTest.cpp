@@ -5,9 +5,10 @@
 // again and re-reports its state, coins, a coin's ValueIN still on its way
 // at a read's reply, change given back, a frame the client could not
 // decode ahead of the rest, a machine reset at the till that rests with no
-// end told, another till's whole sale after the charge, events
-// queued as the call begins, the bound reached between events, a box held
-// open while money comes), one call and, when it ends unended, the next;
+// end told, another till's whole sale after the charge (the owed stop
+// still out or not), events queued as the call begins, the bound reached
+// between events, a box held open while money comes), one call and, when
+// it ends unended, the next;
 // or the window's own settle of the charge it stops while the machine
 // takes money, and, when it ends unended with the charge still held, the
 // next call's settle of it.
@@ -86,8 +87,8 @@ class Judge : public Watcher {
 
   void hash(Hash& h) const {
     h << kind_ << settling_ << callStart_ << lastWord_ << pauseFrom_.value_or(-1) << waitedFrom_.value_or(-1)
-      << notAcceptedAt_.value_or(-1) << boundBoxInCall_ << readInCall_ << restBeforeCall_ << lastStopRefused_
-      << endHeard_ << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
+      << notAcceptedAt_.value_or(-1) << boundBoxInCall_ << readInCall_ << lastStopRefused_ << endHeard_
+      << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
       << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
   }
 
@@ -100,7 +101,6 @@ class Judge : public Watcher {
     pauseFrom_.reset();
     waitedFrom_.reset();
     notAcceptedAt_.reset();
-    restBeforeCall_ = machine_.restRaised();
     owedRanOut_ = false;
     boundBoxInCall_ = false;
     readInCall_ = false;
@@ -169,9 +169,9 @@ class Judge : public Watcher {
         // Once the charge has ended, what the machine holds is no longer
         // its own: another till on it may have begun a sale.
         if (endHeard_) fail("the balance read after the charge's end was heard");
-        // ... or once the machine was seen at rest after it: it rests only
-        // between operations.
-        if (restBeforeCall_) fail("the balance read after the machine was seen at rest");
+        // ... or once the machine was seen at rest after it, before the call
+        // or during it: it rests only between operations.
+        if (machine_.restRaised()) fail("the balance read after the machine was seen at rest");
         readInCall_ = true;
         break;
       case Command::StopDiscard:
@@ -247,7 +247,9 @@ class Judge : public Watcher {
     if (boundBoxInCall_ && machine_.open()) fail("a second box past the bound while the charge is open");
     // What the box tells is asked afresh at each call: a ValueIN may still
     // be on its way.
-    if (!readInCall_ && !endHeard_ && !restBeforeCall_) fail("a box with the balance not read in this call");
+    // Once the client has raised the machine's rest, nothing of the charge
+    // is still on its way but its end.
+    if (!readInCall_ && !endHeard_ && !machine_.restRaised()) fail("a box with the balance not read in this call");
     told_ = figure;
     if (pastTheBound()) boundBoxInCall_ = true;
     // The box is a step of its own: the settle waits no more.
@@ -259,7 +261,7 @@ class Judge : public Watcher {
   // The call's settle is over with `exit`.
   void exit(State exit, const MachineOperations& record, bool discard) {
     if (exit != State::LinkClosed) heldBack();
-    if (!window() && exit != State::LinkClosed && !readInCall_ && !endHeard_ && !restBeforeCall_)
+    if (!window() && exit != State::LinkClosed && !readInCall_ && !endHeard_ && !machine_.restRaised())
       fail("the call never read the balance of the charge whose end it had not heard");
     switch (exit) {
       case State::LinkClosed:
@@ -372,7 +374,6 @@ class Judge : public Watcher {
   std::optional<double> notAcceptedAt_;  // a stop refused or its wait ran out
   bool boundBoxInCall_ = false;          // a box shown past the bound in this call
   bool readInCall_ = false;
-  bool restBeforeCall_ = false;   // the client raised the machine's rest before the call began
   bool lastStopRefused_ = false;  // refused, or its wait ran out
   bool stopOut_ = false;          // the settle's own stop waits for its reply
   bool owedRanOut_ = false;       // in this call, until the settle's own stop

@@ -124,11 +124,10 @@ bool ModelMachine::may(Happening h) const {
     case Happening::CoinToldLate:
       return !onItsWay_.empty();
     case Happening::OtherSale:
-      // Not while the owed stop is out: its reply may come after the other
-      // sale began, and the discards that follow an accepted stop then meet
-      // that sale (the payment object's, not the settle's, to mend).
+      // Also while the owed stop is out: its reply may come after the other
+      // sale began.
       return !open_ && !otherSale_ && state_ == wire::kStateAtRest && !pending() && !endLate_ && !stateLate_ &&
-             !owedStop_ && !owedReply_ && left_.otherSales;
+             left_.otherSales;
     case Happening::OtherSaleEnds:
       return otherSale_;
     case Happening::RestsUntold:

@@ -104,6 +104,8 @@ void SettleDriver::look() {
   states();
   if (!settle_) return;
   at();
+  // The call's settle hears what the record knows of the charge's rest.
+  if (kind_ == Settle::Kind::Left && !record_.runsAtTheMachine()) settle_->endedAtTheMachine();
   settle_->look(machine_.mirror(), machine_.queued(), quiet());
 }
 
@@ -149,7 +151,8 @@ void SettleDriver::owedStopEnded() {
   watcher_.replied(Command::Stop, *reply);
   const bool refused = *reply == Reply::Refused;
   if (refused) stopRefusedAt_ = machine_.clock();  // the settle pauses its own stop after it
-  if (*reply == Reply::Accepted) discards(Command::StopDiscard);
+  // Not into another till's sale begun after ours ended at the machine.
+  if (*reply == Reply::Accepted && !record_.holdsAnothers(machine_.mirror())) discards(Command::StopDiscard);
   owedStop_ = false;
   if (settle_) settle_->owedStopEnded(refused);
 }
