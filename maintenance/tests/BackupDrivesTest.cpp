@@ -303,7 +303,9 @@ TEST_F(BackupDrives, AnEmptyMountPointOfRootsNamedAsAFolderIsAskedForAsADriveWit
 // another in its place, saying why, and writes nothing on it. The copy then
 // goes on from what the disks before took, and RESTORE reads it back; given
 // up there, it puts last week's copy back on the first disk. As a normal
-// user, the sticks loop-mounted ext4 disks swapped in one drive.
+// user and as root (NightSave's cron), whom a stick mounted read-only
+// refuses all the same; the sticks loop-mounted ext4 disks swapped in one
+// drive.
 TEST_F(BackupDrives, AWriteProtectedStickIsChangedAsAFullOneKeepingWhatIsWritten) {
   pos.write("IMGGRU/02.BMP", zipctl_test::noise(300000, 31));
   set = pos.fill();
@@ -348,63 +350,68 @@ TEST_F(BackupDrives, AWriteProtectedStickIsChangedAsAFullOneKeepingWhatIsWritten
         kBackupCancelled},
        false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<fs::path> sticks{pos.env.root() / "stick0", pos.env.root() / "stick1", pos.env.root() / "stick2"};
-    const std::vector<std::string> rows = eventRows(pos.folder());
-    const int child = testsupport::inOneDrive(
-        mountPoint, sticks, 4 << 20, "ext4", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
-          const auto put = [&](const Answer& answer) {
-            return answer.stick < 0 ||
-                   (answer.readOnly ? drive.insertReadOnly(answer.stick) : drive.insert(answer.stick));
-          };
-          for (int stick = 0; stick < 3; ++stick) {
-            if (!drive.insert(stick)) return testsupport::kChildNotSetUp;
-            std::ofstream(mountPoint / "COPIA.ZIP", std::ios::binary) << lastWeek(stick);
-          }
-          if (!put(c.first)) return testsupport::kChildNotSetUp;
-          std::ofstream shown(told, std::ios::trunc);
-          Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
-            shown << box.title << ": " << box.prompt << "\n";
-            // A disk asked for past the answers is not given.
-            const size_t at = static_cast<size_t>(call - 1);
-            if (at >= c.answers.size()) return int(asks(box) ? pf::vbCancel : pf::vbOK);
-            return int(put(c.answers[at]) && c.answers[at].ok ? pf::vbOK : pf::vbCancel);
-          });
-          return backUpUnshown() ? 1 : 0;
-        });
-    if (child == testsupport::kChildNotSetUp)
-      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
-    EXPECT_EQ(child, c.done ? 1 : 0) << "1: the copy ended the program";
-    std::string expected;
-    for (const auto& line : c.shown) expected += line + "\n";
-    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
-    EXPECT_EQ(PointOfSale::files(sticks[1]), (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(1)}}))
-        << "nothing written on the protected stick";
-    if (!c.done) {
-      for (const int stick : {0, 2})
-        EXPECT_EQ(PointOfSale::files(sticks[size_t(stick)]),
-                  (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(stick)}}))
-            << "last week's copy on stick " << stick;
-      EXPECT_EQ(eventRows(pos.folder()), rows) << "no copy logged";
-      continue;
-    }
-    // The set is on sticks 0 and 2, as RESTORE reads it: the last disk first.
-    pos.write("PXDatos.MDB", "damaged");
-    zipctl_test::FolderDrive named("A:");
-    pos.env.mapDevice("a:", sticks[2]);
-    // Any other disk asked for is not there.
-    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
-      if (box.prompt.starts_with("Introduzca el disco 1 de 2")) {
-        pos.env.mapDevice("a:", sticks[0]);
-        return int(pf::vbOK);
+  for (const auto& [as, who] :
+       {std::pair{testsupport::RunAs::OrdinaryUser, "a normal user"}, std::pair{testsupport::RunAs::Caller, "root"}})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", as " + who);
+      const std::vector<fs::path> sticks{pos.env.root() / "stick0", pos.env.root() / "stick1",
+                                         pos.env.root() / "stick2"};
+      const std::vector<std::string> rows = eventRows(pos.folder());
+      const int child = testsupport::inOneDrive(
+          mountPoint, sticks, 4 << 20, "ext4", testsupport::LoopDevices::Same,
+          [&](testsupport::OneDrive& drive) {
+            const auto put = [&](const Answer& answer) {
+              return answer.stick < 0 ||
+                     (answer.readOnly ? drive.insertReadOnly(answer.stick) : drive.insert(answer.stick));
+            };
+            for (int stick = 0; stick < 3; ++stick) {
+              if (!drive.insert(stick)) return testsupport::kChildNotSetUp;
+              std::ofstream(mountPoint / "COPIA.ZIP", std::ios::binary) << lastWeek(stick);
+            }
+            if (!put(c.first)) return testsupport::kChildNotSetUp;
+            std::ofstream shown(told, std::ios::trunc);
+            Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+              shown << box.title << ": " << box.prompt << "\n";
+              // A disk asked for past the answers is not given.
+              const size_t at = static_cast<size_t>(call - 1);
+              if (at >= c.answers.size()) return int(asks(box) ? pf::vbCancel : pf::vbOK);
+              return int(put(c.answers[at]) && c.answers[at].ok ? pf::vbOK : pf::vbCancel);
+            });
+            return backUpUnshown() ? 1 : 0;
+          },
+          as);
+      if (child == testsupport::kChildNotSetUp)
+        TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+      EXPECT_EQ(child, c.done ? 1 : 0) << "1: the copy ended the program";
+      std::string expected;
+      for (const auto& line : c.shown) expected += line + "\n";
+      EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+      EXPECT_EQ(PointOfSale::files(sticks[1]), (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(1)}}))
+          << "nothing written on the protected stick";
+      if (!c.done) {
+        for (const int stick : {0, 2})
+          EXPECT_EQ(PointOfSale::files(sticks[size_t(stick)]),
+                    (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(stick)}}))
+              << "last week's copy on stick " << stick;
+        EXPECT_EQ(eventRows(pos.folder()), rows) << "no copy logged";
+        continue;
       }
-      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
-    });
-    EXPECT_TRUE(run<maintenance::RestoreForm>("A:"));
-    expectTheSetInPlace();
-    pos.env.mapDevice("a:", mountPoint);
-  }
+      // The set is on sticks 0 and 2, as RESTORE reads it: the last disk first.
+      pos.write("PXDatos.MDB", "damaged");
+      zipctl_test::FolderDrive named("A:");
+      pos.env.mapDevice("a:", sticks[2]);
+      // Any other disk asked for is not there.
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        if (box.prompt.starts_with("Introduzca el disco 1 de 2")) {
+          pos.env.mapDevice("a:", sticks[0]);
+          return int(pf::vbOK);
+        }
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      EXPECT_TRUE(run<maintenance::RestoreForm>("A:"));
+      expectTheSetInPlace();
+      pos.env.mapDevice("a:", mountPoint);
+    }
 }
 
 // The hard disk that holds the program folder is a folder under every letter
