@@ -24,8 +24,8 @@ namespace {
 
 // BACKUP's prompt for disk 1 in drive A: (typed as `typed`), whose folder
 // holds no disk: a drive that may be a folder of this computer, or one whose
-// folder is where removable disks are mounted.
-enum class Empty { MayBeAFolder, WhereDisksAreMounted };
+// folder is where removable disks are mounted, named in TW_FOLDER_DRIVES or not.
+enum class Empty { MayBeAFolder, WhereDisksAreMounted, WhereDisksAreMountedUnnamed };
 std::string noDiskPrompt(const fs::path& folder, Empty empty = Empty::MayBeAFolder, const std::string& typed = "A:") {
   return "Copia de seguridad: Introduzca disco 1 en la unidad " + typed +
          ". No hay ningún disco en la unidad: introdúzcalo y pulse Aceptar (en la carpeta " + folder.string() +
@@ -33,8 +33,9 @@ std::string noDiskPrompt(const fs::path& folder, Empty empty = Empty::MayBeAFold
          (empty == Empty::MayBeAFolder
               ? "Si la unidad es una carpeta de este ordenador y no un disco, quien instaló la caja debe nombrarla en "
                 "TW_FOLDER_DRIVES."
-              : "En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este ordenador, "
-                "aunque TW_FOLDER_DRIVES nombre la unidad.");
+              : "En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este ordenador" +
+                    std::string(empty == Empty::WhereDisksAreMounted ? ", aunque TW_FOLDER_DRIVES nombre la unidad."
+                                                                     : "."));
 }
 
 class BackupDrives : public testing::Test {
@@ -577,7 +578,8 @@ TEST_F(BackupDrives, AMountPointOnceSeenHoldingAStickTakesNoCopyWithoutOne) {
     });
     if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
     ASSERT_EQ(child, 0);
-    const std::string asked = noDiskPrompt(c.mountPoint, Empty::WhereDisksAreMounted, c.typed);
+    const std::string asked = noDiskPrompt(
+        c.mountPoint, c.folderDrives ? Empty::WhereDisksAreMounted : Empty::WhereDisksAreMountedUnnamed, c.typed);
     EXPECT_EQ(testsupport::TestEnvironment::readFile(told), "Copia de seguridad: Copia concluida\nended, written\n" +
                                                                 asked + "\n" + cancelled +
                                                                 "\nnot ended, nothing written\n");
@@ -689,7 +691,7 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADisk
     bool read;
   } cases[] = {
       {"/media/usb0", media / "usb0", "A:", Empty::WhereDisksAreMounted, false},
-      {"/media/usb0", media / "usb0", nullptr, Empty::WhereDisksAreMounted, false},
+      {"/media/usb0", media / "usb0", nullptr, Empty::WhereDisksAreMountedUnnamed, false},
       {"/media/usb0/COPIAS", media / "usb0" / "COPIAS", "A:", Empty::WhereDisksAreMounted, false},
       {listed, listed, "A:", Empty::WhereDisksAreMounted, false},
       {pos.env.root() / "backups", pos.env.root() / "backups", nullptr, Empty::MayBeAFolder, false},

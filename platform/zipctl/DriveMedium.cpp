@@ -236,8 +236,8 @@ std::string DriveMedium::noMediumText() const {
       ", a la que lleva la unidad, no hay ningún disco montado). " +
       (whereDisksAreMounted_
            ? std::string("En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este "
-                         "ordenador, aunque ") +
-                 kFolderDrivesVariable + " nombre la unidad."
+                         "ordenador") +
+                 (named_ ? std::string(", aunque ") + kFolderDrivesVariable + " nombre la unidad." : ".")
            : std::string("Si la unidad es una carpeta de este ordenador y no un disco, quien instaló la caja debe "
                          "nombrarla en ") +
                  kFolderDrivesVariable + ".");

@@ -87,7 +87,8 @@ class DriveMedium {
   // After a look that found no medium, what the box asking for the disk
   // adds: no disk in the drive, put it in; then, for whoever set the till
   // up, how a drive meant as a folder is named, or that this one cannot be
-  // one; then the words of TW_FOLDER_DRIVES that name no drive.
+  // one (though TW_FOLDER_DRIVES names it, where it does); then the words of
+  // TW_FOLDER_DRIVES that name no drive.
   std::string noMediumText() const;
 
  private:

@@ -177,6 +177,39 @@ TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
   }
 }
 
+// The box for a drive whose folder is where removable disks are mounted
+// says that the setting names the drive only where it does: not when it is
+// unset, names other drives, or words that name none. Rows: /media/usb0
+// empty (a usual place) and /srv/usb pulled (seen holding a stick), under
+// each setting.
+TEST_F(DriveRule, TheEmptyMountPointsBoxSaysTheSettingNamesTheDriveOnlyWhereItDoes) {
+  constexpr const char* kNamedToo = "aunque TW_FOLDER_DRIVES nombre la unidad";
+  const struct {
+    const char* folderDrives;  // null: not set
+    bool namesA;
+  } settings[] = {{nullptr, false}, {"B:", false}, {"B: D:", false}, {"USB", false},
+                  {"A:", true},     {"b,a", true}, {"B:A:", true}};
+  for (const auto& setting : settings) {
+    for (const fs::path& point : {fs::path("/media/usb0"), fs::path("/srv/usb")}) {
+      SCOPED_TRACE(std::string(setting.folderDrives ? setting.folderDrives : "not set") + ", " + point.string());
+      env.mapDevice("a:", point);
+      zipctl_test::FolderDrive drives(setting.folderDrives);
+      bool in = true;
+      zc::DriveMedium drive("A:\\COPIA.ZIP", [&] {
+        return zc::Mounts{in ? std::vector<fs::path>{"/", point} : std::vector<fs::path>{"/"}, {}};
+      });
+      ASSERT_TRUE(drive.look().medium) << "the stick in";
+      in = false;
+      ASSERT_FALSE(drive.look().medium) << "pulled";
+      const std::string text = drive.noMediumText();
+      EXPECT_NE(text.find(kWhereDisksAreMounted), std::string::npos) << text;
+      EXPECT_EQ(text.find(kNamedToo) != std::string::npos, setting.namesA) << text;
+      EXPECT_NE(text.find("no se toma como una carpeta de este ordenador"), std::string::npos) << text;
+      fs::remove(env.driveC() / "TPV" / zc::kMountMemoryFile);
+    }
+  }
+}
+
 // A mount point seen holding a disk stays one for the runs after, as the
 // program folder's memory tells them, whatever the setting says: once the
 // stick is out, the drive holds no disk. What the memory held before stays,
