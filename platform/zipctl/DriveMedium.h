@@ -18,7 +18,9 @@
 // then: after the first copy onto a stick, its empty mount point takes none.
 // A memory that cannot be read remembers nothing, and one there that cannot
 // be read (another user's) is not written over; one that cannot be written
-// remembers for the run alone.
+// remembers for the run alone. Runs at the same moment update it in turn,
+// under a lock beside it (kMountMemoryFile + ".lock"); one that cannot get
+// the lock within two seconds remembers for the run alone.
 //
 // Any other drive is a folder of the hard disk, never a drive waiting for a
 // disk, when it leads into the program folder's disk, the tree of the drive
