@@ -955,3 +955,79 @@ TEST_F(BackupDrives, TheDriveBoxShowsAFolderDriveWhole) {
     }
   }
 }
+
+// With the program folder, or the log alone, read-only for the till's user,
+// each box says in the system's words what could not be written and what
+// it means: the drive typed serves for this copy but is not remembered; the
+// copy and the restore are done, but not logged. As a normal user, the
+// drive a folder named as one.
+TEST_F(BackupDrives, AProgramFolderThatRefusesTheUserIsToldByNameAndTheCopyIsDone) {
+  const fs::path backups = pos.env.root() / "backups";
+  fs::create_directories(backups);
+  fs::permissions(backups, fs::perms::all);
+  const fs::path told = driveAForAnotherUser(backups);
+  zipctl_test::FolderDrive named("A:");
+  const fs::path folder = pos.folder();
+  const std::string log = (folder / "SUCESOS.MDB").string();
+  const std::string notLogged = " está hecha, pero no ha quedado anotada en el registro de sucesos.";
+  constexpr auto kReadable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+  const struct {
+    const char* what;
+    fs::path readOnly;  // made read-only to others
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"the program folder",
+       folder,
+       {"Copia de seguridad: No se puede guardar la unidad en '" + (folder / "UNIDAD.BCK").string() +
+            "', porque la carpeta '" + folder.string() +
+            "' no admite escritura (Permiso denegado). La unidad escrita sirve para esta vez, pero no queda "
+            "recordada para la próxima.",
+        "Copia de seguridad: Copia concluida",
+        "Copia de seguridad: Ha ocurrido un error 3000. No se puede escribir en '" + log + "', porque la carpeta '" +
+            folder.string() + "' no admite escritura (Permiso denegado): la copia" + notLogged}},
+      {"the log",
+       log,
+       {"Copia de seguridad: Copia concluida",
+        "Copia de seguridad: Ha ocurrido un error 3000. No se puede escribir en '" + log + "', porque el archivo '" +
+            log + "' no admite escritura (Permiso denegado): la copia" + notLogged,
+        "Restauración de copia: Restauración concluida",
+        "Restauración de copia: Ha ocurrido un error 3000. No se puede escribir en '" + log + "', porque el archivo '" +
+            log + "' no admite escritura (Permiso denegado): la restauración" + notLogged}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(told, std::ios::trunc).close();
+    fs::remove(backups / "COPIA.ZIP");
+    const std::vector<std::string> rows = eventRows(folder);
+    fs::permissions(c.readOnly, kReadable);
+    const int child = testsupport::asOrdinaryUser([&] {
+      std::ofstream shown(told, std::ios::app);
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        shown << box.title << ": " << box.prompt << "\n" << std::flush;
+        return int(pf::vbOK);
+      });
+      // The drive typed anew, as a person does before pressing the button.
+      maintenance::BackupForm backup(pos.programFolder());
+      backup.loadWindow();
+      backup.DISCO->setText("A:");
+      emit backup.DISCO->textEdited("A:");
+      backup.Ejecuta->click();
+      if (!backup.ended()) return 1;
+      // Only a restore into a folder it may write.
+      if (c.readOnly == folder) return 0;
+      maintenance::RestoreForm restore(pos.programFolder());
+      restore.loadWindow();
+      restore.Ejecuta->click();
+      return restore.ended() ? 2 : 0;
+    });
+    fs::permissions(c.readOnly, fs::perms::all);
+    if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a user other than root");
+    EXPECT_EQ(child, 0) << "1: the copy did not end the program; 2: the restore did, not logged";
+    std::string expected;
+    for (const auto& box : c.boxes) expected += box + "\n";
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+    EXPECT_TRUE(storedIn(backups / "COPIA.ZIP") == set) << "the whole set";
+    EXPECT_EQ(eventRows(folder), rows) << "nothing logged";
+  }
+}
