@@ -6,11 +6,13 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/RestoreForms.h"
 #include "maintenance/tests/MaintenanceTestSupport.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
 #include "testsupport/ForkedChild.h"
@@ -36,6 +38,26 @@ std::string noDiskPrompt(const fs::path& folder, Empty empty = Empty::MayBeAFold
               : "En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este ordenador" +
                     std::string(empty == Empty::WhereDisksAreMounted ? ", aunque TW_FOLDER_DRIVES nombre la unidad."
                                                                      : "."));
+}
+
+// In a mount namespace of the child's own: `media` bound over /media and
+// `fstab` over /etc/fstab. A disk the system has mounted under /media (a
+// stick of the machine's) is taken away first in this namespace alone, or
+// the mount table would still list it below the folder bound over it.
+bool ownMediaAndFstab(const fs::path& media, const fs::path& fstab) {
+  const auto underMedia = [] {
+    std::vector<fs::path> points;
+    for (const auto& point : platform::zipctl::Mounts::ofSystem().mounted)
+      if (const fs::path below = point.lexically_relative("/media"); !below.empty() && *below.begin() != "..")
+        points.push_back(point);
+    return points;
+  };
+  std::vector<fs::path> points = underMedia();
+  // The deepest first.
+  std::sort(points.begin(), points.end(), [](const fs::path& a, const fs::path& b) { return a.string() > b.string(); });
+  for (const auto& point : points) ::umount2(point.c_str(), MNT_DETACH);
+  return underMedia().empty() && ::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) == 0 &&
+         ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) == 0;
 }
 
 class BackupDrives : public testing::Test {
@@ -636,9 +658,7 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedNoCopyIsTakenWithoutADiskWhate
   };
   zipctl_test::FolderDrive named("A:");
   const int child = testsupport::inOwnMountNamespace([&] {
-    if (::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
-      return testsupport::kChildNotSetUp;
+    if (!ownMediaAndFstab(media, fstab)) return testsupport::kChildNotSetUp;
     for (const auto& c : cases) {
       fs::create_directories(c.holds);
       for (fs::path open = c.holds; open != pos.env.root(); open = open.parent_path())
@@ -715,9 +735,7 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADisk
     return 0;
   };
   const int child = testsupport::inOwnMountNamespace([&] {
-    if (::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
-      return testsupport::kChildNotSetUp;
+    if (!ownMediaAndFstab(media, fstab)) return testsupport::kChildNotSetUp;
     for (const auto& c : cases) {
       zipctl_test::FolderDrive named(c.named);
       fs::create_directories(c.holds);
