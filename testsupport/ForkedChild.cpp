@@ -271,7 +271,7 @@ bool OneDrive::insertReadOnly(int disk) {
 bool OneDrive::eject() { return ask(0); }
 
 int inOneDrive(const fs::path& drive, const std::vector<fs::path>& disks, std::uint64_t bytes, const char* type,
-               LoopDevices devices, const std::function<int(OneDrive&)>& body) {
+               LoopDevices devices, const std::function<int(OneDrive&)>& body, RunAs as) {
   return runInChild([&] {
     if (geteuid() != 0) return notSetUp("loop devices need root");
     if (!ownMountNamespace()) return notSetUp("a mount namespace of its own");
@@ -300,7 +300,7 @@ int inOneDrive(const fs::path& drive, const std::vector<fs::path>& disks, std::u
       if (child == 0) {
         ::close(sockets[0]);
         OneDrive oneDrive(sockets[1]);
-        _exit(becomeNobody() ? body(oneDrive) : kChildNotSetUp);
+        _exit(as == RunAs::Caller || becomeNobody() ? body(oneDrive) : kChildNotSetUp);
       }
       ::close(sockets[1]);
       char request = 0;

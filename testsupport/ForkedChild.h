@@ -44,6 +44,10 @@ int inOwnMountNamespace(const std::function<int()>& body);
 int onLoopDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t bytes, const char* type,
                 const std::function<int()>& body, const std::function<void()>& asRoot = {});
 
+// Who runs a body or a program: the caller (root, when the test runs as
+// root), or an ordinary user (nobody, when the test runs as root).
+enum class RunAs { Caller, OrdinaryUser };
+
 // How the disks of one drive reach it: every disk through the same loop
 // device (one device number for every disk, as a floppy drive gives), or
 // each insert through another device than the one before (the number a disk
@@ -63,21 +67,23 @@ class OneDrive {
 
  private:
   friend int inOneDrive(const std::filesystem::path&, const std::vector<std::filesystem::path>&, std::uint64_t,
-                        const char*, LoopDevices, const std::function<int(OneDrive&)>&);
+                        const char*, LoopDevices, const std::function<int(OneDrive&)>&, RunAs);
   explicit OneDrive(int socket) : socket_(socket) {}
   bool ask(char request);
   int socket_;
 };
 
-// Runs `body` in a child as user nobody with `drive` as a removable drive
-// whose disks are swapped in it by unmount and mount, as a person swaps
-// sticks in one port: disk k a file system of `type` made by mke2fs on an
-// image of `bytes` bytes beside `disks[k]`, all made alike, the root of each
-// owned by nobody. Nothing is mounted on `drive` at the start. Afterwards
-// `disks[k]` holds a copy of what disk k holds. It needs what onLoopDisks
-// needs, and says so in the same way.
+// Runs `body` in a child as user nobody (as root with RunAs::Caller, as a
+// job of root's cron runs) with `drive` as a removable drive whose disks are
+// swapped in it by unmount and mount, as a person swaps sticks in one port:
+// disk k a file system of `type` made by mke2fs on an image of `bytes` bytes
+// beside `disks[k]`, all made alike, the root of each owned by nobody.
+// Nothing is mounted on `drive` at the start. Afterwards `disks[k]` holds a
+// copy of what disk k holds. It needs what onLoopDisks needs, and says so in
+// the same way.
 int inOneDrive(const std::filesystem::path& drive, const std::vector<std::filesystem::path>& disks, std::uint64_t bytes,
-               const char* type, LoopDevices devices, const std::function<int(OneDrive&)>& body);
+               const char* type, LoopDevices devices, const std::function<int(OneDrive&)>& body,
+               RunAs as = RunAs::OrdinaryUser);
 
 // Runs `body` in a child as a user other than root (nobody, when the test
 // runs as root): permissions hold for it. The files it must reach have to
@@ -90,8 +96,6 @@ struct ProgramEnd {
   bool exited = false;  // ended by itself with exit status `status`; else by the signal `status`
   int status = -1;      // -1: it could not be watched, and was killed at once
 };
-
-enum class RunAs { Caller, OrdinaryUser };
 
 // Runs the program `words[0]` with the arguments after it as cron starts a
 // job: no controlling terminal, standard input from the file `input` (a

@@ -75,9 +75,7 @@ void BackupForm::run() {
   pf::msgBox("Copia concluida", pf::vbOKOnly, kTitle);
   // The copy is done all the same: the box says what kept it from the log.
   if (!appendEvent(folder().path, kBackupEvent, currentDate(), currentTime(), error))
-    pf::msgBox("Ha ocurrido un error " + std::to_string(error.number) + ". " + error.description +
-                   ": la copia está hecha, pero no ha quedado anotada en el registro de sucesos.",
-               pf::vbOKOnly | pf::vbExclamation, kTitle);
+    showNotLogged(error, kTitle, "la copia");
   endProgram();
 }
 

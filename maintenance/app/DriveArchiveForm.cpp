@@ -94,7 +94,8 @@ void DriveArchiveForm::rememberDrive() {
   edited_ = false;
   std::string error;
   if (!writeDrive(folder_.path, DISCO->text().toStdString(), error))
-    pf::msgBox("No se puede guardar la unidad: " + error, pf::vbExclamation);
+    pf::msgBox(error + ". La unidad escrita sirve para esta vez, pero no queda recordada para la próxima.",
+               pf::vbExclamation, boxTitle_);
 }
 
 void DriveArchiveForm::fitDrive() {
@@ -118,6 +119,12 @@ void DriveArchiveForm::handlerFailed(const platform::errors::RunTimeError& error
 void DriveArchiveForm::endProgram() {
   ended_ = true;
   unload();
+}
+
+void showNotLogged(const platform::errors::RunTimeError& error, const char* title, const char* done) {
+  pf::msgBox("Ha ocurrido un error " + std::to_string(error.number) + ". " + error.description + ": " + done +
+                 " está hecha, pero no ha quedado anotada en el registro de sucesos.",
+             pf::vbOKOnly | pf::vbExclamation, title);
 }
 
 void showResultError(int result, const char* title, const std::string& more) {

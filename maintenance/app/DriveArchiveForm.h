@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "maintenance/core/ProgramFolder.h"
+#include "platform/errors/RunTimeError.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/OleColor.h"
 #include "platform/forms/Window.h"
@@ -73,5 +74,10 @@ class DriveArchiveForm : public platform::forms::Window {
 // "Ha ocurrido un error nº <code>": an archive action that failed, and what
 // it left behind, when it says more.
 void showResultError(int result, const char* title, const std::string& more = {});
+
+// "Ha ocurrido un error <number>. <what kept the row from the log>: <done>
+// está hecha, pero no ha quedado anotada en el registro de sucesos.", after
+// a copy or restore (`done`: "la copia", "la restauración") the log did not take.
+void showNotLogged(const platform::errors::RunTimeError& error, const char* title, const char* done);
 
 }  // namespace maintenance

@@ -157,8 +157,10 @@ void RestoreForm::run() {
   }
   pf::msgBox("Restauración concluida", pf::vbOKOnly, kTitle);
   platform::jet::RunTimeError logError;
+  // The error's number as a trapped error shows it, then what kept the row
+  // from the log: the files are in place all the same.
   if (!appendEvent(folder().path, kRestoreEvent, currentDate(), currentTime(), logError)) {
-    pf::msgBox("Ha ocurrido un error " + std::to_string(logError.number), pf::vbOKOnly | pf::vbExclamation, kTitle);
+    showNotLogged(logError, kTitle, "la restauración");
     return;
   }
   endProgram();

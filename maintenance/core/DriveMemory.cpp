@@ -1,5 +1,7 @@
 #include "maintenance/core/DriveMemory.h"
 
+#include "maintenance/core/WriteRefusal.h"
+#include "platform/errors/RunTimeError.h"
 #include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
 
@@ -27,8 +29,14 @@ std::string readDrive(const std::filesystem::path& programFolder) {
 }
 
 bool writeDrive(const std::filesystem::path& programFolder, const std::string& drive, std::string& error) {
-  return platform::winpath::replaceFile(platform::winpath::inFolder(programFolder, kDriveMemoryFile), drive + "\r\n",
-                                        error);
+  const std::filesystem::path file = platform::winpath::inFolder(programFolder, kDriveMemoryFile);
+  std::string unused;
+  if (platform::winpath::replaceFile(file, drive + "\r\n", unused)) return true;
+  const std::string why = writeRefusal(file);
+  error =
+      "No se puede guardar la unidad en '" + file.string() + "'" +
+      (why.empty() ? " (" + platform::errors::describe(platform::errors::kPathFileAccess) + ")" : ", porque " + why);
+  return false;
 }
 
 }  // namespace maintenance

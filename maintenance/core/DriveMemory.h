@@ -15,7 +15,8 @@ std::string firstField(const std::string& text);
 // The remembered drive; empty when the file is missing or empty.
 std::string readDrive(const std::filesystem::path& programFolder);
 
-// The file as one line holding `drive`, ended by CR LF; false with `error`.
+// The file as one line holding `drive`, ended by CR LF; false with `error`,
+// the file named and why it could not be written, as a box says it.
 bool writeDrive(const std::filesystem::path& programFolder, const std::string& drive, std::string& error);
 
 }  // namespace maintenance

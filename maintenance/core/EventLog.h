@@ -14,7 +14,9 @@ inline constexpr const char* kBackupEvent = "COPIA DE SEGURIDAD DE ARCHIVOS";
 inline constexpr const char* kRestoreEvent = "RESTAURACION DE ARCHIVOS";
 
 // Appends SUCESO, FECHA (date alone, "2026-12-15") and HORA (time alone,
-// "06:30:00"); the other columns keep their defaults.
+// "06:30:00"); the other columns keep their defaults. False with the
+// engine's error; one that came of the log or its folder refusing this
+// user says which (WriteRefusal.h).
 bool appendEvent(const std::filesystem::path& programFolder, const std::string& event, const std::string& date,
                  const std::string& time, platform::jet::RunTimeError& error);
 

@@ -6,11 +6,13 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/RestoreForms.h"
 #include "maintenance/tests/MaintenanceTestSupport.h"
+#include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
 #include "testsupport/ForkedChild.h"
@@ -24,8 +26,8 @@ namespace {
 
 // BACKUP's prompt for disk 1 in drive A: (typed as `typed`), whose folder
 // holds no disk: a drive that may be a folder of this computer, or one whose
-// folder is where removable disks are mounted.
-enum class Empty { MayBeAFolder, WhereDisksAreMounted };
+// folder is where removable disks are mounted, named in TW_FOLDER_DRIVES or not.
+enum class Empty { MayBeAFolder, WhereDisksAreMounted, WhereDisksAreMountedUnnamed };
 std::string noDiskPrompt(const fs::path& folder, Empty empty = Empty::MayBeAFolder, const std::string& typed = "A:") {
   return "Copia de seguridad: Introduzca disco 1 en la unidad " + typed +
          ". No hay ningún disco en la unidad: introdúzcalo y pulse Aceptar (en la carpeta " + folder.string() +
@@ -33,8 +35,29 @@ std::string noDiskPrompt(const fs::path& folder, Empty empty = Empty::MayBeAFold
          (empty == Empty::MayBeAFolder
               ? "Si la unidad es una carpeta de este ordenador y no un disco, quien instaló la caja debe nombrarla en "
                 "TW_FOLDER_DRIVES."
-              : "En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este ordenador, "
-                "aunque TW_FOLDER_DRIVES nombre la unidad.");
+              : "En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este ordenador" +
+                    std::string(empty == Empty::WhereDisksAreMounted ? ", aunque TW_FOLDER_DRIVES nombre la unidad."
+                                                                     : "."));
+}
+
+// In a mount namespace of the child's own: `media` bound over /media and
+// `fstab` over /etc/fstab. A disk the system has mounted under /media (a
+// stick of the machine's) is taken away first in this namespace alone, or
+// the mount table would still list it below the folder bound over it.
+bool ownMediaAndFstab(const fs::path& media, const fs::path& fstab) {
+  const auto underMedia = [] {
+    std::vector<fs::path> points;
+    for (const auto& point : platform::zipctl::Mounts::ofSystem().mounted)
+      if (const fs::path below = point.lexically_relative("/media"); !below.empty() && *below.begin() != "..")
+        points.push_back(point);
+    return points;
+  };
+  std::vector<fs::path> points = underMedia();
+  // The deepest first.
+  std::sort(points.begin(), points.end(), [](const fs::path& a, const fs::path& b) { return a.string() > b.string(); });
+  for (const auto& point : points) ::umount2(point.c_str(), MNT_DETACH);
+  return underMedia().empty() && ::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) == 0 &&
+         ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) == 0;
 }
 
 class BackupDrives : public testing::Test {
@@ -303,7 +326,9 @@ TEST_F(BackupDrives, AnEmptyMountPointOfRootsNamedAsAFolderIsAskedForAsADriveWit
 // another in its place, saying why, and writes nothing on it. The copy then
 // goes on from what the disks before took, and RESTORE reads it back; given
 // up there, it puts last week's copy back on the first disk. As a normal
-// user, the sticks loop-mounted ext4 disks swapped in one drive.
+// user and as root (NightSave's cron), whom a stick mounted read-only
+// refuses all the same; the sticks loop-mounted ext4 disks swapped in one
+// drive.
 TEST_F(BackupDrives, AWriteProtectedStickIsChangedAsAFullOneKeepingWhatIsWritten) {
   pos.write("IMGGRU/02.BMP", zipctl_test::noise(300000, 31));
   set = pos.fill();
@@ -348,63 +373,68 @@ TEST_F(BackupDrives, AWriteProtectedStickIsChangedAsAFullOneKeepingWhatIsWritten
         kBackupCancelled},
        false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<fs::path> sticks{pos.env.root() / "stick0", pos.env.root() / "stick1", pos.env.root() / "stick2"};
-    const std::vector<std::string> rows = eventRows(pos.folder());
-    const int child = testsupport::inOneDrive(
-        mountPoint, sticks, 4 << 20, "ext4", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
-          const auto put = [&](const Answer& answer) {
-            return answer.stick < 0 ||
-                   (answer.readOnly ? drive.insertReadOnly(answer.stick) : drive.insert(answer.stick));
-          };
-          for (int stick = 0; stick < 3; ++stick) {
-            if (!drive.insert(stick)) return testsupport::kChildNotSetUp;
-            std::ofstream(mountPoint / "COPIA.ZIP", std::ios::binary) << lastWeek(stick);
-          }
-          if (!put(c.first)) return testsupport::kChildNotSetUp;
-          std::ofstream shown(told, std::ios::trunc);
-          Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
-            shown << box.title << ": " << box.prompt << "\n";
-            // A disk asked for past the answers is not given.
-            const size_t at = static_cast<size_t>(call - 1);
-            if (at >= c.answers.size()) return int(asks(box) ? pf::vbCancel : pf::vbOK);
-            return int(put(c.answers[at]) && c.answers[at].ok ? pf::vbOK : pf::vbCancel);
-          });
-          return backUpUnshown() ? 1 : 0;
-        });
-    if (child == testsupport::kChildNotSetUp)
-      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
-    EXPECT_EQ(child, c.done ? 1 : 0) << "1: the copy ended the program";
-    std::string expected;
-    for (const auto& line : c.shown) expected += line + "\n";
-    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
-    EXPECT_EQ(PointOfSale::files(sticks[1]), (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(1)}}))
-        << "nothing written on the protected stick";
-    if (!c.done) {
-      for (const int stick : {0, 2})
-        EXPECT_EQ(PointOfSale::files(sticks[size_t(stick)]),
-                  (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(stick)}}))
-            << "last week's copy on stick " << stick;
-      EXPECT_EQ(eventRows(pos.folder()), rows) << "no copy logged";
-      continue;
-    }
-    // The set is on sticks 0 and 2, as RESTORE reads it: the last disk first.
-    pos.write("PXDatos.MDB", "damaged");
-    zipctl_test::FolderDrive named("A:");
-    pos.env.mapDevice("a:", sticks[2]);
-    // Any other disk asked for is not there.
-    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
-      if (box.prompt.starts_with("Introduzca el disco 1 de 2")) {
-        pos.env.mapDevice("a:", sticks[0]);
-        return int(pf::vbOK);
+  for (const auto& [as, who] :
+       {std::pair{testsupport::RunAs::OrdinaryUser, "a normal user"}, std::pair{testsupport::RunAs::Caller, "root"}})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", as " + who);
+      const std::vector<fs::path> sticks{pos.env.root() / "stick0", pos.env.root() / "stick1",
+                                         pos.env.root() / "stick2"};
+      const std::vector<std::string> rows = eventRows(pos.folder());
+      const int child = testsupport::inOneDrive(
+          mountPoint, sticks, 4 << 20, "ext4", testsupport::LoopDevices::Same,
+          [&](testsupport::OneDrive& drive) {
+            const auto put = [&](const Answer& answer) {
+              return answer.stick < 0 ||
+                     (answer.readOnly ? drive.insertReadOnly(answer.stick) : drive.insert(answer.stick));
+            };
+            for (int stick = 0; stick < 3; ++stick) {
+              if (!drive.insert(stick)) return testsupport::kChildNotSetUp;
+              std::ofstream(mountPoint / "COPIA.ZIP", std::ios::binary) << lastWeek(stick);
+            }
+            if (!put(c.first)) return testsupport::kChildNotSetUp;
+            std::ofstream shown(told, std::ios::trunc);
+            Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+              shown << box.title << ": " << box.prompt << "\n";
+              // A disk asked for past the answers is not given.
+              const size_t at = static_cast<size_t>(call - 1);
+              if (at >= c.answers.size()) return int(asks(box) ? pf::vbCancel : pf::vbOK);
+              return int(put(c.answers[at]) && c.answers[at].ok ? pf::vbOK : pf::vbCancel);
+            });
+            return backUpUnshown() ? 1 : 0;
+          },
+          as);
+      if (child == testsupport::kChildNotSetUp)
+        TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+      EXPECT_EQ(child, c.done ? 1 : 0) << "1: the copy ended the program";
+      std::string expected;
+      for (const auto& line : c.shown) expected += line + "\n";
+      EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+      EXPECT_EQ(PointOfSale::files(sticks[1]), (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(1)}}))
+          << "nothing written on the protected stick";
+      if (!c.done) {
+        for (const int stick : {0, 2})
+          EXPECT_EQ(PointOfSale::files(sticks[size_t(stick)]),
+                    (std::map<std::string, std::string>{{"COPIA.ZIP", lastWeek(stick)}}))
+              << "last week's copy on stick " << stick;
+        EXPECT_EQ(eventRows(pos.folder()), rows) << "no copy logged";
+        continue;
       }
-      return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
-    });
-    EXPECT_TRUE(run<maintenance::RestoreForm>("A:"));
-    expectTheSetInPlace();
-    pos.env.mapDevice("a:", mountPoint);
-  }
+      // The set is on sticks 0 and 2, as RESTORE reads it: the last disk first.
+      pos.write("PXDatos.MDB", "damaged");
+      zipctl_test::FolderDrive named("A:");
+      pos.env.mapDevice("a:", sticks[2]);
+      // Any other disk asked for is not there.
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        if (box.prompt.starts_with("Introduzca el disco 1 de 2")) {
+          pos.env.mapDevice("a:", sticks[0]);
+          return int(pf::vbOK);
+        }
+        return int(box.prompt.starts_with("Introduzca") ? pf::vbCancel : pf::vbOK);
+      });
+      EXPECT_TRUE(run<maintenance::RestoreForm>("A:"));
+      expectTheSetInPlace();
+      pos.env.mapDevice("a:", mountPoint);
+    }
 }
 
 // The hard disk that holds the program folder is a folder under every letter
@@ -570,7 +600,8 @@ TEST_F(BackupDrives, AMountPointOnceSeenHoldingAStickTakesNoCopyWithoutOne) {
     });
     if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
     ASSERT_EQ(child, 0);
-    const std::string asked = noDiskPrompt(c.mountPoint, Empty::WhereDisksAreMounted, c.typed);
+    const std::string asked = noDiskPrompt(
+        c.mountPoint, c.folderDrives ? Empty::WhereDisksAreMounted : Empty::WhereDisksAreMountedUnnamed, c.typed);
     EXPECT_EQ(testsupport::TestEnvironment::readFile(told), "Copia de seguridad: Copia concluida\nended, written\n" +
                                                                 asked + "\n" + cancelled +
                                                                 "\nnot ended, nothing written\n");
@@ -627,9 +658,7 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedNoCopyIsTakenWithoutADiskWhate
   };
   zipctl_test::FolderDrive named("A:");
   const int child = testsupport::inOwnMountNamespace([&] {
-    if (::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
-      return testsupport::kChildNotSetUp;
+    if (!ownMediaAndFstab(media, fstab)) return testsupport::kChildNotSetUp;
     for (const auto& c : cases) {
       fs::create_directories(c.holds);
       for (fs::path open = c.holds; open != pos.env.root(); open = open.parent_path())
@@ -682,7 +711,7 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADisk
     bool read;
   } cases[] = {
       {"/media/usb0", media / "usb0", "A:", Empty::WhereDisksAreMounted, false},
-      {"/media/usb0", media / "usb0", nullptr, Empty::WhereDisksAreMounted, false},
+      {"/media/usb0", media / "usb0", nullptr, Empty::WhereDisksAreMountedUnnamed, false},
       {"/media/usb0/COPIAS", media / "usb0" / "COPIAS", "A:", Empty::WhereDisksAreMounted, false},
       {listed, listed, "A:", Empty::WhereDisksAreMounted, false},
       {pos.env.root() / "backups", pos.env.root() / "backups", nullptr, Empty::MayBeAFolder, false},
@@ -706,9 +735,7 @@ TEST_F(BackupDrives, WhereRemovableDisksAreMountedRestoreReadsNoCopyWithoutADisk
     return 0;
   };
   const int child = testsupport::inOwnMountNamespace([&] {
-    if (::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) != 0 ||
-        ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) != 0)
-      return testsupport::kChildNotSetUp;
+    if (!ownMediaAndFstab(media, fstab)) return testsupport::kChildNotSetUp;
     for (const auto& c : cases) {
       zipctl_test::FolderDrive named(c.named);
       fs::create_directories(c.holds);
@@ -944,5 +971,81 @@ TEST_F(BackupDrives, TheDriveBoxShowsAFolderDriveWhole) {
       EXPECT_EQ(backupBox.size(), QSize(57, 29));
       EXPECT_EQ(restoreBox.size(), QSize(73, 30));
     }
+  }
+}
+
+// With the program folder, or the log alone, read-only for the till's user,
+// each box says in the system's words what could not be written and what
+// it means: the drive typed serves for this copy but is not remembered; the
+// copy and the restore are done, but not logged. As a normal user, the
+// drive a folder named as one.
+TEST_F(BackupDrives, AProgramFolderThatRefusesTheUserIsToldByNameAndTheCopyIsDone) {
+  const fs::path backups = pos.env.root() / "backups";
+  fs::create_directories(backups);
+  fs::permissions(backups, fs::perms::all);
+  const fs::path told = driveAForAnotherUser(backups);
+  zipctl_test::FolderDrive named("A:");
+  const fs::path folder = pos.folder();
+  const std::string log = (folder / "SUCESOS.MDB").string();
+  const std::string notLogged = " está hecha, pero no ha quedado anotada en el registro de sucesos.";
+  constexpr auto kReadable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+  const struct {
+    const char* what;
+    fs::path readOnly;  // made read-only to others
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"the program folder",
+       folder,
+       {"Copia de seguridad: No se puede guardar la unidad en '" + (folder / "UNIDAD.BCK").string() +
+            "', porque la carpeta '" + folder.string() +
+            "' no admite escritura (Permiso denegado). La unidad escrita sirve para esta vez, pero no queda "
+            "recordada para la próxima.",
+        "Copia de seguridad: Copia concluida",
+        "Copia de seguridad: Ha ocurrido un error 3000. No se puede escribir en '" + log + "', porque la carpeta '" +
+            folder.string() + "' no admite escritura (Permiso denegado): la copia" + notLogged}},
+      {"the log",
+       log,
+       {"Copia de seguridad: Copia concluida",
+        "Copia de seguridad: Ha ocurrido un error 3000. No se puede escribir en '" + log + "', porque el archivo '" +
+            log + "' no admite escritura (Permiso denegado): la copia" + notLogged,
+        "Restauración de copia: Restauración concluida",
+        "Restauración de copia: Ha ocurrido un error 3000. No se puede escribir en '" + log + "', porque el archivo '" +
+            log + "' no admite escritura (Permiso denegado): la restauración" + notLogged}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(told, std::ios::trunc).close();
+    fs::remove(backups / "COPIA.ZIP");
+    const std::vector<std::string> rows = eventRows(folder);
+    fs::permissions(c.readOnly, kReadable);
+    const int child = testsupport::asOrdinaryUser([&] {
+      std::ofstream shown(told, std::ios::app);
+      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+        shown << box.title << ": " << box.prompt << "\n" << std::flush;
+        return int(pf::vbOK);
+      });
+      // The drive typed anew, as a person does before pressing the button.
+      maintenance::BackupForm backup(pos.programFolder());
+      backup.loadWindow();
+      backup.DISCO->setText("A:");
+      emit backup.DISCO->textEdited("A:");
+      backup.Ejecuta->click();
+      if (!backup.ended()) return 1;
+      // Only a restore into a folder it may write.
+      if (c.readOnly == folder) return 0;
+      maintenance::RestoreForm restore(pos.programFolder());
+      restore.loadWindow();
+      restore.Ejecuta->click();
+      return restore.ended() ? 2 : 0;
+    });
+    fs::permissions(c.readOnly, fs::perms::all);
+    if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a user other than root");
+    EXPECT_EQ(child, 0) << "1: the copy did not end the program; 2: the restore did, not logged";
+    std::string expected;
+    for (const auto& box : c.boxes) expected += box + "\n";
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), expected);
+    EXPECT_TRUE(storedIn(backups / "COPIA.ZIP") == set) << "the whole set";
+    EXPECT_EQ(eventRows(folder), rows) << "nothing logged";
   }
 }

@@ -613,7 +613,11 @@ TEST_F(BackupRestore, ALogThatCannotBeWrittenIsReportedAndTheWindowStays) {
   Boxes boxes;
   EXPECT_FALSE(restore());
   EXPECT_EQ(texts(boxes), (std::vector<std::string>{"Restauración de copia: Restauración concluida",
-                                                    "Restauración de copia: Ha ocurrido un error 3024"}));
+                                                    "Restauración de copia: Ha ocurrido un error 3024. No se "
+                                                    "encuentra el archivo '" +
+                                                        (pos.folder() / "SUCESOS.MDB").string() +
+                                                        "': la restauración está hecha, pero no ha quedado "
+                                                        "anotada en el registro de sucesos."}));
 }
 
 TEST_F(BackupRestore, TheDriveBoxRemembersTheFirstFieldOfUnidadBck) {

@@ -1,10 +1,17 @@
 #include "platform/zipctl/DriveMedium.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
@@ -133,6 +140,39 @@ std::string tableText(const fs::path& file) {
 // The mount points a memory file holds, one a line; none when it cannot be read.
 std::vector<fs::path> remembered(const fs::path& memory) { return pathsInColumn(tableText(memory), 0); }
 
+// How long a run waits for another's update of the memory, which takes a
+// read and a write: a lock held longer (a run stopped while it held it) is
+// not waited for, lest a copy from cron hang.
+constexpr auto kLockWait = std::chrono::seconds(2);
+
+// The lock of the memory for one update, in a file of its own beside it,
+// since an update replaces the memory itself.
+class MemoryLock {
+ public:
+  explicit MemoryLock(const fs::path& memory) {
+    // Read-only is enough for flock, so a lock file another user made serves this one too.
+    fd_ = ::open((memory.string() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
+        ::close(fd_);
+        fd_ = -1;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  }
+  ~MemoryLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MemoryLock(const MemoryLock&) = delete;
+  MemoryLock& operator=(const MemoryLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace
 
 fs::path resolveNow(const std::string& windowsPath) {
@@ -167,9 +207,13 @@ DriveMedium::DriveMedium(std::string windowsPath, std::function<Mounts()> mounts
 void DriveMedium::remember(const fs::path& point) {
   if (point == point.root_path() || std::find(seen_.begin(), seen_.end(), point) != seen_.end()) return;
   seen_.push_back(point);
-  // What another run remembered meanwhile stays. A memory that cannot be
-  // written keeps the point for this run only: the copy goes on. So does one
-  // that is there but cannot be read (another user's), lest what it holds be lost.
+  // What another run remembered meanwhile stays: the memory is read and
+  // written under its lock. A memory that cannot be written keeps the point
+  // for this run only: the copy goes on. So does one whose lock another run
+  // holds too long, and one that is there but cannot be read (another
+  // user's), lest what it holds be lost.
+  const MemoryLock lock(memory_);
+  if (!lock.held()) return;
   std::string before, error;
   std::error_code absent;
   if (!winpath::readWholeFile(memory_, before, error) && fs::exists(memory_, absent)) return;
@@ -236,8 +280,8 @@ std::string DriveMedium::noMediumText() const {
       ", a la que lleva la unidad, no hay ningún disco montado). " +
       (whereDisksAreMounted_
            ? std::string("En esa carpeta se montan los discos extraíbles: no se toma como una carpeta de este "
-                         "ordenador, aunque ") +
-                 kFolderDrivesVariable + " nombre la unidad."
+                         "ordenador") +
+                 (named_ ? std::string(", aunque ") + kFolderDrivesVariable + " nombre la unidad." : ".")
            : std::string("Si la unidad es una carpeta de este ordenador y no un disco, quien instaló la caja debe "
                          "nombrarla en ") +
                  kFolderDrivesVariable + ".");

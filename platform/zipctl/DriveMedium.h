@@ -18,7 +18,9 @@
 // then: after the first copy onto a stick, its empty mount point takes none.
 // A memory that cannot be read remembers nothing, and one there that cannot
 // be read (another user's) is not written over; one that cannot be written
-// remembers for the run alone.
+// remembers for the run alone. Runs at the same moment update it in turn,
+// under a lock beside it (kMountMemoryFile + ".lock"); one that cannot get
+// the lock within two seconds remembers for the run alone.
 //
 // Any other drive is a folder of the hard disk, never a drive waiting for a
 // disk, when it leads into the program folder's disk, the tree of the drive
@@ -87,7 +89,8 @@ class DriveMedium {
   // After a look that found no medium, what the box asking for the disk
   // adds: no disk in the drive, put it in; then, for whoever set the till
   // up, how a drive meant as a folder is named, or that this one cannot be
-  // one; then the words of TW_FOLDER_DRIVES that name no drive.
+  // one (though TW_FOLDER_DRIVES names it, where it does); then the words of
+  // TW_FOLDER_DRIVES that name no drive.
   std::string noMediumText() const;
 
  private:

@@ -1425,8 +1425,8 @@ TEST_F(Archives, RestoreReadsNoDiskOfTheSetFromUnderAPulledSticksMountPoint) {
         "carpeta " +
         drive.string() +
         ", a la que lleva la unidad, no hay ningún disco montado). En esa carpeta se montan los "
-        "discos extraíbles: no se toma como una carpeta de este ordenador, aunque "
-        "TW_FOLDER_DRIVES nombre la unidad.";
+        "discos extraíbles: no se toma como una carpeta de este ordenador" +
+        (setting ? ", aunque TW_FOLDER_DRIVES nombre la unidad." : ".");
     EXPECT_EQ(readLines(notes / "prompts"),
               (std::vector<std::string>{"1 1", "1 1", "1 2", "Insert disk 1 of 3", told, "Insert disk 2 of 3"}));
     EXPECT_TRUE(restored(restoredTo) == files) << "the set given back identical";

@@ -1,10 +1,13 @@
 #include "platform/zipctl/DriveMedium.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
@@ -177,6 +180,39 @@ TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
   }
 }
 
+// The box for a drive whose folder is where removable disks are mounted
+// says that the setting names the drive only where it does: not when it is
+// unset, names other drives, or words that name none. Rows: /media/usb0
+// empty (a usual place) and /srv/usb pulled (seen holding a stick), under
+// each setting.
+TEST_F(DriveRule, TheEmptyMountPointsBoxSaysTheSettingNamesTheDriveOnlyWhereItDoes) {
+  constexpr const char* kNamedToo = "aunque TW_FOLDER_DRIVES nombre la unidad";
+  const struct {
+    const char* folderDrives;  // null: not set
+    bool namesA;
+  } settings[] = {{nullptr, false}, {"B:", false}, {"B: D:", false}, {"USB", false},
+                  {"A:", true},     {"b,a", true}, {"B:A:", true}};
+  for (const auto& setting : settings) {
+    for (const fs::path& point : {fs::path("/media/usb0"), fs::path("/srv/usb")}) {
+      SCOPED_TRACE(std::string(setting.folderDrives ? setting.folderDrives : "not set") + ", " + point.string());
+      env.mapDevice("a:", point);
+      zipctl_test::FolderDrive drives(setting.folderDrives);
+      bool in = true;
+      zc::DriveMedium drive("A:\\COPIA.ZIP", [&] {
+        return zc::Mounts{in ? std::vector<fs::path>{"/", point} : std::vector<fs::path>{"/"}, {}};
+      });
+      ASSERT_TRUE(drive.look().medium) << "the stick in";
+      in = false;
+      ASSERT_FALSE(drive.look().medium) << "pulled";
+      const std::string text = drive.noMediumText();
+      EXPECT_NE(text.find(kWhereDisksAreMounted), std::string::npos) << text;
+      EXPECT_EQ(text.find(kNamedToo) != std::string::npos, setting.namesA) << text;
+      EXPECT_NE(text.find("no se toma como una carpeta de este ordenador"), std::string::npos) << text;
+      fs::remove(env.driveC() / "TPV" / zc::kMountMemoryFile);
+    }
+  }
+}
+
 // A mount point seen holding a disk stays one for the runs after, as the
 // program folder's memory tells them, whatever the setting says: once the
 // stick is out, the drive holds no disk. What the memory held before stays,
@@ -224,6 +260,79 @@ TEST_F(DriveRule, AMountPointSeenHoldingADiskIsOneForTheRunsAfter) {
     EXPECT_NE(text.find(c.kept), std::string::npos) << text;
     EXPECT_EQ(text.find("not a path"), std::string::npos) << text;
   }
+}
+
+// Runs that see sticks at the same moment (BACKUP beside NightSave from
+// cron, two tills on one program folder) each add their mount point to the
+// memory, and none is lost: 5 rounds of 12 processes, each process a drive
+// and a mount point of its own, all let go at once once each is ready.
+TEST_F(DriveRule, RunsThatRememberAtTheSameMomentLoseNoMountPoint) {
+  const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
+  constexpr int kRounds = 5, kRuns = 12;
+  std::vector<std::pair<std::string, fs::path>> drives;
+  for (int run = 0; run < kRuns; ++run) {
+    const char letter = static_cast<char>('d' + run);
+    drives.emplace_back(std::string(1, letter) + ":", "/srv/usb" + std::to_string(run));
+    env.mapDevice(drives.back().first, drives.back().second);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    fs::remove(memory);
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<std::unique_ptr<testsupport::SteppedChild>> runs;
+    for (const auto& [drive, point] : drives) {
+      runs.push_back(std::make_unique<testsupport::SteppedChild>([&](testsupport::SteppedChild::Link& link) {
+        ::close(gate[1]);
+        zc::DriveMedium medium(drive + "\\COPIA.ZIP", [&] { return zc::Mounts{{"/", point}, {}}; });
+        char none = 0;
+        if (!link.signal() || ::read(gate[0], &none, 1) != 0) return 2;
+        return medium.look().medium ? 0 : 1;
+      }));
+    }
+    bool ready = true;
+    for (auto& run : runs) ready = run->await() && ready;
+    // The gate's end of every run is closed: this one lets them all go.
+    ::close(gate[1]);
+    ::close(gate[0]);
+    EXPECT_TRUE(ready) << "a run never got ready";
+    for (auto& run : runs) EXPECT_EQ(run->finish(), 0);
+    const std::string text = testsupport::TestEnvironment::readFile(memory);
+    for (const auto& [drive, point] : drives)
+      EXPECT_NE(text.find(point.string() + "\n"), std::string::npos) << point << " lost:\n" << text;
+  }
+}
+
+// A run that finds the memory's lock held past its wait (another run
+// stopped while it held it) does not hang: it goes on, keeps the mount point
+// for itself, and leaves the memory as it is.
+TEST_F(DriveRule, ARunThatCannotGetTheMemorysLockGoesOnWithoutIt) {
+  const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
+  env.writeFile(memory.lexically_relative(env.root()), "/srv/old\n");
+  testsupport::SteppedChild holder([&](testsupport::SteppedChild::Link& link) {
+    const int fd = ::open((memory.string() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || !link.signal()) return 1;
+    link.await();
+    return 0;
+  });
+  ASSERT_TRUE(holder.await()) << "the lock never taken";
+  env.mapDevice("a:", "/srv/usb");
+  bool in = true;
+  zc::DriveMedium drive("A:\\COPIA.ZIP", [&] {
+    return zc::Mounts{in ? std::vector<fs::path>{"/", "/srv/usb"} : std::vector<fs::path>{"/"}, {}};
+  });
+  EXPECT_TRUE(drive.look().medium) << "the stick in";
+  in = false;
+  EXPECT_FALSE(drive.look().medium) << "pulled: the point kept for the run";
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(memory), "/srv/old\n");
+  EXPECT_EQ(holder.finish(), 0);
+  // Once the lock is free, the next run's point is remembered.
+  in = true;
+  zc::DriveMedium next("A:\\COPIA.ZIP", [&] {
+    return zc::Mounts{in ? std::vector<fs::path>{"/", "/srv/usb"} : std::vector<fs::path>{"/"}, {}};
+  });
+  EXPECT_TRUE(next.look().medium);
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(memory), "/srv/old\n/srv/usb\n");
 }
 
 // A memory left by another user that this one may not read (root's, mode
