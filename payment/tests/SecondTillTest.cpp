@@ -17,6 +17,7 @@
 #include "payment/screens/Caja.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Devolver.h"
+#include "payment/screens/Pagar.h"
 #include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
 #include "payment/windows/FondoEspera.h"
@@ -165,21 +166,26 @@ TEST_F(SecondTill, AnotherTillsReportsDoNotCountInTheQuietSecond) {
   EXPECT_LT(reportedAtTheReturn, kReports) << "the window waited for A's reports to stop";
 }
 
-// B's customer pays B's charge of 12,50 exactly, and the machine closes the
-// sale and rests, its end held back for an hour; then A's Totalize of 20,00
-// opens A's sale, whose customer does not come, or feeds it a 10-cent coin
-// every 5 s, so that the link is never quiet for long. Nobody presses
-// anything at B. 21,5 s after the rest, B's call ends with 42 (how the sale
-// ended was not heard) and the 12,50 it heard come in, and stops or
-// discards nothing of A's sale, which goes on taking A's customer's money.
-// The clock stands still but for the test's steps: a call that waits for
-// A's sale is stuck, and the play's backstop fails the test.
-TEST_F(SecondTill, AChargeOverAtTheMachineDoesNotWaitForAnotherTillsSale) {
+// B's customer pays B's charge of 12,50 exactly, or B's pay-out of 5,00
+// leaves the machine, and the machine rests, the operation's end held back
+// for an hour; then A's Totalize of 20,00 opens A's sale, whose customer
+// does not come, or feeds it a 10-cent coin every 5 s, so that the link is
+// never quiet for long. Nobody presses anything at B. 21,5 s after the
+// rest, B's call ends with 42 (how its operation ended was not heard) and
+// the money it heard move, and stops or discards nothing of A's sale, which
+// goes on taking A's customer's money. The clock stands still but for the
+// test's steps: a call that waits for A's sale is stuck, and the play's
+// backstop fails the test.
+TEST_F(SecondTill, AnOperationOverAtTheMachineDoesNotWaitForAnotherTillsSale) {
   constexpr double kBoundMs = 30000;
+  setLevel(100, 10);
   const struct {
     const char* name;
+    bool pay;  // else a charge
     bool aCustomerFeedsCoins;
-  } rows[] = {{"A's sale quiet", false}, {"A's customer feeding coins", true}};
+  } rows[] = {{"B's charge, A's sale quiet", false, false},
+              {"B's charge, A's customer feeding coins", false, true},
+              {"B's pay-out, A's customer feeding coins", true, true}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     server.clearReceived();
@@ -196,14 +202,18 @@ TEST_F(SecondTill, AChargeOverAtTheMachineDoesNotWaitForAnotherTillsSale) {
     const auto aCoin = [&] {
       if (row.aCustomerFeedsCoins && server.machine().insert(10, true).ok()) ++aCoins;
     };
+    const auto payOut = [] { return shownWindow<Pagar>("Pagar"); };
     std::vector<testsupport::Step> steps = {
-        {[&] { return charge() && accepting(); },
-         [&] {
-           for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
-             ASSERT_TRUE(server.machine().insert(value, coin).ok());
-           ASSERT_TRUE(atRest()) << "B's sale did not end";
-         }},
-        // B's client has read its last coin and the rest.
+        row.pay ? testsupport::Step{[&] { return payOut() && server.machine().operation().paidOut == 500; },
+                                    [&] { ASSERT_TRUE(atRest()) << "B's pay-out did not end"; }}
+                : testsupport::Step{[&] { return charge() && accepting(); },
+                                    [&] {
+                                      for (const auto& [value, coin] :
+                                           {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+                                        ASSERT_TRUE(server.machine().insert(value, coin).ok());
+                                      ASSERT_TRUE(atRest()) << "B's sale did not end";
+                                    }},
+        // B's client has read its operation's last word and the rest.
         {[&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); },
          [&] {
            restMs = clock.monotonicMs();
@@ -219,14 +229,18 @@ TEST_F(SecondTill, AChargeOverAtTheMachineDoesNotWaitForAnotherTillsSale) {
     steps.push_back({allHeard, [&] { pass(1500); }});
     Play play(std::move(steps));
     std::int32_t in = -7, out = -7;
-    const bool result = till->Charge(1250, in, out);
+    const bool result = row.pay ? till->Pay(500, out) : till->Charge(1250, in, out);
     const double tookMs = clock.monotonicMs() - restMs;
     QObject::disconnect(heard);
     EXPECT_TRUE(play.done());
     EXPECT_FALSE(result);
     EXPECT_EQ(till->ErrorCode(), 42) << till->ErrorDescription();
-    EXPECT_EQ(in, 1250);
-    EXPECT_EQ(out, 0);
+    if (row.pay) {
+      EXPECT_EQ(out, 500);
+    } else {
+      EXPECT_EQ(in, 1250);
+      EXPECT_EQ(out, 0);
+    }
     EXPECT_LE(tookMs, kBoundMs) << "B's call waited for A's sale";
     EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
         << "B stopped or discarded A's sale";
