@@ -214,6 +214,8 @@ bool OperationWindow::requestClose() {
 
 void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldState) {
   raisedState_ = CurrentState;
+  // The record has taken this state already.
+  if (!restedAtMs_ && restedSinceItBegan()) restedAtMs_ = platform::clock::monotonicMs();
   TW_StateChange(CurrentState, OldState);
   if (settling_) {
     holdControls();
@@ -248,6 +250,7 @@ bool OperationWindow::began(MachineOperations::Kind kind, bool accepted) {
   if (accepted || unreported(TW->ErrorCode())) {
     DG->operations.began(kind, TW->eventsReadBeforeReply());
     begun_ = true;
+    restedAtMs_.reset();
   }
   return accepted;
 }
@@ -367,8 +370,10 @@ void OperationWindow::settleTick() {
 
 void OperationWindow::watchLink() {
   if (closeRequested_ || !isVisible()) return;
+  const bool answered = askWhenQuiet(*TW, openedMs_) ||
+                        (restedAtMs_ && restedSinceItBegan() && !settling_ && askWhenRested(*TW, *restedAtMs_));
   // A settle judges the rest itself.
-  if (askWhenQuiet(*TW, openedMs_) && begun_ && !settling_ && endedUnheard(*TW, DG->operations)) endedAtRest();
+  if (answered && begun_ && !settling_ && endedUnheard(*TW, DG->operations)) endedAtRest();
 }
 
 bool OperationWindow::restedSinceItBegan() const {

@@ -65,9 +65,12 @@
 //   word while the operation is open the machine is asked for its state,
 //   and no answer within that question's wait ends the link, and so the
 //   window, as a close does (watchLink); a machine that answers goes on,
-//   unless it answers at rest once the operation is over there, its end
-//   told under another number (a controller whose numbers contradict
-//   themselves): the window then ends with error 42 and what it heard;
+//   unless the operation is over there (seen at rest since it began), its
+//   end late or told under another number (a controller whose numbers
+//   contradict themselves): the window then ends with error 42 and what it
+//   heard. Once it rested, what the machine runs is another till's, whose
+//   words keep the link busy but are none of ours: the machine is asked 20 s
+//   after the rest, whatever the link carried since;
 // - the refund window (openRefund), opened from the event loop once the
 //   handler that asks for it has returned, so that the machine's queued
 //   events, which the client holds back while a handler runs, reach it.
@@ -303,9 +306,9 @@ class OperationWindow : public LumoWindow {
   void carryOutSettle();
   void settled();
   void settleTick();
-  // Asks the machine for its state when the link has been quiet too long;
-  // an answer at rest once the operation is over there, its end unheard,
-  // ends the window (endedAtRest).
+  // Asks the machine for its state when the link has been quiet too long,
+  // or as long since the operation was seen over at the machine; an answer
+  // once it is over there, its end unheard, ends the window (endedAtRest).
   void watchLink();
   void endedAtRest();
   // The record saw the machine at rest since the window's operation began,
@@ -334,8 +337,9 @@ class OperationWindow : public LumoWindow {
   bool givenUp_ = false;   // by the countdown's No
   bool begun_ = false;     // the record holds the window's operation as begun
   QTimer* linkWatch_;
-  double openedMs_ = 0;           // the clock's count when the window loaded
-  std::uint8_t raisedState_ = 0;  // the machine's state as last raised
+  double openedMs_ = 0;               // the clock's count when the window loaded
+  std::optional<double> restedAtMs_;  // and when its operation was seen to rest
+  std::uint8_t raisedState_ = 0;      // the machine's state as last raised
 
   int startsAwaited_ = 0;    // start commands waiting for their reply
   bool giveUpHeld_ = false;  // the No came while one did

@@ -1076,6 +1076,59 @@ TEST_F(LeftChargeRoad, ANoAnsweredAfterTheSaleEndedAndAnotherTillsBeganStopsNoth
     }
 }
 
+// The controller ends a charge with 5,00 in by a frame the client cannot
+// decode (its own end, numbered 0, error 50), and its machine does not
+// rest after it, its rest reported only an hour later: it stands stopped,
+// or till A's Totalize opens A's sale at once, ahead of that frame. The
+// call ends with 35 and the 5,00 it heard; that end ended the charge for
+// the record, so the next charge settles nothing of it: it tells no
+// balance again and is the sale's own.
+TEST_F(LeftChargeRoad, AChargeEndedByAFrameNotDecodedIsNotLeftOpen) {
+  const struct {
+    const char* name;
+    bool anotherSale;  // else the machine stands stopped
+  } rows[] = {{"the machine stopped", false}, {"another till's sale", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    server.clearScripts();
+    server.machine().reset();
+    till = std::make_unique<LumoTillwarden>();
+    answerInTurn();
+    connect();
+    tw::TWarden a;
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    heldBefore = held();
+    boxes.clear();
+    const Call call =
+        sell({{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+              {[&] { return charge() && charge()->Introduit == 500; },
+               [&] {
+                 const int ours = server.machine().operation().number;
+                 server.delayEvents(wire::E_STATECHANGE, 3600000);
+                 server.machine().reset();
+                 if (row.anotherSale) {
+                   ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+                 } else {
+                   server.machine().setState(wire::kStateStopped);
+                 }
+                 server.push("$100|0|Fin|zz|1250|6|" + std::to_string(ours) + "#");
+               }}});
+    EXPECT_FALSE(call.result);
+    EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+    EXPECT_EQ(call.in, 500);
+    EXPECT_EQ(call.out, 0);
+    if (row.anotherSale) {
+      ASSERT_TRUE(a.Disable(false)) << a.ErrorDescription();
+      ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+    }
+    expectTheNextSaleItsOwn(500);
+    till->Disconnect();
+    a.Disconnect();
+  }
+}
+
 // The left charge's machine stands stopped, deaf to Reset and stops, and
 // the point of sale reads the object's figures before its next call, as a
 // till does to read the amount typed: each read returns within the bound

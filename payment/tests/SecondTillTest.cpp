@@ -17,6 +17,7 @@
 #include "payment/screens/Caja.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Devolver.h"
+#include "payment/screens/Pagar.h"
 #include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
 #include "payment/windows/FondoEspera.h"
@@ -163,6 +164,93 @@ TEST_F(SecondTill, AnotherTillsReportsDoNotCountInTheQuietSecond) {
   EXPECT_EQ(till->ErrorCode(), 23) << till->ErrorDescription();
   EXPECT_EQ(in, 500);
   EXPECT_LT(reportedAtTheReturn, kReports) << "the window waited for A's reports to stop";
+}
+
+// B's customer pays B's charge of 12,50 exactly, or B's pay-out of 5,00
+// leaves the machine, and the machine rests, the operation's end held back
+// for an hour; then A's Totalize of 20,00 opens A's sale, whose customer
+// does not come, or feeds it a 10-cent coin every 5 s, so that the link is
+// never quiet for long. Nobody presses anything at B. 21,5 s after the
+// rest, B's call ends with 42 (how its operation ended was not heard) and
+// the money it heard move, and stops or discards nothing of A's sale, which
+// goes on taking A's customer's money. The clock stands still but for the
+// test's steps: a call that waits for A's sale is stuck, and the play's
+// backstop fails the test.
+TEST_F(SecondTill, AnOperationOverAtTheMachineDoesNotWaitForAnotherTillsSale) {
+  constexpr double kBoundMs = 30000;
+  setLevel(100, 10);
+  const struct {
+    const char* name;
+    bool pay;  // else a charge
+    bool aCustomerFeedsCoins;
+  } rows[] = {{"B's charge, A's sale quiet", false, false},
+              {"B's charge, A's customer feeding coins", false, true},
+              {"B's pay-out, A's customer feeding coins", true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    server.clearReceived();
+    server.delayEvents(wire::E_DISABLED, 3600000);
+    double restMs = -1;
+    int aCoins = 0, aCoinsHeard = 0;
+    const auto heard =
+        QObject::connect(&till->machine(), qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::TWarden::ValueIN),
+                         [&](std::int32_t, std::int32_t, std::uint8_t number) {
+                           if (number == aNumber) ++aCoinsHeard;
+                         });
+    // B's client has raised every coin of A's so far.
+    const auto allHeard = [&] { return aCoinsHeard == aCoins && !till->machine().eventsQueued(); };
+    const auto aCoin = [&] {
+      if (row.aCustomerFeedsCoins && server.machine().insert(10, true).ok()) ++aCoins;
+    };
+    const auto payOut = [] { return shownWindow<Pagar>("Pagar"); };
+    std::vector<testsupport::Step> steps = {
+        row.pay ? testsupport::Step{[&] { return payOut() && server.machine().operation().paidOut == 500; },
+                                    [&] { ASSERT_TRUE(atRest()) << "B's pay-out did not end"; }}
+                : testsupport::Step{[&] { return charge() && accepting(); },
+                                    [&] {
+                                      for (const auto& [value, coin] :
+                                           {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+                                        ASSERT_TRUE(server.machine().insert(value, coin).ok());
+                                      ASSERT_TRUE(atRest()) << "B's sale did not end";
+                                    }},
+        // B's client has read its operation's last word and the rest.
+        {[&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); },
+         [&] {
+           restMs = clock.monotonicMs();
+           ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+           aNumber = server.machine().operation().number;
+         }},
+        {[&] { return till->machine().State() == wire::kStateAccepting; }, {}}};
+    for (int i = 0; i < 4; ++i)
+      steps.push_back({allHeard, [&] {
+                         pass(5000);
+                         aCoin();
+                       }});
+    steps.push_back({allHeard, [&] { pass(1500); }});
+    Play play(std::move(steps));
+    std::int32_t in = -7, out = -7;
+    const bool result = row.pay ? till->Pay(500, out) : till->Charge(1250, in, out);
+    const double tookMs = clock.monotonicMs() - restMs;
+    QObject::disconnect(heard);
+    EXPECT_TRUE(play.done());
+    EXPECT_FALSE(result);
+    EXPECT_EQ(till->ErrorCode(), 42) << till->ErrorDescription();
+    if (row.pay) {
+      EXPECT_EQ(out, 500);
+    } else {
+      EXPECT_EQ(in, 1250);
+      EXPECT_EQ(out, 0);
+    }
+    EXPECT_LE(tookMs, kBoundMs) << "B's call waited for A's sale";
+    EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+        << "B stopped or discarded A's sale";
+    EXPECT_EQ(server.machine().operation().number, aNumber);
+    EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+    EXPECT_EQ(server.machine().operation().inserted, 10 * aCoins) << "A's sale";
+    // A's operator closes A's sale for the next row.
+    ASSERT_TRUE(a.Disable(false)) << a.ErrorDescription();
+    ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+  }
 }
 
 // B's operator empties the change of coins, and the machine takes the

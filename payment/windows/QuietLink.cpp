@@ -1,6 +1,7 @@
 #include "payment/windows/QuietLink.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/MachineOperations.h"
@@ -15,9 +16,15 @@ bool askWhenQuiet(tw::_TWarden& TW, double watchedSinceMs) {
   return quietMs >= kQuietLinkMs && TW.askState();
 }
 
+bool askWhenRested(tw::_TWarden& TW, double restedAtMs) {
+  return TW.State() != wire::kStateOff && platform::clock::monotonicMs() - restedAtMs >= kQuietLinkMs && TW.askState();
+}
+
 bool endedUnheard(const tw::_TWarden& TW, const MachineOperations& record) {
   const MachineOperations::Operation* operation = record.current();
-  return record.open() && operation->leftAtRest && TW.State() == wire::kStateAtRest && !TW.eventsQueued();
+  const std::uint8_t state = TW.State();
+  return record.open() && operation->leftAtRest && (state == wire::kStateAtRest || record.holdsAnothers(state)) &&
+         !TW.eventsQueued();
 }
 
 }  // namespace lumo

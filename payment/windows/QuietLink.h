@@ -7,9 +7,12 @@
 // (5 s) ends the link as a close does (State 0, error 90, StateChange). A
 // machine that answers goes on; one that waits for a customer says nothing
 // for long and is asked again every time the bound runs out. One that
-// answers at rest, nothing queued, after it was seen at rest since the
-// operation waited for began (endedUnheard), has ended that operation,
-// whatever number its end carried: the wait ends there.
+// answers, nothing queued, after it was seen at rest since the operation
+// waited for began (endedUnheard), has ended that operation, whatever
+// number its end carried: the wait ends there. It rests only between
+// operations, so what it runs by then is another till's, and what that
+// operation sends is no word of ours: such a wait asks kQuietLinkMs after
+// the rest, however busy the link (askWhenRested).
 
 namespace tw {
 class _TWarden;
@@ -28,12 +31,19 @@ inline constexpr double kQuietLinkMs = 20000;
 // when it asked and the machine answered.
 bool askWhenQuiet(tw::_TWarden& TW, double watchedSinceMs);
 
+// Asks the machine for its state once kQuietLinkMs have passed since
+// `restedAtMs` (the clock's count when the operation waited for was seen
+// over at the machine), whatever the link carried since. True when it
+// asked and the machine answered.
+bool askWhenRested(tw::_TWarden& TW, double restedAtMs);
+
 // The record's last operation of ours is still open, the machine was seen
-// at rest since it began, and stands at rest with nothing the client read
-// still waiting to be raised: the operation is over at the machine, its
-// end not heard as its own (a controller whose numbers contradict
-// themselves). Asked once the machine answered the link's question, which
-// comes after everything it sent before.
+// at rest since it began, and stands at rest or in another till's
+// operation with nothing the client read still waiting to be raised: the
+// operation is over at the machine, its end not heard as its own (late, or
+// told by a controller whose numbers contradict themselves). Asked once
+// the machine answered the link's question, which comes after everything
+// it sent before.
 bool endedUnheard(const tw::_TWarden& TW, const MachineOperations& record);
 
 }  // namespace lumo

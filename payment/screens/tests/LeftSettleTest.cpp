@@ -388,8 +388,14 @@ class Judge : public Watcher {
   std::int32_t knownTook_ = 0, knownGaveBack_ = 0;  // what the client raised
 };
 
-void play(Choices& choices, const Budget& budget, Settle::Kind first, bool discard) {
+void play(Choices& choices, Budget budget, Settle::Kind first, bool discard) {
   const bool window = first == Settle::Kind::Stopped;
+  // An end numbered 0 whose rest is told later leaves the client
+  // mirroring the state the charge ran in: the payment object's settle
+  // takes that for another till's operation and sends no discards after
+  // it (LeftOperation's to mend, not the settle's), so OnErrorDiscard does
+  // not meet that order.
+  if (discard) budget.zeroEndsRestLate = 0;
   choices.stateOf([](Hash&) {});
   const bool numbered = choices.pick({"with 5,00 in, its number told", "with nothing in"}) == 0;
   const std::int32_t in = numbered ? 500 : 0;
@@ -461,8 +467,9 @@ const Row kRows[] = {
      "a machine that takes two coins, their ValueINs late from either",
      {.acceptsAgain = 1, .coins = 2, .coinsToldLate = 1}},
     {"ChangeUndecodedOtherSale",
-     "a machine that takes a coin and gives change, a frame undecoded, another till's sale",
-     {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .otherSales = 1}},
+     "a machine that takes a coin and gives change, a frame undecoded, an end numbered 0 its rest told later, "
+     "another till's sale",
+     {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .zeroEndsRestLate = 1, .otherSales = 1}},
     {"AcceptsTwiceStopsAgain", "a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
     {"LinkEnds", "the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
     {"RestsUntoldOtherSale",

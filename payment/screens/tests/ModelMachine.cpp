@@ -26,8 +26,8 @@ void ModelMachine::hash(Hash& h) const {
   h << owedStop_.has_value() << owedStop_.value_or(0) << owedReply_.has_value() << owedReply_.value_or(Reply::Accepted);
   h << discardedWhileOpen_ << goesOn_ << otherSale_ << restRaised_ << left_.restsUntold << left_.acceptsAgain
     << left_.stopsItself << left_.coins << left_.coinsToldLate << left_.closesItself << left_.reReports
-    << left_.linkLosses << left_.undecoded << left_.otherSales << left_.stopAnswers << left_.resetAnswers << lastStop_
-    << lastReset_;
+    << left_.linkLosses << left_.undecoded << left_.zeroEndsRestLate << left_.otherSales << left_.stopAnswers
+    << left_.resetAnswers << lastStop_ << lastReset_;
 }
 
 bool ModelMachine::endUnraised() const {
@@ -260,7 +260,15 @@ void ModelMachine::end() {
   std::vector<const char*> ways{"its end at once", "its end numbered 0", "its end after the state",
                                 "its end before the state"};
   if (left_.undecoded) ways.push_back("a frame undecoded ahead of the rest: an end numbered 0 first");
-  switch (choices_.pick(ways)) {
+  if (left_.zeroEndsRestLate) ways.push_back("its end numbered 0, its rest told only later");
+  const int way = choices_.pick(ways);
+  if (left_.zeroEndsRestLate && way == int(ways.size()) - 1) {
+    --left_.zeroEndsRestLate;
+    undecoded();
+    stateLate_ = true;
+    return;
+  }
+  switch (way) {
     case 0:
       report(state_);
       send({Frame::Kind::End, took_, kNumber});

@@ -26,7 +26,9 @@
 // - its end comes numbered, numbered 0 (the client's own end for a frame
 //   it could not decode), late (after the state), or before the state; or
 //   the client could not decode a frame ahead of what it still holds: its
-//   own end numbered 0 comes first, then the rest and the machine's end.
+//   own end numbered 0 comes first, then the rest and the machine's end;
+//   or its end comes numbered 0 and the machine tells its rest only later,
+//   so that the client still mirrors the state the charge ran in.
 //   As the client does, its end numbered 0 is raised ahead of what it
 //   holds, and counts what it had read then: what it reads later (another
 //   till's sale among it) was read after that frame.
@@ -62,11 +64,12 @@ struct Budget {
   std::uint8_t closesItself = 0;   // with change given back
   std::uint8_t reReports = 0;
   std::uint8_t linkLosses = 0;
-  std::uint8_t undecoded = 0;     // a frame the client could not decode, ahead of the rest
-  std::uint8_t otherSales = 0;    // another till's sale on the machine once the charge has ended
-  std::uint8_t restsUntold = 0;   // the charge ends at rest, no end told
-  std::uint8_t stopAnswers = 1;   // picked; later stops are answered as the last
-  std::uint8_t resetAnswers = 1;  // picked; later Resets are answered as the last
+  std::uint8_t undecoded = 0;         // a frame the client could not decode, ahead of the rest
+  std::uint8_t zeroEndsRestLate = 0;  // its end numbered 0, its rest told only later
+  std::uint8_t otherSales = 0;        // another till's sale on the machine once the charge has ended
+  std::uint8_t restsUntold = 0;       // the charge ends at rest, no end told
+  std::uint8_t stopAnswers = 1;       // picked; later stops are answered as the last
+  std::uint8_t resetAnswers = 1;      // picked; later Resets are answered as the last
 };
 
 class ModelMachine {
