@@ -520,6 +520,73 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
   }
 }
 
+// A disk of another copy among the disks of a set, or an entry whose bytes
+// no longer match their checksum, is only found once the archive is read:
+// the box says so, as it does for a disk that is no copy at all, and
+// nothing is restored.
+TEST_F(BackupRestore, AMixedOrDamagedCopyIsToldAsSuchAndRestoresNothing) {
+  VolumeSize volume(40000);
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(100000, 7));
+  std::vector<fs::path> media{disk(1)};
+  std::string lastWeeksFirstDisk;
+  {
+    Boxes lastWeek(nextDiskForEachPrompt(media));
+    ASSERT_TRUE(backup());
+    lastWeeksFirstDisk = testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP");
+    pos.write("PXDatos.MDB", zipctl_test::noise(3000, 8));
+    media = {disk(1)};
+    pos.env.mapDevice("a:", disk(1));
+    Boxes thisWeek(nextDiskForEachPrompt(media));
+    ASSERT_TRUE(backup());
+  }
+  ASSERT_GE(media.size(), 3u);
+  const std::string thisWeeksFirstDisk = testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP");
+  ASSERT_NE(thisWeeksFirstDisk, lastWeeksFirstDisk);
+  struct Case {
+    const char* what;
+    std::function<void()> disks;
+    bool split;
+    std::string why;
+  } cases[] = {
+      {"the first disk of last week's copy",
+       [&] { pos.env.writeFile(fs::relative(disk(1) / "COPIA.ZIP", pos.env.root()), lastWeeksFirstDisk); }, true,
+       "Los " + std::to_string(media.size()) +
+           " discos leídos no son de una misma copia de seguridad, o alguno está dañado."},
+      {"a copy on one disk, a byte of its first file changed",
+       [&] {
+         std::string good;
+         {
+           const VolumeSize whole(1 << 30);
+           Boxes boxes;
+           pos.env.mapDevice("a:", disk(9));
+           ASSERT_TRUE(backup());
+           good = testsupport::TestEnvironment::readFile(disk(9) / "COPIA.ZIP");
+         }
+         const auto u16 = [&](size_t at) { return size_t(uint8_t(good[at])) | size_t(uint8_t(good[at + 1])) << 8; };
+         good[30 + u16(26) + u16(28) + 5] ^= 0x55;  // inside the first entry's data
+         pos.env.writeFile(fs::relative(disk(9) / "COPIA.ZIP", pos.env.root()), good);
+       },
+       false, (disk(9) / "COPIA.ZIP").string() + " no es una copia de seguridad, o está dañada."},
+  };
+  pos.write("PXDatos.MDB", "today's sales");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.disks();
+    const auto current = PointOfSale::files(pos.folder());
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+      if (c.split && box.prompt.starts_with("Introduzca"))
+        pos.env.mapDevice("a:", call == 1 ? media.back() : media[static_cast<size_t>(call - 2)]);
+      return int(pf::vbOK);
+    });
+    pos.env.mapDevice("a:", c.split ? media.back() : disk(9));
+    EXPECT_FALSE(restore());
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(texts(boxes).back(), "Restauración de copia: Ha ocurrido un error nº 7. " + c.why);
+    EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(maintenance::stagingFolderFor(pos.folder())));
+  }
+}
+
 TEST_F(BackupRestore, ARestoreThatCannotPlaceEveryFileLeavesAllTheCurrentOnes) {
   {
     Boxes boxes;

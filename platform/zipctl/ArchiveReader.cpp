@@ -151,8 +151,16 @@ int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
                  file.filename().string() + ".";
     return kArchiveNotFound;
   }
-  whyFailed_ = file.string() + (oneDisk ? " no es una copia de seguridad, o está dañada."
-                                        : " no es el último disco de una copia de seguridad.");
+  if (oneDisk) return damaged(file, 1);
+  whyFailed_ = file.string() + " no es el último disco de una copia de seguridad.";
+  return kArchiveCorrupt;
+}
+
+int ArchiveReader::damaged(const fs::path& file, int disks) {
+  // A set found sound disk by disk may still mix the disks of two copies.
+  whyFailed_ = disks > 1 ? "Los " + std::to_string(disks) +
+                               " discos leídos no son de una misma copia de seguridad, o alguno está dañado."
+                         : file.string() + " no es una copia de seguridad, o está dañada.";
   return kArchiveCorrupt;
 }
 
@@ -191,6 +199,7 @@ int ArchiveReader::run() {
     look = drive.look();
     single = look.file;
   }
+  const fs::path lastDisk = single;
   if (end.disk > 0) {
     if (!staging) return tempFolderFailed(staging.tempFolder(), staging.failure());
     const int disks = end.disk + 1;
@@ -226,12 +235,14 @@ int ArchiveReader::run() {
     single = staging.path() / "joined.zip";
     int writeFailure = 0;
     if (const int r = joinArchive(segments, single, {}, &writeFailure))
-      return r == kExtractWriteFailed ? tempFolderFailed(staging.tempFolder(), writeFailure) : r;
+      return r == kExtractWriteFailed ? tempFolderFailed(staging.tempFolder(), writeFailure)
+             : r == kArchiveCorrupt   ? damaged(lastDisk, disks)
+                                      : r;
   }
 
   int code = 0;
   ZipHandle archive(zip_open(single.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!archive) return code == ZIP_ER_NOENT ? kArchiveNotFound : kArchiveCorrupt;
+  if (!archive) return code == ZIP_ER_NOENT ? kArchiveNotFound : damaged(lastDisk, end.disk + 1);
 
   std::vector<std::string> patterns = splitItemList(fileSpec_);
   for (auto& pattern : patterns) std::replace(pattern.begin(), pattern.end(), '\\', '/');
@@ -240,7 +251,8 @@ int ArchiveReader::run() {
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
-    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0) return kArchiveCorrupt;
+    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+      return damaged(lastDisk, end.disk + 1);
     std::string name = stat.name;
     std::replace(name.begin(), name.end(), '\\', '/');
     const bool folder = name.ends_with('/');
@@ -269,7 +281,7 @@ int ArchiveReader::run() {
       const bool goOn = file(entry.name, entry.size ? static_cast<int>(done * 100 / entry.size) : 100);
       return overall(entry.name, total ? static_cast<int>((before + done) * 100 / total) : 100) && goOn;
     });
-    if (r) return r;
+    if (r) return r == kArchiveCorrupt ? damaged(lastDisk, end.disk + 1) : r;
     if (entry.size == 0) file(entry.name, 100);
     before += entry.size;
   }

@@ -81,6 +81,9 @@ class ArchiveReader : public ArchiveControl {
   int noLastDisk(const std::filesystem::path& file, bool oneDisk);
   // No medium in `drive`: the result, and why in WhyFailed().
   int noMedium(const DriveMedium& drive);
+  // The archive read from `file`, or gathered from `disks` disks, does not
+  // hold together: kArchiveCorrupt, and why in WhyFailed().
+  int damaged(const std::filesystem::path& file, int disks);
 
   std::string archivePath_;
   std::string fileSpec_;
