@@ -551,7 +551,8 @@ TEST_F(BackupRestore, AMixedOrDamagedCopyIsToldAsSuchAndRestoresNothing) {
       {"the first disk of last week's copy",
        [&] { pos.env.writeFile(fs::relative(disk(1) / "COPIA.ZIP", pos.env.root()), lastWeeksFirstDisk); }, true,
        "Los " + std::to_string(media.size()) +
-           " discos leídos no son de una misma copia de seguridad, o alguno está dañado."},
+           " discos leídos no forman una copia de seguridad: alguno es de otra copia, se ha introducido fuera de su "
+           "orden o está dañado."},
       {"a copy on one disk, a byte of its first file changed",
        [&] {
          std::string good;

@@ -159,7 +159,8 @@ int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
 int ArchiveReader::damaged(const fs::path& file, int disks) {
   // A set found sound disk by disk may still mix the disks of two copies.
   whyFailed_ = disks > 1 ? "Los " + std::to_string(disks) +
-                               " discos leídos no son de una misma copia de seguridad, o alguno está dañado."
+                               " discos leídos no forman una copia de seguridad: alguno es de otra copia, se ha "
+                               "introducido fuera de su orden o está dañado."
                          : file.string() + " no es una copia de seguridad, o está dañada.";
   return kArchiveCorrupt;
 }
