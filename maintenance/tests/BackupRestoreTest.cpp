@@ -88,6 +88,17 @@ class BackupRestore : public testing::Test {
     };
   }
 
+  // Backs the set up, with a picture that takes several disks of the size
+  // set, each disk a folder put in the drive as it is asked for; the disks.
+  std::vector<fs::path> spannedBackup() {
+    set["IMGGRU/02.BMP"] = zipctl_test::noise(100000, 7);
+    pos.write("IMGGRU/02.BMP", set["IMGGRU/02.BMP"]);
+    std::vector<fs::path> media{disk(1)};
+    Boxes boxes(nextDiskForEachPrompt(media));
+    EXPECT_TRUE(backup());
+    return media;
+  }
+
   // Restores over a damaged database and expects the set back as it was
   // backed up, with both runs logged.
   void expectTheSetRestored(const std::string& pictureName = {}) {
@@ -177,6 +188,42 @@ TEST_F(BackupRestore, SpannedBackupAsksForEachDiskAndRestoreReadsThemBack) {
     expected.push_back("Restauración de copia: Restauración concluida");
     EXPECT_EQ(texts(boxes), expected);
   }
+  EXPECT_EQ(PointOfSale::files(pos.folder()).at("PXDatos.MDB"), set.at("PXDatos.MDB"));
+}
+
+// A disk of the set asked for again says what the drive holds instead: the
+// last disk still in, another disk of the copy, one read already, none.
+TEST_F(BackupRestore, ADiskOfTheSetAskedForAgainSaysWhatTheDriveHoldsInstead) {
+  const VolumeSize volume(40000);
+  std::vector<fs::path> media = spannedBackup();
+  ASSERT_GE(media.size(), 3u);
+  const fs::path last = media.back(), empty = disk(9);
+  const std::string disks = std::to_string(media.size());
+  const std::string asking1 = "Restauración de copia: Introduzca el disco 1 de " + disks + " en la unidad A:";
+  const std::string asking2 = "Restauración de copia: Introduzca el disco 2 de " + disks + " en la unidad A:";
+  // What the drive holds as each box is answered, in turn.
+  const std::vector<fs::path> inDrive = {last, media[1], media[0], media[0], empty, media[1]};
+  pos.write("PXDatos.MDB", "damaged");
+  pos.env.mapDevice("a:", last);
+  Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+    const size_t at = size_t(call - 1);
+    if (box.prompt.starts_with("Introduzca"))
+      pos.env.mapDevice("a:", at < inDrive.size() ? inDrive[at] : media[at - inDrive.size() + 2]);
+    return int(pf::vbOK);
+  });
+  ASSERT_TRUE(restore());
+  const std::vector<std::string> shown = texts(boxes);
+  ASSERT_GE(shown.size(), 6u);
+  const std::vector<std::string> expected = {
+      asking1,
+      asking1 + ". " + (last / "COPIA.ZIP").string() + " es el último disco de una copia, no el disco 1.",
+      asking1 + ". " + (media[1] / "COPIA.ZIP").string() + " no es el primer disco de una copia.",
+      asking2,
+      asking2 + ". " + (media[0] / "COPIA.ZIP").string() + " es un disco de esta copia que ya se ha leído.",
+      asking2 + ". En la carpeta " + empty.string() + " no hay ninguna copia: falta COPIA.ZIP.",
+  };
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 6), expected);
+  EXPECT_EQ(shown.back(), "Restauración de copia: Restauración concluida");
   EXPECT_EQ(PointOfSale::files(pos.folder()).at("PXDatos.MDB"), set.at("PXDatos.MDB"));
 }
 
@@ -525,20 +572,12 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
 // the box says so, as it does for a disk that is no copy at all, and
 // nothing is restored.
 TEST_F(BackupRestore, AMixedOrDamagedCopyIsToldAsSuchAndRestoresNothing) {
-  VolumeSize volume(40000);
-  pos.write("IMGGRU/02.BMP", zipctl_test::noise(100000, 7));
-  std::vector<fs::path> media{disk(1)};
-  std::string lastWeeksFirstDisk;
-  {
-    Boxes lastWeek(nextDiskForEachPrompt(media));
-    ASSERT_TRUE(backup());
-    lastWeeksFirstDisk = testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP");
-    pos.write("PXDatos.MDB", zipctl_test::noise(3000, 8));
-    media = {disk(1)};
-    pos.env.mapDevice("a:", disk(1));
-    Boxes thisWeek(nextDiskForEachPrompt(media));
-    ASSERT_TRUE(backup());
-  }
+  const VolumeSize volume(40000);
+  spannedBackup();
+  const std::string lastWeeksFirstDisk = testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP");
+  pos.write("PXDatos.MDB", zipctl_test::noise(3000, 8));
+  pos.env.mapDevice("a:", disk(1));
+  const std::vector<fs::path> media = spannedBackup();
   ASSERT_GE(media.size(), 3u);
   const std::string thisWeeksFirstDisk = testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP");
   ASSERT_NE(thisWeeksFirstDisk, lastWeeksFirstDisk);

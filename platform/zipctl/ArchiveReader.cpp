@@ -50,6 +50,12 @@ bool startsWithSpanning(const fs::path& file) {
   return in.gcount() == 4 && signature[0] == 'P' && signature[1] == 'K' && signature[2] == 7 && signature[3] == 8;
 }
 
+// Why a drive whose folder holds no `file` gives no copy.
+std::string noCopyIn(const fs::path& file) {
+  return "En la carpeta " + file.parent_path().string() + " no hay ninguna copia: falta " + file.filename().string() +
+         ".";
+}
+
 bool isLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
@@ -147,8 +153,7 @@ int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
     return kArchiveNotFound;
   }
   if (!fs::exists(file, error)) {
-    whyFailed_ = "En la carpeta " + file.parent_path().string() + " no hay ninguna copia: falta " +
-                 file.filename().string() + ".";
+    whyFailed_ = noCopyIn(file);
     return kArchiveNotFound;
   }
   if (oneDisk) return damaged(file, 1);
@@ -211,25 +216,33 @@ int ArchiveReader::run() {
     std::vector<ContentPrint> read{printOf(segments.back()).value_or(ContentPrint{})};
     for (int d = 1; d < disks; ++d) {
       fs::path& segment = segments[static_cast<size_t>(d - 1)];
+      // Why the disk is asked for again: what the drive holds instead.
+      std::string why = look.medium ? std::string() : drive.noMediumText();
       for (;;) {
-        fs::path medium;
+        if (!askForDisk(kPromptDiskOfSet, d, disks, why)) return kCancelled;
+        look = drive.look();
+        const fs::path medium = look.file;
         EndRecord other;
         // A medium that holds the end of a set, or a first disk without the
-        // spanning signature, is the wrong disk: ask again.
-        do {
-          const std::string why = look.medium ? std::string() : drive.noMediumText();
-          if (!askForDisk(kPromptDiskOfSet, d, disks, why)) return kCancelled;
-          look = drive.look();
-          medium = look.file;
-        } while (!look.medium || !fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
-                 (d == 1 && !startsWithSpanning(medium)));
-        if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segment))
-          return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
-        // A disk already read is not this one either.
-        const auto print = printOf(segment);
-        if (!print || std::find(read.begin(), read.end(), *print) == read.end()) {
-          read.push_back(print.value_or(ContentPrint{}));
-          break;
+        // spanning signature, is the wrong disk.
+        if (!look.medium) {
+          why = drive.noMediumText();
+        } else if (!fs::is_regular_file(medium, error)) {
+          why = noCopyIn(medium);
+        } else if (readEndRecord(medium, other)) {
+          why = medium.string() + " es el último disco de una copia, no el disco " + std::to_string(d) + ".";
+        } else if (d == 1 && !startsWithSpanning(medium)) {
+          why = medium.string() + " no es el primer disco de una copia.";
+        } else {
+          if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segment))
+            return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
+          // A disk already read is not this one either.
+          const auto print = printOf(segment);
+          if (!print || std::find(read.begin(), read.end(), *print) == read.end()) {
+            read.push_back(print.value_or(ContentPrint{}));
+            break;
+          }
+          why = medium.string() + " es un disco de esta copia que ya se ha leído.";
         }
       }
     }
