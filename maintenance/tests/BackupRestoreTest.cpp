@@ -547,6 +547,14 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
                                    {{"TPV/PXDatos.MDB", "replaced"}, {"TPV/PX/../../../evil.MDB", "evil"}});
        },
        {"Restauración de copia: Ha ocurrido un error nº 8"}},
+      {"a file of the copy where another of its files needs a folder",
+       [&] {
+         zipctl_test::writeArchive(disk(1) / "COPIA.ZIP",
+                                   {{"TPV/IMGGRU/01.BMP", "picture"}, {"TPV/IMGGRU/01.BMP/02.BMP", "under a file"}});
+       },
+       {"Restauración de copia: Ha ocurrido un error nº 9. " +
+        (maintenance::stagingFolderFor(pos.folder()) / "TPV/IMGGRU/01.BMP").string() + ": " +
+        std::make_error_code(std::errc::not_a_directory).message() + "."}},
       {"no backup of this folder",
        [&] {
          zipctl_test::writeArchive(disk(1) / "COPIA.ZIP", {{"OTRO/PXDatos.MDB", "other"}});

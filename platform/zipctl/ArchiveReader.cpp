@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "platform/forms/MessageBox.h"
@@ -64,13 +65,15 @@ bool isLink(zip_t* archive, zip_uint64_t index) {
 }
 
 // Writes one entry's bytes beside its final name; renames it into place.
+// A write that fails leaves its errno in `failure`.
 int extractFile(zip_t* archive, const Selected& entry, const fs::path& target,
-                const std::function<bool(uint64_t)>& progress) {
+                const std::function<bool(uint64_t)>& progress, int& failure) {
   zip_file_t* in = zip_fopen_index(archive, entry.index, 0);
   if (!in) return kArchiveCorrupt;
   const fs::path part = target.parent_path() / ("." + target.filename().string() + ".part");
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
+    failure = errno;
     zip_fclose(in);
     return kExtractWriteFailed;
   }
@@ -87,9 +90,10 @@ int extractFile(zip_t* archive, const Selected& entry, const fs::path& target,
     for (zip_int64_t at = 0; at < n && result == kSuccess;) {
       const ssize_t w = ::write(fd, buffer.data() + at, static_cast<size_t>(n - at));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0)
+      if (w <= 0) {
+        failure = w < 0 ? errno : ENOSPC;
         result = kExtractWriteFailed;
-      else
+      } else
         at += w;
     }
     if (result != kSuccess) break;
@@ -100,11 +104,17 @@ int extractFile(zip_t* archive, const Selected& entry, const fs::path& target,
     }
   }
   if (zip_fclose(in) != 0 && result == kSuccess) result = kArchiveCorrupt;
-  if (::close(fd) != 0 && result == kSuccess) result = kExtractWriteFailed;
+  if (::close(fd) != 0 && result == kSuccess) {
+    failure = errno;
+    result = kExtractWriteFailed;
+  }
   if (result == kSuccess) {
     const struct timespec times[2] = {{entry.modified, 0}, {entry.modified, 0}};
     ::utimensat(AT_FDCWD, part.c_str(), times, 0);
-    if (::rename(part.c_str(), target.c_str()) != 0) result = kExtractWriteFailed;
+    if (::rename(part.c_str(), target.c_str()) != 0) {
+      failure = errno;
+      result = kExtractWriteFailed;
+    }
   }
   if (result != kSuccess) ::unlink(part.c_str());
   return result;
@@ -168,6 +178,11 @@ int ArchiveReader::damaged(const fs::path& file, int disks) {
                                "introducido fuera de su orden o está dañado."
                          : file.string() + " no es una copia de seguridad, o está dañada.";
   return kArchiveCorrupt;
+}
+
+int ArchiveReader::cannotWrite(const fs::path& path, int errnum) {
+  whyFailed_ = path.string() + ": " + std::system_category().message(errnum) + ".";
+  return kExtractWriteFailed;
 }
 
 int ArchiveReader::noMedium(const DriveMedium& drive) {
@@ -284,18 +299,25 @@ int ArchiveReader::run() {
     std::string relative = entry.name;
     std::replace(relative.begin(), relative.end(), '/', '\\');
     const fs::path target = winpath::inFolder(destination, relative);
-    fs::create_directories(entry.folder ? target : target.parent_path(), error);
-    if (error) return kExtractWriteFailed;
+    const fs::path folder = entry.folder ? target : target.parent_path();
+    fs::create_directories(folder, error);
+    if (error) return cannotWrite(folder, error.value());
     if (entry.folder) continue;
     if (!overwrite_ && fs::exists(target, error)) {
       before += entry.size;
       continue;
     }
-    const int r = extractFile(archive.get(), entry, target, [&](uint64_t done) {
-      const bool goOn = file(entry.name, entry.size ? static_cast<int>(done * 100 / entry.size) : 100);
-      return overall(entry.name, total ? static_cast<int>((before + done) * 100 / total) : 100) && goOn;
-    });
-    if (r) return r == kArchiveCorrupt ? damaged(lastDisk, end.disk + 1) : r;
+    int failure = 0;
+    const int r = extractFile(
+        archive.get(), entry, target,
+        [&](uint64_t done) {
+          const bool goOn = file(entry.name, entry.size ? static_cast<int>(done * 100 / entry.size) : 100);
+          return overall(entry.name, total ? static_cast<int>((before + done) * 100 / total) : 100) && goOn;
+        },
+        failure);
+    if (r == kArchiveCorrupt) return damaged(lastDisk, end.disk + 1);
+    if (r == kExtractWriteFailed) return cannotWrite(target, failure);
+    if (r) return r;
     if (entry.size == 0) file(entry.name, 100);
     before += entry.size;
   }

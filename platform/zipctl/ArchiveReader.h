@@ -79,6 +79,9 @@ class ArchiveReader : public ArchiveControl {
   // WhyFailed(). `oneDisk`: the drive holds one disk only, so the file is no
   // other disk of a set.
   int noLastDisk(const std::filesystem::path& file, bool oneDisk);
+  // `path` could not be written (errno `errnum`): kExtractWriteFailed, and
+  // why in WhyFailed().
+  int cannotWrite(const std::filesystem::path& path, int errnum);
   // No medium in `drive`: the result, and why in WhyFailed().
   int noMedium(const DriveMedium& drive);
   // The archive read from `file`, or gathered from `disks` disks, does not
