@@ -51,6 +51,15 @@ bool startsWithSpanning(const fs::path& file) {
   return in.gcount() == 4 && signature[0] == 'P' && signature[1] == 'K' && signature[2] == 7 && signature[3] == 8;
 }
 
+// Why this user may not read `file`, which is there (its own mode, or a
+// folder above it closed to the user); empty when it may, or is not there.
+std::string unreadable(const fs::path& file) {
+  if (::access(file.c_str(), R_OK) == 0 || errno == ENOENT || errno == ENOTDIR) return {};
+  const int why = errno;
+  const fs::path named = why == EACCES && ::access(file.parent_path().c_str(), X_OK) != 0 ? file.parent_path() : file;
+  return named.string() + ": " + std::system_category().message(why) + ".";
+}
+
 // Why a drive whose folder holds no `file` gives no copy.
 std::string noCopyIn(const fs::path& file) {
   return "En la carpeta " + file.parent_path().string() + " no hay ninguna copia: falta " + file.filename().string() +
@@ -162,6 +171,8 @@ int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
     whyFailed_ = unquoted(archivePath_) + ": " + errors::mediumError(ENODEV).description + ".";
     return kArchiveNotFound;
   }
+  whyFailed_ = unreadable(file);
+  if (!whyFailed_.empty()) return kArchiveNotFound;
   if (!fs::exists(file, error)) {
     whyFailed_ = noCopyIn(file);
     return kArchiveNotFound;
@@ -242,6 +253,8 @@ int ArchiveReader::run() {
         // spanning signature, is the wrong disk.
         if (!look.medium) {
           why = drive.noMediumText();
+        } else if (const std::string closed = unreadable(medium); !closed.empty()) {
+          why = closed;
         } else if (!fs::is_regular_file(medium, error)) {
           why = noCopyIn(medium);
         } else if (readEndRecord(medium, other)) {
