@@ -88,6 +88,17 @@ class BackupRestore : public testing::Test {
     };
   }
 
+  // Backs the set up, with a picture that takes several disks of the size
+  // set, each disk a folder put in the drive as it is asked for; the disks.
+  std::vector<fs::path> spannedBackup() {
+    set["IMGGRU/02.BMP"] = zipctl_test::noise(100000, 7);
+    pos.write("IMGGRU/02.BMP", set["IMGGRU/02.BMP"]);
+    std::vector<fs::path> media{disk(1)};
+    Boxes boxes(nextDiskForEachPrompt(media));
+    EXPECT_TRUE(backup());
+    return media;
+  }
+
   // Restores over a damaged database and expects the set back as it was
   // backed up, with both runs logged.
   void expectTheSetRestored(const std::string& pictureName = {}) {
@@ -177,6 +188,42 @@ TEST_F(BackupRestore, SpannedBackupAsksForEachDiskAndRestoreReadsThemBack) {
     expected.push_back("Restauración de copia: Restauración concluida");
     EXPECT_EQ(texts(boxes), expected);
   }
+  EXPECT_EQ(PointOfSale::files(pos.folder()).at("PXDatos.MDB"), set.at("PXDatos.MDB"));
+}
+
+// A disk of the set asked for again says what the drive holds instead: the
+// last disk still in, another disk of the copy, one read already, none.
+TEST_F(BackupRestore, ADiskOfTheSetAskedForAgainSaysWhatTheDriveHoldsInstead) {
+  const VolumeSize volume(40000);
+  std::vector<fs::path> media = spannedBackup();
+  ASSERT_GE(media.size(), 3u);
+  const fs::path last = media.back(), empty = disk(9);
+  const std::string disks = std::to_string(media.size());
+  const std::string asking1 = "Restauración de copia: Introduzca el disco 1 de " + disks + " en la unidad A:";
+  const std::string asking2 = "Restauración de copia: Introduzca el disco 2 de " + disks + " en la unidad A:";
+  // What the drive holds as each box is answered, in turn.
+  const std::vector<fs::path> inDrive = {last, media[1], media[0], media[0], empty, media[1]};
+  pos.write("PXDatos.MDB", "damaged");
+  pos.env.mapDevice("a:", last);
+  Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+    const size_t at = size_t(call - 1);
+    if (box.prompt.starts_with("Introduzca"))
+      pos.env.mapDevice("a:", at < inDrive.size() ? inDrive[at] : media[at - inDrive.size() + 2]);
+    return int(pf::vbOK);
+  });
+  ASSERT_TRUE(restore());
+  const std::vector<std::string> shown = texts(boxes);
+  ASSERT_GE(shown.size(), 6u);
+  const std::vector<std::string> expected = {
+      asking1,
+      asking1 + ". " + (last / "COPIA.ZIP").string() + " es el último disco de una copia, no el disco 1.",
+      asking1 + ". " + (media[1] / "COPIA.ZIP").string() + " no es el primer disco de una copia.",
+      asking2,
+      asking2 + ". " + (media[0] / "COPIA.ZIP").string() + " es un disco de esta copia que ya se ha leído.",
+      asking2 + ". En la carpeta " + empty.string() + " no hay ninguna copia: falta COPIA.ZIP.",
+  };
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 6), expected);
+  EXPECT_EQ(shown.back(), "Restauración de copia: Restauración concluida");
   EXPECT_EQ(PointOfSale::files(pos.folder()).at("PXDatos.MDB"), set.at("PXDatos.MDB"));
 }
 
@@ -500,6 +547,14 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
                                    {{"TPV/PXDatos.MDB", "replaced"}, {"TPV/PX/../../../evil.MDB", "evil"}});
        },
        {"Restauración de copia: Ha ocurrido un error nº 8"}},
+      {"a file of the copy where another of its files needs a folder",
+       [&] {
+         zipctl_test::writeArchive(disk(1) / "COPIA.ZIP",
+                                   {{"TPV/IMGGRU/01.BMP", "picture"}, {"TPV/IMGGRU/01.BMP/02.BMP", "under a file"}});
+       },
+       {"Restauración de copia: Ha ocurrido un error nº 9. " +
+        (maintenance::stagingFolderFor(pos.folder()) / "TPV/IMGGRU/01.BMP").string() + ": " +
+        std::make_error_code(std::errc::not_a_directory).message() + "."}},
       {"no backup of this folder",
        [&] {
          zipctl_test::writeArchive(disk(1) / "COPIA.ZIP", {{"OTRO/PXDatos.MDB", "other"}});
@@ -517,6 +572,66 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
     EXPECT_EQ(PointOfSale::files(pos.folder()), current);
     EXPECT_FALSE(fs::exists(maintenance::stagingFolderFor(pos.folder())));
     EXPECT_FALSE(fs::exists(pos.env.root() / "evil.MDB"));
+  }
+}
+
+// A disk of another copy among the disks of a set, or an entry whose bytes
+// no longer match their checksum, is only found once the archive is read:
+// the box says so, as it does for a disk that is no copy at all, and
+// nothing is restored.
+TEST_F(BackupRestore, AMixedOrDamagedCopyIsToldAsSuchAndRestoresNothing) {
+  const VolumeSize volume(40000);
+  spannedBackup();
+  const std::string lastWeeksFirstDisk = testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP");
+  pos.write("PXDatos.MDB", zipctl_test::noise(3000, 8));
+  pos.env.mapDevice("a:", disk(1));
+  const std::vector<fs::path> media = spannedBackup();
+  ASSERT_GE(media.size(), 3u);
+  const std::string thisWeeksFirstDisk = testsupport::TestEnvironment::readFile(disk(1) / "COPIA.ZIP");
+  ASSERT_NE(thisWeeksFirstDisk, lastWeeksFirstDisk);
+  struct Case {
+    const char* what;
+    std::function<void()> disks;
+    bool split;
+    std::string why;
+  } cases[] = {
+      {"the first disk of last week's copy",
+       [&] { pos.env.writeFile(fs::relative(disk(1) / "COPIA.ZIP", pos.env.root()), lastWeeksFirstDisk); }, true,
+       "Los " + std::to_string(media.size()) +
+           " discos leídos no forman una copia de seguridad: alguno es de otra copia, se ha introducido fuera de su "
+           "orden o está dañado."},
+      {"a copy on one disk, a byte of its first file changed",
+       [&] {
+         std::string good;
+         {
+           const VolumeSize whole(1 << 30);
+           Boxes boxes;
+           pos.env.mapDevice("a:", disk(9));
+           ASSERT_TRUE(backup());
+           good = testsupport::TestEnvironment::readFile(disk(9) / "COPIA.ZIP");
+         }
+         const auto u16 = [&](size_t at) { return size_t(uint8_t(good[at])) | size_t(uint8_t(good[at + 1])) << 8; };
+         good[30 + u16(26) + u16(28) + 5] ^= 0x55;  // inside the first entry's data
+         pos.env.writeFile(fs::relative(disk(9) / "COPIA.ZIP", pos.env.root()), good);
+       },
+       false, (disk(9) / "COPIA.ZIP").string() + " no es una copia de seguridad, o está dañada."},
+  };
+  pos.write("PXDatos.MDB", "today's sales");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.disks();
+    const auto current = PointOfSale::files(pos.folder());
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int call) {
+      if (c.split && box.prompt.starts_with("Introduzca"))
+        pos.env.mapDevice("a:", call == 1 ? media.back() : media[static_cast<size_t>(call - 2)]);
+      return int(pf::vbOK);
+    });
+    pos.env.mapDevice("a:", c.split ? media.back() : disk(9));
+    EXPECT_FALSE(restore());
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(texts(boxes).back(), "Restauración de copia: Ha ocurrido un error nº 7. " + c.why);
+    EXPECT_EQ(differing(PointOfSale::files(pos.folder()), current), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(maintenance::stagingFolderFor(pos.folder())));
   }
 }
 

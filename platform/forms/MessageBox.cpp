@@ -31,23 +31,28 @@ Answerer& answerer() {
 struct ButtonSpec {
   QMessageBox::StandardButton button;
   int result;
+  // As a Spanish Windows names it; the boxes' texts say "pulse Aceptar".
+  const char* caption;
 };
 
 std::vector<ButtonSpec> buttonsFor(int layout) {
   using B = QMessageBox;
+  const ButtonSpec ok{B::Ok, vbOK, "Aceptar"}, cancel{B::Cancel, vbCancel, "Cancelar"},
+      abort{B::Abort, vbAbort, "&Anular"}, retry{B::Retry, vbRetry, "&Reintentar"},
+      ignore{B::Ignore, vbIgnore, "&Omitir"}, yes{B::Yes, vbYes, "&Sí"}, no{B::No, vbNo, "&No"};
   switch (layout) {
     case vbOKCancel:
-      return {{B::Ok, vbOK}, {B::Cancel, vbCancel}};
+      return {ok, cancel};
     case vbAbortRetryIgnore:
-      return {{B::Abort, vbAbort}, {B::Retry, vbRetry}, {B::Ignore, vbIgnore}};
+      return {abort, retry, ignore};
     case vbYesNoCancel:
-      return {{B::Yes, vbYes}, {B::No, vbNo}, {B::Cancel, vbCancel}};
+      return {yes, no, cancel};
     case vbYesNo:
-      return {{B::Yes, vbYes}, {B::No, vbNo}};
+      return {yes, no};
     case vbRetryCancel:
-      return {{B::Retry, vbRetry}, {B::Cancel, vbCancel}};
+      return {retry, cancel};
     default:
-      return {{B::Ok, vbOK}};
+      return {ok};
   }
 }
 
@@ -199,6 +204,7 @@ int msgBox(std::string_view prompt, int style, std::string_view title) {
   const int defaultIndex = defaultButtonIndex(style);
   for (size_t i = 0; i < buttons.size(); ++i) {
     QPushButton* b = box.addButton(buttons[i].button);
+    b->setText(QString::fromUtf8(buttons[i].caption));
     if (int(i) == defaultIndex) box.setDefaultButton(b);
   }
   box.exec();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "platform/forms/MessageBox.h"
@@ -50,6 +51,21 @@ bool startsWithSpanning(const fs::path& file) {
   return in.gcount() == 4 && signature[0] == 'P' && signature[1] == 'K' && signature[2] == 7 && signature[3] == 8;
 }
 
+// Why this user may not read `file`, which is there (its own mode, or a
+// folder above it closed to the user); empty when it may, or is not there.
+std::string unreadable(const fs::path& file) {
+  if (::access(file.c_str(), R_OK) == 0 || errno == ENOENT || errno == ENOTDIR) return {};
+  const int why = errno;
+  const fs::path named = why == EACCES && ::access(file.parent_path().c_str(), X_OK) != 0 ? file.parent_path() : file;
+  return named.string() + ": " + std::system_category().message(why) + ".";
+}
+
+// Why a drive whose folder holds no `file` gives no copy.
+std::string noCopyIn(const fs::path& file) {
+  return "En la carpeta " + file.parent_path().string() + " no hay ninguna copia: falta " + file.filename().string() +
+         ".";
+}
+
 bool isLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
@@ -58,13 +74,15 @@ bool isLink(zip_t* archive, zip_uint64_t index) {
 }
 
 // Writes one entry's bytes beside its final name; renames it into place.
+// A write that fails leaves its errno in `failure`.
 int extractFile(zip_t* archive, const Selected& entry, const fs::path& target,
-                const std::function<bool(uint64_t)>& progress) {
+                const std::function<bool(uint64_t)>& progress, int& failure) {
   zip_file_t* in = zip_fopen_index(archive, entry.index, 0);
   if (!in) return kArchiveCorrupt;
   const fs::path part = target.parent_path() / ("." + target.filename().string() + ".part");
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
+    failure = errno;
     zip_fclose(in);
     return kExtractWriteFailed;
   }
@@ -81,9 +99,10 @@ int extractFile(zip_t* archive, const Selected& entry, const fs::path& target,
     for (zip_int64_t at = 0; at < n && result == kSuccess;) {
       const ssize_t w = ::write(fd, buffer.data() + at, static_cast<size_t>(n - at));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0)
+      if (w <= 0) {
+        failure = w < 0 ? errno : ENOSPC;
         result = kExtractWriteFailed;
-      else
+      } else
         at += w;
     }
     if (result != kSuccess) break;
@@ -94,11 +113,17 @@ int extractFile(zip_t* archive, const Selected& entry, const fs::path& target,
     }
   }
   if (zip_fclose(in) != 0 && result == kSuccess) result = kArchiveCorrupt;
-  if (::close(fd) != 0 && result == kSuccess) result = kExtractWriteFailed;
+  if (::close(fd) != 0 && result == kSuccess) {
+    failure = errno;
+    result = kExtractWriteFailed;
+  }
   if (result == kSuccess) {
     const struct timespec times[2] = {{entry.modified, 0}, {entry.modified, 0}};
     ::utimensat(AT_FDCWD, part.c_str(), times, 0);
-    if (::rename(part.c_str(), target.c_str()) != 0) result = kExtractWriteFailed;
+    if (::rename(part.c_str(), target.c_str()) != 0) {
+      failure = errno;
+      result = kExtractWriteFailed;
+    }
   }
   if (result != kSuccess) ::unlink(part.c_str());
   return result;
@@ -146,14 +171,29 @@ int ArchiveReader::noLastDisk(const fs::path& file, bool oneDisk) {
     whyFailed_ = unquoted(archivePath_) + ": " + errors::mediumError(ENODEV).description + ".";
     return kArchiveNotFound;
   }
+  whyFailed_ = unreadable(file);
+  if (!whyFailed_.empty()) return kArchiveNotFound;
   if (!fs::exists(file, error)) {
-    whyFailed_ = "En la carpeta " + file.parent_path().string() + " no hay ninguna copia: falta " +
-                 file.filename().string() + ".";
+    whyFailed_ = noCopyIn(file);
     return kArchiveNotFound;
   }
-  whyFailed_ = file.string() + (oneDisk ? " no es una copia de seguridad, o está dañada."
-                                        : " no es el último disco de una copia de seguridad.");
+  if (oneDisk) return damaged(file, 1);
+  whyFailed_ = file.string() + " no es el último disco de una copia de seguridad.";
   return kArchiveCorrupt;
+}
+
+int ArchiveReader::damaged(const fs::path& file, int disks) {
+  // A set found sound disk by disk may still mix the disks of two copies.
+  whyFailed_ = disks > 1 ? "Los " + std::to_string(disks) +
+                               " discos leídos no forman una copia de seguridad: alguno es de otra copia, se ha "
+                               "introducido fuera de su orden o está dañado."
+                         : file.string() + " no es una copia de seguridad, o está dañada.";
+  return kArchiveCorrupt;
+}
+
+int ArchiveReader::cannotWrite(const fs::path& path, int errnum) {
+  whyFailed_ = path.string() + ": " + std::system_category().message(errnum) + ".";
+  return kExtractWriteFailed;
 }
 
 int ArchiveReader::noMedium(const DriveMedium& drive) {
@@ -191,6 +231,7 @@ int ArchiveReader::run() {
     look = drive.look();
     single = look.file;
   }
+  const fs::path lastDisk = single;
   if (end.disk > 0) {
     if (!staging) return tempFolderFailed(staging.tempFolder(), staging.failure());
     const int disks = end.disk + 1;
@@ -201,37 +242,49 @@ int ArchiveReader::run() {
     std::vector<ContentPrint> read{printOf(segments.back()).value_or(ContentPrint{})};
     for (int d = 1; d < disks; ++d) {
       fs::path& segment = segments[static_cast<size_t>(d - 1)];
+      // Why the disk is asked for again: what the drive holds instead.
+      std::string why = look.medium ? std::string() : drive.noMediumText();
       for (;;) {
-        fs::path medium;
+        if (!askForDisk(kPromptDiskOfSet, d, disks, why)) return kCancelled;
+        look = drive.look();
+        const fs::path medium = look.file;
         EndRecord other;
         // A medium that holds the end of a set, or a first disk without the
-        // spanning signature, is the wrong disk: ask again.
-        do {
-          const std::string why = look.medium ? std::string() : drive.noMediumText();
-          if (!askForDisk(kPromptDiskOfSet, d, disks, why)) return kCancelled;
-          look = drive.look();
-          medium = look.file;
-        } while (!look.medium || !fs::is_regular_file(medium, error) || readEndRecord(medium, other) ||
-                 (d == 1 && !startsWithSpanning(medium)));
-        if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segment))
-          return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
-        // A disk already read is not this one either.
-        const auto print = printOf(segment);
-        if (!print || std::find(read.begin(), read.end(), *print) == read.end()) {
-          read.push_back(print.value_or(ContentPrint{}));
-          break;
+        // spanning signature, is the wrong disk.
+        if (!look.medium) {
+          why = drive.noMediumText();
+        } else if (const std::string closed = unreadable(medium); !closed.empty()) {
+          why = closed;
+        } else if (!fs::is_regular_file(medium, error)) {
+          why = noCopyIn(medium);
+        } else if (readEndRecord(medium, other)) {
+          why = medium.string() + " es el último disco de una copia, no el disco " + std::to_string(d) + ".";
+        } else if (d == 1 && !startsWithSpanning(medium)) {
+          why = medium.string() + " no es el primer disco de una copia.";
+        } else {
+          if (const int r = staging.copyIn(medium, "segment" + std::to_string(d), segment))
+            return r == kTempWriteFailed ? tempFolderFailed(staging.tempFolder(), staging.failure()) : r;
+          // A disk already read is not this one either.
+          const auto print = printOf(segment);
+          if (!print || std::find(read.begin(), read.end(), *print) == read.end()) {
+            read.push_back(print.value_or(ContentPrint{}));
+            break;
+          }
+          why = medium.string() + " es un disco de esta copia que ya se ha leído.";
         }
       }
     }
     single = staging.path() / "joined.zip";
     int writeFailure = 0;
     if (const int r = joinArchive(segments, single, {}, &writeFailure))
-      return r == kExtractWriteFailed ? tempFolderFailed(staging.tempFolder(), writeFailure) : r;
+      return r == kExtractWriteFailed ? tempFolderFailed(staging.tempFolder(), writeFailure)
+             : r == kArchiveCorrupt   ? damaged(lastDisk, disks)
+                                      : r;
   }
 
   int code = 0;
   ZipHandle archive(zip_open(single.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!archive) return code == ZIP_ER_NOENT ? kArchiveNotFound : kArchiveCorrupt;
+  if (!archive) return code == ZIP_ER_NOENT ? kArchiveNotFound : damaged(lastDisk, end.disk + 1);
 
   std::vector<std::string> patterns = splitItemList(fileSpec_);
   for (auto& pattern : patterns) std::replace(pattern.begin(), pattern.end(), '\\', '/');
@@ -240,7 +293,8 @@ int ArchiveReader::run() {
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
-    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0) return kArchiveCorrupt;
+    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+      return damaged(lastDisk, end.disk + 1);
     std::string name = stat.name;
     std::replace(name.begin(), name.end(), '\\', '/');
     const bool folder = name.ends_with('/');
@@ -258,17 +312,24 @@ int ArchiveReader::run() {
     std::string relative = entry.name;
     std::replace(relative.begin(), relative.end(), '/', '\\');
     const fs::path target = winpath::inFolder(destination, relative);
-    fs::create_directories(entry.folder ? target : target.parent_path(), error);
-    if (error) return kExtractWriteFailed;
+    const fs::path folder = entry.folder ? target : target.parent_path();
+    fs::create_directories(folder, error);
+    if (error) return cannotWrite(folder, error.value());
     if (entry.folder) continue;
     if (!overwrite_ && fs::exists(target, error)) {
       before += entry.size;
       continue;
     }
-    const int r = extractFile(archive.get(), entry, target, [&](uint64_t done) {
-      const bool goOn = file(entry.name, entry.size ? static_cast<int>(done * 100 / entry.size) : 100);
-      return overall(entry.name, total ? static_cast<int>((before + done) * 100 / total) : 100) && goOn;
-    });
+    int failure = 0;
+    const int r = extractFile(
+        archive.get(), entry, target,
+        [&](uint64_t done) {
+          const bool goOn = file(entry.name, entry.size ? static_cast<int>(done * 100 / entry.size) : 100);
+          return overall(entry.name, total ? static_cast<int>((before + done) * 100 / total) : 100) && goOn;
+        },
+        failure);
+    if (r == kArchiveCorrupt) return damaged(lastDisk, end.disk + 1);
+    if (r == kExtractWriteFailed) return cannotWrite(target, failure);
     if (r) return r;
     if (entry.size == 0) file(entry.name, 100);
     before += entry.size;

@@ -79,8 +79,14 @@ class ArchiveReader : public ArchiveControl {
   // WhyFailed(). `oneDisk`: the drive holds one disk only, so the file is no
   // other disk of a set.
   int noLastDisk(const std::filesystem::path& file, bool oneDisk);
+  // `path` could not be written (errno `errnum`): kExtractWriteFailed, and
+  // why in WhyFailed().
+  int cannotWrite(const std::filesystem::path& path, int errnum);
   // No medium in `drive`: the result, and why in WhyFailed().
   int noMedium(const DriveMedium& drive);
+  // The archive read from `file`, or gathered from `disks` disks, does not
+  // hold together: kArchiveCorrupt, and why in WhyFailed().
+  int damaged(const std::filesystem::path& file, int disks);
 
   std::string archivePath_;
   std::string fileSpec_;

@@ -28,25 +28,35 @@ TEST(MessageBox, AnswererSeesPromptStyleAndTitle) {
   setAnswerer(previous);
 }
 
-// Without an answerer a real window opens; pressing its button gives the Windows result.
+// Without an answerer a real window opens, its buttons named in Spanish as
+// the texts of the boxes name them ("pulse Aceptar"); pressing one gives the
+// Windows result.
 TEST(MessageBox, RealWindowButtonsGiveWindowsResults) {
   struct Case {
     int style;
+    QStringList captions;
     QMessageBox::StandardButton press;
     int expected;
   };
   const Case cases[] = {
-      {vbOKOnly, QMessageBox::Ok, vbOK},
-      {vbYesNo + vbQuestion, QMessageBox::No, vbNo},
-      {vbYesNoCancel, QMessageBox::Cancel, vbCancel},
-      {vbAbortRetryIgnore, QMessageBox::Ignore, vbIgnore},
-      {vbRetryCancel, QMessageBox::Retry, vbRetry},
+      {vbOKOnly, {"Aceptar"}, QMessageBox::Ok, vbOK},
+      {vbOKCancel, {"Aceptar", "Cancelar"}, QMessageBox::Ok, vbOK},
+      {vbYesNo + vbQuestion, {"&Sí", "&No"}, QMessageBox::No, vbNo},
+      {vbYesNoCancel, {"&Sí", "&No", "Cancelar"}, QMessageBox::Cancel, vbCancel},
+      {vbAbortRetryIgnore, {"&Anular", "&Reintentar", "&Omitir"}, QMessageBox::Ignore, vbIgnore},
+      {vbRetryCancel, {"&Reintentar", "Cancelar"}, QMessageBox::Retry, vbRetry},
   };
   auto previous = setAnswerer({});
   for (const auto& c : cases) {
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
+      QStringList shown;
+      for (QAbstractButton* button : box->buttons()) shown << button->text();
+      shown.sort();
+      QStringList expected = c.captions;
+      expected.sort();
+      EXPECT_EQ(shown.join('|').toStdString(), expected.join('|').toStdString()) << "style " << c.style;
       box->button(c.press)->click();
     });
     EXPECT_EQ(msgBox("¿Seguro?", c.style), c.expected) << "style " << c.style;

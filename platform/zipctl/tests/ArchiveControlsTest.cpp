@@ -1469,6 +1469,41 @@ TEST_F(Archives, RestoreAsksAgainForADiskThatIsNotTheOneItAskedFor) {
   }
 }
 
+// A stick this user may not read (another's, its folder or its copy closed
+// to others) holds a copy all the same: the reason is that, not a disk
+// without a copy, nor one that is no last disk. As a normal user.
+TEST_F(Archives, ACopyThisUserMayNotReadIsToldSoAndNotAsMissingOrWrong) {
+  writeFiles({{"PX/PXDatos.MDB", noise(3000, 93)}});
+  ASSERT_EQ(backup(0), zc::kSuccess);
+  const fs::path destination = restoreAsAnotherUser();
+  const fs::path copy = medium(1) / "COPIA.ZIP";
+  const std::string denied = ": " + std::make_error_code(std::errc::permission_denied).message() + ".";
+  struct Case {
+    const char* what;
+    fs::path closed;  // closed to others
+    std::string why;
+  } cases[] = {
+      {"the stick's folder", medium(1), medium(1).string() + denied},
+      {"its copy", copy, copy.string() + denied},
+  };
+  constexpr int kToldWhy = 32;  // in the child's result, beside the reader's
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::permissions(medium(1), fs::perms::all);
+    fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(c.closed, fs::perms::others_all | fs::perms::group_all, fs::perm_options::remove);
+    const int child = testsupport::asOrdinaryUser([&] {
+      MediumSwapper swapper(env, [](int) { return fs::path(); });
+      const int r = restore("D:\\");
+      return r | (reader.WhyFailed() == c.why ? kToldWhy : 0);
+    });
+    if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
+    EXPECT_EQ(child & ~kToldWhy, zc::kArchiveNotFound);
+    EXPECT_TRUE(child & kToldWhy) << "told: " << c.why;
+    EXPECT_TRUE(restored(destination).empty());
+  }
+}
+
 // A temp folder that refuses the set for another reason than room is told
 // with that reason, by its name: error 75, not the full disk of 61, or an
 // owner would free room where room is not what is missing. As a normal
