@@ -16,6 +16,7 @@
 #include "payment/screens/Anadir.h"
 #include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
+#include "payment/screens/Pagar.h"
 #include "payment/tests/TillFixture.h"
 #include "testsupport/ManualClock.h"
 #include "wire/FrameWriter.h"
@@ -30,6 +31,29 @@ using testing::shownWindow;
 
 const std::string kCountdownQuestion =
     "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la operación?";
+
+// While it lives, the inactivity question, which comes a second of real
+// time after the last movement, is answered Aceptar until `ready` holds:
+// a loaded machine may ask it before the customer's or the machine's part
+// is played. Its countdown then starts again, and the box is not kept;
+// every other box, and the question once `ready` holds, goes to the
+// answerer before.
+class EarlyQuestionsGoOn {
+ public:
+  explicit EarlyQuestionsGoOn(std::function<bool()> ready) {
+    before_ =
+        platform::forms::setAnswerer([this, ready = std::move(ready)](const platform::forms::MessageBoxRequest& box) {
+          if (box.prompt == kCountdownQuestion && !ready()) return int(platform::forms::vbYes);
+          return before_(box);
+        });
+  }
+  ~EarlyQuestionsGoOn() { platform::forms::setAnswerer(before_); }
+  EarlyQuestionsGoOn(const EarlyQuestionsGoOn&) = delete;
+  EarlyQuestionsGoOn& operator=(const EarlyQuestionsGoOn&) = delete;
+
+ private:
+  platform::forms::Answerer before_;
+};
 
 struct StoppedOperations : testing::Till {
   StoppedOperations() : Till(standins::controller::MachineConfig::euro()) {}
@@ -285,6 +309,46 @@ TEST_F(StoppedOperations, AGivenUpOperationCompletedWhileItsEndWaitsToBeRaised) 
     EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
     expectTheTillKnowsWhatMoved(stockBefore, in - out);
   }
+}
+
+// A pay-out of 43,80 paced one piece every 3 s, its first piece seen: the
+// point of sale asks the machine's identifier, whose reply is held until
+// the inactivity question has been answered. The machine pays the rest and
+// ends meanwhile, so the No comes while the client holds that end back and
+// waits for it to be raised; the end's refresh of the levels then waits
+// for the machine, its reply 0,5 s late. The pay-out is over when the No
+// could act, also inside that wait: nothing is given up, and the call
+// tells the pay-out completed.
+TEST_F(StoppedOperations, ANoHeldUntilTheEndIsRaisedGivesNothingUp) {
+  setTiempoAbort(1);
+  connect();
+  server.timeline().setManual(true);
+  server.machine().setPieceInterval(3000);
+  const std::int64_t stockBefore = server.machine().stockValue();
+  const auto payOut = [] { return shownWindow<Pagar>("Pagar"); };
+  answers = {7};
+  const EarlyQuestionsGoOn early([&] { return !sent({wire::C_GETUNIKEID}).empty() && till->machine().eventsQueued(); });
+  // The identifier's reply waits for the manual clock.
+  Play pointOfSale({{[&] { return payOut() && payOut()->Pagat == 2000; },
+                     [&] {
+                       server.timeline().advance(3000 * 7);
+                       server.script(wire::C_GETUNIKEID, ReplyScript::delayed(1, 1));
+                       EXPECT_FALSE(till->UnikeID().empty());
+                     }}});
+  Play machine({{[&] { return !boxes.empty(); },
+                 [&] {
+                   server.script(wire::C_GETCURRENTLEVEL, ReplyScript::delayed(500, 1));
+                   server.timeline().advance(1);
+                   server.timeline().setManual(false);
+                 }}});
+  std::int32_t out = -7;
+  EXPECT_TRUE(till->Pay(4380, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+  EXPECT_TRUE(pointOfSale.done());
+  EXPECT_TRUE(machine.done());
+  EXPECT_EQ(till->ErrorCode(), 0);
+  EXPECT_EQ(out, 4380);
+  EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
+  expectTheTillKnowsWhatMoved(stockBefore, -out);
 }
 
 // The charge given up at the question, its 10,00 note refused and waiting
