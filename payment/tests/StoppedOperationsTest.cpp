@@ -109,6 +109,13 @@ struct StoppedOperations : testing::Till {
             [this](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }};
   }
 
+  // The charge window saw the customer's 20,00, and the 5,00 note of the
+  // change waits in the bezel.
+  bool paidWithItsChangeNoteInTheBezel() {
+    const Cobrar* charge = shownWindow<Cobrar>("Cobrar");
+    return charge && charge->Introduit == 2000 && server.machine().noteInBezel();
+  }
+
   // A charge of 12,50 that the customer pays with these notes.
   void chargePaidWith(std::vector<std::int32_t> notes, std::int32_t& in, std::int32_t& out) {
     // Its window up: before it, the machine may still take money for what
@@ -197,8 +204,10 @@ TEST_F(StoppedOperations, ASalePaidInFullStandsWhenItsChangeWaitsInTheBezel) {
   server.machine().setHoldNotesInBezel(true);
   const std::int64_t stockBefore = server.machine().stockValue();
   answers = {7};
+  const EarlyQuestionsGoOn early([&] { return paidWithItsChangeNoteInTheBezel(); });
+  // The note is taken once the whole stop has reached the machine.
   Play customer({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }},
-                 {[&] { return !boxes.empty() && server.machine().noteInBezel(); },
+                 {[&] { return !boxes.empty() && !sent({wire::C_DISCARDPAYOPERATION}).empty(); },
                   [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }}});
   std::int32_t in = -7, out = -7;
   EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
@@ -261,24 +270,26 @@ TEST_F(StoppedOperations, AGivenUpOperationCompletedWhileItsEndWaitsToBeRaised) 
   };
   struct Case {
     const char* name;
+    std::function<bool()> giveUpFrom;  // a question before is answered Aceptar
     std::function<std::vector<testing::Step>()> play;
     std::function<bool(std::int32_t& in, std::int32_t& out)> call;
     std::int32_t in, out;
   } cases[] = {
-      {"a charge whose change note waits in the bezel",
+      {"a charge whose change note waits in the bezel", [&] { return paidWithItsChangeNoteInTheBezel(); },
        [&] {
          server.machine().setHoldNotesInBezel(true);
          const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
          return std::vector<testing::Step>{
              {[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }},
-             // Its buttons held: the No's stop went out.
+             // Its buttons held: the No's stop went out, and reached the machine.
              {[=, this] {
-                return charge() && !charge()->cmdVaciarMonedas->isEnabled() && server.machine().noteInBezel();
+                return charge() && !charge()->cmdVaciarMonedas->isEnabled() &&
+                       !sent({wire::C_DISCARDPAYOPERATION}).empty();
               },
               identifierAskedAsItCompletes([&] { ASSERT_TRUE(server.machine().takeNote().ok()); })}};
        },
        [&](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); }, 2000, 750},
-      {"a pay-out paced one piece every 3 s",
+      {"a pay-out paced one piece every 3 s", [] { return true; },
        [&] {
          server.timeline().setManual(true);
          server.machine().setPieceInterval(3000);
@@ -297,7 +308,9 @@ TEST_F(StoppedOperations, AGivenUpOperationCompletedWhileItsEndWaitsToBeRaised) 
     SCOPED_TRACE(c.name);
     const std::int64_t stockBefore = server.machine().stockValue();
     boxes.clear();
+    server.clearReceived();
     answers = {7};
+    const EarlyQuestionsGoOn early(c.giveUpFrom);
     Play play(c.play());
     std::int32_t in = -7, out = -7;
     EXPECT_TRUE(c.call(in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
@@ -367,6 +380,8 @@ TEST_F(StoppedOperations, AnEndReportedAgainOnceTheResultIsToldChangesNothing) {
   int ends = 0;
   const auto count = QObject::connect(&till->machine(), &tw::TWarden::Disabled, [&] { ++ends; });
   answers = {7, 7};
+  // The question once the note refused waits in the bezel.
+  const EarlyQuestionsGoOn early([&] { return !boxes.empty() && server.machine().noteInBezel(); });
   Play play({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(1000, false).ok()); }},
              {[&] { return ends == 1; }, [&] { ASSERT_TRUE(server.push(end)); }},
              {[&] { return ends == 2; }, [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }}});
