@@ -268,7 +268,7 @@ bool OperationWindow::startCommand(const std::function<bool()>& command) {
   if (started && giveUpHeld_ && startsAwaited_ == 0)
     QTimer::singleShot(0, this, guarded([this] {
                          giveUpHeld_ = false;
-                         if (isVisible() && !closeRequested_ && !settling_) giveUp();
+                         if (heldNoMayGiveUp()) giveUp();
                        }));
   return started;
 }
@@ -480,8 +480,13 @@ void OperationWindow::giveUpOnceRaised(std::uint64_t heldThrough) {
                        if (!giveUpHeld_ || startsAwaited_ > 0) return;
                        if (TW->eventsRaised() < heldThrough) return giveUpOnceRaised(heldThrough);
                        giveUpHeld_ = false;
-                       if (isVisible() && !closeRequested_ && !settling_) giveUp();
+                       if (heldNoMayGiveUp()) giveUp();
                      }));
+}
+
+bool OperationWindow::heldNoMayGiveUp() const {
+  const MachineOperations::Operation* operation = ownOperationRecord();
+  return isVisible() && !closeRequested_ && !settling_ && !(operation && operation->endHeard);
 }
 
 void OperationWindow::giveUp() {

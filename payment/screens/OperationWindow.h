@@ -51,7 +51,8 @@
 // - a No that comes while a command starting the operation still waits for
 //   its reply (startCommand) is held until the command has returned: the
 //   machine may begin what the command asked only when it answers, and a
-//   stop sent before would leave that running;
+//   stop sent before would leave that running; an operation whose end
+//   came while the No was held has nothing left to give up;
 // - a cancel, or Añadir's keep, whose answer did not come
 //   (cancelUnanswered) ends as the give-up does: the machine may have given
 //   the money back, or closed the operation, or may still take money;
@@ -317,6 +318,11 @@ class OperationWindow : public LumoWindow {
   // The No's give-up, once the events the client held as it came
   // (`heldThrough` of its count of events read) are raised.
   void giveUpOnceRaised(std::uint64_t heldThrough);
+  // A No held back still has an operation to give up: the window is not
+  // closing or settling, and the operation's end has not come meanwhile,
+  // whose handler may still wait for the machine (a refresh) before it
+  // closes the window.
+  bool heldNoMayGiveUp() const;
   // Nothing the operator touches acts on an operation being stopped.
   void holdControls();
   // The sub-windows asked for and not shown yet no longer count as open.

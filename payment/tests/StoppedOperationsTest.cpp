@@ -16,6 +16,7 @@
 #include "payment/screens/Anadir.h"
 #include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
+#include "payment/screens/Pagar.h"
 #include "payment/tests/TillFixture.h"
 #include "testsupport/ManualClock.h"
 #include "wire/FrameWriter.h"
@@ -30,6 +31,29 @@ using testing::shownWindow;
 
 const std::string kCountdownQuestion =
     "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la operación?";
+
+// While it lives, the inactivity question, which comes a second of real
+// time after the last movement, is answered Aceptar until `ready` holds:
+// a loaded machine may ask it before the customer's or the machine's part
+// is played. Its countdown then starts again, and the box is not kept;
+// every other box, and the question once `ready` holds, goes to the
+// answerer before.
+class EarlyQuestionsGoOn {
+ public:
+  explicit EarlyQuestionsGoOn(std::function<bool()> ready) {
+    before_ =
+        platform::forms::setAnswerer([this, ready = std::move(ready)](const platform::forms::MessageBoxRequest& box) {
+          if (box.prompt == kCountdownQuestion && !ready()) return int(platform::forms::vbYes);
+          return before_(box);
+        });
+  }
+  ~EarlyQuestionsGoOn() { platform::forms::setAnswerer(before_); }
+  EarlyQuestionsGoOn(const EarlyQuestionsGoOn&) = delete;
+  EarlyQuestionsGoOn& operator=(const EarlyQuestionsGoOn&) = delete;
+
+ private:
+  platform::forms::Answerer before_;
+};
 
 struct StoppedOperations : testing::Till {
   StoppedOperations() : Till(standins::controller::MachineConfig::euro()) {}
@@ -83,6 +107,13 @@ struct StoppedOperations : testing::Till {
             [] { return shownWindow<Cambio>("Cambio")->ValorEntrado; },
             [] { return shownWindow<Cambio>("Cambio")->cmdCancel; },
             [this](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); }};
+  }
+
+  // The charge window saw the customer's 20,00, and the 5,00 note of the
+  // change waits in the bezel.
+  bool paidWithItsChangeNoteInTheBezel() {
+    const Cobrar* charge = shownWindow<Cobrar>("Cobrar");
+    return charge && charge->Introduit == 2000 && server.machine().noteInBezel();
   }
 
   // A charge of 12,50 that the customer pays with these notes.
@@ -173,8 +204,10 @@ TEST_F(StoppedOperations, ASalePaidInFullStandsWhenItsChangeWaitsInTheBezel) {
   server.machine().setHoldNotesInBezel(true);
   const std::int64_t stockBefore = server.machine().stockValue();
   answers = {7};
+  const EarlyQuestionsGoOn early([&] { return paidWithItsChangeNoteInTheBezel(); });
+  // The note is taken once the whole stop has reached the machine.
   Play customer({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }},
-                 {[&] { return !boxes.empty() && server.machine().noteInBezel(); },
+                 {[&] { return !boxes.empty() && !sent({wire::C_DISCARDPAYOPERATION}).empty(); },
                   [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }}});
   std::int32_t in = -7, out = -7;
   EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
@@ -237,24 +270,26 @@ TEST_F(StoppedOperations, AGivenUpOperationCompletedWhileItsEndWaitsToBeRaised) 
   };
   struct Case {
     const char* name;
+    std::function<bool()> giveUpFrom;  // a question before is answered Aceptar
     std::function<std::vector<testing::Step>()> play;
     std::function<bool(std::int32_t& in, std::int32_t& out)> call;
     std::int32_t in, out;
   } cases[] = {
-      {"a charge whose change note waits in the bezel",
+      {"a charge whose change note waits in the bezel", [&] { return paidWithItsChangeNoteInTheBezel(); },
        [&] {
          server.machine().setHoldNotesInBezel(true);
          const auto charge = [] { return shownWindow<Cobrar>("Cobrar"); };
          return std::vector<testing::Step>{
              {[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }},
-             // Its buttons held: the No's stop went out.
+             // Its buttons held: the No's stop went out, and reached the machine.
              {[=, this] {
-                return charge() && !charge()->cmdVaciarMonedas->isEnabled() && server.machine().noteInBezel();
+                return charge() && !charge()->cmdVaciarMonedas->isEnabled() &&
+                       !sent({wire::C_DISCARDPAYOPERATION}).empty();
               },
               identifierAskedAsItCompletes([&] { ASSERT_TRUE(server.machine().takeNote().ok()); })}};
        },
        [&](std::int32_t& in, std::int32_t& out) { return till->Charge(1250, in, out); }, 2000, 750},
-      {"a pay-out paced one piece every 3 s",
+      {"a pay-out paced one piece every 3 s", [] { return true; },
        [&] {
          server.timeline().setManual(true);
          server.machine().setPieceInterval(3000);
@@ -273,7 +308,9 @@ TEST_F(StoppedOperations, AGivenUpOperationCompletedWhileItsEndWaitsToBeRaised) 
     SCOPED_TRACE(c.name);
     const std::int64_t stockBefore = server.machine().stockValue();
     boxes.clear();
+    server.clearReceived();
     answers = {7};
+    const EarlyQuestionsGoOn early(c.giveUpFrom);
     Play play(c.play());
     std::int32_t in = -7, out = -7;
     EXPECT_TRUE(c.call(in, out)) << till->ErrorCode() << " " << till->ErrorDescription();
@@ -285,6 +322,46 @@ TEST_F(StoppedOperations, AGivenUpOperationCompletedWhileItsEndWaitsToBeRaised) 
     EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
     expectTheTillKnowsWhatMoved(stockBefore, in - out);
   }
+}
+
+// A pay-out of 43,80 paced one piece every 3 s, its first piece seen: the
+// point of sale asks the machine's identifier, whose reply is held until
+// the inactivity question has been answered. The machine pays the rest and
+// ends meanwhile, so the No comes while the client holds that end back and
+// waits for it to be raised; the end's refresh of the levels then waits
+// for the machine, its reply 0,5 s late. The pay-out is over when the No
+// could act, also inside that wait: nothing is given up, and the call
+// tells the pay-out completed.
+TEST_F(StoppedOperations, ANoHeldUntilTheEndIsRaisedGivesNothingUp) {
+  setTiempoAbort(1);
+  connect();
+  server.timeline().setManual(true);
+  server.machine().setPieceInterval(3000);
+  const std::int64_t stockBefore = server.machine().stockValue();
+  const auto payOut = [] { return shownWindow<Pagar>("Pagar"); };
+  answers = {7};
+  const EarlyQuestionsGoOn early([&] { return !sent({wire::C_GETUNIKEID}).empty() && till->machine().eventsQueued(); });
+  // The identifier's reply waits for the manual clock.
+  Play pointOfSale({{[&] { return payOut() && payOut()->Pagat == 2000; },
+                     [&] {
+                       server.timeline().advance(3000 * 7);
+                       server.script(wire::C_GETUNIKEID, ReplyScript::delayed(1, 1));
+                       EXPECT_FALSE(till->UnikeID().empty());
+                     }}});
+  Play machine({{[&] { return !boxes.empty(); },
+                 [&] {
+                   server.script(wire::C_GETCURRENTLEVEL, ReplyScript::delayed(500, 1));
+                   server.timeline().advance(1);
+                   server.timeline().setManual(false);
+                 }}});
+  std::int32_t out = -7;
+  EXPECT_TRUE(till->Pay(4380, out)) << till->ErrorCode() << " " << till->ErrorDescription();
+  EXPECT_TRUE(pointOfSale.done());
+  EXPECT_TRUE(machine.done());
+  EXPECT_EQ(till->ErrorCode(), 0);
+  EXPECT_EQ(out, 4380);
+  EXPECT_EQ(boxes, std::vector<std::string>{kCountdownQuestion});
+  expectTheTillKnowsWhatMoved(stockBefore, -out);
 }
 
 // The charge given up at the question, its 10,00 note refused and waiting
@@ -303,6 +380,8 @@ TEST_F(StoppedOperations, AnEndReportedAgainOnceTheResultIsToldChangesNothing) {
   int ends = 0;
   const auto count = QObject::connect(&till->machine(), &tw::TWarden::Disabled, [&] { ++ends; });
   answers = {7, 7};
+  // The question once the note refused waits in the bezel.
+  const EarlyQuestionsGoOn early([&] { return !boxes.empty() && server.machine().noteInBezel(); });
   Play play({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(1000, false).ok()); }},
              {[&] { return ends == 1; }, [&] { ASSERT_TRUE(server.push(end)); }},
              {[&] { return ends == 2; }, [&] { ASSERT_TRUE(server.machine().takeNote().ok()); }}});
