@@ -756,6 +756,91 @@ TEST_F(LeftChargeRoad, ASettleAwaitingItsOwedStopTellsNoneOfASaleBegunMeanwhile)
     }
 }
 
+// The charge of 12,50 stands stopped with 5,00 in, its window's stop
+// ignored, and the machine is reset at the till (at rest, no end told) just
+// as the window's bound falls: the window ends at once with 35, its quiet
+// second not over. Till A's sale of 20,00 begins as B reads its levels
+// after the window, A's customer's 10,00 in. That is no money of B's
+// charge: B's next call tells the 5,00 its charge kept, neither stops nor
+// discards A's sale, OnErrorDiscard or not, and is refused (37) while A's
+// sale runs, which goes on to its end.
+TEST_F(LeftChargeRoad, AChargeRestedAsItsWindowGaveUpReadsNoneOfASaleBegunThen) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    server.clearScripts();
+    server.machine().reset();
+    till = std::make_unique<LumoTillwarden>();
+    answerInTurn();
+    till->setOnErrorDiscard(discard);
+    connect();
+    heldBefore = held();
+    till->model().setTiempoAbort(1);
+    standins::controller::CashMachine& machine = server.machine();
+    tw::TWarden a;
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    // Connected before the window's own receiver: the bound falls as B's
+    // client raises the rest, before the window hears it. B's levels read
+    // after the window is answered once A's sale has begun.
+    bool rested = false;
+    std::size_t levelsRead = 0;
+    int aSale = -1;
+    const auto rest = QObject::connect(&till->machine(), &tw::_TWarden::StateChange, [&](std::uint8_t state, auto) {
+      if (rested || state != wire::kStateAtRest || machine.state() != wire::kStateAtRest) return;
+      rested = true;
+      levelsRead = sent({wire::C_GETCURRENTLEVEL}).size();
+      server.script(wire::C_GETCURRENTLEVEL, ReplyScript::delayed(kReplyLateMs, 1));
+      clock.advance(std::chrono::seconds(30));
+    });
+    answers.clear();
+    testing::Play play(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(machine.insert(500, false).ok()); }},
+         {[&] { return charge() && charge()->Introduit == 500; },
+          [&] {
+            machine.setState(wire::kStateStopped);
+            answers = {7};
+          }},
+         {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); }, [&] { machine.reset(); }},
+         {[&] { return rested && sent({wire::C_GETCURRENTLEVEL}).size() > levelsRead; },
+          [&] {
+            ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+            aSale = machine.operation().number;
+            ASSERT_TRUE(machine.insert(1000, false).ok());
+            server.timeline().advance(kReplyLateMs);
+          }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(till->Charge(1250, in, out));
+    EXPECT_TRUE(play.done());
+    QObject::disconnect(rest);
+    EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+    EXPECT_EQ(in, 500);
+    ASSERT_GE(aSale, 0) << "A's sale never began";
+    till->model().setTiempoAbort(0);
+    ASSERT_TRUE(server.waitUntil([&] {
+      return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued();
+    })) << "B's client never heard A's sale begin";
+    boxes.clear();
+    server.clearReceived();
+
+    const Call next = sell();
+    EXPECT_FALSE(next.result);
+    EXPECT_EQ(till->ErrorCode(), 37) << till->ErrorDescription();
+    EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500}) << "B was told A's money as its charge's";
+    EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+        << "B stopped or discarded A's sale: "
+        << ::testing::PrintToString(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}));
+    EXPECT_TRUE(machine.operationOpen() && machine.operation().number == aSale) << "B ended A's sale";
+    ASSERT_TRUE(machine.insert(1000, false).ok());
+    ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+    EXPECT_EQ(machine.operation().inserted, 2000) << "A's sale";
+    EXPECT_EQ(held() - heldBefore, 500 + 2000);
+    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+    till->Disconnect();
+    a.Disconnect();
+  }
+}
+
 // Two tills, the same amount: till A's charge of 12,50 is open, till B's
 // Charge of 12,50 is refused (37) and pressed again, and A's customer pays
 // exactly 12,50 as B's Totalize reaches the machine, so that the machine,
