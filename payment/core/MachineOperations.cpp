@@ -163,6 +163,9 @@ MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t
 
 void MachineOperations::state(std::uint8_t machineState) {
   state_ = machineState;
+  // The machine rests only between operations: one of ours carried over
+  // from a link before has ended there.
+  if (machineState == wire::kStateAtRest) carried_.reset();
   if (machineState == wire::kStateAtRest && current_ && current_->ours && !current_->ended &&
       raised_ > current_->startRead)
     current_->leftAtRest = true;
@@ -202,7 +205,9 @@ const MachineOperations::Operation* MachineOperations::current() const { return 
 bool MachineOperations::open() const { return current_ && !current_->ended; }
 
 const MachineOperations::Operation* MachineOperations::leftOpen() const {
-  if (open()) return &*current_;
+  // One the machine rested after has ended there, though its end never
+  // came: what the machine holds by a new link is another till's.
+  if (runsAtTheMachine()) return &*current_;
   return carried_ ? &*carried_ : nullptr;
 }
 

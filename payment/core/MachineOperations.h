@@ -164,7 +164,8 @@ class MachineOperations {
   std::uint64_t nextSerial() const { return serials_ + 1; }
   // The operation of ours still open at the machine as the last link ended,
   // on this link (before linkOpened) or carried over the links since; none
-  // once an operation of ours began after it.
+  // once an operation of ours began after it, or once the machine was seen
+  // at rest after it.
   const Operation* leftOpen() const;
   // Whose the operation the machine holds as a new link starts is, before
   // or after linkOpened (`machineState` as the start-up found it): none at

@@ -32,8 +32,10 @@ void LeftOperation::windowReturned() {
                        {.valueIn = [this](auto...) { heard(&Settle::heardIn, DG_.operations.current()->took); },
                         .valueOut = [this](auto...) { heard(&Settle::heardOut, DG_.operations.current()->gaveBack); },
                         .end = [this](auto...) { heard(&Settle::heardEnd, DG_.operations.current()->took); }}));
+  // Once ours rested at the machine (within the window's quiet second,
+  // say), what the machine holds is another till's sale: nothing to read.
   std::int32_t balance = 0;
-  if (DG_.TW->ValueIN(balance, 255)) DG_.operations.read(balance);
+  if (DG_.operations.runsAtTheMachine() && DG_.TW->ValueIN(balance, 255)) DG_.operations.read(balance);
 }
 
 void LeftOperation::heard(void (Settle::*word)(std::int32_t), std::int32_t value) {

@@ -188,6 +188,33 @@ struct LeftChargeRoad : testing::ClockedTill {
     EXPECT_EQ(held() - heldBefore, keptSinceTheLeftCharge + 1250);
     EXPECT_TRUE(balancesTold().empty()) << "a balance told again: " << boxes.front();
   }
+
+  // Till A (a client link of its own) begins a sale of 20,00, its
+  // customer's 10,00 in; `aSale` is its number.
+  void aSaleBeginsWithTenIn(tw::TWarden& a, int& aSale) {
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+    aSale = server.machine().operation().number;
+    ASSERT_TRUE(server.machine().insert(1000, false).ok());
+  }
+
+  // B's call beside till A's sale `aSale`, its customer's `aIn` in so far:
+  // refused (37), it sent no stop or discard into that sale, which goes on
+  // to its end of 20,00 and B's client hears the rest.
+  void expectRefusedBesideTheSale(const Call& call, int aSale, std::int32_t aIn) {
+    EXPECT_FALSE(call.result);
+    EXPECT_EQ(till->ErrorCode(), 37) << till->ErrorDescription();
+    EXPECT_TRUE(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}).empty())
+        << "B stopped or discarded A's sale: "
+        << ::testing::PrintToString(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION}));
+    EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aSale) << "B ended A's sale";
+    ASSERT_TRUE(server.machine().insert(2000 - aIn, false).ok());
+    ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+    EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's sale";
+    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+  }
 };
 
 // The left charge's machine takes money again, and the stop that the next
@@ -610,20 +637,23 @@ TEST_F(LeftChargeRoad, AnotherTillsEndAsTheChargeBeginsIsNotItsOwn) {
 // heard), or the machine is reset and rests with no end told; or the owed
 // stop goes out and its acceptance comes only once the charge has ended
 // otherwise (its customer paid it up, or the machine was reset) and A's
-// sale has begun. Then till A (a client link of its own) begins a sale of
+// sale has begun, or so comes its refusal, or its wait runs out then.
+// Then till A (a client link of its own) begins a sale of
 // 20,00: B's object sends no stop into it, nor the discards that follow an
 // accepted stop, and B's next charge tells what its charge kept, discards
 // nothing of A's sale, OnErrorDiscard or not, and is refused (37) while
 // A's sale runs, which goes on to its end.
 TEST_F(LeftChargeRoad, ALeftChargeEndedAtTheMachineStopsNoneOfAnotherTillsSale) {
-  const auto owedStopAcceptedLate = [this] {
-    server.script(wire::C_DISABLE,
-                  ReplyScript::answer("$9|1#", 1, standins::controller::Delivery::after(kReplyLateMs)));
+  const auto owedStopAnsweredLate = [this](ReplyScript reply) {
+    server.script(wire::C_DISABLE, std::move(reply));
     server.machine().setState(wire::kStateAccepting);
     ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
   };
-  // The owed stop's acceptance leaves; the next call's settle waits for it
-  // if B's client has not read it by then.
+  const auto owedStopAcceptedLate = [owedStopAnsweredLate] {
+    owedStopAnsweredLate(ReplyScript::answer("$9|1#", 1, standins::controller::Delivery::after(kReplyLateMs)));
+  };
+  // The owed stop's acceptance (or refusal) leaves; the next call's settle
+  // waits for it if B's client has not read it by then.
   const auto itsAcceptanceLeaves = [this] { server.timeline().advance(kReplyLateMs); };
   const struct {
     const char* name;
@@ -650,6 +680,19 @@ TEST_F(LeftChargeRoad, ALeftChargeEndedAtTheMachineStopsNoneOfAnotherTillsSale) 
          server.machine().reset();
        },
        itsAcceptanceLeaves, 500},
+      {"reset at the till, no end told, the owed stop refused once A's sale began",
+       [this, owedStopAnsweredLate] {
+         owedStopAnsweredLate(
+             ReplyScript::answer(kRefusedStop, 1, standins::controller::Delivery::after(kReplyLateMs)));
+         server.machine().reset();
+       },
+       itsAcceptanceLeaves, 500},
+      {"reset at the till, no end told, the owed stop's wait run out once A's sale began",
+       [this, owedStopAnsweredLate] {
+         owedStopAnsweredLate(ReplyScript::withhold(1));
+         server.machine().reset();
+       },
+       [this] { pass(int(kReplyWaitMs)); }, 500},
   };
   for (const auto& end : ends)
     for (const bool discard : {false, true}) {
@@ -687,6 +730,43 @@ TEST_F(LeftChargeRoad, ALeftChargeEndedAtTheMachineStopsNoneOfAnotherTillsSale) 
       ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
       till->Disconnect();
     }
+}
+
+// The charge left stopped with 5,00 takes money again, and the machine
+// accepts the stop it is owed and ends it (its end heard); the first of the
+// discards that follow is answered only once till A's sale of 20,00 has
+// begun and B's client has heard it. The second discard would go into A's
+// sale: it is not sent, OnErrorDiscard or not, and B's next charge tells
+// what its charge kept and is refused (37) while A's sale runs, which goes
+// on to its end.
+TEST_F(LeftChargeRoad, AnotherTillsSaleBegunBetweenTheOwedStopsDiscardsIsNotDiscarded) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    leaveACharge(discard);
+    standins::controller::CashMachine& machine = server.machine();
+    server.script(wire::C_DISCARDOPERATION, ReplyScript::delayed(kReplyLateMs, 1));
+    machine.setState(wire::kStateAccepting);
+    ASSERT_TRUE(server.waitForCommand(wire::C_DISCARDOPERATION)) << "the owed stop's first discard";
+    ASSERT_TRUE(server.waitUntil([&] {
+      return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued();
+    })) << "B's client never heard its charge end";
+    server.clearReceived();
+    tw::TWarden a;
+    int aSale = -1;
+    ASSERT_NO_FATAL_FAILURE(aSaleBeginsWithTenIn(a, aSale));
+    ASSERT_TRUE(server.waitUntil([&] {
+      return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued();
+    })) << "B's client never heard A's sale begin";
+    // The first discard's reply leaves; the next call waits for the owed
+    // stop's end if B's client has not taken it by then.
+    server.timeline().advance(kReplyLateMs);
+
+    const Call next = sell();
+    EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
+    expectRefusedBesideTheSale(next, aSale, 1000);
+    till->Disconnect();
+    a.Disconnect();
+  }
 }
 
 // The stop owed to the charge left stopped with 5,00 is still out as B's
@@ -751,6 +831,134 @@ TEST_F(LeftChargeRoad, ASettleAwaitingItsOwedStopTellsNoneOfASaleBegunMeanwhile)
       ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
       EXPECT_EQ(server.machine().operation().inserted, 2000) << "A's sale";
       ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+      till->Disconnect();
+      a.Disconnect();
+    }
+}
+
+// The charge of 12,50 stands stopped with 5,00 in, its window's stop
+// ignored, and the machine is reset at the till (at rest, no end told) just
+// as the window's bound falls: the window ends at once with 35, its quiet
+// second not over. Till A's sale of 20,00 begins as B reads its levels
+// after the window, A's customer's 10,00 in. That is no money of B's
+// charge: B's next call tells the 5,00 its charge kept, neither stops nor
+// discards A's sale, OnErrorDiscard or not, and is refused (37) while A's
+// sale runs, which goes on to its end.
+TEST_F(LeftChargeRoad, AChargeRestedAsItsWindowGaveUpReadsNoneOfASaleBegunThen) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    server.clearScripts();
+    server.machine().reset();
+    till = std::make_unique<LumoTillwarden>();
+    answerInTurn();
+    till->setOnErrorDiscard(discard);
+    connect();
+    heldBefore = held();
+    till->model().setTiempoAbort(1);
+    standins::controller::CashMachine& machine = server.machine();
+    tw::TWarden a;
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    // Connected before the window's own receiver: the bound falls as B's
+    // client raises the rest, before the window hears it. B's levels read
+    // after the window is answered once A's sale has begun.
+    bool rested = false;
+    std::size_t levelsRead = 0;
+    int aSale = -1;
+    const auto rest = QObject::connect(&till->machine(), &tw::_TWarden::StateChange, [&](std::uint8_t state, auto) {
+      if (rested || state != wire::kStateAtRest || machine.state() != wire::kStateAtRest) return;
+      rested = true;
+      levelsRead = sent({wire::C_GETCURRENTLEVEL}).size();
+      server.script(wire::C_GETCURRENTLEVEL, ReplyScript::delayed(kReplyLateMs, 1));
+      clock.advance(std::chrono::seconds(30));
+    });
+    answers.clear();
+    testing::Play play(
+        {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(machine.insert(500, false).ok()); }},
+         {[&] { return charge() && charge()->Introduit == 500; },
+          [&] {
+            machine.setState(wire::kStateStopped);
+            answers = {7};
+          }},
+         {[&] { return charge() && !charge()->cmdVaciarMonedas->isEnabled(); }, [&] { machine.reset(); }},
+         {[&] { return rested && sent({wire::C_GETCURRENTLEVEL}).size() > levelsRead; },
+          [&] {
+            ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+            aSale = machine.operation().number;
+            ASSERT_TRUE(machine.insert(1000, false).ok());
+            server.timeline().advance(kReplyLateMs);
+          }}});
+    std::int32_t in = -7, out = -7;
+    EXPECT_FALSE(till->Charge(1250, in, out));
+    EXPECT_TRUE(play.done());
+    QObject::disconnect(rest);
+    EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+    EXPECT_EQ(in, 500);
+    ASSERT_GE(aSale, 0) << "A's sale never began";
+    till->model().setTiempoAbort(0);
+    ASSERT_TRUE(server.waitUntil([&] {
+      return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued();
+    })) << "B's client never heard A's sale begin";
+    boxes.clear();
+    server.clearReceived();
+
+    const Call next = sell();
+    EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500}) << "B was told A's money as its charge's";
+    expectRefusedBesideTheSale(next, aSale, 1000);
+    EXPECT_EQ(held() - heldBefore, 500 + 2000);
+    till->Disconnect();
+    a.Disconnect();
+  }
+}
+
+// The charge left stopped with 5,00 takes money again and its owed stop
+// is never answered; the machine is reset at the till (at rest, no end
+// told) and B's client hears it, on that link or on one B connected since
+// (the charge still open at the machine then); then B's link is reset.
+// Till A begins a sale of 20,00 meanwhile, its customer's 10,00 in. B's
+// next call connects again beside A's sale: B's charge ended at the machine
+// before the link went, so what the machine holds is A's. B tells its
+// operator none of A's money, neither stops nor discards A's sale,
+// OnErrorDiscard or not, and is refused (37) while it runs; A's sale goes
+// on to its end.
+TEST_F(LeftChargeRoad, ALinkResetAfterTheLeftChargeRestedTellsNoneOfTheSaleBegunThen) {
+  const auto linkReset = [this] {
+    server.resetLinks();
+    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+  };
+  const struct {
+    const char* name;
+    bool connectedSince;
+  } rests[] = {{"the rest heard on the charge's link", false}, {"the rest heard on a link connected since", true}};
+  for (const auto& rest : rests)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(rest.name) + (discard ? ", OnErrorDiscard" : ""));
+      leaveACharge(discard);
+      standins::controller::CashMachine& machine = server.machine();
+      server.script(wire::C_DISABLE, ReplyScript::withhold(1));
+      machine.setState(wire::kStateAccepting);
+      ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
+      if (rest.connectedSince) {
+        linkReset();
+        const Call connected = run([this](std::int32_t&, std::int32_t&) { return till->Connect(); });
+        ASSERT_TRUE(connected.result) << till->ErrorDescription();
+        EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500}) << "the reconnection told not what the charge held";
+      }
+      machine.reset();
+      ASSERT_TRUE(server.waitUntil([&] {
+        return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued();
+      })) << "B's client never heard the rest";
+      linkReset();
+      tw::TWarden a;
+      int aSale = -1;
+      ASSERT_NO_FATAL_FAILURE(aSaleBeginsWithTenIn(a, aSale));
+      server.clearReceived();
+      boxes.clear();
+
+      const Call next = sell();
+      for (const std::int32_t told : balancesTold()) EXPECT_EQ(told, 500) << "B was told A's money";
+      expectRefusedBesideTheSale(next, aSale, 1000);
       till->Disconnect();
       a.Disconnect();
     }
