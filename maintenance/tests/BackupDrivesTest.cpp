@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "maintenance/app/BackupForm.h"
@@ -499,7 +500,7 @@ TEST_F(BackupDrives, TheProgramFoldersDiskIsAFolderUnderEveryLetterThatLeadsInto
 // that sorts before c:, a stick's drive (a: -> ~/usb, ~/media/usb0) with
 // nothing mounted is asked for with the reason and takes nothing, and
 // RESTORE reads nothing from under its mount point; C:\COPIAS still takes
-// the copy with no disk asked for.
+// the copy with no disk asked for, under those letters too.
 TEST_F(BackupDrives, TheProgramFoldersDiskIsDriveCsTreeWhateverOtherLetterHoldsIt) {
   const fs::path home = pos.env.root();
   const fs::path copies = pos.env.driveC() / "COPIAS";
@@ -547,6 +548,20 @@ TEST_F(BackupDrives, TheProgramFoldersDiskIsDriveCsTreeWhateverOtherLetterHoldsI
       EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
     }
     EXPECT_TRUE(storedIn(copies / "COPIA.ZIP") == set) << "the whole set";
+    // C:\COPIAS typed under a letter that holds it is drive C's tree all the
+    // same: the missing folder is made and takes the whole set.
+    for (const auto& [name, folder] : c.links) {
+      const fs::path below = fs::weakly_canonical(copies).lexically_relative(fs::canonical(folder));
+      if (below.empty() || *below.begin() == "..") continue;
+      std::string typed = std::string(1, char(std::toupper(name[0]))) + ":\\" + below.string();
+      std::replace(typed.begin(), typed.end(), '/', '\\');
+      SCOPED_TRACE(typed);
+      fs::remove_all(copies);
+      Boxes boxes(cancelDisks);
+      EXPECT_TRUE(run<maintenance::BackupForm>(typed));
+      EXPECT_EQ(texts(boxes), std::vector<std::string>{"Copia de seguridad: Copia concluida"});
+      EXPECT_TRUE(fs::exists(copies / "COPIA.ZIP") && storedIn(copies / "COPIA.ZIP") == set) << "the whole set";
+    }
     fs::remove(copies / "COPIA.ZIP");
     for (const auto& [name, folder] : c.links) fs::remove(pos.env.dosDevices() / name);
   }

@@ -269,7 +269,9 @@ DriveMedium::Look DriveMedium::look() {
     if (!within(folder, *empty)) folder_ = *empty;
     return look;
   }
-  look.programDisk = !programRoot_.empty() && within(folder, programRoot_);
+  // Drive C's tree is the program folder's disk under whatever letter the
+  // path was typed: Y:\drive_c\COPIAS with y: -> ~ is C:\COPIAS.
+  look.programDisk = !programRoot_.empty() && (within(folder, programRoot_) || within(landing, programRoot_));
   look.medium = named_ || look.programDisk || folder == lying;
   return look;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -175,6 +176,48 @@ TEST_F(DriveRule, AMediumIsWhereADiskIsMountedOrTheDriveIsAFolder) {
       EXPECT_EQ(drive.noMediumText().find(kWhereDisksAreMounted) != std::string::npos, c.whereDisksAreMounted)
           << drive.noMediumText();
     }
+    for (const auto& [name, folder] : c.links) fs::remove(env.dosDevices() / name);
+    fs::remove(env.driveC() / "TPV" / zc::kMountMemoryFile);
+  }
+}
+
+// A path typed under another letter is judged where it lands: in drive C's
+// tree it is the program folder's disk, as C:\COPIAS is (a missing folder is
+// made, a full one is told full); elsewhere under the same letter it is not.
+TEST_F(DriveRule, APathTypedUnderAnotherLetterIsTheProgramFoldersDiskWhereItLandsInDriveCsTree) {
+  const fs::path driveC = fs::canonical(env.driveC());
+  const fs::path home = driveC.parent_path();
+  const std::string underY = "Y:\\" + driveC.filename().string();
+  std::string underZ = "Z:" + driveC.string();
+  std::replace(underZ.begin(), underZ.end(), '/', '\\');
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, fs::path>> links;
+    std::string path;
+    std::vector<fs::path> listed;  // fstab
+    bool medium;
+    bool programDisk;
+  } cases[] = {
+      {"C:\\COPIAS", {}, "C:\\COPIAS\\COPIA.ZIP", {}, true, true},
+      {"y: to the folder that holds drive C's", {{"y:", home}}, underY + "\\COPIAS\\COPIA.ZIP", {}, true, true},
+      {"z: to /", {{"z:", "/"}}, underZ + "\\COPIAS\\COPIA.ZIP", {}, true, true},
+      {"y:, outside drive C's tree", {{"y:", home}}, "Y:\\usb\\COPIA.ZIP", {}, false, false},
+      {"y:, an empty mount point in drive C's tree",
+       {{"y:", home}},
+       underY + "\\usb\\COPIA.ZIP",
+       {driveC / "usb"},
+       false,
+       false},
+  };
+  fs::create_directory(driveC / "usb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, folder] : c.links) env.mapDevice(name, folder);
+    zc::DriveMedium drive(c.path, [&] { return zc::Mounts{{"/"}, c.listed}; });
+    const zc::DriveMedium::Look look = drive.look();
+    EXPECT_EQ(look.medium, c.medium);
+    EXPECT_EQ(look.programDisk, c.programDisk);
+    EXPECT_EQ(look.file, *platform::winpath::resolve(c.path).path);
     for (const auto& [name, folder] : c.links) fs::remove(env.dosDevices() / name);
     fs::remove(env.driveC() / "TPV" / zc::kMountMemoryFile);
   }
