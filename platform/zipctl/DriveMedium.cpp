@@ -270,8 +270,18 @@ DriveMedium::Look DriveMedium::look() {
     return look;
   }
   // Drive C's tree is the program folder's disk under whatever letter the
-  // path was typed: Y:\drive_c\COPIAS with y: -> ~ is C:\COPIAS.
-  look.programDisk = !programRoot_.empty() && (within(folder, programRoot_) || within(landing, programRoot_));
+  // path was typed, once the path passes through it: Y:\drive_c\COPIAS with
+  // y: -> ~ is C:\COPIAS, and Y:\drive_c\fuera, a link out of the tree, is
+  // C:\fuera.
+  const auto throughProgramDisk = [&] {
+    if (programRoot_.empty()) return false;
+    for (fs::path step = look.file.parent_path(); within(step, linked); step = step.parent_path()) {
+      if (within(fullPath(step), programRoot_)) return true;
+      if (step == linked) break;
+    }
+    return within(folder, programRoot_) || within(landing, programRoot_);
+  };
+  look.programDisk = throughProgramDisk();
   look.medium = named_ || look.programDisk || folder == lying;
   return look;
 }

@@ -202,6 +202,10 @@ TEST_F(DriveRule, APathTypedUnderAnotherLetterIsTheProgramFoldersDiskWhereItLand
       {"y: to the folder that holds drive C's", {{"y:", home}}, underY + "\\COPIAS\\COPIA.ZIP", {}, true, true},
       {"z: to /", {{"z:", "/"}}, underZ + "\\COPIAS\\COPIA.ZIP", {}, true, true},
       {"y:, outside drive C's tree", {{"y:", home}}, "Y:\\usb\\COPIA.ZIP", {}, false, false},
+      // A link in drive C's tree to a folder outside it is C:\fuera under
+      // whatever letter it is typed.
+      {"C:, a link out of drive C's tree", {}, "C:\\fuera\\COPIA.ZIP", {}, true, true},
+      {"y:, a link out of drive C's tree", {{"y:", home}}, underY + "\\fuera\\COPIA.ZIP", {}, true, true},
       {"y:, an empty mount point in drive C's tree",
        {{"y:", home}},
        underY + "\\usb\\COPIA.ZIP",
@@ -210,6 +214,8 @@ TEST_F(DriveRule, APathTypedUnderAnotherLetterIsTheProgramFoldersDiskWhereItLand
        false},
   };
   fs::create_directory(driveC / "usb");
+  fs::create_directory(home / "outside");
+  fs::create_directory_symlink(home / "outside", driveC / "fuera");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& [name, folder] : c.links) env.mapDevice(name, folder);
