@@ -135,6 +135,13 @@ struct LeftChargeRoad : testing::ClockedTill {
     lines.clear();
   }
 
+  // Till A: a client link of its own on the same machine.
+  void connectAnotherTill(tw::TWarden& a) {
+    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
+        << a.ErrorDescription();
+    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+  }
+
   // Till B (the payment object, OnErrorDiscard as `discard`) connected, and
   // till A (a client link of its own) with a charge of `amount` open, heard
   // by B's client.
@@ -149,9 +156,7 @@ struct LeftChargeRoad : testing::ClockedTill {
     heldBefore = held();
     expectTheNextSaleItsOwn(0);
     heldBefore = held();
-    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-        << a.ErrorDescription();
-    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
     ASSERT_TRUE(a.Totalize(amount, true)) << a.ErrorDescription();
     ASSERT_TRUE(server.waitUntil([&] { return accepting() && till->machine().State() == wire::kStateAccepting; }));
     boxes.clear();
@@ -192,9 +197,7 @@ struct LeftChargeRoad : testing::ClockedTill {
   // Till A (a client link of its own) begins a sale of 20,00, its
   // customer's 10,00 in; `aSale` is its number.
   void aSaleBeginsWithTenIn(tw::TWarden& a, int& aSale) {
-    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-        << a.ErrorDescription();
-    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
     ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
     aSale = server.machine().operation().number;
     ASSERT_TRUE(server.machine().insert(1000, false).ok());
@@ -537,9 +540,7 @@ TEST_F(LeftChargeRoad, AConnectionBesideAnotherTillsSaleTellsNoneOfItsMoney) {
     answerInTurn();
     till->setOnErrorDiscard(discard);
     tw::TWarden a;
-    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-        << a.ErrorDescription();
-    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
     ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
     ASSERT_TRUE(server.waitUntil([&] { return accepting(); }));
     ASSERT_TRUE(server.machine().insert(200, true).ok());
@@ -704,9 +705,7 @@ TEST_F(LeftChargeRoad, ALeftChargeEndedAtTheMachineStopsNoneOfAnotherTillsSale) 
       }));
       server.clearReceived();
       tw::TWarden a;
-      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-          << a.ErrorDescription();
-      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
       ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
       const int aSale = server.machine().operation().number;
       ASSERT_TRUE(server.waitUntil([&] {
@@ -793,9 +792,7 @@ TEST_F(LeftChargeRoad, ASettleAwaitingItsOwedStopTellsNoneOfASaleBegunMeanwhile)
       SCOPED_TRACE(std::string(stop.name) + (discard ? ", OnErrorDiscard" : ""));
       leaveACharge(discard);
       tw::TWarden a;
-      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-          << a.ErrorDescription();
-      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
       server.script(wire::C_DISABLE, stop.stop);
       server.machine().setState(wire::kStateAccepting);
       ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
@@ -857,9 +854,7 @@ TEST_F(LeftChargeRoad, AChargeRestedAsItsWindowGaveUpReadsNoneOfASaleBegunThen) 
     till->model().setTiempoAbort(1);
     standins::controller::CashMachine& machine = server.machine();
     tw::TWarden a;
-    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-        << a.ErrorDescription();
-    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
     // Connected before the window's own receiver: the bound falls as B's
     // client raises the rest, before the window hears it. B's levels read
     // after the window is answered once A's sale has begun.
@@ -1149,9 +1144,7 @@ TEST_F(LeftChargeRoad, AnotherTillsOperationEndingAsTheCallIsPressedAgainIsNotIt
       till->setOnErrorDiscard(discard);
       connect();
       tw::TWarden a;
-      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-          << a.ErrorDescription();
-      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
       server.machine().setPieceInterval(row.aPaysOut ? 120000 : 0);
       heldBefore = held();
       if (row.aPaysOut)
@@ -1231,9 +1224,7 @@ TEST_F(LeftChargeRoad, ANoAnsweredAfterTheSaleEndedAndAnotherTillsBeganStopsNoth
       till->setOnErrorDiscard(discard);
       connect();
       tw::TWarden a;
-      ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-          << a.ErrorDescription();
-      ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+      ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
       heldBefore = held();
       server.clearReceived();
       boxes.clear();
@@ -1304,9 +1295,7 @@ TEST_F(LeftChargeRoad, AChargeEndedByAFrameNotDecodedIsNotLeftOpen) {
     answerInTurn();
     connect();
     tw::TWarden a;
-    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-        << a.ErrorDescription();
-    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
+    ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
     heldBefore = held();
     boxes.clear();
     const Call call =
