@@ -206,6 +206,14 @@ TEST_F(DriveRule, APathTypedUnderAnotherLetterIsTheProgramFoldersDiskWhereItLand
       // whatever letter it is typed.
       {"C:, a link out of drive C's tree", {}, "C:\\fuera\\COPIA.ZIP", {}, true, true},
       {"y:, a link out of drive C's tree", {{"y:", home}}, underY + "\\fuera\\COPIA.ZIP", {}, true, true},
+      // Judged where the links lead, not by the names typed: cl is drive
+      // C's folder under another name, and fuera the link out of it.
+      {"y:, a link to drive C's folder, then a link out of it",
+       {{"y:", home}},
+       "Y:\\cl\\fuera\\COPIA.ZIP",
+       {},
+       true,
+       true},
       {"y:, an empty mount point in drive C's tree",
        {{"y:", home}},
        underY + "\\usb\\COPIA.ZIP",
@@ -216,6 +224,7 @@ TEST_F(DriveRule, APathTypedUnderAnotherLetterIsTheProgramFoldersDiskWhereItLand
   fs::create_directory(driveC / "usb");
   fs::create_directory(home / "outside");
   fs::create_directory_symlink(home / "outside", driveC / "fuera");
+  fs::create_directory_symlink(driveC, home / "cl");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const auto& [name, folder] : c.links) env.mapDevice(name, folder);
