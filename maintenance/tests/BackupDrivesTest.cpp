@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <sstream>
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/RestoreForms.h"
@@ -574,7 +575,8 @@ TEST_F(BackupDrives, TheProgramFoldersDiskIsDriveCsTreeWhateverOtherLetterHoldsI
 // linked there, or C:\USB typed), one under ~/media. The first copy goes on
 // the stick; with the stick out, BACKUP in the same process and in a later
 // one asks for it with the reason and writes nothing there, and RESTORE
-// reads nothing from under the mount point. The stick a folder bound over
+// reads nothing from under the mount point; each run after the first names
+// the line of the memory that makes it so. The stick a folder bound over
 // the mount point in a mount namespace of the child's own.
 TEST_F(BackupDrives, AMountPointOnceSeenHoldingAStickTakesNoCopyWithoutOne) {
   const fs::path home = fs::canonical(pos.env.root());
@@ -615,8 +617,19 @@ TEST_F(BackupDrives, AMountPointOnceSeenHoldingAStickTakesNoCopyWithoutOne) {
     });
     if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
     ASSERT_EQ(child, 0);
-    const std::string asked = noDiskPrompt(
-        c.mountPoint, c.folderDrives ? Empty::WhereDisksAreMounted : Empty::WhereDisksAreMountedUnnamed, c.typed);
+    // Each run after the first is told which line of the memory says so,
+    // the one to take out where the drive is a folder.
+    const fs::path memory = pos.folder() / platform::zipctl::kMountMemoryFile;
+    std::istringstream lines(testsupport::TestEnvironment::readFile(memory));
+    size_t number = 1;
+    for (std::string line; std::getline(lines, line) && line != c.mountPoint.string();) ++number;
+    const std::string asked =
+        noDiskPrompt(c.mountPoint, c.folderDrives ? Empty::WhereDisksAreMounted : Empty::WhereDisksAreMountedUnnamed,
+                     c.typed) +
+        " Así lo recuerda la línea " + std::to_string(number) + " de " + memory.string() + " (\"" +
+        c.mountPoint.string() +
+        "\"), porque allí se vio un disco montado: si no es un disco sino una carpeta, quite "
+        "esa línea.";
     EXPECT_EQ(testsupport::TestEnvironment::readFile(told), "Copia de seguridad: Copia concluida\nended, written\n" +
                                                                 asked + "\n" + cancelled +
                                                                 "\nnot ended, nothing written\n");

@@ -1,20 +1,14 @@
 #include "platform/zipctl/DriveMedium.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 #include "platform/winpath/WholeFile.h"
 #include "platform/winpath/WinPath.h"
+#include "platform/zipctl/MountMemory.h"
 
 namespace fs = std::filesystem;
 
@@ -84,51 +78,18 @@ bool within(const fs::path& inner, const fs::path& outer) {
   return stop == outer.end();
 }
 
-// A mount point as mountinfo and fstab write it: blanks and backslashes as
-// octal escapes ("\040").
-fs::path unescaped(std::string_view field) {
-  std::string path;
-  for (size_t at = 0; at < field.size(); ++at) {
-    const std::string_view code = field.substr(at + 1, 3);
-    if (field[at] == '\\' && code.size() == 3 &&
-        std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '7'; })) {
-      path += static_cast<char>(std::stoi(std::string(code), nullptr, 8));
-      at += 3;
-    } else {
-      path += field[at];
-    }
-  }
-  return fs::path(path).lexically_normal();
-}
-
 // Field `index` (from 0) of each line that has it and that is no comment.
 std::vector<fs::path> pathsInColumn(std::string_view text, size_t index) {
   std::vector<fs::path> paths;
+  std::string point;
   std::istringstream lines{std::string(text)};
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
     const std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
-    if (fields.size() <= index || fields[0].starts_with('#') || !fields[index].starts_with('/')) continue;
-    fs::path path = unescaped(fields[index]);
-    if (!path.has_filename() && path != path.root_path()) path = path.parent_path();
-    paths.push_back(path);
+    if (fields.size() <= index || fields[0].starts_with('#') || !mountPointOfField(fields[index], point)) continue;
+    paths.emplace_back(point);
   }
   return paths;
-}
-
-// A mount point as mountinfo and fstab write it, read back by unescaped().
-std::string escaped(const fs::path& point) {
-  std::string text;
-  for (const char c : point.string()) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
-      const auto code = static_cast<unsigned char>(c);
-      text += {'\\', static_cast<char>('0' + (code >> 6)), static_cast<char>('0' + ((code >> 3) & 7)),
-               static_cast<char>('0' + (code & 7))};
-    } else {
-      text += c;
-    }
-  }
-  return text;
 }
 
 // A table that cannot be read (no fstab) lists nothing.
@@ -136,42 +97,6 @@ std::string tableText(const fs::path& file) {
   std::string text, error;
   return winpath::readWholeFile(file, text, error) ? text : std::string();
 }
-
-// The mount points a memory file holds, one a line; none when it cannot be read.
-std::vector<fs::path> remembered(const fs::path& memory) { return pathsInColumn(tableText(memory), 0); }
-
-// How long a run waits for another's update of the memory, which takes a
-// read and a write: a lock held longer (a run stopped while it held it) is
-// not waited for, lest a copy from cron hang.
-constexpr auto kLockWait = std::chrono::seconds(2);
-
-// The lock of the memory for one update, in a file of its own beside it,
-// since an update replaces the memory itself.
-class MemoryLock {
- public:
-  explicit MemoryLock(const fs::path& memory) {
-    // Read-only is enough for flock, so a lock file another user made serves this one too.
-    fd_ = ::open((memory.string() + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-    const auto until = std::chrono::steady_clock::now() + kLockWait;
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
-        ::close(fd_);
-        fd_ = -1;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
-  }
-  ~MemoryLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  MemoryLock(const MemoryLock&) = delete;
-  MemoryLock& operator=(const MemoryLock&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
 
 }  // namespace
 
@@ -191,8 +116,7 @@ DriveMedium::DriveMedium(std::string windowsPath, std::function<Mounts()> mounts
     : path_(std::move(windowsPath)),
       drive_(driveOf(path_)),
       mounts_(std::move(mounts)),
-      memory_(winpath::inFolder(winpath::programFolder(), kMountMemoryFile)),
-      seen_(remembered(memory_)) {
+      memory_(winpath::inFolder(winpath::programFolder(), kMountMemoryFile)) {
   const std::string letters = folderDriveLetters(strays_);
   named_ = drive_.size() == 2 && drive_[1] == ':' && letters.find(upper(drive_[0])) != std::string::npos;
   // The program folder's disk is the tree of the drive it is named on
@@ -206,23 +130,9 @@ DriveMedium::DriveMedium(std::string windowsPath, std::function<Mounts()> mounts
 
 void DriveMedium::remember(const fs::path& point) {
   if (point == point.root_path() || std::find(seen_.begin(), seen_.end(), point) != seen_.end()) return;
+  // A memory that cannot take it keeps the point for this run only: the copy goes on.
   seen_.push_back(point);
-  // What another run remembered meanwhile stays: the memory is read and
-  // written under its lock. A memory that cannot be written keeps the point
-  // for this run only: the copy goes on. So does one whose lock another run
-  // holds too long, and one that is there but cannot be read (another
-  // user's), lest what it holds be lost.
-  const MemoryLock lock(memory_);
-  if (!lock.held()) return;
-  std::string before, error;
-  std::error_code absent;
-  if (!winpath::readWholeFile(memory_, before, error) && fs::exists(memory_, absent)) return;
-  std::vector<fs::path> all = pathsInColumn(before, 0);
-  if (std::find(all.begin(), all.end(), point) != all.end()) return;
-  all.push_back(point);
-  std::string text;
-  for (const auto& each : all) text += escaped(each) + "\n";
-  winpath::replaceFile(memory_, text, error);
+  memory_.add(point);
 }
 
 DriveMedium::Look DriveMedium::look() {
@@ -259,14 +169,23 @@ DriveMedium::Look DriveMedium::look() {
   const auto empty = std::find_if(diskPoints.begin(), diskPoints.end(), [&](const fs::path& point) {
     return within(landing, point) && within(point, landingLies) && point != landingLies;
   });
-  whereDisksAreMounted_ = empty != diskPoints.end();
+  // Then what the memory holds from earlier runs, by its line, which the
+  // box names: taking that line out makes a folder of it again.
+  rememberedAt_.reset();
+  if (empty == diskPoints.end()) {
+    const std::string inner = landing.string(), lies = landingLies.string();
+    rememberedAt_ = memory_.find(
+        [&](std::string_view point) { return pathWithin(inner, point) && pathWithin(point, lies) && point != lies; });
+  }
+  whereDisksAreMounted_ = empty != diskPoints.end() || rememberedAt_;
   remember(lying);
   remember(landingLies);
   look.mounted = folder == lying && lying != "/";
   look.named = named_;
   if (whereDisksAreMounted_) {
     // The box names the empty mount point where the drive's folder holds it.
-    if (!within(folder, *empty)) folder_ = *empty;
+    const fs::path& point = rememberedAt_ ? rememberedAt_->point : *empty;
+    if (!within(folder, point)) folder_ = point;
     return look;
   }
   // Drive C's tree is the program folder's disk under whatever letter the
@@ -297,6 +216,10 @@ std::string DriveMedium::noMediumText() const {
            : std::string("Si la unidad es una carpeta de este ordenador y no un disco, quien instaló la caja debe "
                          "nombrarla en ") +
                  kFolderDrivesVariable + ".");
+  if (whereDisksAreMounted_ && rememberedAt_)
+    text += " Así lo recuerda la línea " + std::to_string(rememberedAt_->number) + " de " + memory_.file().string() +
+            " (\"" + rememberedAt_->point.string() +
+            "\"), porque allí se vio un disco montado: si no es un disco sino una carpeta, quite esa línea.";
   if (strays_.empty()) return text;
   text += std::string(" ") + kFolderDrivesVariable + " no nombra ninguna unidad con ";
   for (size_t i = 0; i < strays_.size(); ++i) text += (i ? ", \"" : "\"") + strays_[i] + "\"";

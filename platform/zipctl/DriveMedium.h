@@ -13,14 +13,13 @@
 // stick is back, so it holds no disk whatever else is set.
 //
 // A mount point seen holding a disk is remembered in the program folder
-// (kMountMemoryFile, beside the drive typed last), so that it stays one for
-// every later copy and restore, whatever the letters and the setting say
-// then: after the first copy onto a stick, its empty mount point takes none.
-// A memory that cannot be read remembers nothing, and one there that cannot
-// be read (another user's) is not written over; one that cannot be written
-// remembers for the run alone. Runs at the same moment update it in turn,
-// under a lock beside it (kMountMemoryFile + ".lock"); one that cannot get
-// the lock within two seconds remembers for the run alone.
+// (kMountMemoryFile, beside the drive typed last; MountMemory.h), so that it
+// stays one for every later copy and restore, whatever the letters and the
+// setting say then: after the first copy onto a stick, its empty mount
+// point takes none, and the box says which line of the memory makes it so.
+// A memory that cannot be read remembers nothing; one that cannot be
+// written, or whose lock another run holds too long, remembers for the run
+// alone.
 //
 // Any other drive is a folder of the hard disk, never a drive waiting for a
 // disk, when it leads into the program folder's disk, the tree of the drive
@@ -39,9 +38,12 @@
 // TW_FOLDER_DRIVES.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/zipctl/MountMemory.h"
 
 namespace platform::zipctl {
 
@@ -67,8 +69,8 @@ struct Mounts {
 // One drive, looked at once for each disk of a copy.
 class DriveMedium {
  public:
-  // TW_FOLDER_DRIVES, the program folder's drive and the mount points
-  // remembered are read here, once.
+  // TW_FOLDER_DRIVES and the program folder's drive are read here, once;
+  // the memory at each look, as far as the look needs.
   explicit DriveMedium(std::string windowsPath, std::function<Mounts()> mounts = &Mounts::ofSystem);
 
   struct Look {
@@ -100,13 +102,14 @@ class DriveMedium {
   std::string path_;
   std::string drive_;  // "A:", "\\host\share"; empty for a path on no drive of its own
   std::function<Mounts()> mounts_;
-  bool named_ = false;                       // TW_FOLDER_DRIVES names the drive
-  std::vector<std::string> strays_;          // the words of TW_FOLDER_DRIVES that name no drive
-  std::filesystem::path programRoot_;        // the program folder's disk; empty: none but the whole computer
-  std::filesystem::path memory_;             // kMountMemoryFile
-  std::vector<std::filesystem::path> seen_;  // mount points seen holding a disk, in this run or remembered
-  std::filesystem::path folder_;             // the folder with no disk at the last look
-  bool whereDisksAreMounted_ = false;        // at the last look
+  bool named_ = false;                             // TW_FOLDER_DRIVES names the drive
+  std::vector<std::string> strays_;                // the words of TW_FOLDER_DRIVES that name no drive
+  std::filesystem::path programRoot_;              // the program folder's disk; empty: none but the whole computer
+  MountMemory memory_;                             // kMountMemoryFile
+  std::vector<std::filesystem::path> seen_;        // mount points seen holding a disk in this run
+  std::filesystem::path folder_;                   // the folder with no disk at the last look
+  bool whereDisksAreMounted_ = false;              // at the last look
+  std::optional<MountMemory::Line> rememberedAt_;  // the memory's line that made it so, at the last look
 };
 
 }  // namespace platform::zipctl

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "platform/winpath/WinPath.h"
@@ -273,28 +274,34 @@ TEST_F(DriveRule, TheEmptyMountPointsBoxSaysTheSettingNamesTheDriveOnlyWhereItDo
 
 // A mount point seen holding a disk stays one for the runs after, as the
 // program folder's memory tells them, whatever the setting says: once the
-// stick is out, the drive holds no disk. What the memory held before stays,
-// lines that are no mount point left out. A memory that cannot be read or
-// written (a folder in its place) remembers for the run alone.
+// stick is out, the drive holds no disk. The memory is the manager's too:
+// every line it held stays where it was (a note, a line that is no mount
+// point, a last line without its end), a point is added once, at the end. A
+// memory that cannot be read or written (a folder in its place) remembers
+// for the run alone.
 TEST_F(DriveRule, AMountPointSeenHoldingADiskIsOneForTheRunsAfter) {
   const fs::path driveC = fs::canonical(env.driveC());
   const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
   fs::create_directory(driveC / "usb");
+  const std::string notes = "# el pincho de la caja 2\r\n/media/old\r\nnot a path";
   const struct Case {
     const char* name;
     fs::path folder;  // a:'s
     const char* path;
     const char* folderDrives;
     fs::path stick;      // where the first run finds a disk mounted
-    const char* before;  // the memory's text before; null: no file
+    const char* before;  // the memory's text before; null: no file; empty: a folder in its place
     bool laterMedium;    // a later run, the stick out
-    const char* kept;    // the memory's text holds it afterwards
+    std::string after;   // the memory's text afterwards
   } cases[] = {
       {"/srv/usb named", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb", nullptr, false, "/srv/usb\n"},
       {"a blank in its name", "/srv/mi usb", "A:\\COPIA.ZIP", "A:", "/srv/mi usb", nullptr, false, "/srv/mi\\040usb\n"},
-      {"C:\\USB typed", driveC, "C:\\USB\\COPIA.ZIP", nullptr, driveC / "usb", nullptr, false, "usb\n"},
-      {"beside another run's and lines that are none", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb",
-       "/media/old\nnot a path\n# a note\n", false, "/media/old\n"},
+      {"C:\\USB typed", driveC, "C:\\USB\\COPIA.ZIP", nullptr, driveC / "usb", nullptr, false,
+       (driveC / "usb").string() + "\n"},
+      {"beside a note, another run's point and a line that is none", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb",
+       notes.c_str(), false, notes + "\n/srv/usb\n"},
+      {"there already, spelt otherwise", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb", "# nota\n/srv//usb/\r\n", false,
+       "# nota\n/srv//usb/\r\n"},
       {"a folder in the memory's place", "/srv/usb", "A:\\COPIA.ZIP", "A:", "/srv/usb", "", true, ""},
   };
   for (const auto& c : cases) {
@@ -313,11 +320,88 @@ TEST_F(DriveRule, AMountPointSeenHoldingADiskIsOneForTheRunsAfter) {
     in = false;
     EXPECT_FALSE(first.look().medium) << "pulled in the same run";
     EXPECT_EQ(zc::DriveMedium(c.path, mounts).look().medium, c.laterMedium) << "a later run";
-    if (!fs::is_regular_file(memory)) continue;
-    const std::string text = testsupport::TestEnvironment::readFile(memory);
-    EXPECT_NE(text.find(c.kept), std::string::npos) << text;
-    EXPECT_EQ(text.find("not a path"), std::string::npos) << text;
+    if (fs::is_regular_file(memory)) {
+      EXPECT_EQ(testsupport::TestEnvironment::readFile(memory), c.after);
+    }
   }
+}
+
+// The box for a drive that a remembered mount point makes one names the
+// memory's line that does it, by its number and its point, and what to do
+// with it where the drive is a folder meant as the disk; where something
+// else makes it one too (fstab), it names no line, which would not help.
+TEST_F(DriveRule, TheBoxForARememberedMountPointNamesTheMemorysLine) {
+  const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
+  const struct {
+    const char* name;
+    fs::path folder;  // a:'s
+    const char* before;
+    std::vector<fs::path> listed;  // fstab
+    size_t line;                   // 0: no line named
+    const char* point;
+  } cases[] = {
+      {"the drive's own folder", "/srv/usb", "# puesto a mano\n/srv/otra\n/srv/usb\n", {}, 3, "/srv/usb"},
+      {"a folder below it", "/srv/usb/COPIAS", "# puesto a mano\n/srv/otra\n/srv/usb\n", {}, 3, "/srv/usb"},
+      {"escaped, on a CRLF line", "/srv/mi usb", "/srv/otra\r\n/srv/mi\\040usb\r\n", {}, 2, "/srv/mi usb"},
+      {"listed in fstab as well", "/srv/usb", "/srv/usb\n", {"/srv/usb"}, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.writeFile(memory.lexically_relative(env.root()), c.before);
+    env.mapDevice("a:", c.folder);
+    zipctl_test::FolderDrive drives("A:");
+    zc::DriveMedium drive("A:\\COPIA.ZIP", [&] { return zc::Mounts{{"/"}, c.listed}; });
+    ASSERT_FALSE(drive.look().medium);
+    const std::string text = drive.noMediumText();
+    EXPECT_NE(text.find(kWhereDisksAreMounted), std::string::npos) << text;
+    if (c.line) {
+      EXPECT_NE(text.find("la línea " + std::to_string(c.line) + " de " + memory.string() + " (\"" + c.point +
+                          "\"), porque allí se vio un disco montado: si no es un disco sino una carpeta, quite "
+                          "esa línea."),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_EQ(text.find(zc::kMountMemoryFile), std::string::npos) << text;
+    }
+  }
+}
+
+namespace {
+
+// The peak of this process's resident memory since it was last reset, in KiB.
+long peakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+
+}  // namespace
+
+// A long memory (200 000 lines, 4,6 MB), the point that makes the drive one
+// on its last line, is read through to that line in a bounded piece of
+// memory, not whole: whole, the peak grew by some 125 MB.
+TEST_F(DriveRule, ALongMemoryIsReadInBoundedMemory) {
+  const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
+  constexpr size_t kLines = 200'000;
+  {
+    std::ofstream out(memory, std::ios::binary);
+    for (size_t line = 1; line < kLines; ++line) out << "/srv/caja/" << line << "/usb\n";
+    out << "/srv/usb\n";
+  }
+  env.mapDevice("a:", "/srv/usb");
+  zipctl_test::FolderDrive drives("A:");
+  std::ofstream resetPeak("/proc/self/clear_refs");
+  resetPeak << "5" << std::flush;
+  if (!resetPeak || peakResidentKiB() < 0)
+    TW_SKIP_FOR_WANT_OF("/proc/self/clear_refs and VmHWM, to measure the peak of memory");
+  const long before = peakResidentKiB();
+  zc::DriveMedium drive("A:\\COPIA.ZIP", [] { return zc::Mounts{{"/"}, {}}; });
+  EXPECT_FALSE(drive.look().medium);
+  const long grown = peakResidentKiB() - before;
+  EXPECT_NE(drive.noMediumText().find("la línea " + std::to_string(kLines) + " de "), std::string::npos)
+      << drive.noMediumText();
+  EXPECT_LT(grown, 4 * 1024) << "KiB more at the peak for a memory of " << fs::file_size(memory) << " bytes";
 }
 
 // Runs that see sticks at the same moment (BACKUP beside NightSave from
