@@ -5,7 +5,11 @@
 #include <QStyle>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <string>
+#include <system_error>
 
 #include "maintenance/app/ArchiveProgress.h"
 #include "maintenance/app/FormLook.h"
@@ -27,17 +31,23 @@ namespace {
 
 constexpr const char* kNotice = "Carga de imágenes de grupos y comandas concluida, vuelva a iniciar la aplicación";
 
-void showFailure(int number) {
-  pf::msgBox("Ha ocurrido un error nº " + std::to_string(number) + " al descomprimir imágenes de grupos y comandas",
-             pf::vbOKOnly, "PicUnpack");
+// The failure message, keeping its number, then what could not be done,
+// with what, and why.
+void showFailure(int number, const std::string& what) {
+  pf::msgBox(
+      "Ha ocurrido un error nº " + std::to_string(number) + " al descomprimir imágenes de grupos y comandas: " + what,
+      pf::vbOKOnly, "PicUnpack");
 }
+
+std::string systemText(int errnum) { return std::system_category().message(errnum); }
 
 // MkDir: 0, or the run-time error number. A folder that is there already
 // (in any case of its name), or a path taken or barred, is a path or file
-// access error.
-int makeFolder(const std::filesystem::path& folder) {
+// access error. `errnum`: why it failed.
+int makeFolder(const std::filesystem::path& folder, int& errnum) {
   if (::mkdir(folder.c_str(), 0755) == 0) return 0;
-  switch (errno) {
+  errnum = errno;
+  switch (errnum) {
     case ENOENT:
       return platform::errors::kPathNotFound;
     case ENOSPC:
@@ -45,6 +55,23 @@ int makeFolder(const std::filesystem::path& folder) {
     default:
       return platform::errors::kPathFileAccess;
   }
+}
+
+// Why `archive` could not be extracted into `folder`, after the unzip
+// control's result `result`.
+std::string extractionFailure(const std::filesystem::path& archive, const std::filesystem::path& folder, int result,
+                              const zc::ArchiveReader& reader) {
+  std::string why;
+  if (result == zc::kArchiveNotFound)
+    why = archive.string() + ": " + systemText(::access(archive.c_str(), R_OK) != 0 ? errno : ENOENT) + ".";
+  else if (result == zc::kArchiveCorrupt)
+    why = archive.string() + " no es un archivo zip, o está dañado.";
+  else if (result == zc::kNothingToDo)
+    why = archive.string() + " no contiene ningún archivo.";
+  else
+    why = reader.WhyFailed();
+  return "no se ha podido descomprimir " + archive.string() + " en " + folder.string() + "." +
+         (why.empty() ? "" : " " + why);
 }
 
 }  // namespace
@@ -92,9 +119,11 @@ PicUnpackForm::PicUnpackForm(ProgramFolder folder)
 
 bool PicUnpackForm::activate() {
   for (const char* name : kPictureFolders) {
-    const int error = makeFolder(platform::winpath::inFolder(folder_.path, name));
+    const std::filesystem::path folder = platform::winpath::inFolder(folder_.path, name);
+    int errnum = 0;
+    const int error = makeFolder(folder, errnum);
     if (error != 0 && error != platform::errors::kPathFileAccess) {
-      showFailure(error);
+      showFailure(error, "no se ha podido crear la carpeta " + folder.string() + ": " + systemText(errnum) + ".");
       return false;
     }
   }
@@ -105,6 +134,7 @@ bool PicUnpackForm::activate() {
   zc::putById(*unzip, zc::ArchiveReader::kIdQuietFlag, true);
   // Both archives are extracted, whatever the first one gives.
   int failure = zc::kSuccess;
+  std::string failed;
   for (const auto& [archive, folder] : kPictureArchives) {
     progress.start(*unzip);
     zc::putById(*unzip, zc::ArchiveReader::kIdArchivePath, "\"" + folder_.windows + "\\" + archive + "\"");
@@ -114,11 +144,15 @@ bool PicUnpackForm::activate() {
     progress.clearOverall();
     zc::putById(*unzip, zc::ArchiveReader::kIdAction, zc::ArchiveReader::kActionExtract);
     const int result = zc::getById(*unzip, zc::ArchiveReader::kIdResult).toLong();
-    if (failure == zc::kSuccess) failure = result;
+    if (failure == zc::kSuccess && result != zc::kSuccess) {
+      failure = result;
+      failed = extractionFailure(platform::winpath::inFolder(folder_.path, archive),
+                                 platform::winpath::inFolder(folder_.path, folder), result, *reader);
+    }
   }
   reader->Events().unadvise(&progress);
   if (failure != zc::kSuccess) {
-    showFailure(failure);
+    showFailure(failure, failed);
     return false;
   }
   notice.show();

@@ -546,7 +546,9 @@ TEST_F(BackupRestore, AFailedRestoreLeavesTheCurrentFilesAlone) {
          zipctl_test::writeArchive(disk(1) / "COPIA.ZIP",
                                    {{"TPV/PXDatos.MDB", "replaced"}, {"TPV/PX/../../../evil.MDB", "evil"}});
        },
-       {"Restauración de copia: Ha ocurrido un error nº 8"}},
+       {"Restauración de copia: Ha ocurrido un error nº 8. La entrada TPV/PX/../../../evil.MDB saldría de la carpeta "
+        "de "
+        "destino: no se ha descomprimido nada."}},
       {"a file of the copy where another of its files needs a folder",
        [&] {
          zipctl_test::writeArchive(disk(1) / "COPIA.ZIP",

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <system_error>
 
 #include "maintenance/app/NightSaveForm.h"
 #include "maintenance/app/PicUnpackForms.h"
@@ -204,37 +205,60 @@ TEST(SalesDump, PacksTheExportUnderTheNameOfItsCommandLine) {
   }
 }
 
+// Each failure keeps its number and names what could not be done, the
+// archive and the folder, and why: the system's words where it has them.
 TEST(PicUnpack, MakesTheFoldersUnpacksBothArchivesAndTellsWhatFailed) {
+  enum Archive { kNone, kGood, kUnsafe, kBroken };
+  const std::string failed = "Ha ocurrido un error nº ";
+  const std::string unpacking = " al descomprimir imágenes de grupos y comandas: no se ha podido descomprimir ";
+  const auto groupsFailed = [&](const fs::path& at, int number, const std::string& why) {
+    return failed + std::to_string(number) + unpacking + (at / "IMGGRFUEN.zip").string() + " en " +
+           (at / "IMGGRFUEN").string() + ". " + why;
+  };
+  const auto groupsMissing = [&](const fs::path& at) {
+    return groupsFailed(at, 6,
+                        (at / "IMGGRFUEN.zip").string() + ": " +
+                            std::make_error_code(std::errc::no_such_file_or_directory).message() + ".");
+  };
   struct Case {
     const char* what;
-    bool groups, dishes, unsafe;
-    std::vector<std::string> boxes;
+    Archive groups, dishes;
+    bool carnesTaken;                                 // a file where the group archive needs its folder carnes
+    std::function<std::string(const fs::path&)> box;  // null: none
   } cases[] = {
-      {"both archives", true, true, false, {}},
-      {"empty folder",
-       false,
-       false,
-       false,
-       {"Ha ocurrido un error nº 6 al descomprimir imágenes de grupos y comandas"}},
-      {"group archive missing",
-       false,
-       true,
-       false,
-       {"Ha ocurrido un error nº 6 al descomprimir imágenes de grupos y comandas"}},
-      {"an entry leaving its folder",
-       true,
-       true,
-       true,
-       {"Ha ocurrido un error nº 8 al descomprimir imágenes de grupos y comandas"}},
+      {"both archives", kGood, kGood, false, nullptr},
+      {"empty folder", kNone, kNone, false, groupsMissing},
+      {"group archive missing", kNone, kGood, false, groupsMissing},
+      {"an entry leaving its folder", kUnsafe, kGood, false,
+       [&](const fs::path& at) {
+         return groupsFailed(
+             at, 8, "La entrada ../../fuera.bmp saldría de la carpeta de destino: no se ha descomprimido nada.");
+       }},
+      {"dish archive broken", kGood, kBroken, false,
+       [&](const fs::path& at) {
+         return failed + "7" + unpacking + (at / "IMGPLFUEN.zip").string() + " en " + (at / "IMGPLFUEN").string() +
+                ". " + (at / "IMGPLFUEN.zip").string() + " no es un archivo zip, o está dañado.";
+       }},
+      {"a file where a folder of the group archive goes", kGood, kGood, true,
+       [&](const fs::path& at) {
+         return groupsFailed(at, 9,
+                             (at / "IMGGRFUEN" / "carnes").string() + ": " +
+                                 std::make_error_code(std::errc::not_a_directory).message() + ".");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PointOfSale pos;
     pos.write("imgpla/0001.BMP", "a dish picture");  // folders there already are passed over
-    if (c.groups)
-      zipctl_test::writeArchive(pos.folder() / "IMGGRFUEN.zip",
-                                {{"carnes/01.bmp", "meat"}, {c.unsafe ? "../../fuera.bmp" : "02.bmp", "fish"}});
-    if (c.dishes) zipctl_test::writeArchive(pos.folder() / "IMGPLFUEN.zip", {{"0001.bmp", "soup"}});
+    if (c.carnesTaken) pos.write("IMGGRFUEN/carnes", "not a folder");
+    if (c.groups != kNone)
+      zipctl_test::writeArchive(
+          pos.folder() / "IMGGRFUEN.zip",
+          {{"carnes/01.bmp", "meat"}, {c.groups == kUnsafe ? "../../fuera.bmp" : "02.bmp", "fish"}});
+    if (c.dishes == kGood) zipctl_test::writeArchive(pos.folder() / "IMGPLFUEN.zip", {{"0001.bmp", "soup"}});
+    if (c.dishes == kBroken) pos.write("IMGPLFUEN.zip", "PK no zip");
+    const std::vector<std::string> expected =
+        c.box ? std::vector<std::string>{c.box(pos.folder())} : std::vector<std::string>{};
     for (int run = 1; run <= 2; ++run) {
       Boxes boxes;
       maintenance::PicUnpackForm form(pos.programFolder());
@@ -250,21 +274,33 @@ TEST(PicUnpack, MakesTheFoldersUnpacksBothArchivesAndTellsWhatFailed) {
         form.notice.Command1->click();
       };
       QTimer::singleShot(0, &form, answerNotice);
-      EXPECT_EQ(form.run(), c.boxes.empty() ? 0 : 1);
+      EXPECT_EQ(form.run(), expected.empty() ? 0 : 1);
       std::vector<std::string> shown;
       for (const auto& box : boxes.shown) shown.push_back(box.prompt);
-      EXPECT_EQ(shown, c.boxes);
-      EXPECT_EQ(noticed, c.boxes.empty());
+      EXPECT_EQ(shown, expected);
+      EXPECT_EQ(noticed, expected.empty());
       EXPECT_FALSE(form.notice.isVisible());
     }
     for (const char* folder : {"IMGPLFUEN", "IMGGRFUEN", "IMGGRU", "Bandeja_Salida"})
       EXPECT_TRUE(fs::is_directory(pos.folder() / folder)) << folder;
     EXPECT_FALSE(fs::exists(pos.folder() / "IMGPLA")) << "imgpla stays as it was";
     const auto files = PointOfSale::files(pos.folder());
-    EXPECT_EQ(files.count("IMGPLFUEN/0001.bmp"), c.dishes ? 1u : 0u);
-    EXPECT_EQ(files.count("IMGGRFUEN/carnes/01.bmp"), c.groups && !c.unsafe ? 1u : 0u);
+    EXPECT_EQ(files.count("IMGPLFUEN/0001.bmp"), c.dishes == kGood ? 1u : 0u);
+    EXPECT_EQ(files.count("IMGGRFUEN/carnes/01.bmp"), c.groups == kGood && !c.carnesTaken ? 1u : 0u);
     EXPECT_FALSE(fs::exists(pos.env.root() / "drive_c/fuera.bmp"));
   }
+  // A folder it cannot make is named, with why.
+  PointOfSale pos;
+  const fs::path gone = pos.folder() / "NOHAY";
+  Boxes boxes;
+  maintenance::PicUnpackForm form({gone, "C:\\TPV\\NOHAY"});
+  EXPECT_FALSE(form.activate());
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].prompt, failed +
+                                       "76 al descomprimir imágenes de grupos y comandas: no se ha podido crear la "
+                                       "carpeta " +
+                                       (gone / "IMGPLFUEN").string() + ": " +
+                                       std::make_error_code(std::errc::no_such_file_or_directory).message() + ".");
 }
 
 TEST(UnattendedWindows, ShowTheirBarsWhereTheLastEventLeftThem) {

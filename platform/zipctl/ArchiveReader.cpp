@@ -301,7 +301,11 @@ int ArchiveReader::run() {
     const std::string bare = folder ? name.substr(0, name.size() - 1) : name;
     if (!std::any_of(patterns.begin(), patterns.end(), [&](const auto& p) { return matchesWildcard(p, bare); }))
       continue;
-    if (!isSafeEntryName(bare) || isLink(archive.get(), static_cast<zip_uint64_t>(i))) return kUnsafeEntry;
+    if (!isSafeEntryName(bare) || isLink(archive.get(), static_cast<zip_uint64_t>(i))) {
+      whyFailed_ =
+          "La entrada " + std::string(stat.name) + " saldría de la carpeta de destino: no se ha descomprimido nada.";
+      return kUnsafeEntry;
+    }
     selected.push_back({static_cast<zip_uint64_t>(i), bare, stat.size, stat.mtime, folder});
     total += stat.size;
   }
