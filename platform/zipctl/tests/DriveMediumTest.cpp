@@ -378,15 +378,17 @@ long peakResidentKiB() {
 
 }  // namespace
 
-// A long memory (200 000 lines, 4,6 MB), the point that makes the drive one
-// on its last line, is read through to that line in a bounded piece of
-// memory, not whole: whole, the peak grew by some 125 MB.
+// A long memory (200 000 lines, 4,6 MB, after a line of 16 MB that no path
+// can be), the point that makes the drive one on its last line, is read
+// through to that line in a bounded piece of memory, not whole: whole, the
+// peak grew by some 125 MB for the short lines alone.
 TEST_F(DriveRule, ALongMemoryIsReadInBoundedMemory) {
   const fs::path memory = env.driveC() / "TPV" / zc::kMountMemoryFile;
   constexpr size_t kLines = 200'000;
   {
     std::ofstream out(memory, std::ios::binary);
-    for (size_t line = 1; line < kLines; ++line) out << "/srv/caja/" << line << "/usb\n";
+    out << '/' << std::string(16 << 20, 'x') << '\n';
+    for (size_t line = 2; line < kLines; ++line) out << "/srv/caja/" << line << "/usb\n";
     out << "/srv/usb\n";
   }
   env.mapDevice("a:", "/srv/usb");
