@@ -659,6 +659,41 @@ TEST_F(BackupDrives, AMountPointOnceSeenHoldingAStickTakesNoCopyWithoutOne) {
   }
 }
 
+// A drive typed with trailing dots or blanks names the folder without them,
+// as on a Windows till: with a stick mounted at C:\USB, "C:\USB." puts the
+// copy on the stick, and no folder "USB." appears on the hard disk beside it.
+// The stick a folder bound over the mount point in a mount namespace of the
+// child's own.
+TEST_F(BackupDrives, ADriveTypedWithTrailingDotsOrBlanksIsTheFolderWithout) {
+  const fs::path mountPoint = pos.env.driveC() / "USB";
+  const fs::path stick = pos.env.root() / "stick";
+  const fs::path told = pos.env.writeFile("boxes.txt", "");
+  fs::create_directories(mountPoint);
+  fs::create_directories(stick);
+  for (const char* typed : {"C:\\USB.", "C:\\usb . .", "C:\\USB.\\"}) {
+    SCOPED_TRACE(typed);
+    pos.write("UNIDAD.BCK", std::string(typed) + "\r\n");
+    std::ofstream(told, std::ios::trunc).close();
+    const int child = testsupport::inOwnMountNamespace([&] {
+      if (::mount(stick.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return testsupport::kChildNotSetUp;
+      backUpTelling(told, mountPoint);
+      return 0;
+    });
+    if (child == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("a mount namespace of the test's own");
+    ASSERT_EQ(child, 0);
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(told), "Copia de seguridad: Copia concluida\nended, written\n");
+    EXPECT_TRUE(fs::exists(stick / "COPIA.ZIP") && storedIn(stick / "COPIA.ZIP") == set)
+        << "the whole set on the stick";
+    std::vector<std::string> onDriveC;
+    for (const auto& entry : fs::directory_iterator(pos.env.driveC())) onDriveC.push_back(entry.path().filename());
+    std::sort(onDriveC.begin(), onDriveC.end());
+    EXPECT_EQ(onDriveC, (std::vector<std::string>{"TPV", "USB"}));
+    EXPECT_TRUE(fs::is_empty(mountPoint)) << "written under the mount point";
+    fs::remove(stick / "COPIA.ZIP");
+  }
+}
+
 // A drive whose folder is where removable disks are mounted is no folder
 // while none is mounted there, whatever TW_FOLDER_DRIVES says: a folder
 // under /media that lies on the file system holding /media, or an empty

@@ -41,18 +41,32 @@ locale_t unicodeLocale() {
   return locale.get();
 }
 
+// A name as Windows reads it: its trailing dots and blanks are not part of
+// it ("USB." and "USB " are USB). "." and ".." keep their meaning; a name of
+// nothing but dots and blanks ("...") is the folder itself, as "." is.
+std::string windowsName(std::string name) {
+  if (name == "." || name == "..") return name;
+  const size_t last = name.find_last_not_of(". ");
+  if (last == std::string::npos) return ".";
+  name.erase(last + 1);
+  return name;
+}
+
 std::vector<std::string> splitComponents(std::string_view path) {
   std::vector<std::string> parts;
   std::string current;
+  const auto take = [&] {
+    if (!current.empty()) parts.push_back(windowsName(std::move(current)));
+    current.clear();
+  };
   for (const char c : path) {
     if (c == '\\' || c == '/') {
-      if (!current.empty()) parts.push_back(std::move(current));
-      current.clear();
+      take();
     } else {
       current += c;
     }
   }
-  if (!current.empty()) parts.push_back(std::move(current));
+  take();
   return parts;
 }
 
@@ -169,7 +183,8 @@ Resolved drive(char letter, const std::vector<std::string>& components) {
 }
 
 Resolved share(const std::vector<std::string>& components) {
-  if (components.size() < 2) return failure("a network path needs a host and a share");
+  const auto named = [&](size_t i) { return components[i] != "." && components[i] != ".."; };
+  if (components.size() < 2 || !named(0) || !named(1)) return failure("a network path needs a host and a share");
   const fs::path folder = dosDevicesFolder();
   const std::string unc = "\\\\" + components[0] + "\\" + components[1];
   std::optional<fs::path> entry = findEntry(folder, "unc");

@@ -56,16 +56,19 @@ struct Resolved {
 // Windows could not create (see `badName`) is refused. "/" separates like "\";
 // a path that starts with "/" is a Linux path already (command lines, file
 // dialogs) and is taken as it is. A path rooted without a drive ("\PX") is
-// on the drive of `base` (C: when no drive covers it). "." and ".." are taken
-// apart lexically, never above the drive or share. Each existing component is
-// matched without regard to case; components that do not exist yet keep the
-// given spelling, so the result can name a file to create. A drive, share or
+// on the drive of `base` (C: when no drive covers it). Each name loses its
+// trailing dots and blanks, as on Windows ("C:\USB." is "C:\USB"); one of
+// nothing but dots and blanks, other than "..", is the folder itself. "." and
+// ".." are taken apart lexically, never above the drive or share. Each
+// existing component is matched without regard to case; components that do
+// not exist yet keep the given spelling, so the result can name a file to create. A drive, share or
 // device resolves to the target of its link, which need not exist (a printer
 // switched off, a pseudo-terminal not yet opened).
 Resolved resolve(std::string_view windowsPath, const fs::path& base = {});
 
 // Finds `name` (one component or a relative Windows path with backslashes)
-// under `folder` without regard to case; the given spelling when absent.
+// under `folder` without regard to case and as resolve reads names; the
+// given spelling when absent.
 fs::path inFolder(const fs::path& folder, std::string_view relativeWindowsPath);
 
 // Case-insensitive comparison of names (full Unicode, "Ñ" equals "ñ"), as

@@ -65,6 +65,36 @@ TEST_F(WinPath, ResolvesDrivesDevicesSharesAndRelativePaths) {
   }
 }
 
+// A name's trailing dots and blanks are not part of it on Windows, whether the
+// name is there or not yet, on a drive, a share or below a folder; dots and
+// blanks inside or in front of a name are.
+TEST_F(WinPath, NamesLoseTheirTrailingDotsAndBlanks) {
+  env.writeFile("drive_c/PX/.oculto", "");
+  struct Case {
+    const char* windows;
+    const char* expected;  // below the root
+  };
+  const Case cases[] = {
+      {"C:\\USB.", "drive_c/USB"},
+      {"C:\\USB. .\\COPIA.ZIP ", "drive_c/USB/COPIA.ZIP"},
+      {"C:\\px.\\pxdatos.mdb...", "drive_c/PX/PXDatos.MDB"},
+      {"C:\\PX \\Nuevo.\\Fichero.txt.", "drive_c/PX/Nuevo/Fichero.txt"},
+      {"C:\\PX\\...\\ \\PXDatos.MDB", "drive_c/PX/PXDatos.MDB"},
+      {"C:\\PX\\Sub\\..\\.\\PXDatos.MDB", "drive_c/PX/PXDatos.MDB"},
+      {"C:\\PX\\.. \\PXDatos.MDB", "drive_c/PX/PXDatos.MDB"},
+      {"C:\\PX\\.oculto", "drive_c/PX/.oculto"},
+      {"C:\\PX\\a . b.txt", "drive_c/PX/a . b.txt"},
+      {"\\\\host.\\share \\dir.\\f.TXT.", "share/Dir/F.txt"},
+      {"px.\\pxdatos.mdb.", "drive_c/PX/PXDatos.MDB"},
+  };
+  for (const auto& c : cases) {
+    const auto resolved = wp::resolve(c.windows, env.driveC());
+    ASSERT_TRUE(resolved) << c.windows << ": " << resolved.error;
+    EXPECT_EQ(*resolved.path, env.root() / c.expected) << c.windows;
+  }
+  EXPECT_EQ(wp::inFolder(env.driveC(), "PX.\\PXDatos.MDB "), env.root() / "drive_c/PX/PXDatos.MDB");
+}
+
 TEST_F(WinPath, NamesWithoutALinkAreErrors) {
   struct Case {
     const char* windows;
@@ -76,6 +106,8 @@ TEST_F(WinPath, NamesWithoutALinkAreErrors) {
       {"\\\\.\\COM10", "the device COM10 is not mapped"},
       {"\\\\other\\share\\f", "the share \\\\other\\share is not mapped"},
       {"\\\\host", "a network path needs a host and a share"},
+      {"\\\\host\\..\\unc\\host\\share", "a network path needs a host and a share"},
+      {"\\\\...\\share", "a network path needs a host and a share"},
       {"", "empty path"},
   };
   for (const auto& c : cases) {
