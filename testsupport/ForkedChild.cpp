@@ -98,6 +98,9 @@ void leaveBehind(const fs::path& folder) {
   fs::remove_all(left, ignored);
 }
 
+// The image file behind the loop disk at `folder`.
+fs::path imageOf(const fs::path& folder) { return folder.parent_path() / ("." + folder.filename().string() + ".img"); }
+
 int notSetUp(const std::string& what) {
   std::fprintf(stderr, "cannot set up the child's disks: %s: %s\n", what.c_str(), std::strerror(errno));
   return kChildNotSetUp;
@@ -281,7 +284,7 @@ int inOneDrive(const fs::path& drive, const std::vector<fs::path>& disks, std::u
     if (chown(drive.c_str(), kNobody, kNobody) != 0) return notSetUp("giving " + drive.string() + " to nobody");
     std::vector<fs::path> images;
     for (const auto& disk : disks) {
-      const fs::path image = disk.parent_path() / ("." + disk.filename().string() + ".img");
+      const fs::path image = imageOf(disk);
       images.push_back(image);
       std::ofstream(image, std::ios::binary | std::ios::trunc).close();
       if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return notSetUp("an image of " + image.string());
@@ -361,7 +364,7 @@ int onLoopDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const
     for (const auto& folder : folders) {
       std::error_code ignored;
       fs::create_directories(folder, ignored);
-      const fs::path image = folder.parent_path() / ("." + folder.filename().string() + ".img");
+      const fs::path image = imageOf(folder);
       images.push_back(image);
       std::ofstream(image, std::ios::binary | std::ios::trunc).close();
       if (truncate(image.c_str(), static_cast<off_t>(bytes)) != 0) return notSetUp("an image of " + image.string());
@@ -380,6 +383,30 @@ int onLoopDisks(const std::vector<fs::path>& folders, std::uint64_t bytes, const
     std::error_code ignored;
     for (const auto& image : images) fs::remove(image, ignored);
     return result;
+  });
+}
+
+bool imageAsItLies(const fs::path& disk, const fs::path& image) {
+  // Read through the image file, as the loop device's writes reached it.
+  std::ifstream from(imageOf(disk), std::ios::binary);
+  std::ofstream to(image, std::ios::binary | std::ios::trunc);
+  to << from.rdbuf();
+  to.close();
+  return from.good() && to.good();
+}
+
+int filesOfImage(const fs::path& image, const char* type, const fs::path& into) {
+  return runInChild([&] {
+    if (geteuid() != 0) return notSetUp("loop devices need root");
+    if (!ownMountNamespace()) return notSetUp("a mount namespace of its own");
+    const fs::path folder = image.parent_path() / ("." + image.filename().string() + ".mounted");
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    if (!mountImage(image, folder, type)) return notSetUp("mounting " + image.string());
+    copyDisk(folder, into);
+    unmount(folder);
+    fs::remove(folder, ignored);
+    return 0;
   });
 }
 

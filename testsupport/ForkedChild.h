@@ -44,6 +44,19 @@ int inOwnMountNamespace(const std::function<int()>& body);
 int onLoopDisks(const std::vector<std::filesystem::path>& folders, std::uint64_t bytes, const char* type,
                 const std::function<int()>& body, const std::function<void()>& asRoot = {});
 
+// The disk at `disk` (a folder of onLoopDisks, or a disk of inOneDrive, the
+// one in the drive) copied byte for byte into the file `image` as it lies on
+// its device this moment, neither unmounted nor synced: what a stick pulled
+// out now, or a disk after a power cut now, holds. What the system still
+// keeps in memory alone is not in it. False when its image cannot be read.
+bool imageAsItLies(const std::filesystem::path& disk, const std::filesystem::path& image);
+
+// The files of the disk image `image`, a file system of `type`, copied into
+// the folder `into`, as the disk shows them mounted again after a pull or a
+// power cut (its journal replayed). It needs root and loop devices, and
+// returns 0, or kChildNotSetUp saying why as onLoopDisks does.
+int filesOfImage(const std::filesystem::path& image, const char* type, const std::filesystem::path& into);
+
 // Who runs a body or a program: the caller (root, when the test runs as
 // root), or an ordinary user (nobody, when the test runs as root).
 enum class RunAs { Caller, OrdinaryUser };

@@ -96,6 +96,14 @@ class BackupDrives : public testing::Test {
     return stored;
   }
 
+  // The files below `folder` as "<name> <size>" lines.
+  static std::string listing(const fs::path& folder) {
+    std::string lines;
+    for (const auto& [name, bytes] : PointOfSale::files(folder))
+      lines += name + " " + std::to_string(bytes.size()) + "\n";
+    return lines;
+  }
+
   // The set's place in the program folder open to another user, who backs it up.
   void openToAnotherUser() const {
     fs::permissions(pos.env.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -1111,4 +1119,103 @@ TEST_F(BackupDrives, AProgramFolderThatRefusesTheUserIsToldByNameAndTheCopyIsDon
     EXPECT_TRUE(storedIn(backups / "COPIA.ZIP") == set) << "the whole set";
     EXPECT_EQ(eventRows(folder), rows) << "nothing logged";
   }
+}
+
+// A stick is pulled the moment the box shows, without unmounting: at each
+// "Introduzca disco n" the disk before, at "Copia concluida" the last. Each
+// disk, read as it lay on its device then (the system's write-back comes
+// much later), holds its segment of the new copy, as it does once
+// unmounted; nothing of last week's copy or of a segment half-named is left.
+// The same for a drive named as a folder on a disk of its own.
+TEST_F(BackupDrives, AStickPulledAtEachBoxHoldsTheDiskOfTheCopyItTells) {
+  pos.write("IMGGRU/02.BMP", zipctl_test::noise(100000, 7));
+  set = pos.fill();
+  const fs::path mountPoint = pos.env.root() / "usb0";
+  const fs::path pulls = pos.env.root() / "pulls";
+  fs::create_directories(pulls);
+  fs::permissions(pulls, fs::perms::all);
+  const fs::path told = driveAForAnotherUser(mountPoint);
+  constexpr const char* kLastWeek = "last week's copy";
+  const struct {
+    const char* what;
+    const char* volume;  // TW_VOLUME_SIZE
+    size_t disks;        // at least, as the copy asks for them
+  } cases[] = {{"one stick", nullptr, 1}, {"a set of three", "40000", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<fs::path> sticks;
+    for (size_t k = 0; k < 4; ++k) sticks.push_back(pos.env.root() / (std::string("stick") + char('1' + k)));
+    const Variables volume(
+        {{platform::zipctl::kVolumeSizeVariable, c.volume ? std::optional<std::string>(c.volume) : std::nullopt}});
+    // The child's result: the number of disks written, or 100 more for a
+    // pull that could not be imaged.
+    const int child = testsupport::inOneDrive(
+        mountPoint, sticks, 4 << 20, "ext4", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
+          for (int k = 3; k >= 0; --k)
+            if (!drive.insert(k) || !(std::ofstream(mountPoint / "COPIA.ZIP") << kLastWeek))
+              return testsupport::kChildNotSetUp;
+          // Last week's copies were on their sticks long before.
+          ::sync();
+          int inDrive = 0, unread = 0;
+          const auto pull = [&] {
+            if (!testsupport::imageAsItLies(sticks[size_t(inDrive)], pulls / ("disk" + std::to_string(inDrive + 1))))
+              unread = 100;
+          };
+          std::ofstream shown(told, std::ios::trunc);
+          Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+            shown << box.title << ": " << box.prompt << "\n";
+            if (box.prompt == "Copia concluida") pull();
+            if (!box.prompt.starts_with("Introduzca") || inDrive == 3) return int(asks(box) ? pf::vbCancel : pf::vbOK);
+            pull();
+            return int(drive.insert(++inDrive) ? pf::vbOK : pf::vbCancel);
+          });
+          return backUpUnshown() ? inDrive + 1 + unread : 0;
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    ASSERT_GE(child, int(c.disks)) << testsupport::TestEnvironment::readFile(told);
+    ASSERT_LT(child, 100) << "a pull that could not be imaged";
+    for (int d = 0; d < child; ++d) {
+      const fs::path pulled = pulls / ("disk" + std::to_string(d + 1) + ".files");
+      ASSERT_EQ(testsupport::filesOfImage(pulls / ("disk" + std::to_string(d + 1)), "ext4", pulled), 0);
+      EXPECT_EQ(listing(pulled), listing(sticks[size_t(d)])) << "disk " << d + 1;
+      EXPECT_TRUE(PointOfSale::files(pulled) == PointOfSale::files(sticks[size_t(d)])) << "disk " << d + 1;
+      EXPECT_NE(testsupport::TestEnvironment::readFile(pulled / "COPIA.ZIP"), kLastWeek) << "disk " << d + 1;
+    }
+    if (child == 1 && PointOfSale::files(pulls / "disk1.files") == PointOfSale::files(sticks[0])) {
+      EXPECT_TRUE(storedIn(pulls / "disk1.files" / "COPIA.ZIP") == set);
+    }
+  }
+}
+
+// A drive named as a folder on a disk of its own, that disk's image taken
+// as it lies at "Copia concluida": its folder holds the new copy.
+TEST_F(BackupDrives, AFolderDriveOnADiskOfItsOwnHoldsTheCopyAtTheBox) {
+  const fs::path disk = pos.env.root() / "backups";
+  const fs::path folder = disk / "COPIAS";
+  const fs::path image = pos.env.root() / "pulls" / "backups";
+  fs::create_directories(image.parent_path());
+  fs::permissions(image.parent_path(), fs::perms::all);
+  const fs::path told = driveAForAnotherUser(folder);
+  zipctl_test::FolderDrive named("A:");
+  const int child = testsupport::onLoopDisks({disk}, 4 << 20, "ext4", [&] {
+    fs::create_directories(folder);
+    zipctl_test::writeArchive(folder / "COPIA.ZIP", {{"TPV/PXDatos.MDB", "last week"}});
+    ::sync();
+    int imaged = 0;
+    std::ofstream shown(told, std::ios::trunc);
+    Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+      shown << box.title << ": " << box.prompt << "\n";
+      if (box.prompt == "Copia concluida" && testsupport::imageAsItLies(disk, image)) imaged = 2;
+      return int(asks(box) ? pf::vbCancel : pf::vbOK);
+    });
+    return (backUpUnshown() ? 1 : 0) | imaged;
+  });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+  ASSERT_EQ(child, 3) << testsupport::TestEnvironment::readFile(told);
+  const fs::path pulled = pos.env.root() / "pulled";
+  ASSERT_EQ(testsupport::filesOfImage(image, "ext4", pulled), 0);
+  EXPECT_TRUE(storedIn(pulled / "COPIAS" / "COPIA.ZIP") == set);
+  EXPECT_FALSE(fs::exists(platform::zipctl::RemovableMedium::partName(pulled / "COPIAS" / "COPIA.ZIP")));
 }

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -527,4 +529,65 @@ TEST(UnattendedTools, ATempFolderThatFillsWithTheCopyIsToldByName) {
     EXPECT_FALSE(fs::exists(pos.folder() / tools[i].archive));
   }
   EXPECT_EQ(ringRow(pos.folder()), "3|1|2026-12-14");
+}
+
+// A power cut right after the job ends: drive C's folder on a disk of its
+// own, read as it lay on its device then (the system's write-back comes
+// much later). The archive the job was told written is whole there.
+TEST(UnattendedTools, TheArchiveOfAJobThatEndedIsOnTheDiskAtAPowerCut) {
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* archive;  // below the program folder
+    std::vector<std::string> entries;
+  } tools[] = {
+      {"NightSave",
+       {},
+       "COPIA002.ZIP",
+       {"TPV/PXDatos.MDB", "TPV/PXTransi.MDB", "TPV/IMGGRU/01.BMP", "TPV/IMGPLA/0001.BMP", "TPV/IMGPLA/0002.BMP"}},
+      {"SalesDump", {"VENTAS.ZIP"}, "Bandeja_Salida/VENTAS.ZIP", {"DatosEXP.mdb"}},
+  };
+  PointOfSale pos;
+  pos.fill();
+  const fs::path home = openToCron(pos);
+  const fs::path filled = pos.env.root() / "filled";
+  fs::copy(pos.folder(), filled, fs::copy_options::recursive);
+  const fs::path images = pos.env.root() / "images";
+  fs::create_directories(images);
+  fs::permissions(images, fs::perms::all);
+  std::vector<fs::path> said;
+  for (const auto& tool : tools) {
+    said.push_back(pos.env.writeFile(std::string(tool.program) + ".stderr", ""));
+    fs::permissions(said.back(), fs::perms::all);
+  }
+  // The child's result: a bit for each job that ended well and was imaged.
+  const int child = testsupport::onLoopDisks(
+      {pos.folder()}, 8 << 20, "ext4",
+      [&] {
+        int done = 0;
+        for (size_t i = 0; i < std::size(tools); ++i) {
+          const auto end = runAsCron({tools[i].program, tools[i].arguments, "", "", tools[i].archive},
+                                     pos.env.root() / "home", home, said[i]);
+          if (end.exited && end.status == 0 && testsupport::imageAsItLies(pos.folder(), images / tools[i].program))
+            done |= 1 << i;
+        }
+        return done;
+      },
+      [&] {
+        fs::copy(filled, pos.folder(), fs::copy_options::recursive);
+        for (const auto& entry : fs::recursive_directory_iterator(pos.folder()))
+          ::lchown(entry.path().c_str(), 65534, 65534);
+      });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+  ASSERT_EQ(child, 3) << testsupport::TestEnvironment::readFile(said[0])
+                      << testsupport::TestEnvironment::readFile(said[1]);
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.program);
+    const fs::path cut = pos.env.root() / (std::string(tool.program) + ".files");
+    ASSERT_EQ(testsupport::filesOfImage(images / tool.program, "ext4", cut), 0);
+    std::vector<std::string> names;
+    EXPECT_NO_THROW(names = entryNames(cut / tool.archive));
+    EXPECT_EQ(names, tool.entries);
+  }
 }

@@ -1,5 +1,6 @@
 #include "platform/winpath/WholeFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,12 +56,40 @@ bool replaceFile(const fs::path& file, std::string_view bytes, std::string& erro
   }
   if (!problem && ::fsync(fd) != 0) problem = errno;
   if (::close(fd) != 0 && !problem) problem = errno;
-  if (!problem && std::rename(temp.c_str(), target.c_str()) != 0) problem = errno;
+  if (!problem && !renameSynced(temp, target)) problem = errno;
   if (problem) {
     ::unlink(temp.c_str());
     return fail("cannot write", problem);
   }
   return true;
+}
+
+namespace {
+
+// fsync of what `path` names, opened with `flags`.
+bool syncPath(const fs::path& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return synced;
+}
+
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+}  // namespace
+
+bool syncFolder(const fs::path& folder) { return syncPath(folder, O_RDONLY | O_DIRECTORY); }
+
+bool syncFileAndFolder(const fs::path& file) { return syncPath(file, O_RDONLY) && syncFolder(folderOf(file)); }
+
+bool renameSynced(const fs::path& from, const fs::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  std::error_code ignored;
+  const bool sameFolder = fs::equivalent(folderOf(from), folderOf(to), ignored);
+  return syncFolder(folderOf(to)) && (sameFolder || syncFolder(folderOf(from)));
 }
 
 }  // namespace platform::winpath

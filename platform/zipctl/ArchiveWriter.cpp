@@ -9,6 +9,7 @@
 
 #include "platform/errors/RunTimeError.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/winpath/WholeFile.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/HeapReuse.h"
@@ -150,7 +151,9 @@ int ArchiveWriter::run() {
     const fs::path target = resolveNow(path);
     if (target.empty()) return kBadArguments;
     ProgressState progress{*this, files, 1.0};
-    return writeZip(target, files, progress);
+    if (const int r = writeZip(target, files, progress)) return r;
+    // Told written, the archive is on its disk, and so is its name.
+    return winpath::syncFileAndFolder(target) ? kSuccess : kArchiveWriteFailed;
   }
 
   // Spanned: the whole archive first goes to a staging file, then onto the

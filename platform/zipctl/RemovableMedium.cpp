@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/errors/RunTimeError.h"
+#include "platform/winpath/WholeFile.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/WholeCopy.h"
 
@@ -245,7 +246,9 @@ int RemovableMedium::finish(bool last) {
   // the old archive that the segment replaces waits on the hard disk till
   // the set is done.
   const int kept = written && closed && !last && oldArchive_ ? keepOld() : kSuccess;
-  if (!written || !closed || kept != kSuccess || ::rename(partName(final_).c_str(), final_.c_str()) != 0) {
+  // The disk is done only once its folder names the segment on the device:
+  // a stick pulled at the next prompt or at the end box holds it.
+  if (!written || !closed || kept != kSuccess || !winpath::renameSynced(partName(final_), final_)) {
     if (!failure) failure = errno;
     ::unlink(partName(final_).c_str());
     return kept != kSuccess ? kept : failed(failure);
@@ -354,7 +357,7 @@ void RemovableMedium::mend(int disk, bool segment) {
   if (!kept_.count(disk)) return;
   const fs::path part = partName(final_);
   if (replaced_.count(disk) && copyWhole(keptCopy(disk), part)) {
-    if (::rename(part.c_str(), final_.c_str()) == 0)
+    if (winpath::renameSynced(part, final_))
       replaced_.erase(disk);
     else
       ::unlink(part.c_str());
