@@ -7,11 +7,13 @@
 #include "maintenance/core/EventLog.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/KeptCopies.h"
 
 namespace maintenance {
 
 namespace pf = platform::forms;
 namespace zc = platform::zipctl;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,6 +55,9 @@ std::string whatFailed(int result, const zc::ArchiveWriter& writer) {
 BackupForm::BackupForm(ProgramFolder folder) : DriveArchiveForm("Form1", std::move(folder), kLayout) {}
 
 void BackupForm::run() {
+  // A copy killed half-way gives its disk back last week's copy first.
+  const fs::path oldCopies = oldCopiesFolderFor(folder().path);
+  zc::putBackLeftCopies(oldCopies);
   const std::string drive = DISCO->text().toStdString();
   const std::string itemList = backupItemList(folder().windows);
   CommittedCopies databases;
@@ -66,7 +71,8 @@ void BackupForm::run() {
       runWriter({drive + "\\COPIA.ZIP", zc::ArchiveWriter::kSpanDisks, itemList, MajorStatus, MinorStatus,
                  [&](int32_t kind, int32_t disk, int32_t, std::string& text, std::string& title) {
                    backupDiskPrompt(kind, disk, drive, text, title);
-                 }},
+                 },
+                 oldCopies},
                 databases);
   if (written.result != zc::kSuccess) {
     showResultError(written.result, kTitle, whatFailed(written.result, *written.writer));

@@ -16,6 +16,7 @@
 #include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveControls.h"
 #include "platform/zipctl/ArchiveResult.h"
+#include "platform/zipctl/KeptCopies.h"
 
 namespace maintenance {
 
@@ -128,6 +129,8 @@ int RestoreForm::extract(const fs::path& staging, platform::errors::RunTimeError
 }
 
 void RestoreForm::run() {
+  // A backup killed half-way gives its disk back last week's copy first.
+  zc::putBackLeftCopies(oldCopiesFolderFor(folder().path));
   const fs::path staging = stagingFolderFor(folder().path);
   std::error_code ignored;
   fs::remove_all(staging, ignored);

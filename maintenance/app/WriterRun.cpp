@@ -9,6 +9,7 @@ namespace zc = platform::zipctl;
 WriterResult runWriter(const WriterRun& run, const CommittedCopies& databases) {
   auto writer = std::make_shared<zc::ArchiveWriter>();
   writer->setStandIns(databases.standIns());
+  writer->setKeptCopiesFolder(run.keptCopies);
   ArchiveProgress progress(run.major, run.minor, run.prompt);
   writer->Events().advise(&progress);
   const auto zip = zc::makeArchiveWriterObject(writer);

@@ -21,6 +21,8 @@ struct WriterRun {
   platform::zipctl::ProgressBar* major = nullptr;
   platform::zipctl::ProgressBar* minor = nullptr;  // none: the per-file status is not asked for
   ArchiveProgress::Prompt prompt = {};
+  // Where a spanned copy keeps the old archives it replaces (ArchiveWriter).
+  std::filesystem::path keptCopies = {};
 };
 
 struct WriterResult {

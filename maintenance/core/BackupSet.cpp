@@ -17,6 +17,10 @@ std::string restoreSpecification(const std::string& windowsFolder) {
   return patterns(windowsFolder.size() > 3 ? windowsFolder.substr(3) : std::string());
 }
 
+std::filesystem::path oldCopiesFolderFor(const std::filesystem::path& programFolder) {
+  return programFolder.parent_path() / ("." + programFolder.filename().string() + ".old-copies");
+}
+
 std::string driveRoot(const std::string& windowsFolder) { return windowsFolder.substr(0, 2) + "\\"; }
 
 }  // namespace maintenance

@@ -13,6 +13,7 @@
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/RestoreForms.h"
+#include "maintenance/tests/KillAtRename.h"
 #include "maintenance/tests/MaintenanceTestSupport.h"
 #include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/RemovableMedium.h"
@@ -1218,4 +1219,76 @@ TEST_F(BackupDrives, AFolderDriveOnADiskOfItsOwnHoldsTheCopyAtTheBox) {
   ASSERT_EQ(testsupport::filesOfImage(image, "ext4", pulled), 0);
   EXPECT_TRUE(storedIn(pulled / "COPIAS" / "COPIA.ZIP") == set);
   EXPECT_FALSE(fs::exists(platform::zipctl::RemovableMedium::partName(pulled / "COPIAS" / "COPIA.ZIP")));
+}
+
+// BACKUP killed after it made room on the stick (last week's copy off it,
+// the new one not yet named there), and the machine restarted, its temp
+// folder emptied: last week's copy waited whole beside the program folder,
+// and the next run gives it back to the stick before anything else. RESTORE
+// then brings last week's set back; BACKUP writes the new copy and leaves
+// nothing of the old one on the hard disk.
+TEST_F(BackupDrives, ABackupKilledAfterItMadeRoomGivesLastWeeksCopyBackAtTheNextRun) {
+  const fs::path mountPoint = pos.env.root() / "usb0";
+  const fs::path temp = pos.env.root() / "temp";
+  fs::create_directories(temp);
+  fs::permissions(temp, fs::perms::all);
+  const Variables tempFolder({{"TMPDIR", temp.string()}});
+  const fs::path told = driveAForAnotherUser(mountPoint);
+  const std::string lastWeeksPicture = zipctl_test::noise(2 << 20, 1), newPicture = zipctl_test::noise(3 << 20, 2);
+  const fs::path picture = pos.folder() / "IMGGRU" / "02.BMP";
+  // Whether a file below `folder` holds `bytes`.
+  const auto holds = [](const fs::path& folder, const std::string& bytes) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (entry.is_regular_file() && entry.file_size() == bytes.size() &&
+          testsupport::TestEnvironment::readFile(entry.path()) == bytes)
+        return true;
+    return false;
+  };
+  // The child's result: a bit for each step that went as it should.
+  constexpr int kLastWeek = 1, kKilledWithTheStickEmpty = 2, kNextRunEnded = 4, kLastWeekBack = 8, kNewCopyAlone = 16;
+  for (const bool restoreNext : {true, false}) {
+    SCOPED_TRACE(restoreNext ? "RESTORE next" : "BACKUP next");
+    const int child = testsupport::inOneDrive(
+        mountPoint, {pos.env.root() / "stick"}, 6 << 20, "ext4", testsupport::LoopDevices::Same,
+        [&](testsupport::OneDrive& drive) {
+          std::ofstream shown(told, std::ios::trunc);
+          Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+            shown << box.title << ": " << box.prompt << "\n" << std::flush;
+            return int(asks(box) ? pf::vbCancel : pf::vbOK);
+          });
+          if (!drive.insert(0)) return testsupport::kChildNotSetUp;
+          std::ofstream(picture, std::ios::binary | std::ios::trunc) << lastWeeksPicture;
+          int result = backUpUnshown() ? kLastWeek : 0;
+          const std::string lastWeek = testsupport::TestEnvironment::readFile(mountPoint / "COPIA.ZIP");
+          std::ofstream(picture, std::ios::binary | std::ios::trunc) << newPicture;
+          const int killed = testsupport::runInChild([&] {
+            killAtRename(".COPIA.ZIP.part", "COPIA.ZIP");
+            return backUpUnshown() ? 1 : 0;
+          });
+          if (killed == -1 && !fs::exists(mountPoint / "COPIA.ZIP")) result |= kKilledWithTheStickEmpty;
+          for (const auto& entry : fs::directory_iterator(temp)) fs::remove_all(entry.path());
+          if (restoreNext) {
+            maintenance::RestoreForm form(pos.programFolder());
+            form.loadWindow();
+            form.Ejecuta->click();
+            if (form.ended()) result |= kNextRunEnded;
+            if (testsupport::TestEnvironment::readFile(mountPoint / "COPIA.ZIP") == lastWeek &&
+                testsupport::TestEnvironment::readFile(picture) == lastWeeksPicture)
+              result |= kLastWeekBack;
+          } else {
+            if (backUpUnshown()) result |= kNextRunEnded;
+            if (!holds(pos.env.driveC(), lastWeek) && !holds(temp, lastWeek)) result |= kNewCopyAlone;
+          }
+          return result;
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    EXPECT_EQ(child,
+              kLastWeek | kKilledWithTheStickEmpty | kNextRunEnded | (restoreNext ? kLastWeekBack : kNewCopyAlone))
+        << testsupport::TestEnvironment::readFile(told);
+    if (!restoreNext) {
+      set[fs::relative(picture, pos.folder()).string()] = newPicture;
+      EXPECT_TRUE(storedIn(pos.env.root() / "stick" / "COPIA.ZIP") == set);
+    }
+  }
 }

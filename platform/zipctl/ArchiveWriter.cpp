@@ -189,7 +189,8 @@ int ArchiveWriter::run() {
       },
       [] {
         return forms::msgBox(kOldCopyNotKept, forms::vbOKCancel | forms::vbExclamation, kOldCopyTitle) == forms::vbOK;
-      });
+      },
+      keptCopies_);
   std::error_code sizeError;
   const uint64_t size = fs::file_size(whole, sizeError);
   medium.setArchiveSize(sizeError ? 0 : size);

@@ -58,6 +58,11 @@ class ArchiveWriter : public ArchiveControl {
   // entry name: a live database goes in as its committed copy.
   void setStandIns(std::map<std::filesystem::path, std::filesystem::path> standIns) { standIns_ = std::move(standIns); }
 
+  // Where a spanned copy keeps the old archives it takes off its disks
+  // until it is whole (KeptCopies.h): a folder on a disk that outlives a
+  // kill or a power cut. None: a private temp folder, which does not.
+  void setKeptCopiesFolder(std::filesystem::path folder) { keptCopies_ = std::move(folder); }
+
   // After a spanned copy that did not end: the disks (numbered from 1) that
   // no longer hold the old archive their segment replaced.
   const std::vector<int>& oldArchivesLost() const { return oldArchivesLost_; }
@@ -75,6 +80,7 @@ class ArchiveWriter : public ArchiveControl {
   int32_t options_ = 0;
   std::string itemList_;
   std::map<std::filesystem::path, std::filesystem::path> standIns_;
+  std::filesystem::path keptCopies_;
   std::vector<int> oldArchivesLost_;
 };
 

@@ -12,7 +12,6 @@
 #include "platform/errors/RunTimeError.h"
 #include "platform/winpath/WholeFile.h"
 #include "platform/zipctl/ArchiveResult.h"
-#include "platform/zipctl/WholeCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -84,11 +83,13 @@ uint64_t sizeOf(const fs::path& file) {
 
 }  // namespace
 
-RemovableMedium::RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld)
+RemovableMedium::RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld,
+                                 fs::path keptCopies)
     : archivePath_(std::move(archivePath)),
       drive_(archivePath_),
       askForDisk_(std::move(askForDisk)),
-      askToDropOld_(std::move(askToDropOld)) {}
+      askToDropOld_(std::move(askToDropOld)),
+      kept_(std::move(keptCopies)) {}
 
 RemovableMedium::~RemovableMedium() { dropPart(); }
 
@@ -257,7 +258,8 @@ int RemovableMedium::finish(bool last) {
   open_ = false;
   oldArchive_ = false;
   if (last) {
-    dropKept();
+    kept_.dropAll();
+    kept_.dropLeftFor(final_);
     replaced_.clear();
   } else {
     // Known from now on by its bytes, while other disks are asked for.
@@ -292,16 +294,12 @@ void RemovableMedium::makeFolder(const fs::path& drive) const {
   fs::create_directories(folder, error);
 }
 
-fs::path RemovableMedium::keptCopy(int disk) const { return keeping_.path() / ("old" + std::to_string(disk) + ".zip"); }
-
 // A whole copy that could not surely go back is kept all the same when the
 // old archive is let go: it goes back if the disk takes it.
 int RemovableMedium::keepOld() {
-  const bool whole = keeping_ && copyWhole(final_, keptCopy(disk_));
-  if (whole) kept_.insert(disk_);
+  const bool whole = kept_.keep(disk_, final_);
   if ((whole && oldComesBack_) || (askToDropOld_ && askToDropOld_())) return kSuccess;
-  if (whole) ::unlink(keptCopy(disk_).c_str());
-  kept_.erase(disk_);
+  kept_.drop(disk_);
   return kCancelled;
 }
 
@@ -311,11 +309,6 @@ int RemovableMedium::giveWay() {
   oldArchive_ = false;
   replaced_.insert(disk_);
   return kSuccess;
-}
-
-void RemovableMedium::dropKept() {
-  for (const int disk : kept_) ::unlink(keptCopy(disk).c_str());
-  kept_.clear();
 }
 
 void RemovableMedium::dropPart() {
@@ -339,32 +332,24 @@ void RemovableMedium::discard() {
   // Then each other disk whose old archive waits to go back, asked for again.
   for (;;) {
     const auto waiting =
-        std::find_if(replaced_.begin(), replaced_.end(), [this](int disk) { return kept_.count(disk) > 0; });
+        std::find_if(replaced_.begin(), replaced_.end(), [this](int disk) { return kept_.holds(disk); });
     if (waiting == replaced_.end()) break;
     const int wanted = *waiting;
     if (!askForDisk_(wanted + 1, Request::ToPutItsOldOneBack, {})) {
-      ::unlink(keptCopy(wanted).c_str());
-      kept_.erase(wanted);
+      kept_.drop(wanted);
       continue;
     }
     if (const int disk = diskInDrive(); disk >= 0) mend(disk, true);
   }
-  dropKept();
+  kept_.dropAll();
 }
 
 void RemovableMedium::mend(int disk, bool segment) {
   if (segment) ::unlink(final_.c_str());
-  if (!kept_.count(disk)) return;
-  const fs::path part = partName(final_);
-  if (replaced_.count(disk) && copyWhole(keptCopy(disk), part)) {
-    if (winpath::renameSynced(part, final_))
-      replaced_.erase(disk);
-    else
-      ::unlink(part.c_str());
-  }
+  if (!kept_.holds(disk)) return;
+  if (replaced_.count(disk) && kept_.putBack(disk, final_, partName(final_))) replaced_.erase(disk);
   // Back or not, it is not asked for again.
-  ::unlink(keptCopy(disk).c_str());
-  kept_.erase(disk);
+  kept_.drop(disk);
 }
 
 }  // namespace platform::zipctl

@@ -9,8 +9,8 @@
 // medium. The old archive on a medium stays there while the new segment
 // fits beside it in the free space; the part of the segment that does not
 // fit is written only after the old archive gave way. Before it gives way,
-// a copy of it goes to the hard disk (a private temp folder), and it counts
-// only when it is whole; when the hard disk cannot hold a whole copy, or the
+// a copy of it goes to the hard disk (KeptCopies.h), and it counts only when
+// it is whole; when the hard disk cannot hold a whole copy, or the
 // medium could not take the old archive back once it is gone (this user
 // could not write as much again there: the disk is inside the blocks
 // reserved for root), the person is asked whether the old archive may go
@@ -54,8 +54,8 @@
 
 #include "platform/zipctl/ContentPrint.h"
 #include "platform/zipctl/DriveMedium.h"
+#include "platform/zipctl/KeptCopies.h"
 #include "platform/zipctl/SplitLayout.h"
-#include "platform/zipctl/StagingFolder.h"
 #include "platform/zipctl/VolumeSize.h"
 
 namespace platform::zipctl {
@@ -83,7 +83,9 @@ class RemovableMedium : public VolumeSink {
   // that surely goes back whole: true lets it go all the same, false cancels.
   using AskToDropOld = std::function<bool()>;
 
-  RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld);
+  // The old archives wait in `keptCopies` (KeptCopies.h).
+  RemovableMedium(std::string archivePath, AskForDisk askForDisk, AskToDropOld askToDropOld,
+                  std::filesystem::path keptCopies = {});
   ~RemovableMedium() override;
 
   int begin(int disk, uint64_t least, uint64_t& capacity) override;
@@ -138,8 +140,6 @@ class RemovableMedium : public VolumeSink {
   // The folder of the archive made below the drive's folder `drive` on the
   // program folder's drive, where it is not there yet.
   void makeFolder(const std::filesystem::path& drive) const;
-  std::filesystem::path keptCopy(int disk) const;
-  void dropKept();
   void dropPart();
   // Disk `disk`, now in the drive, loses its segment of this copy (when
   // `segment`) and gets back the old archive kept for it.
@@ -160,8 +160,7 @@ class RemovableMedium : public VolumeSink {
   uint64_t segmentSize_ = 0;   // bytes of the segment written so far
   bool oldArchive_ = false;    // the medium's old archive file is still there
   bool oldComesBack_ = false;  // the medium would take it back once it is gone
-  StagingFolder keeping_;      // the old archives of the disks in kept_
-  std::set<int> kept_;         // disks whose old archive waits whole in keeping_
+  KeptCopies kept_;            // the old archives of the disks, whole
   std::set<int> replaced_;     // disks whose old archive is no longer on them
   Segments written_;           // the segments on the media so far, by disk
   Failure failure_;
