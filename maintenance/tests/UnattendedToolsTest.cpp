@@ -210,7 +210,7 @@ TEST(SalesDump, PacksTheExportUnderTheNameOfItsCommandLine) {
 // Each failure keeps its number and names what could not be done, the
 // archive and the folder, and why: the system's words where it has them.
 TEST(PicUnpack, MakesTheFoldersUnpacksBothArchivesAndTellsWhatFailed) {
-  enum Archive { kNone, kGood, kUnsafe, kBroken };
+  enum Archive { kNone, kGood, kUnsafe, kBroken, kEmpty };
   const std::string failed = "Ha ocurrido un error nº ";
   const std::string unpacking = " al descomprimir imágenes de grupos y comandas: no se ha podido descomprimir ";
   const auto groupsFailed = [&](const fs::path& at, int number, const std::string& why) {
@@ -236,6 +236,10 @@ TEST(PicUnpack, MakesTheFoldersUnpacksBothArchivesAndTellsWhatFailed) {
          return groupsFailed(
              at, 8, "La entrada ../../fuera.bmp saldría de la carpeta de destino: no se ha descomprimido nada.");
        }},
+      {"group archive empty", kEmpty, kGood, false,
+       [&](const fs::path& at) {
+         return groupsFailed(at, 1, (at / "IMGGRFUEN.zip").string() + " no contiene ningún archivo.");
+       }},
       {"dish archive broken", kGood, kBroken, false,
        [&](const fs::path& at) {
          return failed + "7" + unpacking + (at / "IMGPLFUEN.zip").string() + " en " + (at / "IMGPLFUEN").string() +
@@ -253,7 +257,9 @@ TEST(PicUnpack, MakesTheFoldersUnpacksBothArchivesAndTellsWhatFailed) {
     PointOfSale pos;
     pos.write("imgpla/0001.BMP", "a dish picture");  // folders there already are passed over
     if (c.carnesTaken) pos.write("IMGGRFUEN/carnes", "not a folder");
-    if (c.groups != kNone)
+    // An archive of no entries is its end record alone.
+    if (c.groups == kEmpty) pos.write("IMGGRFUEN.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    if (c.groups == kGood || c.groups == kUnsafe)
       zipctl_test::writeArchive(
           pos.folder() / "IMGGRFUEN.zip",
           {{"carnes/01.bmp", "meat"}, {c.groups == kUnsafe ? "../../fuera.bmp" : "02.bmp", "fish"}});
