@@ -1049,8 +1049,8 @@ TEST_F(BackupDrives, TheDriveBoxShowsAFolderDriveWhole) {
 // With the program folder, or the log alone, read-only for the till's user,
 // each box says in the system's words what could not be written and what
 // it means: the drive typed serves for this copy but is not remembered; the
-// copy and the restore are done, but not logged. As a normal user, the
-// drive a folder named as one.
+// copy and the restore are done, but not logged. As a normal user (read-only
+// to its owner too, who may be the one), the drive a folder named as one.
 TEST_F(BackupDrives, AProgramFolderThatRefusesTheUserIsToldByNameAndTheCopyIsDone) {
   const fs::path backups = pos.env.root() / "backups";
   fs::create_directories(backups);
@@ -1060,11 +1060,11 @@ TEST_F(BackupDrives, AProgramFolderThatRefusesTheUserIsToldByNameAndTheCopyIsDon
   const fs::path folder = pos.folder();
   const std::string log = (folder / "SUCESOS.MDB").string();
   const std::string notLogged = " está hecha, pero no ha quedado anotada en el registro de sucesos.";
-  constexpr auto kReadable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec;
+  constexpr auto kReadable = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
   const struct {
     const char* what;
-    fs::path readOnly;  // made read-only to others
+    fs::path readOnly;  // made read-only to everyone
     std::vector<std::string> boxes;
   } cases[] = {
       {"the program folder",

@@ -1469,9 +1469,10 @@ TEST_F(Archives, RestoreAsksAgainForADiskThatIsNotTheOneItAskedFor) {
   }
 }
 
-// A stick this user may not read (another's, its folder or its copy closed
-// to others) holds a copy all the same: the reason is that, not a disk
-// without a copy, nor one that is no last disk. As a normal user.
+// A stick this user may not read (its folder or its copy closed to
+// everyone, its owner too) holds a copy all the same: the reason is that,
+// not a disk without a copy, nor one that is no last disk. As a normal
+// user: the owner when the test runs as one, nobody when it runs as root.
 TEST_F(Archives, ACopyThisUserMayNotReadIsToldSoAndNotAsMissingOrWrong) {
   writeFiles({{"PX/PXDatos.MDB", noise(3000, 93)}});
   ASSERT_EQ(backup(0), zc::kSuccess);
@@ -1480,7 +1481,7 @@ TEST_F(Archives, ACopyThisUserMayNotReadIsToldSoAndNotAsMissingOrWrong) {
   const std::string denied = ": " + std::make_error_code(std::errc::permission_denied).message() + ".";
   struct Case {
     const char* what;
-    fs::path closed;  // closed to others
+    fs::path closed;  // closed to everyone
     std::string why;
   } cases[] = {
       {"the stick's folder", medium(1), medium(1).string() + denied},
@@ -1491,7 +1492,7 @@ TEST_F(Archives, ACopyThisUserMayNotReadIsToldSoAndNotAsMissingOrWrong) {
     SCOPED_TRACE(c.what);
     fs::permissions(medium(1), fs::perms::all);
     fs::permissions(copy, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(c.closed, fs::perms::others_all | fs::perms::group_all, fs::perm_options::remove);
+    fs::permissions(c.closed, fs::perms::none);
     const int child = testsupport::asOrdinaryUser([&] {
       MediumSwapper swapper(env, [](int) { return fs::path(); });
       const int r = restore("D:\\");

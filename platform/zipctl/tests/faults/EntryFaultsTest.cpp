@@ -7,6 +7,11 @@
 //
 // This test has a process of its own: the heap's thresholds are process
 // state, and another test's large free would have raised them for it.
+//
+// A sanitizer that brings an allocator of its own (address, thread, memory)
+// keeps freed blocks aside on purpose and ignores the C library's
+// thresholds: there the count tells nothing of the controls, and the test
+// skips, saying so.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -21,6 +26,18 @@ namespace {
 
 namespace zc = platform::zipctl;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_HWADDRESS__)
+constexpr bool kSanitizersAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitizersAllocator = true;
+#else
+constexpr bool kSanitizersAllocator = false;
+#endif
+#else
+constexpr bool kSanitizersAllocator = false;
+#endif
+
 long minorFaults() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -28,6 +45,7 @@ long minorFaults() {
 }
 
 TEST(EntryFaults, ManyPicturesFaultInNoFreshHeapPerEntry) {
+  if (kSanitizersAllocator) GTEST_SKIP() << "the sanitizer's allocator, not the C library's, serves this build";
   testsupport::TestEnvironment env;
   // Button pictures as a backup set holds them: small files, one entry each.
   constexpr int kEntries = 400;
