@@ -3,7 +3,10 @@
 # Xvfb: the till's window fits the display; a console line written in two
 # halves is one line; a box that comes up in the middle of a charge waits
 # for the person, who answers it (till press) and lets the customer pay; a
-# rival demo started beside it does not take its display with it when it
+# quit in the middle of a charge names it and the money in; a display that
+# nothing answers on, or a Wayland display alone, gets an Xvfb of the demo's
+# own, and an X server of another network namespace is used; a rival demo
+# started beside it does not take its display with it when it
 # ends; a till that ends in the middle of a charge fails
 # the demo with a message that names it, also when the console ends right
 # after the till; a stand-in or display killed under it is told; and however
@@ -17,9 +20,10 @@ command -v Xvfb >/dev/null || {
   exit 77
 }
 work=$(mktemp -d)
-demo=
+demo= far_xvfb=
 cleanup() {
   exec 3>&- || true
+  [[ -z $far_xvfb ]] || kill "$far_xvfb" 2>/dev/null || true
   if [[ -n $demo ]]; then
     kill "$demo" 2>/dev/null || true
     wait "$demo" 2>/dev/null || true
@@ -144,20 +148,74 @@ await "Charge -> True PaidInValue=2000 PaidOutValue=750 ErrorCode=0"
 echo quit >&3
 await_end
 ((status == 0)) || fail "the demo ended with status $status after quit"
+! grep -q "quit in the middle" "$out" || fail "a quit after the charge was told as one in the middle of it"
 
-# A display named that nothing answers on, left by a session that is over:
-# the till goes on an Xvfb of the demo's own, and the demo says so.
-stale=77
-while grep -qE "[ @]/tmp/\.X11-unix/X$stale\$" /proc/net/unix; do stale=$((stale + 1)); done
-start_demo stale DISPLAY=:$stale
+# Quit with a charge open and money in: the demo tells the operation it
+# leaves and what the machine took in, which stays in it.
+start_demo quit-open
 await_open
-grep -qF "nothing answers on the display :$stale" "$out" || fail "no word of the display :$stale"
-pgrep -P "$demo" -x Xvfb >/dev/null || fail "no Xvfb of the demo's own in place of the display :$stale"
-echo "till Connect" >&3
-await "Connect -> True ErrorCode=0"
+echo "till Charge 12,50" >&3
+await "-> 42|1250|1"
+echo "note 500" >&3
+await '<- $107|500|1250|'
 echo quit >&3
 await_end
-((status == 0)) || fail "the demo on the display :$stale ended with status $status"
+((status == 0)) || fail "the demo ended with status $status after quit in the middle of a charge"
+grep -q "^demo: quit in the middle of Charge 1250.* taken in: 5,00 EUR" "$out" ||
+  fail "no word of the charge left open and the 5,00 EUR in"
+
+# A display named that nothing answers on, left by a session that is over,
+# or a Wayland display alone (the till is an X client): the till goes on an
+# Xvfb of the demo's own, and the demo says so.
+stale=77
+while [[ -e /tmp/.X11-unix/X$stale ]] || grep -qE "[ @]/tmp/\.X11-unix/X$stale\$" /proc/net/unix; do
+  stale=$((stale + 1))
+done
+cases=(
+  # the demo's settings | its word
+  "DISPLAY=:$stale|nothing answers on the display :$stale; the window goes on an Xvfb of its own"
+  "WAYLAND_DISPLAY=wayland-$stale|beside the Wayland display wayland-$stale; the window goes on an Xvfb of its own"
+  "DISPLAY=:$stale WAYLAND_DISPLAY=wayland-$stale|nothing answers on the display :$stale; the window goes on an Xvfb"
+)
+for c in "${!cases[@]}"; do
+  IFS='|' read -r settings word <<<"${cases[c]}"
+  read -ra settings <<<"$settings"
+  start_demo "stale-$c" "${settings[@]}"
+  await_open
+  grep -qF "$word" "$out" || fail "no \"$word\" (${settings[*]})"
+  pgrep -P "$demo" -x Xvfb >/dev/null || fail "no Xvfb of the demo's own (${settings[*]})"
+  echo "till Connect" >&3
+  await "Connect -> True ErrorCode=0"
+  echo quit >&3
+  await_end
+  ((status == 0)) || fail "the demo with ${settings[*]} ended with status $status"
+done
+
+# An X server in another network namespace, which this one's socket list
+# does not show, answers on its socket all the same: the till goes on it,
+# and the demo starts no Xvfb of its own.
+if ((EUID == 0)); then other_namespace=(unshare -n); else other_namespace=(unshare -rn); fi
+if "${other_namespace[@]}" true 2>/dev/null; then
+  exec {far}< <(exec "${other_namespace[@]}" Xvfb -displayfd 1 -screen 0 1400x900x24 -nolisten tcp 2>"$work/far.log")
+  far_xvfb=$!
+  read -r -t 60 far_display <&"$far" || fail "no Xvfb in a network namespace of its own: $(cat "$work/far.log")"
+  start_demo far DISPLAY=:$far_display
+  await_open
+  ! grep -q "nothing answers" "$out" || fail "the display :$far_display of another network namespace told as silent"
+  ! pgrep -P "$demo" -x Xvfb >/dev/null || fail "an Xvfb of the demo's own beside the display :$far_display"
+  echo "till Connect" >&3
+  await "Connect -> True ErrorCode=0"
+  echo quit >&3
+  await_end
+  ((status == 0)) || fail "the demo on the display :$far_display ended with status $status"
+  kill "$far_xvfb"
+  wait "$far_xvfb" 2>/dev/null || true
+  far_xvfb=
+elif [[ -n ${CI:-} ]]; then
+  fail "no network namespace of its own to start an X server in: a CI run needs it"
+else
+  echo "SKIP: an X server in another network namespace (no namespace of its own to start one in)"
+fi
 
 # A console that ends its lines with CR LF (a file written on Windows, a
 # serial terminal): the stand-in takes them as lines, and so must the demo,
