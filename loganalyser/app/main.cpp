@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 
+#include <cstdio>
 #include <string>
 
 #include "loganalyser/app/ClsLogscope.h"
@@ -14,8 +15,12 @@
 int main(int argc, char** argv) {
   std::string command;
   for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);
-  const std::optional<std::string> path = logscope::fileFromCommandLine(command);
-  if (!path) return 0;
+  const logscope::NamedLog named = logscope::fileFromCommandLine(command);
+  if (!named.unreadable.empty()) {
+    std::fprintf(stderr, "Logscope: cannot read the log %s\n", named.unreadable.c_str());
+    return 1;
+  }
+  if (!named.path) return 0;
 
   if (!platform::forms::prepareProgram("Logscope", platform::forms::Display::Required))
     return platform::forms::kNoDisplayExitStatus;
@@ -28,6 +33,6 @@ int main(int argc, char** argv) {
       {symbol.toStdString(), shown.startsWith(symbol), shown.contains(' ') || shown.contains(QChar(0xA0))});
 
   logscope::ClsLogscope logscope;
-  logscope.ShowLogscope(*path);
+  logscope.ShowLogscope(*named.path);
   return app.exec();
 }

@@ -51,6 +51,7 @@ const std::vector<ProgramStart> kPrograms = {
     {"GroupTiles", {"01BEBIDAS                            "}, 0, "first window: \"\""},
     {"ROOMPLAN", {}, 0, "first window: \"Opciones de diseño de salón\""},
     {"Logscope", {"PAYOUT.LOG"}, 0, "first window: \"Vestrano - Analizador LOGs [PAYOUT.LOG]\""},
+    {"Logscope", {"PAYOUT.LGO"}, 1, "Logscope: cannot read the log PAYOUT.LGO: No such file or directory"},
     {"Torvane", {}, 0, "first window: \"Torvane\" ctrlmanager::MainClassWindow"},
 };
 

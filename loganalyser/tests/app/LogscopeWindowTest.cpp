@@ -10,6 +10,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
 
 #include "loganalyser/app/ClsLogscope.h"
 #include "loganalyser/app/CommandLine.h"
@@ -69,14 +72,27 @@ TEST_F(LogscopeWindow, CommandLine) {
   const std::string spaced = log("my logs/payout 1.log");
   const std::string plain = log("payout.log");
   const std::string empty = log("po_empty.log", "");
-  EXPECT_EQ(fileFromCommandLine("\"" + spaced + "\""), spaced);
-  EXPECT_EQ(fileFromCommandLine(plain), plain);
-  EXPECT_EQ(fileFromCommandLine(spaced), spaced) << "the whole text is one path, blanks and all";
-  EXPECT_FALSE(fileFromCommandLine(plain + " second"));
-  EXPECT_FALSE(fileFromCommandLine("\"" + plain + "\" second"));
-  EXPECT_FALSE(fileFromCommandLine(empty));
-  EXPECT_FALSE(fileFromCommandLine("x"));
-  EXPECT_FALSE(fileFromCommandLine((env.root() / "gone.log").string()));
+  const std::string gone = (env.root() / "gone.log").string();
+  const std::string notThere = ": " + std::make_error_code(std::errc::no_such_file_or_directory).message();
+  const struct {
+    std::string command;
+    std::optional<std::string> path;
+    std::string unreadable;
+  } cases[] = {
+      {"\"" + spaced + "\"", spaced, ""},
+      {plain, plain, ""},
+      {spaced, spaced, ""},  // the whole text is one path, blanks and all
+      {empty, std::nullopt, ""},
+      {"x", std::nullopt, ""},
+      {gone, std::nullopt, gone + notThere},
+      {plain + " second", std::nullopt, plain + " second" + notThere},
+      {"\"" + plain + "\" second", std::nullopt, plain + "\" secon" + notThere},
+  };
+  for (const auto& c : cases) {
+    const NamedLog named = fileFromCommandLine(c.command);
+    EXPECT_EQ(named.path, c.path) << c.command;
+    EXPECT_EQ(named.unreadable, c.unreadable) << c.command;
+  }
 }
 
 TEST_F(LogscopeWindow, SimplifiedModeUnlessLogMasterIsExactlyS) {
