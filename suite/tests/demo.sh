@@ -2,7 +2,10 @@
 # The demo's headless road (scripts/demo) on the build as it stands: it ends
 # well, and each operation of the point of sale and of the operator gives
 # the result the road plays for, in this order. A stand-in that ends under
-# it is told in the demo's own words.
+# it is told in the demo's own words. Each demo runs in a session of its
+# own, and the test goes on only once all of that session has ended: what
+# the demo forked (a subshell, a sleep) holds its build folder's lock, and
+# the next demo there would be refused.
 # usage: demo.sh <source folder> <build folder>
 set -euo pipefail
 source_folder=$1 build=$2
@@ -14,8 +17,44 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-status=0
-BUILD_DIR=$build TW_DEMO_BUILT=1 "$1/scripts/demo" >"$out" 2>&1 || status=$?
+# Fails the test, saying in what case ($why).
+why=
+fail() {
+  cat "$out"
+  echo "FAIL: $*$why"
+  exit 1
+}
+# Starts the demo on the build folder $1 in the background, in a session of
+# its own, settings after it going to its environment: its pid (its
+# session's) in $demo, its output in $out.
+spawn_demo() {
+  env "${@:2}" BUILD_DIR="$1" TW_DEMO_BUILT=1 setsid "$source_folder/scripts/demo" >"$out" 2>&1 &
+  demo=$!
+}
+# Until nothing is left of the demo's session ($demo), within a minute
+# (what is left then is named, and ended); then nothing holds its build
+# folder $1 any more, and the next demo may start there at once.
+session_over() {
+  local left
+  for _ in $(seq 600); do
+    pgrep -s "$demo" >/dev/null || break
+    sleep 0.1
+  done
+  if left=$(ps -o pid=,args= -s "$demo"); then
+    pkill -KILL -s "$demo" || true
+    fail "left running in the demo's session: $(tr '\n' ';' <<<"$left")"
+  fi
+  flock -n "$1/demo.lock" true || fail "the build folder $1 is still taken once the demo has ended"
+  demo=
+}
+# The demo run to its end: its exit status in $status.
+run_demo() {
+  spawn_demo "$@"
+  status=0
+  wait "$demo" || status=$?
+  session_over "$1"
+}
+run_demo "$build"
 if ((status != 0)); then
   cat "$out"
   echo "FAIL: the demo ended with status $status"
@@ -61,36 +100,34 @@ for _ in $(seq 1000); do
 done
 exit $status'
 cases=(
-  # program | whom its script kills | the demo's status | the demo's line
-  "autocall|itself|137|demo: autocall ended with status 137"
-  "PosStandin|itself|137|demo: PosStandin ended with status 137"
-  "autocall|standin|1|demo: the machine stand-in ended (status 137)"
+  # program | whom its script kills | the demo's status | the demo's line | the operator's part
+  "autocall|itself|137|demo: autocall ended with status 137|not begun"
+  "PosStandin|itself|137|demo: PosStandin ended with status 137|begun"
+  "autocall|standin|1|demo: the machine stand-in ended (status 137)|not begun"
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r program victim expected_status line <<<"$row"
+  IFS='|' read -r program victim expected_status line operator <<<"$row"
   rm -rf "$work/links"
   mkdir -p "$work/links/bin"
   for file in "$build/bin"/*; do ln -s "$file" "$work/links/bin/"; done
   rm "$work/links/bin/$program"
   printf '#!/usr/bin/env bash\nreal=%q\n%s\n' "$build/bin/$program" "${scripts[$victim]}" >"$work/links/bin/$program"
   chmod +x "$work/links/bin/$program"
-  status=0
-  BUILD_DIR=$work/links TW_DEMO_BUILT=1 "$1/scripts/demo" >"$out" 2>&1 || status=$?
-  fail() {
-    cat "$out"
-    echo "FAIL: $* ($program killing $victim)"
-    exit 1
-  }
+  run_demo "$work/links"
+  why=" ($program killing $victim)"
   ((status == expected_status)) || fail "the demo ended with status $status, not $expected_status"
   grep -q "^$line" "$out" || fail "no line \"$line\""
   ! grep -E 'scripts/demo: [^ ]+ [0-9]+: +[0-9]+ ' "$out" || fail "bash's report of the killed program"
+  # The stand-in gone once the point of sale's part is over ends the demo
+  # there: nothing of the operator's part is begun against no machine.
+  [[ $operator == begun ]] || ! grep -q '^== the operator' "$out" || fail "the operator's part begun"
 done
+why=
 
 # Runs the demo in the background, its output in $out and its pid in
 # $demo; returns once a program of its own named $1 runs, its pid in $child.
 start_demo() {
-  BUILD_DIR=$build TW_DEMO_BUILT=1 "$source_folder/scripts/demo" >"$out" 2>&1 &
-  demo=$!
+  spawn_demo "$build"
   for _ in $(seq 600); do
     child=$(pgrep -P "$demo" -x "$1") && return
     kill -0 "$demo" 2>/dev/null || break
@@ -145,37 +182,29 @@ cases=(
 )
 for row in "${cases[@]}"; do
   IFS=';' read -r point nth moment <<<"$row"
-  fail() {
-    cat "$out"
-    echo "FAIL: $* (the stand-in killed at $moment)"
-    exit 1
-  }
+  why=" (the stand-in killed at $moment)"
   start_demo TWarden
   standin=$child
   standin_says "$point" "$nth"
   kill -KILL "$standin"
   status=0
   wait "$demo" || status=$?
-  demo=
+  session_over "$build"
   ((status == 1)) || fail "the demo ended with status $status, not 1"
   grep -q '^demo: the machine stand-in ended (status 137)' "$out" || fail "no line that the stand-in ended"
 done
+why=
 
 # The headless demo killed outright while the till plays, in its
 # add-change: what it started (the till, the stand-in) ends too, and the
 # till plays no call against no machine.
-fail() {
-  cat "$out"
-  echo "FAIL: $*"
-  exit 1
-}
 start_demo TWarden
 standin=$child
 standin_says '-> 14' 1
 children=($(pgrep -P "$demo"))
 kill -KILL "$demo"
 { wait "$demo"; } 2>/dev/null || true
-demo=
+session_over "$build"
 for pid in "${children[@]}"; do ends "$pid" "left running once the demo was killed"; done
 ! grep 'ErrorCode=90' "$out" || fail "the till played on once the demo was killed"
 
@@ -190,8 +219,7 @@ until [[ -e "$work/go" ]]; do sleep 0.05; done
 exec $(command -v setpriv) "\$@"
 EOS
 chmod +x "$work/path/setpriv"
-PATH=$work/path:$PATH BUILD_DIR=$build TW_DEMO_BUILT=1 "$source_folder/scripts/demo" >"$out" 2>&1 &
-demo=$!
+spawn_demo "$build" PATH="$work/path:$PATH"
 for _ in $(seq 600); do
   starting=("$work"/starting.*)
   [[ -e ${starting[0]} ]] && break
@@ -200,6 +228,6 @@ done
 [[ -e ${starting[0]} ]] || fail "the demo started no stand-in"
 kill -KILL "$demo"
 { wait "$demo"; } 2>/dev/null || true
-demo=
 : >"$work/go"
+session_over "$build"
 ends "${starting[0]##*.}" "started once the demo was killed"
