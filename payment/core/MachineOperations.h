@@ -40,9 +40,8 @@
 //
 // An operation of ours may be taken to have ended without the machine's
 // end heard (the machine at rest with nothing queued, after a settle; or
-// the client's own end numbered 0 for a frame it could not decode, which
-// may have been any frame of the operation): the machine's Disabled may
-// still be on its way. While its number is not known, the first Disabled
+// the client's own end numbered 0 for an end frame it could not decode):
+// the machine's Disabled may still be on its way. While its number is not known, the first Disabled
 // heard of a number that no operation here has, before the next operation
 // of ours told its number by a ValueIN, ValueOUT or ValueToCashBox, is that
 // late end and not the next one's (and, like every event of it, one read
@@ -131,6 +130,11 @@ class MachineOperations {
   Whose valueOut(std::int32_t value, std::uint8_t number);
   Whose toCashBox(std::int32_t value, std::uint8_t number);
   Whose end(std::int32_t error, std::int32_t value, std::uint8_t number);
+  // The client's own end (numbered 0) for a frame it could not decode that
+  // was no end (a coin's, a state's, a reply's): it ends nothing, since the
+  // operation runs on at the machine, and what the customer put in with
+  // that frame is still told by its end or a read. Whose that end is.
+  Whose notDecoded() const { return whose(0); }
   // The machine's state as it reports it, in the order of the events; 0
   // ends the link.
   void state(std::uint8_t machineState);

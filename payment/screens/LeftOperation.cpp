@@ -31,7 +31,13 @@ void LeftOperation::windowReturned() {
       DG_.feed->follow(OperationFeed::From::Current, DG_.TW,
                        {.valueIn = [this](auto...) { heard(&Settle::heardIn, DG_.operations.current()->took); },
                         .valueOut = [this](auto...) { heard(&Settle::heardOut, DG_.operations.current()->gaveBack); },
-                        .end = [this](auto...) { heard(&Settle::heardEnd, DG_.operations.current()->took); }}));
+                        // The client's end for a coin's frame it could not
+                        // decode ends nothing: the machine's end is still to come.
+                        .end =
+                            [this](auto...) {
+                              if (DG_.operations.current()->endHeard)
+                                heard(&Settle::heardEnd, DG_.operations.current()->took);
+                            }}));
   // Once ours rested at the machine (within the window's quiet second,
   // say), what the machine holds is another till's sale: nothing to read.
   std::int32_t balance = 0;

@@ -250,6 +250,7 @@ bool OperationWindow::began(MachineOperations::Kind kind, bool accepted) {
   if (accepted || unreported(TW->ErrorCode())) {
     DG->operations.began(kind, TW->eventsReadBeforeReply());
     begun_ = true;
+    heardIn_ = heardOut_ = 0;
     restedAtMs_.reset();
   }
   return accepted;
@@ -505,6 +506,7 @@ void OperationWindow::valueIn(std::int32_t CurrentValue, std::int32_t target, st
     steps_->at(platform::clock::monotonicMs());
     steps_->heardIn(operation->took);
   }
+  heardIn_ = CurrentValue;
   TW_ValueIN(CurrentValue, target, Operation);
 }
 
@@ -513,7 +515,18 @@ void OperationWindow::valueOut(std::int32_t CurrentValue, std::int32_t target, s
     steps_->at(platform::clock::monotonicMs());
     steps_->heardOut(operation->gaveBack);
   }
+  heardOut_ = CurrentValue;
   TW_ValueOUT(CurrentValue, target, Operation);
+}
+
+void OperationWindow::figuresOfTheEnd(std::int32_t target, std::uint8_t Operation) {
+  // The end says what the operation took and paid out, also what the
+  // client could not decode of its words (a frame of a coin): the window
+  // tells what the record holds of it, not only what it heard.
+  const MachineOperations::Operation* operation = ownOperationRecord();
+  if (!operation || !operation->endHeard) return;
+  if (operation->took > heardIn_) TW_ValueIN(operation->took, target, Operation);
+  if (operation->gaveBack > heardOut_) TW_ValueOUT(operation->gaveBack, target, Operation);
 }
 
 void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
@@ -525,7 +538,10 @@ void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorD
     // The machine finished a given-up operation all the same: that end is
     // what happened.
     const bool completed = ErrorCode == 0 && TargetValue > 0 && CurrentValue >= TargetValue;
-    if (!givenUp_ || !completed) return settled();  // the error or the No stays the one told
+    if (!givenUp_ || !completed) {
+      figuresOfTheEnd(TargetValue, Operation);
+      return settled();  // the error or the No stays the one told
+    }
     settle_->stop();
     steps_.reset();
     settling_ = false;

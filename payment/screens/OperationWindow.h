@@ -291,6 +291,9 @@ class OperationWindow : public LumoWindow {
   void valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
   void valueOut(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
   void stateChanged(std::uint8_t CurrentState, std::uint8_t OldState);
+  // A settle ended on its operation's end: the window's figures take what
+  // the record holds of the operation beyond what the window heard.
+  void figuresOfTheEnd(std::int32_t target, std::uint8_t Operation);
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
   void endRefund();
@@ -346,6 +349,9 @@ class OperationWindow : public LumoWindow {
   double openedMs_ = 0;               // the clock's count when the window loaded
   std::optional<double> restedAtMs_;  // and when its operation was seen to rest
   std::uint8_t raisedState_ = 0;      // the machine's state as last raised
+  // What the window's operation reported taking and paying out, as heard.
+  std::int32_t heardIn_ = 0;
+  std::int32_t heardOut_ = 0;
 
   int startsAwaited_ = 0;    // start commands waiting for their reply
   bool giveUpHeld_ = false;  // the No came while one did

@@ -1,8 +1,11 @@
 #include "payment/windows/OperationFeed.h"
 
+#include <cstdlib>
+
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/MachineOperations.h"
+#include "wire/Codes.h"
 
 namespace lumo {
 
@@ -18,6 +21,17 @@ void followOne(std::vector<QMetaObject::Connection>& connections, OperationFeed*
   connections.push_back(QObject::connect(feed, signal, context, [followed, handler](auto... args) {
     if (followed()) handler(args...);
   }));
+}
+
+// The client's own end for a frame it could not decode carries that
+// frame's body after "[DLL]": one whose code is not an end's was a word of
+// the machine (a coin, a state, a reply), and ended no operation.
+bool notDecodedWord(const std::string& text) {
+  const auto body = text.find("[DLL]");
+  if (body == std::string::npos) return false;
+  char* end = nullptr;
+  const char* code = text.c_str() + body + 5;
+  return std::strtol(code, &end, 10) != wire::E_DISABLED || end == code;
 }
 
 }  // namespace
@@ -52,8 +66,9 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), reco
                        [this, r, client](std::int32_t error, const std::string& text, std::int32_t value,
                                          std::int32_t target, std::uint8_t state, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->end(error, value, op) == Whose::Current)
-                           emit ownEnd(error, text, value, target, state, op);
+                         const Whose whose =
+                             op == 0 && notDecodedWord(text) ? r->notDecoded() : r->end(error, value, op);
+                         if (whose == Whose::Current) emit ownEnd(error, text, value, target, state, op);
                        }),
       QObject::connect(&TW, &W::StateChange, this,
                        [r, client](std::uint8_t state, std::uint8_t) {

@@ -68,8 +68,17 @@ void ControllerLink::holdForTheClose() {
   if (!held_) held_.emplace();
 }
 
+void ControllerLink::hold() {
+  if (!holding_) holding_.emplace();
+}
+
+void ControllerLink::release() {
+  if (holding_) write(*std::exchange(holding_, std::nullopt));
+}
+
 void ControllerLink::close() {
   if (phase_ == Phase::Closed) return;
+  release();
   phase_ = Phase::Closed;
   if (held_) {
     // Corked, the bytes wait in the system until the close sends them in
@@ -158,7 +167,9 @@ void ControllerLink::writePiece(std::size_t done) {
 }
 
 void ControllerLink::write(const std::string& bytes) {
-  if (held_)
+  if (holding_)
+    *holding_ += bytes;
+  else if (held_)
     *held_ += bytes;
   else
     writeToSocket(bytes);

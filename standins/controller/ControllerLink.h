@@ -31,6 +31,10 @@ class ControllerLink : public QObject {
   void deliver(const std::string& bytes, const Delivery& delivery, std::function<void()> then = {});
   // What the link writes from now on waits for its close.
   void holdForTheClose();
+  // What the link writes from now on waits, in order, until release(): a
+  // link slow from here on while the others are not.
+  void hold();
+  void release();
   void close();
   // Ends the link with a reset instead of an orderly close: nothing queued
   // leaves, and the client's next read fails with ECONNRESET.
@@ -93,8 +97,9 @@ class ControllerLink : public QObject {
   std::optional<Pull> pull_;
   std::uint64_t pullGeneration_ = 0;
   std::deque<Outgoing> outgoing_;
-  bool pausing_ = false;             // the front of `outgoing_` waits between two pieces
-  std::optional<std::string> held_;  // what waits for the close
+  bool pausing_ = false;                // the front of `outgoing_` waits between two pieces
+  std::optional<std::string> held_;     // what waits for the close
+  std::optional<std::string> holding_;  // what waits for release()
   bool hung_ = false;
 };
 

@@ -61,6 +61,7 @@ void ControllerServer::forget(ControllerLink* link) {
   links_.erase(it);
   // An operation whose client went away is any client's to end.
   if (operator_ == link) operator_ = nullptr;
+  if (held_ == link) held_ = nullptr;
   emit linkClosed();
 }
 
@@ -115,6 +116,17 @@ void ControllerServer::delayEvents(int code, int ms, int uses) {
   if (uses != 0) eventDelays_.push_back({code, ms, uses});
 }
 
+void ControllerServer::replaceEvents(int code, std::string bytes, int uses) {
+  if (uses != 0) eventReplacements_.push_back({code, std::move(bytes), uses});
+}
+
+void ControllerServer::holdLinkFrom(std::size_t index, int code) { linkHold_ = LinkHold{index, code}; }
+
+void ControllerServer::releaseHeldLink() {
+  linkHold_.reset();
+  if (auto* link = std::exchange(held_, nullptr)) link->release();
+}
+
 void ControllerServer::repeatState(int everyMs) {
   const int repeats = ++stateRepeats_;
   if (everyMs <= 0) return;
@@ -136,8 +148,25 @@ void ControllerServer::reportEvent(const std::string& frame) {
 }
 
 void ControllerServer::deliverEvent(const std::string& frame) {
+  const int code = std::atoi(frame.c_str() + 1);
+  std::vector<ControllerLink*> accepted;
   for (auto* link : links_)
-    if (link->accepted()) link->deliver(frame, {});
+    if (link->accepted()) accepted.push_back(link);
+  if (linkHold_ && linkHold_->code == code) {
+    if (linkHold_->index < accepted.size() && !held_) {
+      held_ = accepted[linkHold_->index];
+      held_->hold();
+    }
+    linkHold_.reset();
+  }
+  std::string bytes = frame;
+  const auto replacement = std::find_if(eventReplacements_.begin(), eventReplacements_.end(),
+                                        [code](const EventReplacement& r) { return r.code == code; });
+  if (replacement != eventReplacements_.end()) {
+    bytes = replacement->bytes;
+    if (replacement->uses > 0 && --replacement->uses == 0) eventReplacements_.erase(replacement);
+  }
+  for (auto* link : accepted) link->deliver(bytes, {});
   emit eventPushed(QString::fromStdString(frame));
 }
 

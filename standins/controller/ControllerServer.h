@@ -194,6 +194,17 @@ class ControllerServer : public QObject {
   // `ms` late, behind what it reports meanwhile, as a controller whose end
   // of an operation comes after the rest it left.
   void delayEvents(int code, int ms, int uses = 1);
+  // The next `uses` events of `code` the machine reports reach the links
+  // as `bytes` in their place (a frame the client cannot decode, say).
+  void replaceEvents(int code, std::string bytes, int uses = 1);
+  // From the next event of `code` the machine reports on, that event
+  // included, what the accepted link `index` writes (0 the first accepted
+  // of those still open) waits, in order, until releaseHeldLink(): a link
+  // slow from there on while the others are not.
+  void holdLinkFrom(std::size_t index, int code);
+  void releaseHeldLink();
+  // A link holds what it writes.
+  bool linkHeld() const { return held_ != nullptr; }
   // The machine reports the state it stands in again every `everyMs`
   // (0: no more), as a controller that chatters; each report is news to
   // no one.
@@ -250,7 +261,19 @@ class ControllerServer : public QObject {
     int code, ms, uses;
   };
   std::vector<EventDelay> eventDelays_;
-  int stateRepeats_ = 0;  // a later call of repeatState ends the earlier one's reports
+  struct EventReplacement {
+    int code;
+    std::string bytes;
+    int uses;
+  };
+  std::vector<EventReplacement> eventReplacements_;
+  struct LinkHold {
+    std::size_t index;
+    int code;
+  };
+  std::optional<LinkHold> linkHold_;
+  ControllerLink* held_ = nullptr;  // the link holding what it writes
+  int stateRepeats_ = 0;            // a later call of repeatState ends the earlier one's reports
   std::int32_t seed_ = 1234567;
   std::optional<std::int32_t> challenge_;
   int version_ = 5;

@@ -1,0 +1,94 @@
+// A charge whose first coin reaches the client as a frame it cannot decode
+// ("$107|500|1250|x", the customer's 5,00 note): the client raises its own
+// end (error 50), and the window stops the machine at once. The 5,00 is the
+// customer's all the same: the call tells it as the machine's end of the
+// sale says, or, when that end does not come within the settle's bound,
+// the next call's balance box tells it. Time runs on the test's clock for
+// the client and the machine alike, fifty milliseconds every two while a
+// call runs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "payment/tests/TillFixture.h"
+
+namespace lumo {
+namespace {
+
+using standins::controller::ReplyScript;
+
+struct UndecodedCoin : testing::ClockedTill {
+  void SetUp() override {
+    ClockedTill::SetUp();
+    server.timeline().setManual(true);
+    connect();
+  }
+
+  struct Told {
+    bool result = false;
+    std::int16_t error = 0;
+    std::int32_t in = -7, out = -7;
+  };
+
+  // Charge 12,50 with `customer` played meanwhile, time running on.
+  Told sell(std::vector<testing::Step> customer) {
+    testing::Play play(std::move(customer));
+    Told told;
+    lapse = true;
+    told.result = till->Charge(1250, told.in, told.out);
+    lapse = false;
+    told.error = till->ErrorCode();
+    EXPECT_TRUE(play.done());
+    return told;
+  }
+
+  // The customer's 5,00 note, its frame garbled on the way.
+  testing::Step undecodedNote() {
+    return {[this] { return charge() && accepting(); },
+            [this] {
+              server.replaceEvents(wire::E_VALUEIN, "$107|500|1250|x#");
+              ASSERT_TRUE(server.machine().insert(500, false).ok());
+            }};
+  }
+  // The customer pays 12,50 exactly.
+  testing::Step paysExactly() {
+    return {[this] { return charge() && accepting(); },
+            [this] {
+              for (const std::int32_t value : {1000, 200, 50})
+                ASSERT_TRUE(server.machine().insert(value, value < 500).ok());
+            }};
+  }
+};
+
+// The machine ends the stopped sale with an end that decodes
+// ("$100|0||500|1250|1|1"): the call tells its 5,00, and the next sale
+// tells the operator of no balance.
+TEST_F(UndecodedCoin, TheStoppedSalesEndTellsTheCoin) {
+  const Told first = sell({undecodedNote()});
+  EXPECT_FALSE(first.result);
+  EXPECT_EQ(first.error, 50);
+  EXPECT_EQ(first.in, 500) << "the end of the sale said 5,00 in";
+  EXPECT_EQ(first.out, 0);
+  EXPECT_TRUE(atRest());
+  const Told next = sell({paysExactly()});
+  EXPECT_TRUE(next.result) << next.error;
+  EXPECT_EQ(next.in, 1250);
+  EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{});
+}
+
+// The machine never takes the window's stop, and goes on accepting: the
+// call returns at the bound, and the next call's balance box tells the
+// 5,00 that the sale holds.
+TEST_F(UndecodedCoin, ACoinWhoseEndNeverCameIsToldByTheNextCall) {
+  server.script(wire::C_DISABLE, ReplyScript::withhold());
+  const Told first = sell({undecodedNote()});
+  EXPECT_FALSE(first.result);
+  EXPECT_TRUE(accepting());
+  server.clearScripts();
+  const Told next = sell({paysExactly()});
+  EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500}) << "the next call told " << next.error;
+}
+
+}  // namespace
+}  // namespace lumo
