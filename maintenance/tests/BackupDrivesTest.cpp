@@ -136,6 +136,38 @@ class BackupDrives : public testing::Test {
     return form.ended();
   }
 
+  // In a child, on a 6 MB ext4 stick in drive A: (at `mountPoint`), its
+  // boxes written to `told` and each asking one cancelled: BACKUP of the set
+  // with `lastWeeks` as a picture, then with `thisWeeks`, killed as it names
+  // its segment on the stick; then `next`. The child's result: kLastWeek
+  // when the first run ended the program, kKilled when the second was
+  // killed, with what `next` returns; kChildNotSetUp as inOneDrive's.
+  static constexpr int kLastWeek = 1, kKilled = 2;
+  int backUpKilledThen(const fs::path& mountPoint, const fs::path& told, const std::string& lastWeeks,
+                       const std::string& thisWeeks, const std::function<int()>& next) {
+    return testsupport::inOneDrive(mountPoint, {pos.env.root() / "stick"}, 6 << 20, "ext4",
+                                   testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
+                                     std::ofstream shown(told, std::ios::trunc);
+                                     Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+                                       shown << box.title << ": " << box.prompt << "\n" << std::flush;
+                                       return int(asks(box) ? pf::vbCancel : pf::vbOK);
+                                     });
+                                     if (!drive.insert(0)) return testsupport::kChildNotSetUp;
+                                     std::ofstream(changedPicture(), std::ios::binary | std::ios::trunc) << lastWeeks;
+                                     int result = backUpUnshown() ? kLastWeek : 0;
+                                     std::ofstream(changedPicture(), std::ios::binary | std::ios::trunc) << thisWeeks;
+                                     const int killed = testsupport::runInChild([&] {
+                                       killAtRename(".COPIA.ZIP.part", "COPIA.ZIP");
+                                       return backUpUnshown() ? 1 : 0;
+                                     });
+                                     if (killed == -1) result |= kKilled;
+                                     shown << "--\n";
+                                     return result | next();
+                                   });
+  }
+  // The picture the killed runs change.
+  fs::path changedPicture() const { return pos.folder() / "IMGGRU" / "02.BMP"; }
+
   // One unshown BACKUP run, a disk asked for not given: its boxes and its
   // end appended to `told`, and whether `folder` took a file.
   void backUpTelling(const fs::path& told, const fs::path& folder) {
@@ -1235,60 +1267,66 @@ TEST_F(BackupDrives, ABackupKilledAfterItMadeRoomGivesLastWeeksCopyBackAtTheNext
   const Variables tempFolder({{"TMPDIR", temp.string()}});
   const fs::path told = driveAForAnotherUser(mountPoint);
   const std::string lastWeeksPicture = zipctl_test::noise(2 << 20, 1), newPicture = zipctl_test::noise(3 << 20, 2);
-  const fs::path picture = pos.folder() / "IMGGRU" / "02.BMP";
-  // Whether a file below `folder` holds `bytes`.
-  const auto holds = [](const fs::path& folder, const std::string& bytes) {
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-      if (entry.is_regular_file() && entry.file_size() == bytes.size() &&
-          testsupport::TestEnvironment::readFile(entry.path()) == bytes)
-        return true;
-    return false;
+  const std::string pictureName = fs::relative(changedPicture(), pos.folder()).string();
+  // The archives below `folder` whose picture is last week's.
+  const auto lastWeeksCopies = [&](const fs::path& folder) {
+    int copies = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) try {
+        if (entry.is_regular_file() && storedIn(entry.path())[pictureName] == lastWeeksPicture) ++copies;
+      } catch (const std::exception&) {
+        // Not an archive.
+      }
+    return copies;
   };
-  // The child's result: a bit for each step that went as it should.
-  constexpr int kLastWeek = 1, kKilledWithTheStickEmpty = 2, kNextRunEnded = 4, kLastWeekBack = 8, kNewCopyAlone = 16;
+  // What the child's result holds besides kLastWeek and kKilled.
+  constexpr int kStickEmpty = 4, kNextRunEnded = 8;
   for (const bool restoreNext : {true, false}) {
     SCOPED_TRACE(restoreNext ? "RESTORE next" : "BACKUP next");
-    const int child = testsupport::inOneDrive(
-        mountPoint, {pos.env.root() / "stick"}, 6 << 20, "ext4", testsupport::LoopDevices::Same,
-        [&](testsupport::OneDrive& drive) {
-          std::ofstream shown(told, std::ios::trunc);
-          Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
-            shown << box.title << ": " << box.prompt << "\n" << std::flush;
-            return int(asks(box) ? pf::vbCancel : pf::vbOK);
-          });
-          if (!drive.insert(0)) return testsupport::kChildNotSetUp;
-          std::ofstream(picture, std::ios::binary | std::ios::trunc) << lastWeeksPicture;
-          int result = backUpUnshown() ? kLastWeek : 0;
-          const std::string lastWeek = testsupport::TestEnvironment::readFile(mountPoint / "COPIA.ZIP");
-          std::ofstream(picture, std::ios::binary | std::ios::trunc) << newPicture;
-          const int killed = testsupport::runInChild([&] {
-            killAtRename(".COPIA.ZIP.part", "COPIA.ZIP");
-            return backUpUnshown() ? 1 : 0;
-          });
-          if (killed == -1 && !fs::exists(mountPoint / "COPIA.ZIP")) result |= kKilledWithTheStickEmpty;
-          for (const auto& entry : fs::directory_iterator(temp)) fs::remove_all(entry.path());
-          if (restoreNext) {
-            maintenance::RestoreForm form(pos.programFolder());
-            form.loadWindow();
-            form.Ejecuta->click();
-            if (form.ended()) result |= kNextRunEnded;
-            if (testsupport::TestEnvironment::readFile(mountPoint / "COPIA.ZIP") == lastWeek &&
-                testsupport::TestEnvironment::readFile(picture) == lastWeeksPicture)
-              result |= kLastWeekBack;
-          } else {
-            if (backUpUnshown()) result |= kNextRunEnded;
-            if (!holds(pos.env.driveC(), lastWeek) && !holds(temp, lastWeek)) result |= kNewCopyAlone;
-          }
-          return result;
-        });
+    const int child = backUpKilledThen(mountPoint, told, lastWeeksPicture, newPicture, [&] {
+      const int empty = fs::exists(mountPoint / "COPIA.ZIP") ? 0 : kStickEmpty;
+      for (const auto& entry : fs::directory_iterator(temp)) fs::remove_all(entry.path());
+      if (!restoreNext) return empty | (backUpUnshown() ? kNextRunEnded : 0);
+      maintenance::RestoreForm form(pos.programFolder());
+      form.loadWindow();
+      form.Ejecuta->click();
+      return empty | (form.ended() ? kNextRunEnded : 0);
+    });
     if (child == testsupport::kChildNotSetUp)
       TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
-    EXPECT_EQ(child,
-              kLastWeek | kKilledWithTheStickEmpty | kNextRunEnded | (restoreNext ? kLastWeekBack : kNewCopyAlone))
-        << testsupport::TestEnvironment::readFile(told);
-    if (!restoreNext) {
-      set[fs::relative(picture, pos.folder()).string()] = newPicture;
-      EXPECT_TRUE(storedIn(pos.env.root() / "stick" / "COPIA.ZIP") == set);
+    EXPECT_EQ(child, kLastWeek | kKilled | kStickEmpty | kNextRunEnded) << testsupport::TestEnvironment::readFile(told);
+    const fs::path stick = pos.env.root() / "stick" / "COPIA.ZIP";
+    if (restoreNext) {
+      EXPECT_TRUE(testsupport::TestEnvironment::readFile(changedPicture()) == lastWeeksPicture)
+          << "last week's set back";
+      EXPECT_EQ(lastWeeksCopies(stick.parent_path()), 1) << "last week's copy back on the stick";
+    } else {
+      set[pictureName] = newPicture;
+      EXPECT_TRUE(fs::exists(stick) && storedIn(stick) == set);
+      EXPECT_EQ(lastWeeksCopies(pos.env.driveC()) + lastWeeksCopies(temp), 0) << "last week's copy left behind";
     }
   }
+}
+
+// BACKUP killed before it named a segment that fitted beside last week's
+// copy leaves that segment begun on the stick, hidden. The next BACKUP
+// begins its own in its place: the room it takes counts as free, and the
+// copy that fits the stick is written there whole, no second disk asked for.
+TEST_F(BackupDrives, ASegmentLeftBegunByAKilledBackupLeavesItsRoomToTheNext) {
+  const fs::path mountPoint = pos.env.root() / "usb0";
+  const fs::path told = driveAForAnotherUser(mountPoint);
+  const std::string thisWeeksPicture = zipctl_test::noise(5 << 19, 2);
+  // What the child's result holds besides kLastWeek and kKilled.
+  constexpr int kBesideIt = 4, kNextRunEnded = 8;
+  const int child = backUpKilledThen(mountPoint, told, zipctl_test::noise(1 << 20, 1), thisWeeksPicture, [&] {
+    const fs::path part = platform::zipctl::RemovableMedium::partName(mountPoint / "COPIA.ZIP");
+    const bool beside = fs::exists(mountPoint / "COPIA.ZIP") && fs::file_size(part) > (2 << 20);
+    return (beside ? kBesideIt : 0) | (backUpUnshown() ? kNextRunEnded : 0);
+  });
+  if (child == testsupport::kChildNotSetUp)
+    TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+  EXPECT_EQ(child, kLastWeek | kKilled | kBesideIt | kNextRunEnded) << testsupport::TestEnvironment::readFile(told);
+  EXPECT_EQ(testsupport::TestEnvironment::readFile(told),
+            "Copia de seguridad: Copia concluida\n--\nCopia de seguridad: Copia concluida\n");
+  set[fs::relative(changedPicture(), pos.folder()).string()] = thisWeeksPicture;
+  EXPECT_TRUE(storedIn(pos.env.root() / "stick" / "COPIA.ZIP") == set);
 }

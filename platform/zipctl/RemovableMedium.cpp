@@ -64,6 +64,13 @@ bool comesBackOnceGone(const fs::path& archive) {
   return free + freed >= taken;
 }
 
+// What a segment left begun by a copy killed before it was named takes:
+// this copy begins its own in its place, which frees it.
+uint64_t leftBegunRoom(const fs::path& part) {
+  struct stat info {};
+  return ::lstat(part.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_blocks) * 512 : 0;
+}
+
 bool isFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // A disk mounted read-only, or one this user may not write.
@@ -147,7 +154,7 @@ int RemovableMedium::ready(int disk, bool ask, Request request, std::string why,
     }
     oldArchive_ = fs::is_regular_file(final_, error);
     const uint64_t old = oldArchive_ ? sizeOf(final_) : 0;
-    free_ = writableSpace(final_.parent_path());
+    free_ = writableSpace(final_.parent_path()) + leftBegunRoom(partName(final_));
     request = Request::InPlaceOfAFullOne;
     // A disk full of other files, beside at most an old archive too short
     // to make room, cannot take the start of the segment.

@@ -44,7 +44,8 @@
 //
 // The size of a volume is the setting TW_VOLUME_SIZE (bytes), else what this
 // user may write on the medium (less the blocks a file of that size takes
-// for its block map), counting the archive file it replaces.
+// for its block map), counting the archive file it replaces and a segment
+// that a copy killed before naming it left begun there.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
