@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -505,11 +506,14 @@ bool LumoTillwarden::EmptyCashBox(TWD_Devices Device, std::int32_t& Value) {
       std::int64_t& sum = coins.find("," + valueList[k] + ",") != std::string::npos ? coinSum : noteSum;
       sum = checkedInt32(sum + amount);
     }
+    // What a closing told already is not told again.
     if (Device == TWD_Coins && TW_->EmptyCashBox(tw::VXCB_Coins)) {
-      Value = std::int32_t(coinSum);
+      Value = std::int32_t(std::max<std::int64_t>(0, coinSum - DG_.cashBoxToldValue(true)));
+      DG_.cashBoxEmptied(true, false);
       result = true;
     } else if (Device == TWD_Notes && TW_->EmptyCashBox(tw::VXCB_Notes)) {
-      Value = std::int32_t(noteSum);
+      Value = std::int32_t(std::max<std::int64_t>(0, noteSum - DG_.cashBoxToldValue(false)));
+      DG_.cashBoxEmptied(false, true);
       result = true;
     }
   }

@@ -83,6 +83,7 @@ void DadesGlobals::Inicialitzar() {
   actuals_.assign(count, 0);
   lowNotes_.assign(count, 0);
   cashBox_.assign(count, 0);
+  if (cashBoxTold_.size() != count) cashBoxTold_.assign(count, 0);
   inhibicions_.assign(count, 0);
   keys_.clear();
   for (std::size_t i = 0; i < count; ++i) {
@@ -206,6 +207,8 @@ void DadesGlobals::RefrescaCashBox() {
       const std::int64_t sum = std::int64_t(cashBox_[found->second]) + *count;
       if (sum >= INT16_MIN && sum <= INT16_MAX) cashBox_[found->second] = std::int16_t(sum);
     }
+    for (std::size_t i = 0; i < cashBox_.size() && i < cashBoxTold_.size(); ++i)
+      cashBox_[i] = std::int16_t(std::max<std::int32_t>(0, cashBox_[i] - cashBoxTold_[i]));
   }
   std::int64_t coins = 0, notes = 0;
   for (std::size_t i = 0; i < cashBox_.size(); ++i) {
@@ -216,6 +219,24 @@ void DadesGlobals::RefrescaCashBox() {
   importCaixoBitllets_ = 0;
   importCaixoMonedes_ = checkedInt32(coins);
   importCaixoBitllets_ = checkedInt32(notes);
+}
+
+void DadesGlobals::cashBoxTold() {
+  for (std::size_t i = 0; i < cashBox_.size() && i < cashBoxTold_.size(); ++i)
+    if (cashBox_[i] > 0)
+      cashBoxTold_[i] = std::int16_t(std::min<std::int32_t>(INT16_MAX, cashBoxTold_[i] + cashBox_[i]));
+}
+
+std::int64_t DadesGlobals::cashBoxToldValue(bool coins) const {
+  std::int64_t value = 0;
+  for (std::size_t i = 0; i < cashBoxTold_.size() && i < denoms_.size(); ++i)
+    if (isCoin(i) == coins) value += std::int64_t(cashBoxTold_[i]) * denoms_[i];
+  return value;
+}
+
+void DadesGlobals::cashBoxEmptied(bool coins, bool notes) {
+  for (std::size_t i = 0; i < cashBoxTold_.size(); ++i)
+    if (isCoin(i) ? coins : notes) cashBoxTold_[i] = 0;
 }
 
 std::uint8_t DadesGlobals::Inhibicions(std::uint8_t i) const { return at(inhibicions_, i); }

@@ -69,6 +69,14 @@ class DadesGlobals {
   void RefrescaCashBox();
   // The last RefrescaCashBox read the machine (its counts are not the 0 of a failed read).
   bool cashBoxRead() const { return cashBoxRead_; }
+  // A closing told the cash boxes' counts as read last, and the machine,
+  // busy with another till's operation by then, could not record them
+  // emptied: the counts read from the machine leave them out until it
+  // records an emptying of that kind (cashBoxEmptied), so they are told once.
+  void cashBoxTold();
+  void cashBoxEmptied(bool coins, bool notes);
+  // The value of the pieces told so of the coins' or the notes' cash box.
+  std::int64_t cashBoxToldValue(bool coins) const;
   // Currency, denominations, registry settings, every level and the
   // pictures; once per connection after the machine has started. Throws
   // when the machine reports no denomination or one twice.
@@ -131,6 +139,7 @@ class DadesGlobals {
   std::int32_t importCaixoMonedes_ = 0;
   std::int32_t importCaixoBitllets_ = 0;
   bool cashBoxRead_ = false;
+  std::vector<std::int16_t> cashBoxTold_;  // pieces told, not yet recorded emptied
   bool levelsUnread_ = false;
 };
 

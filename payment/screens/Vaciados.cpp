@@ -98,6 +98,7 @@ void Vaciados::emptyCashBox(int device) {
     MostraMissatge(TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
     return;
   }
+  DG->cashBoxEmptied(device != kNotes, device != kCoins);
   DG->RefrescaCashBox();
   hide();
 }

@@ -227,7 +227,15 @@ bool FondoEspera::LiquidaCaixons() {
     }
     if (coins > INT32_MAX || notes > INT32_MAX || change > INT32_MAX)
       throw platform::automation::AutomationError(platform::errors::kOverflow);
-    if (!TW->EmptyCashBox(tw::VXCB_All)) {
+    if (TW->EmptyCashBox(tw::VXCB_All)) {
+      DG->cashBoxEmptied(true, true);
+    } else if (DG->operations.holdsAnothers(TW->State())) {
+      // The closing's end was heard, and it is told as it says: another
+      // till's operation, begun since, keeps the machine from recording
+      // the cash boxes emptied now, and the counts told are left out of
+      // what they are read to hold until it does.
+      DG->cashBoxTold();
+    } else {
       failFromMachine();
       return false;
     }
