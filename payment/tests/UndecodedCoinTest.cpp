@@ -8,6 +8,8 @@
 // call runs.
 #include <gtest/gtest.h>
 
+#include <QObject>
+
 #include <string>
 #include <vector>
 
@@ -88,6 +90,26 @@ TEST_F(UndecodedCoin, ACoinWhoseEndNeverCameIsToldByTheNextCall) {
   server.clearScripts();
   const Told next = sell({paysExactly()});
   EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500}) << "the next call told " << next.error;
+}
+
+// The charge left so is settled by the next call, and the customer's 2,00
+// coin reaches the client garbled as that settle's stop goes out: the
+// settle still waits for the charge's end, and the balance box tells the
+// 7,00 the machine ended it with.
+TEST_F(UndecodedCoin, ALeftChargesSettleWaitsPastAnUndecodedCoin) {
+  server.script(wire::C_DISABLE, ReplyScript::withhold());
+  sell({undecodedNote()});
+  ASSERT_TRUE(accepting());
+  server.clearScripts();
+  const auto coin =
+      QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, [this](const QString& body) {
+        if (!body.startsWith("9|") || server.machine().operation().inserted != 500) return;
+        server.replaceEvents(wire::E_VALUEIN, "$107|700|1250|x#");
+        ASSERT_TRUE(server.machine().insert(200, true).ok());
+      });
+  const Told next = sell({paysExactly()});
+  QObject::disconnect(coin);
+  EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{700}) << "the next call told " << next.error;
 }
 
 }  // namespace
