@@ -26,6 +26,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/forms/Wait.h"
+#include "platform/winpath/WinPath.h"
 #include "wire/ErrorCodes.h"
 #include "wire/MachineStates.h"
 
@@ -307,6 +308,8 @@ bool LumoTillwarden::showWindow(const std::string& name, Discard discard, bool m
   bool result = false;
   {
     FlagScope busy(Busy);
+    // The window's texts list the library's folder once, not once a text.
+    const platform::winpath::ListingScope lookups;
     W window;
     prepare(window);
     window.showModal();

@@ -15,8 +15,8 @@
 
 #include "bench/common/Arguments.h"
 #include "bench/common/BackupSetFiles.h"
+#include "bench/common/DriveCWorld.h"
 #include "bench/common/Usage.h"
-#include "platform/winpath/WinPath.h"
 #include "platform/zipctl/ArchiveResult.h"
 #include "platform/zipctl/ArchiveWriter.h"
 
@@ -50,24 +50,13 @@ int main(int argc, char** argv) {
                  "200 when left out)\n");
     return 2;
   }
-  char pattern[] = "/tmp/tw-archive-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
+  // Whatever the road out, the generated set and both archives go.
+  const bench::DriveCWorld world("archive-bench");
+  if (!world.made()) {
     std::perror("archive_bench: the temporary folder");
     return 1;
   }
-  const fs::path root = pattern;
-  // Whatever the road out, the generated set and both archives go.
-  struct Removal {
-    fs::path folder;
-    ~Removal() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } removal{root};
-  const fs::path drive = root / "drive_c";
-  fs::create_directories(root / "dosdevices");
-  fs::create_symlink(drive, root / "dosdevices" / "c:");
-  setenv(platform::winpath::kDosDevicesVariable, (root / "dosdevices").c_str(), 1);
+  const fs::path drive = world.driveC();
   if (!bench::writeBackupSet(drive / "TPV", size_t(*megabytes))) {
     std::fprintf(stderr, "archive_bench: the backup set could not be written whole (is the disk full?)\n");
     return 1;

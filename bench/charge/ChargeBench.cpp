@@ -1,4 +1,4 @@
-// charge_bench [charges]: the point of sale's charge road timed end to end.
+// charge_bench [charges [files]]: the point of sale's charge road timed end to end.
 // One payment object (TWLumoV2.LumoTillwarden, called late bound as the
 // point of sale calls it) connects once to the machine stand-in on
 // loopback, then makes N charges of 12,50 that the stand-in's customer pays
@@ -9,7 +9,10 @@
 // event queue imposes before the end of the operation reaches the charge
 // window (queued events are raised at least 50 ms after the last frame).
 // What is left is the library's own cost; the goal is that it stays under
-// 20 % of the total.
+// 20 % of the total. Given a number of files, the library's folder is one
+// of this run with that many files and no Lang.ini in it, so that the texts
+// keep their defaults: what the folder's size costs a charge (a charge with
+// 2 000 files there should cost within 2 % of one with 13).
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -18,6 +21,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "cashclient/TWarden.h"
 #include "payment/LumoTillwarden.h"
 #include "payment/LumoTillwardenDispatch.h"
+#include "payment/core/LibraryFolder.h"
 #include "payment/core/MachineAddress.h"
 #include "platform/registry/Registry.h"
 #include "standins/controller/ControllerServer.h"
@@ -34,6 +39,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 namespace pa = platform::automation;
 
 constexpr std::int32_t kSeed = 2345678;
@@ -94,11 +100,14 @@ int fail(const std::string& why) {
 
 int main(int argc, char** argv) {
   const std::optional<long> charges = argc == 1   ? 50
-                                      : argc == 2 ? bench::wholeNumber(argv[1], 1, 100000)
+                                      : argc <= 3 ? bench::wholeNumber(argv[1], 1, 100000)
                                                   : std::nullopt;
-  if (!charges) {
+  const std::optional<long> files = argc == 3 ? bench::wholeNumber(argv[2], 0, 100000) : std::optional<long>(-1);
+  if (!charges || !files) {
     std::fprintf(stderr,
-                 "usage: charge_bench [charges]\n(charges: a whole number from 1 to 100000, 50 when left out)\n");
+                 "usage: charge_bench [charges [files]]\n(charges: a whole number from 1 to 100000, 50 when left "
+                 "out; files: in the library's folder, a whole number from 0 to 100000, its own folder when left "
+                 "out)\n");
     return 2;
   }
   // The windows of the road are opened for real, on no display.
@@ -121,6 +130,13 @@ int main(int argc, char** argv) {
   if (platform::registry::setValue("SOFTWARE\\Tillwarden\\TWLumo", "SecuritySeed", seed) !=
       platform::registry::kSuccess)
     return fail("cannot write the machine settings in " + folder);
+
+  if (*files >= 0) {
+    const fs::path library = fs::path(folder) / "library";
+    fs::create_directories(library);
+    for (long i = 0; i < *files; ++i) std::fclose(std::fopen((library / ("file" + std::to_string(i))).c_str(), "w"));
+    lumo::setLibraryFolder(library);
+  }
 
   standins::controller::ControllerServer standIn;
   standIn.setSeed(kSeed);
@@ -177,6 +193,7 @@ int main(int argc, char** argv) {
 
   const double share = 100 * sum(own) / sum(total);
   std::printf("charges of 12,50 paid exactly      %ld, after one connect\n", *charges);
+  if (*files >= 0) std::printf("files in the library's folder      %ld, no Lang.ini\n", *files);
   std::printf("charge road, end to end            median %8.2f ms   total %9.1f ms\n", median(total), sum(total));
   std::printf("machine commands per charge        %.0f (median), one round trip %.3f ms\n", median(sent), *roundTrip);
   std::printf("  their round trips                median %8.2f ms   total %9.1f ms\n", median(commands), sum(commands));

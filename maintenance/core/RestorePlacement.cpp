@@ -86,6 +86,8 @@ fs::path stagingFolderFor(const fs::path& programFolder) {
 }
 
 bool placeRestoredFiles(const fs::path& staged, const fs::path& programFolder, std::string& error) {
+  // Each folder of the program folder is listed once, not once a file.
+  const platform::winpath::ListingScope lookups;
   std::vector<Placing> placings;
   std::error_code failure;
   for (auto it = fs::recursive_directory_iterator(staged, failure); !failure && it != fs::end(it);

@@ -16,7 +16,9 @@
 #include "payment/windows/FondoEspera.h"
 #include "payment/windows/Parametros.h"
 #include "platform/automation/AutomationError.h"
+#include "testsupport/FolderListings.h"
 #include "testsupport/ManualClock.h"
+#include "testsupport/WantOf.h"
 
 namespace lumo {
 namespace {
@@ -420,6 +422,23 @@ TEST_F(Operations, PayingNothing) {
   EXPECT_EQ(in, 500);
   EXPECT_EQ(out, 0);
   EXPECT_EQ(till->ErrorCode(), 0);
+}
+
+// The texts of a charge come from Lang.ini beside the library; a folder
+// without one (the defaults stand) is listed once for the charge, not once
+// for each text, so that the charge costs the same beside 10 files or 10 000.
+TEST_F(Operations, AChargeListsTheLibrarysFolderOnce) {
+  const std::filesystem::path library = env.root() / "lib";
+  for (int i = 0; i < 20; ++i) env.writeFile("lib/file" + std::to_string(i), "");
+  connect();
+  testsupport::FolderListings listings(library);
+  if (!listings.watching()) TW_SKIP_FOR_WANT_OF("inotify, to see a folder listed");
+  std::int32_t in = 0, out = 0;
+  Play play({{[&] { return accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }}});
+  EXPECT_TRUE(till->Charge(500, in, out)) << till->ErrorDescription();
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(in, 500);
+  EXPECT_LE(listings.taken(), 1);
 }
 
 // The counts, levels and lights come from the data model as last

@@ -1,12 +1,18 @@
 #include "platform/winpath/WinPath.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 #include <wctype.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/codepage/Utf8.h"
@@ -70,19 +76,145 @@ std::vector<std::string> splitComponents(std::string_view path) {
   return parts;
 }
 
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// The folded form of the character at `pos` of `name` (see foldName),
+// appended to `out`; `pos` moves past it.
+void foldNext(std::string_view name, size_t& pos, std::string& out) {
+  if (static_cast<unsigned char>(name[pos]) < 0x80) {  // most names are ASCII: no look-up in the locale
+    out += upperAscii(name[pos++]);
+    return;
+  }
+  const size_t start = pos;
+  const char32_t cp = utf8::decode(name, pos);
+  if (cp == utf8::kInvalid) {
+    out += name[start];  // a stray byte only equals itself
+    return;
+  }
+  const locale_t locale = unicodeLocale();
+  utf8::append(out, locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), locale)) : cp);
+}
+
+// foldName(name) == key, told at the first character that differs: most
+// names of a folder differ from the one looked for in their first letter.
+bool foldsTo(std::string_view name, std::string_view key) {
+  std::string character;
+  size_t at = 0;
+  for (size_t pos = 0; pos < name.size();) {
+    character.clear();
+    foldNext(name, pos, character);
+    if (key.compare(at, character.size(), character) != 0) return false;
+    at += character.size();
+  }
+  return at == key.size();
+}
+
+// The entries of a folder as the kernel hands them out: linux_dirent64
+// records, one after another, in the chunks they were read in. One read of
+// the folder, with no copy of a name.
+struct Entries {
+  static constexpr size_t kChunk = 32768;
+  std::vector<std::pair<std::unique_ptr<char[]>, size_t>> chunks;
+};
+
+Entries readEntries(const fs::path& folder) {
+  Entries entries;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  for (;;) {
+    auto chunk = std::make_unique_for_overwrite<char[]>(Entries::kChunk);
+    const ssize_t got = ::getdents64(fd, chunk.get(), Entries::kChunk);
+    if (got <= 0) break;
+    entries.chunks.emplace_back(std::move(chunk), static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return entries;
+}
+
+// Gives each entry to `take` by its name, as a NUL-ended text ("." and ".." not).
+template <class Take>
+void eachEntry(const Entries& entries, Take&& take) {
+  for (const auto& [chunk, size] : entries.chunks) {
+    for (size_t at = 0; at < size;) {
+      unsigned short length = 0;
+      std::memcpy(&length, chunk.get() + at + offsetof(dirent64, d_reclen), sizeof length);
+      const char* name = chunk.get() + at + offsetof(dirent64, d_name);
+      at += length;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      take(name);
+    }
+  }
+}
+
+// The first in sorted order of the names given that fold to `key`.
+struct FirstMatch {
+  std::string_view key;
+  std::optional<std::string> found;
+  void operator()(const char* name) {
+    // An ASCII first letter settles most names without a look at the rest.
+    if (static_cast<unsigned char>(name[0]) < 0x80 && (key.empty() || key[0] != upperAscii(name[0]))) return;
+    if (foldsTo(name, key) && (!found || name < *found)) found = std::string(name);
+  }
+};
+
+// Names by the form they fold to; where several fold alike, the first in
+// sorted order.
+using Names = std::unordered_map<std::string, std::string>;
+
+}  // namespace
+
+// What a scope knows of each folder it looked in: the folder's entries, read
+// once; what its look-ups found (or, for a name not there, the name as the
+// operation goes on to make it). The first name not there is sought in the
+// names read; from the second on, in an index of them, made once, so that a
+// folder's names are read and indexed once however many are looked up.
+struct ListingScope::Listings {
+  struct Folder {
+    Entries entries;
+    Names found;
+    std::optional<Names> index;
+  };
+  std::unordered_map<std::string, Folder> folders;
+};
+
+namespace {
+
+thread_local ListingScope::Listings* scopeListings = nullptr;
+
 // The entry of `folder` named `name` without regard to case: the exact
 // spelling first, else the first matching name in sorted order.
 std::optional<fs::path> findEntry(const fs::path& folder, const std::string& name) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(folder / name, ec))) return folder / name;
-  std::optional<std::string> best;
   const std::string key = foldName(name);
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (foldName(entry) == key && (!best || entry < *best)) best = entry;
+  if (!scopeListings) {
+    FirstMatch match{key, {}};
+    eachEntry(readEntries(folder), match);
+    if (!match.found) return std::nullopt;
+    return folder / *match.found;
   }
-  if (!best) return std::nullopt;
-  return folder / *best;
+  const auto [listed, first] = scopeListings->folders.try_emplace(folder.string());
+  auto& known = listed->second;
+  if (first) known.entries = readEntries(folder);
+  if (const auto at = known.found.find(key); at != known.found.end()) return folder / at->second;
+  std::optional<std::string> found;
+  if (known.found.empty()) {
+    FirstMatch match{key, {}};
+    eachEntry(known.entries, match);
+    found = match.found;
+  } else {
+    if (!known.index) {
+      known.index.emplace();
+      eachEntry(known.entries, [&](const char* entry) {
+        const auto [at, added] = known.index->try_emplace(foldName(entry), entry);
+        if (!added && std::string_view(entry) < at->second) at->second = entry;
+      });
+    }
+    if (const auto at = known.index->find(key); at != known.index->end()) found = at->second;
+  }
+  known.found.emplace(key, found.value_or(name));
+  if (!found) return std::nullopt;
+  return folder / *found;
 }
 
 // Walks `components` down from `start`: "." skipped, ".." back to at most
@@ -294,21 +426,18 @@ fs::path inFolder(const fs::path& folder, std::string_view relativeWindowsPath) 
   return walk(folder, splitComponents(relativeWindowsPath));
 }
 
+ListingScope::ListingScope() : own_(scopeListings ? nullptr : std::make_unique<Listings>()) {
+  if (own_) scopeListings = own_.get();
+}
+
+ListingScope::~ListingScope() {
+  if (own_) scopeListings = nullptr;
+}
+
 std::string foldName(std::string_view name) {
   std::string folded;
   folded.reserve(name.size());
-  const locale_t locale = unicodeLocale();
-  for (size_t pos = 0; pos < name.size();) {
-    const size_t start = pos;
-    const char32_t cp = utf8::decode(name, pos);
-    if (cp == utf8::kInvalid) {
-      folded += name[start];  // a stray byte only equals itself
-      continue;
-    }
-    const auto upper = locale ? towupper_l(static_cast<wint_t>(cp), locale)
-                              : static_cast<wint_t>(cp < 0x80 ? std::toupper(static_cast<int>(cp)) : cp);
-    utf8::append(folded, static_cast<char32_t>(upper));
-  }
+  for (size_t pos = 0; pos < name.size();) foldNext(name, pos, folded);
   return folded;
 }
 

@@ -10,6 +10,7 @@
 // File and folder names compare without regard to case: resolving walks the
 // path and picks the existing entry whose name matches, whatever its case.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,29 @@ Resolved resolve(std::string_view windowsPath, const fs::path& base = {});
 // under `folder` without regard to case and as resolve reads names; the
 // given spelling when absent.
 fs::path inFolder(const fs::path& folder, std::string_view relativeWindowsPath);
+
+// While one lives on a thread, the look-ups of names without regard to case
+// made there (resolve, inFolder) list each folder at most once: an operation
+// that looks up many names (a restore, a window's texts) holds one, so that
+// a look-up costs the same in a folder of 10 files or 10 000. The exact
+// spelling is still tried on the disk first; the listing answers only for a
+// name not there in that spelling. A name the listing lacks is taken as the
+// operation's own, about to be made in that spelling, so a later look-up of
+// it in another case finds the same; a name that others make meanwhile in
+// another case than the one looked up is not seen before the scope ends. A
+// scope made while another lives on the thread is part of that one.
+class ListingScope {
+ public:
+  ListingScope();
+  ~ListingScope();
+  ListingScope(const ListingScope&) = delete;
+  ListingScope& operator=(const ListingScope&) = delete;
+
+  struct Listings;
+
+ private:
+  std::unique_ptr<Listings> own_;  // none when part of an outer scope
+};
 
 // Case-insensitive comparison of names (full Unicode, "Ñ" equals "ñ"), as
 // Windows compares them: each character in upper case.

@@ -311,6 +311,9 @@ int ArchiveReader::run() {
   }
   if (selected.empty()) return kNothingToDo;
 
+  // Each folder the entries go to is listed once, not once an entry: the
+  // disks are all read by now, so no medium changes under a listing.
+  const winpath::ListingScope lookups;
   uint64_t before = 0;
   for (const auto& entry : selected) {
     std::string relative = entry.name;

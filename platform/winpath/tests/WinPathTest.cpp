@@ -3,10 +3,13 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/winpath/WinPath.h"
+#include "testsupport/FolderListings.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WantOf.h"
 
 namespace wp = platform::winpath;
 namespace fs = std::filesystem;
@@ -93,6 +96,45 @@ TEST_F(WinPath, NamesLoseTheirTrailingDotsAndBlanks) {
     EXPECT_EQ(*resolved.path, env.root() / c.expected) << c.windows;
   }
   EXPECT_EQ(wp::inFolder(env.driveC(), "PX.\\PXDatos.MDB "), env.root() / "drive_c/PX/PXDatos.MDB");
+}
+
+// A name is found by its exact spelling, else as the first name in sorted
+// order that matches without case, whether a listing scope lives or not.
+// Under one a folder is listed once however many names are looked up in
+// it, and a name the operation made after looking it up is found again in
+// another case, even in a folder listed before it was made.
+TEST_F(WinPath, ALookUpTakesTheExactSpellingElseTheFirstSortedAndListsOnceAScope) {
+  for (const char* name : {"drive_c/Dup/Lang.ini", "drive_c/Dup/LANG.INI", "drive_c/Dup/lang.ini"})
+    env.writeFile(name, "");
+  const struct {
+    const char* name;
+    const char* expected;  // below drive C's folder
+  } cases[] = {
+      {"dup\\Lang.ini", "Dup/Lang.ini"},   {"DUP\\lang.ini", "Dup/lang.ini"},     {"Dup\\Lang.INI", "Dup/LANG.INI"},
+      {"dup\\nuevo.TXT", "Dup/nuevo.TXT"}, {"px\\pxdatos.mdb", "PX/PXDatos.MDB"},
+  };
+  for (const bool scoped : {false, true}) {
+    std::optional<wp::ListingScope> scope;
+    if (scoped) scope.emplace();
+    for (const auto& c : cases)
+      EXPECT_EQ(wp::inFolder(env.driveC(), c.name), env.driveC() / c.expected) << c.name << (scoped ? ", scoped" : "");
+  }
+
+  testsupport::FolderListings listings(env.driveC() / "PX");
+  if (!listings.watching()) TW_SKIP_FOR_WANT_OF("inotify, to see a folder listed");
+  {
+    const wp::ListingScope scope;
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(wp::inFolder(env.driveC(), "px\\Nuevo" + std::to_string(i)),
+                env.driveC() / "PX" / ("Nuevo" + std::to_string(i)));
+    EXPECT_EQ(listings.taken(), 1);
+    // Made after PX was listed, then named in another case.
+    const fs::path made = env.writeFile("drive_c/PX/Nuevo3/F.txt", "");
+    EXPECT_EQ(wp::inFolder(env.driveC(), "PX\\NUEVO3\\f.TXT"), made);
+  }
+  wp::inFolder(env.driveC(), "PX\\otro1");
+  wp::inFolder(env.driveC(), "PX\\otro2");
+  EXPECT_EQ(listings.taken(), 2) << "without a scope";
 }
 
 TEST_F(WinPath, NamesWithoutALinkAreErrors) {

@@ -16,6 +16,7 @@
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
 #include "testsupport/FailingFile.h"
+#include "testsupport/FolderListings.h"
 #include "testsupport/ForkedChild.h"
 #include "testsupport/WantOf.h"
 
@@ -480,6 +481,35 @@ TEST_F(Archives, ExistingFilesStayWithoutTheOverwriteFlag) {
   EXPECT_EQ(reader.Result(), zc::kSuccess);
   EXPECT_EQ(restored(env.root() / "restored"),
             (std::map<std::string, std::string>{{"px/PXTransi.MDB", "new"}, {"px/pxdatos.mdb", "current"}}));
+}
+
+// A restore looks each entry up by its exact spelling in the folder it
+// writes to, and lists a folder only when a name is not there, once however
+// many entries go there; an entry that names the folder in another case
+// still lands in it.
+TEST_F(Archives, ARestoreListsAFolderOnceHoweverManyEntriesGoThere) {
+  std::vector<std::pair<std::string, std::string>> entries{{"PX/PXDatos.MDB", "databases"}};
+  std::map<std::string, std::string> expected{{"PX/PXDatos.MDB", "databases"}, {"PX/IMGPLA/EXTRA.BMP", "extra"}};
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "PX/IMGPLA/" + std::to_string(1000 + i) + ".BMP";
+    entries.push_back({name, std::to_string(i)});
+    expected[name] = std::to_string(i);
+  }
+  entries.push_back({"PX/imgpla/EXTRA.BMP", "extra"});
+  writeArchive(medium(1) / "COPIA.ZIP", entries);
+  const fs::path pictures = env.root() / "restored" / "PX" / "IMGPLA";
+  fs::create_directories(pictures);
+  env.mapDevice("d:", env.root() / "restored");
+  testsupport::FolderListings listings(pictures);
+  if (!listings.watching()) TW_SKIP_FOR_WANT_OF("inotify, to see a folder listed");
+  reader.setArchivePath("A:\\COPIA.ZIP");
+  reader.setDestination("D:\\");
+  reader.setFileSpec("*.*");
+  reader.setOverwriteFlag(true);
+  reader.setAction(8);
+  EXPECT_EQ(reader.Result(), zc::kSuccess);
+  EXPECT_LE(listings.taken(), 1);
+  EXPECT_EQ(restored(env.root() / "restored"), expected);
 }
 
 TEST_F(Archives, ADiskHoldingLastWeeksCopyTakesWhatFitsInItsFreeSpaceAndTheOldCopy) {
