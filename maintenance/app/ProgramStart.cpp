@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "maintenance/core/RestorePlacement.h"
 #include "platform/debugout/DebugOut.h"
 #include "platform/fonts/FontAliases.h"
 #include "platform/forms/MessageBox.h"
@@ -18,6 +19,13 @@ std::optional<ProgramFolder> startProgram(const char* title, bool unattended) {
   std::string error;
   if (!platform::fonts::installFontAliases(error)) std::cerr << title << ": font aliases: " << error << "\n";
   auto folder = findProgramFolder(error);
+  // Before anything reads the folder: a restore cut short leaves it with
+  // restored and current files mixed, and a copy of that is no copy.
+  if (folder && !settleInterruptedRestore(folder->path, error)) {
+    error = "Una restauración interrumpida no se ha podido terminar ni deshacer (" + error +
+            "); no se usa la carpeta del programa hasta entonces.";
+    folder.reset();
+  }
   if (!folder && unattended) reportUnattended(title, error);
   if (!folder && !unattended) platform::forms::msgBox(error, platform::forms::vbCritical, title);
   return folder;

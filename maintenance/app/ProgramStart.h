@@ -1,7 +1,9 @@
 #pragma once
 // What every maintenance program does first: the font aliases, and the
-// program folder with its Windows form (when no drive holds it: a message,
-// or a line on standard error for a program that runs unattended, and nothing).
+// program folder with its Windows form, a restore cut short in it finished
+// or undone first (when no drive holds it, or the restore cannot be
+// settled: a message, or a line on standard error for a program that runs
+// unattended, and nothing).
 #include <optional>
 
 #include "maintenance/core/ProgramFolder.h"

@@ -12,6 +12,7 @@ namespace maintenance_test {
 namespace {
 
 std::string armedFrom, armedTo;
+int renamesToTheKill = 0;  // 0: not armed by number
 
 }  // namespace
 
@@ -20,13 +21,16 @@ void killAtRename(const std::string& from, const std::string& to) {
   armedTo = to;
 }
 
+void killAtRename(int n) { renamesToTheKill = n; }
+
 }  // namespace maintenance_test
 
 // The C library's rename, as every rename of the tests' binary reaches it.
 extern "C" int rename(const char* from, const char* to) noexcept {
   namespace fs = std::filesystem;
-  using maintenance_test::armedFrom, maintenance_test::armedTo;
-  if (!armedTo.empty() && fs::path(from).filename() == armedFrom && fs::path(to).filename() == armedTo)
+  using maintenance_test::armedFrom, maintenance_test::armedTo, maintenance_test::renamesToTheKill;
+  if ((!armedTo.empty() && fs::path(from).filename() == armedFrom && fs::path(to).filename() == armedTo) ||
+      (renamesToTheKill > 0 && --renamesToTheKill == 0))
     ::kill(::getpid(), SIGKILL);
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
