@@ -196,12 +196,23 @@ done
 # and the demo starts no Xvfb of its own.
 if ((EUID == 0)); then other_namespace=(unshare -n); else other_namespace=(unshare -rn); fi
 if "${other_namespace[@]}" true 2>/dev/null; then
-  exec {far}< <(exec "${other_namespace[@]}" Xvfb -displayfd 1 -screen 0 1400x900x24 -nolisten tcp 2>"$work/far.log")
+  # A number far above those Xvfb picks for itself: in another namespace it
+  # sees none of this one's sockets, and would take the path of one that
+  # runs here. Taken once it answers the test.
+  far_display=500
+  while [[ -e /tmp/.X$far_display-lock || -e /tmp/.X11-unix/X$far_display ]]; do far_display=$((far_display + 1)); done
+  "${other_namespace[@]}" Xvfb ":$far_display" -screen 0 1400x900x24 -nolisten tcp 2>"$work/far.log" &
   far_xvfb=$!
-  read -r -t 60 far_display <&"$far" || fail "no Xvfb in a network namespace of its own: $(cat "$work/far.log")"
+  far_answers() { DISPLAY=:$far_display timeout 10 xdpyinfo 2>&1 >/dev/null && echo "it answers the test"; }
+  for _ in $(seq 600); do
+    [[ $(far_answers) == "it answers the test" ]] && break
+    kill -0 "$far_xvfb" 2>/dev/null || fail "no Xvfb in a network namespace of its own: $(cat "$work/far.log")"
+    sleep 0.1
+  done
   start_demo far DISPLAY=:$far_display
   await_open
-  ! grep -q "nothing answers" "$out" || fail "the display :$far_display of another network namespace told as silent"
+  ! grep -q "nothing answers" "$out" || fail "the display :$far_display of another network namespace told as" \
+    "silent ($(far_answers); its Xvfb: $(ps -o args= -p "$far_xvfb" || echo gone); $(cat "$work/far.log"))"
   ! pgrep -P "$demo" -x Xvfb >/dev/null || fail "an Xvfb of the demo's own beside the display :$far_display"
   echo "till Connect" >&3
   await "Connect -> True ErrorCode=0"
