@@ -165,8 +165,7 @@ bool LumoTillwarden::Connect() {
   // An operation of ours still open when the old link ended (lost under
   // its window or under its settle, or on a link before it).
   const MachineOperations::Operation* left = DG_.operations.leftOpen();
-  const std::optional<MachineOperations::Operation> leftOpen = left ? std::optional(*left) : std::nullopt;
-  const std::int32_t toldBefore = leftOpen ? leftOpen->told.value_or(0) : 0;
+  const std::int32_t toldBefore = left ? left->told.value_or(0) : 0;
   bool result = false;
   {
     FlagScope busy(Busy);
@@ -189,12 +188,13 @@ bool LumoTillwarden::Connect() {
       TW_->DiscardOperation(255);
       TW_->DiscardPayOperation();
     }
-    // The machine still stands stopped with that operation: it is left as
-    // a window would have left it, and settled before the next operation,
-    // not read by that operation's window as its own. The connection told
-    // the balance it holds, or a connection before it did.
-    if (result && leftOpen && TW_->State() == wire::kStateStopped) {
-      DG_.operations.began(leftOpen->kind, TW_->eventsRead());
+    // The machine still stands stopped with that operation (the connection
+    // found it by its number): it is left as a window would have left it,
+    // and settled before the next operation, not read by that operation's
+    // window as its own. The connection told the balance it holds, or a
+    // connection before it did.
+    if (result && DG_.operations.leftOpen() && TW_->State() == wire::kStateStopped) {
+      DG_.operations.resumedLeft(TW_->eventsRead());
       left_.windowReturned();
       if (window.Told > 0) DG_.operations.told(window.Told);
     }
@@ -255,6 +255,14 @@ bool LumoTillwarden::settleLeftOperation() {
   if (ended) return true;
   ErrorCode_ = wire::kErrCommandTimeout;
   ErrorDescription_ = TextError(ErrorCode_, machineErrorText(ErrorCode_));
+  return false;
+}
+
+bool LumoTillwarden::toldAsRequested(bool result, bool fits) {
+  if (!result || fits) return result;
+  // Not a word of the machine's list: no text of Lang.ini's stands in for it.
+  ErrorCode_ = wire::kErrUnexpected;
+  ErrorDescription_ = "El informe de la máquina no cuadra con la operación pedida";
   return false;
 }
 
@@ -336,7 +344,9 @@ bool LumoTillwarden::Charge(std::int32_t ValueInCents, std::int32_t& PaidInValue
       [&](const Cobrar& w) {
         PaidInValue = w.Introduit;
         PaidOutValue = w.Canvi;
-        return w.Correcte;
+        // Coins of the change the operator rejected stay owed to the customer.
+        const std::int32_t kept = w.Introduit - w.Canvi;
+        return toldAsRequested(w.Correcte, kept == ValueInCents || (w.coinsRejected() && kept > ValueInCents));
       });
 }
 
@@ -355,7 +365,7 @@ bool LumoTillwarden::Pay(std::int32_t ValueInCents, std::int32_t& PaidOutValue) 
       },
       [&](const Pagar& w) {
         PaidOutValue = w.Pagat;
-        return w.Correcte;
+        return toldAsRequested(w.Correcte, w.Pagat == ValueInCents || (w.coinsRejected() && w.Pagat < ValueInCents));
       });
 }
 

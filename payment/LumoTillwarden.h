@@ -106,6 +106,10 @@ class LumoTillwarden : public _LumoTillwarden {
   // operation that is not refused as nested; false when the link died
   // under it, with the loss as the object's error.
   bool settleLeftOperation();
+  // A call the window ended well (`result`) whose amounts its own request
+  // contradicts (`fits` false) was told another operation's report: it is
+  // told False, its amounts as heard, with words that say so.
+  bool toldAsRequested(bool result, bool fits);
   // The connection check, else a connection, after which an operation the
   // new link found open on a stopped machine is settled: false when no
   // operation may begin (the object's error tells why).

@@ -24,7 +24,7 @@ void MachineOperations::linkOpened(std::uint8_t machineState) {
   state_ = 0;
 }
 
-void MachineOperations::began(Kind kind, std::uint64_t readBeforeReply) {
+void MachineOperations::began(Kind kind, std::uint64_t readBeforeReply, std::optional<std::int32_t> target) {
   if (current_) known_.push_back(*current_);
   if (known_.size() > kRemembered) known_.erase(known_.begin());
   carried_.reset();
@@ -33,6 +33,23 @@ void MachineOperations::began(Kind kind, std::uint64_t readBeforeReply) {
   current_->ours = true;
   current_->startRead = readBeforeReply;
   current_->serial = ++serials_;
+  if (target) current_->targets = {*target};
+}
+
+void MachineOperations::retargeted(std::int32_t target) {
+  if (current_ && !current_->targets.empty()) current_->targets.push_back(target);
+}
+
+std::int32_t MachineOperations::reported(const Operation& op) {
+  switch (op.kind) {
+    case Kind::Takes:
+      return op.took;
+    case Kind::Pays:
+      return op.gaveBack;
+    case Kind::Empties:
+      return op.toCashBox;
+  }
+  return 0;
 }
 
 MachineOperations::Operation* MachineOperations::other(std::uint8_t number) {
@@ -45,8 +62,14 @@ const MachineOperations::Operation* MachineOperations::other(std::uint8_t number
   return const_cast<MachineOperations*>(this)->other(number);
 }
 
-MachineOperations::Operation* MachineOperations::payingUnderAnotherNumber(std::uint8_t number, bool isEnd) {
+bool MachineOperations::itsTarget(const Operation& op, std::optional<std::int32_t> target) {
+  return !target || op.targets.empty() || std::find(op.targets.begin(), op.targets.end(), *target) != op.targets.end();
+}
+
+MachineOperations::Operation* MachineOperations::payingUnderAnotherNumber(std::uint8_t number, bool isEnd,
+                                                                          std::optional<std::int32_t> target) {
   if (!current_ || !current_->ours || current_->ended || current_->kind != Kind::Pays) return nullptr;
+  if (!itsTarget(*current_, target)) return nullptr;
   if (number == 0 || number == current_->number || raised_ <= current_->startRead) return nullptr;
   // No event of an operation comes after its end, nor any but its end
   // after the rest it left.
@@ -64,14 +87,15 @@ MachineOperations::Operation* MachineOperations::owingItsEnd(bool currentToo) {
   return nullptr;
 }
 
-std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperations::place(std::uint8_t number,
-                                                                                            bool isEnd) {
+std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperations::place(
+    std::uint8_t number, bool isEnd, std::optional<std::int32_t> target) {
   Operation* const current = current_ ? &*current_ : nullptr;
   // Only what was read after the current operation's start was accepted
-  // can be its own.
+  // can be its own, and only what names a target it was set.
   const bool sinceItsStart = current && raised_ > current->startRead;
+  const bool namesItsTarget = !current || itsTarget(*current, target);
   const bool unnumbered = sinceItsStart && (!current->ended || current->heldAfterItsEnd) && current->number == 0 &&
-                          (isEnd || !current->leftAtRest);
+                          (isEnd || !current->leftAtRest) && namesItsTarget;
   if (number == 0) {
     if (!current || current->ended) return {Whose::Current, nullptr};
     if (isEnd && current->number == 0) {
@@ -110,18 +134,22 @@ std::pair<MachineOperations::Whose, MachineOperations::Operation*> MachineOperat
   return {Whose::Other, &known_.back()};
 }
 
-MachineOperations::Whose MachineOperations::valueIn(std::int32_t value, std::uint8_t number) {
-  const auto [whose, op] = place(number, false);
+MachineOperations::Whose MachineOperations::valueIn(std::int32_t value, std::uint8_t number,
+                                                    std::optional<std::int32_t> target) {
+  const auto [whose, op] = place(number, false, target);
   if (op) op->took = std::max(op->took, value);
   return whose;
 }
 
-MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::uint8_t number) {
+MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::uint8_t number,
+                                                     std::optional<std::int32_t> target) {
   // The machine runs one operation at a time: money paid out while a
   // pay-out of ours is open left for it, also under the number of an
   // operation already over, which is told no more of it.
-  Operation* const paying = payingUnderAnotherNumber(number, false);
-  const auto [whose, op] = place(number, false);
+  Operation* const paying = payingUnderAnotherNumber(number, false, target);
+  // The change a sale gives names what it gives, not the sale's target.
+  if (current_ && current_->kind != Kind::Pays) target.reset();
+  const auto [whose, op] = place(number, false, target);
   if (paying && whose != Whose::Current)
     paying->gaveBack = std::max(paying->gaveBack, value);
   else if (op)
@@ -130,14 +158,20 @@ MachineOperations::Whose MachineOperations::valueOut(std::int32_t value, std::ui
 }
 
 MachineOperations::Whose MachineOperations::toCashBox(std::int32_t value, std::uint8_t number) {
-  const auto [whose, op] = place(number, false);
+  const auto [whose, op] = place(number, false, std::nullopt);
   if (op) op->toCashBox = std::max(op->toCashBox, value);
   return whose;
 }
 
-MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t value, std::uint8_t number) {
-  Operation* const paying = payingUnderAnotherNumber(number, true);
-  const auto [whose, op] = place(number, true);
+MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t value, std::uint8_t number,
+                                                std::optional<std::int32_t> target) {
+  // The same end again, error and amount alike, repeats it: it begins no
+  // fresh count, and tells nothing new.
+  if (const Operation* known = other(number);
+      known && known->endHeard && known->error == error && reported(*known) == value)
+    return known->ours ? Whose::Earlier : Whose::Other;
+  Operation* const paying = payingUnderAnotherNumber(number, true, target);
+  const auto [whose, op] = place(number, true, target);
   // Such an end counts what the pay-out paid, and ends nothing: the rest it
   // leaves does.
   if (paying && whose != Whose::Current) {
@@ -209,6 +243,21 @@ const MachineOperations::Operation* MachineOperations::leftOpen() const {
   // came: what the machine holds by a new link is another till's.
   if (runsAtTheMachine()) return &*current_;
   return carried_ ? &*carried_ : nullptr;
+}
+
+void MachineOperations::lookedForLeft(bool found) {
+  if (found) return;
+  carried_.reset();
+  // Over at the machine as surely as one seen at rest after it.
+  if (runsAtTheMachine()) current_->leftAtRest = true;
+}
+
+void MachineOperations::resumedLeft(std::uint64_t readBefore) {
+  if (!carried_) return;
+  const Operation left = *carried_;
+  began(left.kind, readBefore);
+  current_->number = left.number;
+  current_->targets = left.targets;
 }
 
 std::optional<MachineOperations::Whose> MachineOperations::heldAtStart(std::uint8_t machineState) const {

@@ -37,6 +37,11 @@
 // is still open there: the machine runs one operation at a time, and one
 // this object never began (also at its first link, the till just started)
 // is another till's, neither told to this operator nor discarded by it.
+// While we were away ours may have ended and another till's begun, so the
+// new link finds ours again only by its own number (a read of that number
+// the machine answers, lookedForLeft): one whose number no event told, or
+// that the machine does not answer for, is over or cannot be told from
+// another till's, and what the machine holds is nobody's of ours.
 //
 // An operation of ours may be taken to have ended without the machine's
 // end heard (the machine at rest with nothing queued, after a settle; or
@@ -55,6 +60,17 @@
 // for it. So too once the machine was seen at rest after the start (a
 // state read after the start's reply): it rests only between operations,
 // and what follows the rest, but the late end, may be another till's.
+//
+// An event that would tell the number of our operation not numbered yet
+// names a target (what a sale is to take, what a pay-out is to pay): one
+// naming another target than our start set (or a Totalize of ours since)
+// is another till's, whatever its number, as a controller that wrote
+// another link's frames on ours would give it; nor is what such an event
+// reports paid counted for a pay-out of ours (see valueOut). A start that
+// names no target (an Enable, an emptying) checks none.
+//
+// A controller that repeats an end (the same number, error and amount as
+// one heard) begins no fresh count with it: the repeat tells nothing.
 //
 // A controller whose numbers contradict themselves (a board that restarted
 // in the middle of an operation and counts afresh, the link kept) puts an
@@ -106,6 +122,9 @@ class MachineOperations {
     // Seen at rest since its start: it has ended at the machine, and only
     // its end may still come.
     bool leftAtRest = false;
+    // The targets our start and our Totalize since named for it; none when
+    // its start named none.
+    std::vector<std::int32_t> targets;
     // Which start of this object began it: 1 for the first, counted over
     // every link, so that a window or wait tells the operations begun
     // since it opened from those before.
@@ -124,12 +143,17 @@ class MachineOperations {
   // events read as it read the start's reply (all it had read by then when
   // it read none): an event fed later whose place (raising()) is not beyond
   // it was read before that reply.
-  void began(Kind kind, std::uint64_t readBeforeReply);
-  // Each event, where it stands told by raising() just before.
-  Whose valueIn(std::int32_t value, std::uint8_t number);
-  Whose valueOut(std::int32_t value, std::uint8_t number);
+  // `target` is what the start named: a sale's amount, a pay-out's.
+  void began(Kind kind, std::uint64_t readBeforeReply, std::optional<std::int32_t> target = std::nullopt);
+  // A Totalize of ours names the current operation a new target.
+  void retargeted(std::int32_t target);
+  // Each event, where it stands told by raising() just before, with the
+  // target it names.
+  Whose valueIn(std::int32_t value, std::uint8_t number, std::optional<std::int32_t> target = std::nullopt);
+  Whose valueOut(std::int32_t value, std::uint8_t number, std::optional<std::int32_t> target = std::nullopt);
   Whose toCashBox(std::int32_t value, std::uint8_t number);
-  Whose end(std::int32_t error, std::int32_t value, std::uint8_t number);
+  Whose end(std::int32_t error, std::int32_t value, std::uint8_t number,
+            std::optional<std::int32_t> target = std::nullopt);
   // The client's own end (numbered 0) for a frame it could not decode that
   // was no end (a coin's, a state's, a reply's): it ends nothing, since the
   // operation runs on at the machine, and what the customer put in with
@@ -171,6 +195,13 @@ class MachineOperations {
   // once an operation of ours began after it, or once the machine was seen
   // at rest after it.
   const Operation* leftOpen() const;
+  // A new link looked for the operation left open (leftOpen()) at the
+  // machine by its own number, before linkOpened: not `found`, it is ours
+  // no more, and what the machine holds is another till's.
+  void lookedForLeft(bool found);
+  // The operation carried over from the link before (leftOpen() after
+  // linkOpened) goes on as the current one, under its own number.
+  void resumedLeft(std::uint64_t readBefore);
   // Whose the operation the machine holds as a new link starts is, before
   // or after linkOpened (`machineState` as the start-up found it): none at
   // rest, Earlier when one of ours is left open, otherwise Other.
@@ -179,19 +210,25 @@ class MachineOperations {
   std::uint8_t machineState() const { return state_; }
 
  private:
+  // What the end of an operation of this kind reports, as far as heard.
+  static std::int32_t reported(const Operation& op);
   // Another operation known by `number` than the current one.
   Operation* other(std::uint8_t number);
   const Operation* other(std::uint8_t number) const;
   // An operation of ours taken to have ended, its end not heard nor its
   // number known; the current one only when `currentToo`.
   Operation* owingItsEnd(bool currentToo);
+  // The event's `target`, if it tells one, is one `op` was set.
+  static bool itsTarget(const Operation& op, std::optional<std::int32_t> target);
   // A pay-out of ours still open, when an event carrying `number` (an end
-  // when `isEnd`) is of an operation already over: see valueOut.
-  Operation* payingUnderAnotherNumber(std::uint8_t number, bool isEnd);
+  // when `isEnd`) and naming its `target` is of an operation already over:
+  // see valueOut.
+  Operation* payingUnderAnotherNumber(std::uint8_t number, bool isEnd, std::optional<std::int32_t> target);
   // Whose an event of `number` is and which operation it tells of (none
   // for 0 with no operation of ours), learning the current operation's
   // number, the machine's fresh count or another till's operation from it.
-  std::pair<Whose, Operation*> place(std::uint8_t number, bool isEnd);
+  // `target` is the event's, when it tells its operation's target.
+  std::pair<Whose, Operation*> place(std::uint8_t number, bool isEnd, std::optional<std::int32_t> target);
 
   std::optional<Operation> current_;
   std::optional<Operation> carried_;  // left open by a link before this one

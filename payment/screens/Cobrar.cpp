@@ -56,7 +56,7 @@ Cobrar::Cobrar()
 
 void Cobrar::loadSteps() {
   LTotal->setText(QString::fromStdString(DG->Formateja(Import)));
-  if (!began(MachineOperations::Kind::Takes, TW->Totalize(Import, true))) {
+  if (!began(MachineOperations::Kind::Takes, TW->Totalize(Import, true), Import)) {
     if (TW->ErrorCode() == wire::kErrCoinCashBoxFull)
       tellMachineError();
     else
@@ -153,6 +153,9 @@ void Cobrar::cancel() {
     hide();
     return;
   }
+  // Named before it goes out: what the machine reports once it took it
+  // names 0, and may be read before the reply.
+  DG->operations.retargeted(0);
   if (TW->Totalize(0, true)) {
     Cancelat = true;
     return;

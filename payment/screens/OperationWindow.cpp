@@ -55,19 +55,21 @@ std::int16_t askToContinue() {
       TextComu("Lit29", "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la operación?"), 31);
 }
 
-void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo) {
-  answerMaxCoins(TW, NumberInfo, TextComu("Lit5", "monedas."));
+bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo) {
+  return answerMaxCoins(TW, NumberInfo, TextComu("Lit5", "monedas."));
 }
 
-void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord) {
+bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord) {
   std::int16_t pieces = 0;
   for (const std::string& count : splitList(NumberInfo)) pieces = std::int16_t(pieces + std::atoi(count.c_str()));
   const std::string question = TextComu("Lit4", "Se van a devolver") + " " + std::to_string(pieces) + " " + coinsWord +
                                kCrLf + TextComu("Lit6", "¿Desea proceder?");
-  if (MostraMissatge(question, 2031) == 6)
+  if (MostraMissatge(question, 2031) == 6) {
     TW.AcceptPending();
-  else
-    TW.RejectPending();
+    return true;
+  }
+  TW.RejectPending();
+  return false;
 }
 
 WaitsEndBy::WaitsEndBy(tw::_TWarden& TW, double byMs) : TW_(TW) { TW_.setWaitsEndBy(byMs); }
@@ -246,9 +248,9 @@ void OperationWindow::stopAndSettle() {
   settle(accepted, sentMs);
 }
 
-bool OperationWindow::began(MachineOperations::Kind kind, bool accepted) {
+bool OperationWindow::began(MachineOperations::Kind kind, bool accepted, std::optional<std::int32_t> target) {
   if (accepted || unreported(TW->ErrorCode())) {
-    DG->operations.began(kind, TW->eventsReadBeforeReply());
+    DG->operations.began(kind, TW->eventsReadBeforeReply(), target);
     begun_ = true;
     heardIn_ = heardOut_ = 0;
     restedAtMs_.reset();
@@ -587,7 +589,7 @@ bool OperationWindow::retryStarted() {
   // stays counted, also when the machine pays without its answer coming.
   PagatAbans = paidOut();
   const std::int32_t left = ValorObjectiu - ValorActual;
-  if (began(MachineOperations::Kind::Pays, TW->Pay(left, false))) {
+  if (began(MachineOperations::Kind::Pays, TW->Pay(left, false), left)) {
     Errno = 0;
     ErrDes.clear();
     return true;
@@ -599,7 +601,7 @@ bool OperationWindow::retryStarted() {
 
 void OperationWindow::TW_MaxCoinsWarning(const std::string&, const std::string& NumberInfo) {
   tmr->stop();
-  answerMaxCoins(*TW, NumberInfo);
+  if (!answerMaxCoins(*TW, NumberInfo)) coinsRejected_ = true;
   ReiniciaTemps();
 }
 

@@ -113,9 +113,9 @@ void setBezelNotice(BezelNotice notice);
 std::int16_t askToContinue();
 // The max-coins question about the counts of NumberInfo; Si accepts the
 // pending coins, No rejects them. `coinsWord` follows the count (COMMON
-// Lit5, "monedas.").
-void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo);
-void answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord);
+// Lit5, "monedas."). False when the coins were rejected.
+bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo);
+bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord);
 
 // How a money window stops the machine's operation: Disable without paying
 // back and, when that is accepted, discard the operation and any payout it
@@ -143,6 +143,10 @@ class OperationWindow : public LumoWindow {
   DadesGlobals* DG = nullptr;
 
   ~OperationWindow() override;
+
+  // The operator rejected coins the machine was to pay (the max-coins
+  // question): what the window pays is less than the operation asked.
+  bool coinsRejected() const { return coinsRejected_; }
 
   // The controls the windows share.
   QTimer* tmr;    // inactivity countdown
@@ -220,8 +224,9 @@ class OperationWindow : public LumoWindow {
   // A command starting the window's operation has returned `accepted`:
   // the record is told of the operation begun, also when the answer did
   // not come (the machine may have begun it), with what the client read
-  // before the command's reply. Returns `accepted`.
-  bool began(MachineOperations::Kind kind, bool accepted);
+  // before the command's reply and the `target` it named. Returns
+  // `accepted`.
+  bool began(MachineOperations::Kind kind, bool accepted, std::optional<std::int32_t> target = std::nullopt);
   // Whether the machine did not report the error `code` itself, so that
   // its operation may still be running.
   static bool unreported(std::int16_t code) { return code == wire::kErrSystem || code == wire::kErrNoAnswer; }
@@ -353,8 +358,9 @@ class OperationWindow : public LumoWindow {
   std::int32_t heardIn_ = 0;
   std::int32_t heardOut_ = 0;
 
-  int startsAwaited_ = 0;    // start commands waiting for their reply
-  bool giveUpHeld_ = false;  // the No came while one did
+  int startsAwaited_ = 0;       // start commands waiting for their reply
+  bool giveUpHeld_ = false;     // the No came while one did
+  bool coinsRejected_ = false;  // the max-coins question answered No
   EventBindings connections_;
 };
 

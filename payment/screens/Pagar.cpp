@@ -42,7 +42,7 @@ void Pagar::loadSteps() {
 void Pagar::Form_Activate() {
   if (Activat) return;
   Activat = true;
-  if (startCommand([this] { return began(MachineOperations::Kind::Pays, TW->Pay(Import, false)); })) {
+  if (startCommand([this] { return began(MachineOperations::Kind::Pays, TW->Pay(Import, false), Import); })) {
     ReiniciaTemps();
     return;
   }

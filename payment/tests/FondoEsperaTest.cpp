@@ -98,16 +98,32 @@ TEST_F(Wait, ConnectPushesTheDisplayLinesStartsAndLoads) {
 }
 
 // A charge of this object left open at the machine, stopped, as a link
-// before this one ended.
+// before this one ended: the machine answers for its number (7, told by its
+// first coin), and the balance is told.
 TEST_F(Wait, ABalanceLeftOnTheMachineIsReported) {
+  dg.operations.began(MachineOperations::Kind::Takes, 0);
+  dg.operations.raising(1, 1);
+  dg.operations.valueIn(500, 7);
+  server.machine().setState(wire::kStateStopped);
+  server.script(wire::C_VALUEIN, ReplyScript::answer("$43|1|1250#", 1));
+  run(1);
+  EXPECT_TRUE(window.Correcte);
+  EXPECT_EQ(server.received().back().body, "43|7");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].prompt, "Hay un saldo disponible de 12,50 EUR");
+  EXPECT_EQ(boxes[0].style, forms::vbOKOnly | forms::vbInformation);
+}
+
+// One left before any event told its number is nobody's of ours: what the
+// machine holds is not told.
+TEST_F(Wait, ABalanceOfAnOperationNeverNumberedIsNotTold) {
   dg.operations.began(MachineOperations::Kind::Takes, 0);
   server.machine().setState(wire::kStateStopped);
   server.script(wire::C_VALUEIN, ReplyScript::answer("$43|1|1250#", 1));
   run(1);
   EXPECT_TRUE(window.Correcte);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].prompt, "Hay un saldo disponible de 12,50 EUR");
-  EXPECT_EQ(boxes[0].style, forms::vbOKOnly | forms::vbInformation);
+  EXPECT_EQ(server.received().back().body, "43|255");
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(Wait, ConnectFailures) {

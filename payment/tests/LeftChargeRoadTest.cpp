@@ -15,6 +15,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ using testing::Step;
 // own reply wait still running when the bound falls.
 constexpr double kBoundMs = 30000;
 constexpr double kReplyWaitMs = 10000;
+// The clock's steps while a call runs, and the slices the settle waits in.
+constexpr double kSlackMs = 500;
 
 const std::string kRefusedStop = "$9|0|37|Dispositivo ocupado#";
 const std::string kResetIgnored = "$33|1#";
@@ -115,17 +118,23 @@ struct LeftChargeRoad : testing::ClockedTill {
             }};
   }
 
-  // Connected with OnErrorDiscard as `discard`, the scripts fresh, and a
-  // charge left stopped with `took` in; the boxes are answered from
-  // `answers`.
-  void leaveACharge(bool discard, std::int32_t took = 500) {
+  // A fresh object (nothing of the row before it is left to settle)
+  // connected with OnErrorDiscard as `discard`, the scripts and the machine
+  // fresh; the boxes are answered from `answers`.
+  void connectAFreshTill(bool discard) {
     server.clearScripts();
     server.machine().reset();
-    // A fresh object: nothing of the row before it is left to settle.
     till = std::make_unique<LumoTillwarden>();
     answerInTurn();
     till->setOnErrorDiscard(discard);
     connect();
+  }
+
+  // Connected with OnErrorDiscard as `discard`, the scripts fresh, and a
+  // charge left stopped with `took` in; the boxes are answered from
+  // `answers`.
+  void leaveACharge(bool discard, std::int32_t took = 500) {
+    connectAFreshTill(discard);
     heldBefore = held();
     till->model().setTiempoAbort(1);
     chargeLeftStopped(clock, server, took);
@@ -146,12 +155,7 @@ struct LeftChargeRoad : testing::ClockedTill {
   // till A (a client link of its own) with a charge of `amount` open, heard
   // by B's client.
   void aChargeOnTheOtherTill(tw::TWarden& a, bool discard, std::int32_t amount = 2000) {
-    server.clearScripts();
-    server.machine().reset();
-    till = std::make_unique<LumoTillwarden>();
-    answerInTurn();
-    till->setOnErrorDiscard(discard);
-    connect();
+    connectAFreshTill(discard);
     // Till B's own sale first: what B knows of its own operations is one ended.
     heldBefore = held();
     expectTheNextSaleItsOwn(0);
@@ -203,6 +207,22 @@ struct LeftChargeRoad : testing::ClockedTill {
     ASSERT_TRUE(server.machine().insert(1000, false).ok());
   }
 
+  // Till A begins a sale with its customer's 10,00 in, and B's next charge
+  // comes beside it, refused as expectRefusedBesideTheSale says; `told`
+  // checks what B's operator was told first.
+  void nextChargeBesideASaleWithTenIn(const std::function<void()>& told) {
+    tw::TWarden a;
+    int aSale = -1;
+    ASSERT_NO_FATAL_FAILURE(aSaleBeginsWithTenIn(a, aSale));
+    server.clearReceived();
+    boxes.clear();
+    const Call next = sell();
+    told();
+    expectRefusedBesideTheSale(next, aSale, 1000);
+    till->Disconnect();
+    a.Disconnect();
+  }
+
   // B's call beside till A's sale `aSale`, its customer's `aIn` in so far:
   // refused (37), it sent no stop or discard into that sale, which goes on
   // to its end of 20,00 and B's client hears the rest.
@@ -222,11 +242,14 @@ struct LeftChargeRoad : testing::ClockedTill {
 
 // The left charge's machine takes money again, and the stop that the next
 // charge's settle sends is never answered, or refused, while the machine
-// answers every other command and takes a 2,00 coin 5 s into the call: the
-// call ends within the bound with 35, tells what the machine holds for the
-// left charge, and begins nothing. Once the bound has fallen no stop goes
-// out, though the operator reads the balance box for longer than the pause
-// after a refused stop, and the machine still takes money.
+// answers every other command and takes a 2,00 coin before the call or 5 s
+// into it: the call ends within the bound with 35, tells what the machine
+// holds for the left charge, and begins nothing. The bound counts from the
+// charge's last word, the coin or the settle's start, whichever came later:
+// a stop in flight as it falls waits for its reply no longer, and the box
+// comes up then. Once the bound has fallen no stop goes out, though the
+// operator reads the balance box for longer than the pause after a refused
+// stop, and the machine still takes money.
 TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
   const struct {
     const char* name;
@@ -236,37 +259,55 @@ TEST_F(LeftChargeRoad, ASettleWhoseStopIsNeverAnsweredOrRefusedEndsAtTheBound) {
       {"the stops refused", ReplyScript::answer(kRefusedStop)},
   };
   constexpr double kReadMs = 6000;
+  constexpr double kCoinMs = 5000;
   for (const auto& stop : stops)
-    for (const bool discard : {false, true}) {
-      SCOPED_TRACE(std::string(stop.name) + (discard ? ", OnErrorDiscard" : ""));
-      leaveACharge(discard);
-      server.script(wire::C_DISABLE, stop.stop);
-      server.machine().setState(wire::kStateAccepting);
-      ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
-      constexpr double kCoinMs = 5000;
-      server.timeline().after(kCoinMs, &server, [this] { ASSERT_TRUE(server.machine().insert(200, true).ok()); });
-      std::optional<std::size_t> stopsWhenTold;
-      platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
-        boxes.push_back(box.prompt);
-        if (box.prompt.rfind("Hay un saldo disponible de ", 0) != 0) return int(platform::forms::vbOK);
-        stopsWhenTold = sent({wire::C_DISABLE}).size();
-        const double until = clock.monotonicMs() + kReadMs;
-        server.waitUntil([&] { return clock.monotonicMs() >= until; }, 20000);
-        return int(platform::forms::vbOK);
-      });
-      const Call call = sell();
-      EXPECT_FALSE(call.result);
-      EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
-      // The bound counts from the coin, the charge's last word; a stop sent
-      // just before it may still wait out its reply.
-      EXPECT_LE(call.tookMs, kCoinMs + kBoundMs + kReplyWaitMs + kReadMs) << "the settle went on past its bound";
-      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{700});
-      ASSERT_TRUE(stopsWhenTold);
-      EXPECT_EQ(sent({wire::C_DISABLE}).size(), *stopsWhenTold) << "a stop went out after the bound";
-      EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "a sale begun while the left charge runs";
-      EXPECT_EQ(server.machine().operation().inserted, 700);
-      till->Disconnect();
-    }
+    for (const bool coinBeforeTheCall : {true, false})
+      for (const bool discard : {false, true}) {
+        SCOPED_TRACE(std::string(stop.name) + (coinBeforeTheCall ? ", the coin before the call" : "") +
+                     (discard ? ", OnErrorDiscard" : ""));
+        leaveACharge(discard);
+        server.script(wire::C_DISABLE, stop.stop);
+        server.machine().setState(wire::kStateAccepting);
+        ASSERT_TRUE(server.waitForCommand(wire::C_DISABLE)) << "no owed stop";
+        double coinHeardMs = -1, toldAtMs = -1;
+        const auto heard = QObject::connect(&till->machine(),
+                                            qOverload<std::int32_t, std::int32_t, std::uint8_t>(&tw::TWarden::ValueIN),
+                                            [&](std::int32_t value, std::int32_t, std::uint8_t) {
+                                              if (value == 700) coinHeardMs = clock.monotonicMs();
+                                            });
+        const auto coin = [this] { ASSERT_TRUE(server.machine().insert(200, true).ok()); };
+        if (coinBeforeTheCall) {
+          coin();
+          ASSERT_TRUE(server.waitUntil([&] { return coinHeardMs >= 0; })) << "the coin never heard";
+        } else {
+          server.timeline().after(kCoinMs, &server, coin);
+        }
+        std::optional<std::size_t> stopsWhenTold;
+        platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+          boxes.push_back(box.prompt);
+          if (box.prompt.rfind("Hay un saldo disponible de ", 0) != 0) return int(platform::forms::vbOK);
+          toldAtMs = clock.monotonicMs();
+          stopsWhenTold = sent({wire::C_DISABLE}).size();
+          const double until = clock.monotonicMs() + kReadMs;
+          server.waitUntil([&] { return clock.monotonicMs() >= until; }, 20000);
+          return int(platform::forms::vbOK);
+        });
+        // The clock stands still until the call begins.
+        const double startedMs = clock.monotonicMs();
+        const Call call = sell();
+        QObject::disconnect(heard);
+        EXPECT_FALSE(call.result);
+        EXPECT_EQ(till->ErrorCode(), 35) << till->ErrorDescription();
+        ASSERT_GE(coinHeardMs, 0) << "the coin never heard";
+        EXPECT_LE(toldAtMs - std::max(startedMs, coinHeardMs), kBoundMs + kSlackMs)
+            << "the settle went on past its bound";
+        EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{700});
+        ASSERT_TRUE(stopsWhenTold);
+        EXPECT_EQ(sent({wire::C_DISABLE}).size(), *stopsWhenTold) << "a stop went out after the bound";
+        EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "a sale begun while the left charge runs";
+        EXPECT_EQ(server.machine().operation().inserted, 700);
+        till->Disconnect();
+      }
 }
 
 // The left charge's machine stands stopped, deaf to the settle's Reset and
@@ -945,17 +986,45 @@ TEST_F(LeftChargeRoad, ALinkResetAfterTheLeftChargeRestedTellsNoneOfTheSaleBegun
         return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued();
       })) << "B's client never heard the rest";
       linkReset();
-      tw::TWarden a;
-      int aSale = -1;
-      ASSERT_NO_FATAL_FAILURE(aSaleBeginsWithTenIn(a, aSale));
-      server.clearReceived();
-      boxes.clear();
+      nextChargeBesideASaleWithTenIn([this] {
+        for (const std::int32_t told : balancesTold()) EXPECT_EQ(told, 500) << "B was told A's money";
+      });
+    }
+}
 
-      const Call next = sell();
-      for (const std::int32_t told : balancesTold()) EXPECT_EQ(told, 500) << "B was told A's money";
-      expectRefusedBesideTheSale(next, aSale, 1000);
-      till->Disconnect();
-      a.Disconnect();
+// Till B's charge of 12,50 loses its link (reset) once its customer's 5,00
+// are in, or before any coin told the sale's number; B's customer pays on
+// while B is away, the sale ends with 2,50 back and the machine rests. Till
+// A's sale of 20,00 then has A's customer's 10,00 in when B's next Charge
+// connects: that sale is A's, not the one B left, so B's operator is told
+// none of A's money and nothing is discarded, with OnErrorDiscard or not.
+TEST_F(LeftChargeRoad, AfterALostLinkAnotherTillsSaleIsNotTheChargeLeft) {
+  const struct {
+    const char* name;
+    std::int32_t inBeforeTheLoss;
+  } losses[] = {{"its number told by the first 5,00", 500}, {"its number never heard", 0}};
+  for (const auto& loss : losses)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(loss.name) + (discard ? ", OnErrorDiscard" : ""));
+      connectAFreshTill(discard);
+      standins::controller::CashMachine& machine = server.machine();
+      const Call lost = sell(
+          {{[&] { return charge() && accepting() && !sent({wire::C_TOTALIZE}).empty(); },
+            [&] {
+              if (loss.inBeforeTheLoss > 0) {
+                ASSERT_TRUE(machine.insert(loss.inBeforeTheLoss, false).ok());
+              }
+            }},
+           {[&] { return charge() && charge()->Introduit == loss.inBeforeTheLoss; }, [&] { server.resetLinks(); }}});
+      EXPECT_FALSE(lost.result);
+      EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+      EXPECT_EQ(lost.in, loss.inBeforeTheLoss);
+      for (std::int32_t in = loss.inBeforeTheLoss; in < 1500; in += 500) ASSERT_TRUE(machine.insert(500, false).ok());
+      ASSERT_TRUE(server.waitUntil([&] { return atRest(); })) << "B's sale did not end";
+      EXPECT_EQ(machine.operation().paidOut, 250);
+
+      nextChargeBesideASaleWithTenIn(
+          [this] { EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front(); });
     }
 }
 

@@ -21,13 +21,23 @@ struct Step {
   // Rest: the machine's state at rest raised; Held: the client reads
   // `number` more events than it has raised; End numbered 0 is the client's
   // own, raised as its frame is read.
-  enum What { Began, In, Out, End, AtRest, LinkOpened, Rest, Held } what;
+  // LookedFor: the new link looked for the operation left, `value` its
+  // finding.
+  enum What { Began, In, Out, End, AtRest, LinkOpened, Rest, Held, LookedFor } what;
   std::uint8_t number = 0;
-  std::int32_t value = 0;           // for a new link, the machine's state
-  Whose expected = Whose::Current;  // for the events
+  std::int32_t value = 0;                // for a new link, the machine's state
+  Whose expected = Whose::Current;       // for the events
+  std::optional<std::int32_t> target{};  // that a start or an event names
 };
 
 Step began() { return {Step::Began}; }
+Step beganFor(std::int32_t target) { return {Step::Began, 0, 0, Whose::Current, target}; }
+// A pay-out of `target`.
+Step beganPaying(std::int32_t target) { return {Step::Began, 1, 0, Whose::Current, target}; }
+Step outFor(std::uint8_t n, std::int32_t v, std::int32_t target, Whose w) { return {Step::Out, n, v, w, target}; }
+Step inFor(std::uint8_t n, std::int32_t v, std::int32_t target, Whose w) { return {Step::In, n, v, w, target}; }
+Step endFor(std::uint8_t n, std::int32_t v, std::int32_t target, Whose w) { return {Step::End, n, v, w, target}; }
+Step lookedFor(bool found) { return {Step::LookedFor, 0, found}; }
 Step in(std::uint8_t n, std::int32_t v, Whose w) { return {Step::In, n, v, w}; }
 Step out(std::uint8_t n, std::int32_t v, Whose w) { return {Step::Out, n, v, w}; }
 Step end(std::uint8_t n, std::int32_t v, Whose w) { return {Step::End, n, v, w}; }
@@ -49,7 +59,7 @@ void play(MachineOperations& record, const std::vector<Step>& steps) {
     if (queued || step.what == Step::End) record.raising(raised, read);
     switch (step.what) {
       case Step::Began:
-        record.began(Kind::Takes, read);
+        record.began(step.number ? Kind::Pays : Kind::Takes, read, step.target);
         break;
       case Step::Rest:
         record.state(wire::kStateAtRest);
@@ -58,19 +68,22 @@ void play(MachineOperations& record, const std::vector<Step>& steps) {
         read += step.number;
         break;
       case Step::In:
-        EXPECT_EQ(record.valueIn(step.value, step.number), step.expected);
+        EXPECT_EQ(record.valueIn(step.value, step.number, step.target), step.expected);
         break;
       case Step::Out:
-        EXPECT_EQ(record.valueOut(step.value, step.number), step.expected);
+        EXPECT_EQ(record.valueOut(step.value, step.number, step.target), step.expected);
         break;
       case Step::End:
-        EXPECT_EQ(record.end(0, step.value, step.number), step.expected);
+        EXPECT_EQ(record.end(0, step.value, step.number, step.target), step.expected);
         break;
       case Step::AtRest:
         record.endedAtRest();
         break;
       case Step::LinkOpened:
         record.linkOpened(std::uint8_t(step.value));
+        break;
+      case Step::LookedFor:
+        record.lookedForLeft(step.value != 0);
         break;
     }
   }
@@ -139,6 +152,17 @@ TEST(MachineOperations, TellsWhoseEachEventIs) {
       {"a rest read before the start is not the charge's",
        {held(1), began(), rest(), in(7, 500, Whose::Current)},
        true},
+      {"another till's sale of another target than our start's is not ours",
+       {beganFor(500), inFor(101, 1250, 1250, Whose::Other), endFor(101, 1250, 1250, Whose::Other),
+        inFor(7, 500, 500, Whose::Current)},
+       true},
+      {"another till's give-up of our target numbers our charge (the amounts tell it)",
+       {beganFor(1250), endFor(101, 0, 1250, Whose::Current)},
+       false},
+      {"our end repeated after the next start begins no fresh count",
+       {began(), in(2, 2000, Whose::Current), end(2, 2000, Whose::Current), began(), end(2, 2000, Whose::Earlier),
+        in(3, 2000, Whose::Current)},
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -175,6 +199,14 @@ TEST(MachineOperations, AnOperationHeldAtANewLinkIsOursOnlyWhenOneOfOursWasLeftO
        {began(), in(3, 200, Whose::Current), linkOpened(wire::kStateAtRest)},
        wire::kStateAccepting,
        Whose::Other},
+      {"our charge left, not found by its number on the new link",
+       {began(), in(3, 200, Whose::Current), lookedFor(false), linkOpened(wire::kStateAccepting)},
+       wire::kStateAccepting,
+       Whose::Other},
+      {"our charge left, found by its number on the new link",
+       {began(), in(3, 200, Whose::Current), lookedFor(true), linkOpened(wire::kStateAccepting)},
+       wire::kStateAccepting,
+       Whose::Earlier},
       {"our charge left, then one of ours ended on the new link",
        {began(), in(3, 200, Whose::Current), linkOpened(wire::kStateAccepting), began(), in(1, 500, Whose::Current),
         end(1, 500, Whose::Current)},
@@ -186,6 +218,24 @@ TEST(MachineOperations, AnOperationHeldAtANewLinkIsOursOnlyWhenOneOfOursWasLeftO
     MachineOperations record;
     play(record, row.steps);
     EXPECT_EQ(record.heldAtStart(std::uint8_t(row.state)), row.held);
+  }
+}
+
+// What leaves the machine while a pay-out of ours is open, under the number
+// of an operation already over (a board that counts afresh mid-way), is
+// that pay-out's only when the event names the pay-out's own target.
+TEST(MachineOperations, APayOutCountsWhatLeftUnderAnotherNumberOnlyForItsOwnTarget) {
+  const struct {
+    std::int32_t target;
+    std::int32_t paid;
+  } rows[] = {{700, 500}, {2000, 200}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("target " + std::to_string(row.target));
+    MachineOperations record;
+    play(record, {began(), in(4, 500, Whose::Current), end(4, 500, Whose::Current), beganPaying(700),
+                  outFor(5, 200, 700, Whose::Current), outFor(4, 500, row.target, Whose::Earlier)});
+    ASSERT_NE(record.current(), nullptr);
+    EXPECT_EQ(record.current()->gaveBack, row.paid);
   }
 }
 

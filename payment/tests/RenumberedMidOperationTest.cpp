@@ -67,6 +67,10 @@ struct RenumberedMidOperation : testing::ClockedTill {
     till = std::make_unique<LumoTillwarden>();
     answerInTurn();
     connect();
+    // Change for the sale, paid at once, whatever the row before left.
+    server.machine().setPieceInterval(0);
+    for (const auto& d : standins::controller::MachineConfig::euro().denominations)
+      setLevel(d.value, d.initialLevel, d.coin);
     Play customer(
         {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
     std::int32_t in = -7, out = -7;

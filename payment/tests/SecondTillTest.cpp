@@ -253,6 +253,121 @@ TEST_F(SecondTill, AnOperationOverAtTheMachineDoesNotWaitForAnotherTillsSale) {
   }
 }
 
+// A controller at fault writes on B's link, after the reply that accepted
+// B's start and before any event of B's operation, the frames of another
+// operation: another till's sale of 12,50 beside B's charge of 5,00,
+// another till's pay-out of 20,00 beside B's of 7,00, another till's sale
+// given up beside B's of the same 12,50, or the end of B's own sale before
+// repeated. None of it is B's operation: B is told its own sale or
+// pay-out, or, where the frames fit B's request but for the amounts, False
+// with what it heard and words that say the report did not fit. A
+// controller that numbers nothing still sells right.
+TEST_F(SecondTill, AnotherOperationsFramesAfterOurStartAreNeverToldAsOurs) {
+  using wire::encodeFrame;
+  const auto frames = [](std::initializer_list<std::optional<std::string>> each) {
+    std::string bytes;
+    for (const auto& frame : each) bytes += frame.value_or("");
+    return bytes;
+  };
+  const auto n = [](int value) { return std::to_string(value); };
+  const struct {
+    const char* name;
+    bool pay;  // else a charge
+    std::int32_t amount;
+    bool saleBefore;  // a sale of 12,50 paid with 20,00 before the call
+    bool numbersNothing;
+    // The frames written after the start's reply, for B's operation
+    // numbered `ours`.
+    std::function<std::string(int ours)> written;
+    std::int32_t customerPays;  // once B's client raised them; 0 for none
+    bool result;
+    std::int32_t in, out;
+  } rows[] = {
+      {"another till's sale beside a charge of 5,00", false, 500, false, false,
+       [&](int ours) {
+         return frames({encodeFrame(wire::E_VALUEIN, {"500", "1250", n(ours + 100)}),
+                        encodeFrame(wire::E_VALUEIN, {"1250", "1250", n(ours + 100)}),
+                        encodeFrame(wire::E_DISABLED, {"0", "", "1250", "1250", "1", n(ours + 100)})});
+       },
+       500, true, 500, 0},
+      {"our sale's end repeated beside the next charge", false, 1250, true, false,
+       [&](int ours) {
+         return *encodeFrame(wire::E_DISABLED, {"0", "", "2000", "1250", "1", n(ours - 1)});
+       },
+       2000, true, 2000, 750},
+      {"another till's sale given up beside a charge of the same 12,50", false, 1250, false, false,
+       [&](int ours) {
+         return *encodeFrame(wire::E_DISABLED, {"0", "", "0", "1250", "1", n(ours + 100)});
+       },
+       0, false, 0, 0},
+      {"a controller that numbers nothing", false, 1250, false, true,
+       [&](int) {
+         return frames({encodeFrame(wire::E_STATECHANGE, {"2"}), encodeFrame(wire::E_VALUEIN, {"1250", "1250", "0"}),
+                        encodeFrame(wire::E_STATECHANGE, {"1"}),
+                        encodeFrame(wire::E_DISABLED, {"0", "", "1250", "1250", "1", "0"})});
+       },
+       0, true, 1250, 0},
+      {"another till's pay-out beside a pay-out of 7,00", true, 700, false, false,
+       [&](int ours) {
+         // The machine has not begun B's pay-out yet: `ours` is the one before.
+         return frames({encodeFrame(wire::E_VALUEOUT, {"2000", "2000", n(ours + 101)}),
+                        encodeFrame(wire::E_DISABLED, {"0", "", "2000", "2000", "1", n(ours + 101)})});
+       },
+       0, true, 0, 700},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const auto& [value, coin] : {std::pair{50, true}, std::pair{100, true}, std::pair{200, true}})
+      setLevel(value, 10, coin);
+    setLevel(500, 5, false);
+    // The machine begins B's pay-out only once the frames were heard, as
+    // one slow to act that answered at once.
+    if (row.pay)
+      server.script(wire::C_PAY, standins::controller::ReplyScript::answer(*wire::successReply(wire::C_PAY), 1));
+    if (row.saleBefore) {
+      Play paid(
+          {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
+      std::int32_t in = -7, out = -7;
+      ASSERT_TRUE(till->Charge(1250, in, out)) << till->ErrorDescription();
+      ASSERT_EQ(in - out, 1250);
+    }
+    if (row.numbersNothing) server.script(wire::C_TOTALIZE, standins::controller::ReplyScript::answer("$42|1#", 1));
+    server.clearReceived();
+    raised.clear();
+    const int started = row.pay ? wire::C_PAY : wire::C_TOTALIZE;
+    const auto window = [&] { return row.pay ? shownWindow<Pagar>("Pagar") != nullptr : charge() != nullptr; };
+    std::vector<testsupport::Step> steps = {{[&] { return window() && !sent({started}).empty(); },
+                                             [&] { server.push(row.written(server.machine().operation().number)); }}};
+    if (row.customerPays > 0 || row.pay)
+      steps.push_back({[&] { return !raised.empty() && !till->machine().eventsQueued(); },
+                       [&] {
+                         if (row.pay) {
+                           ASSERT_TRUE(server.machine().pay(row.amount, false).ok());
+                           return server.machine().runAfterReply();
+                         }
+                         ASSERT_TRUE(server.machine().insert(row.customerPays, false).ok());
+                       }});
+    Play play(std::move(steps));
+    std::int32_t in = -7, out = -7;
+    const bool result = row.pay ? till->Pay(row.amount, out) : till->Charge(row.amount, in, out);
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(result, row.result) << till->ErrorCode() << " " << till->ErrorDescription();
+    if (!row.pay) {
+      EXPECT_EQ(in, row.in);
+    }
+    EXPECT_EQ(out, row.out);
+    if (row.result) {
+      EXPECT_EQ(till->ErrorCode(), 0) << till->ErrorDescription();
+    } else {
+      EXPECT_EQ(till->ErrorCode(), wire::kErrUnexpected);
+      EXPECT_EQ(till->ErrorDescription(), "El informe de la máquina no cuadra con la operación pedida");
+    }
+    server.machine().reset();
+    ASSERT_TRUE(server.waitUntil(
+        [&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); }));
+  }
+}
+
 // B's operator empties the change of coins, and the machine takes the
 // emptying, reports one piece of it and then nothing more, while another
 // operation reports a piece to the cash box every minute of the clock:

@@ -151,17 +151,23 @@ void FondoEspera::connectAndStart() {
   TW->setRejectIfClosed(true);
   TW->setCancelLowLevel(true);
   TW->setCoinCashBoxDetect(DG->CoinCashBoxDetect);
+  // While the link was down ours may have ended and another till's sale
+  // begun: what the machine holds is ours only when it answers for our
+  // operation's own number; what it reads for "the one it runs" (255) is
+  // nobody's of ours.
   std::int32_t balance = 0;
-  TW->ValueIN(balance, 255);
+  const MachineOperations::Operation* left = DG->operations.leftOpen();
+  const std::uint8_t number = left && left->number != 0 ? left->number : 255;
+  const bool ours = TW->ValueIN(balance, number) && number != 255 && wire::holdsAnOperation(TW->State());
   // The start's reads and settings go on past their failures, but a link
   // lost among them (one of them met a silent link) refuses the rest, so
   // neither the model nor the settings are the machine's: the connection
   // fails with the loss.
   if (linkLost()) return failWithLostLink();
+  DG->operations.lookedForLeft(ours);
   // The same balance of an operation the operator was shown before a link
   // lost again is not shown twice; what another till's sale holds is not
   // this operator's to be shown.
-  const bool ours = DG->operations.heldAtStart(TW->State()) == MachineOperations::Whose::Earlier;
   if (ours && balance > 0 && balance != Told) {
     tellBalance(*DG, balance);
     Told = balance;

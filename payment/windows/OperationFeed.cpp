@@ -46,12 +46,12 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), reco
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueIN), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->valueIn(value, op) == Whose::Current) emit ownValueIn(value, target, op);
+                         if (r->valueIn(value, op, target) == Whose::Current) emit ownValueIn(value, target, op);
                        }),
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueOUT), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->valueOut(value, op) == Whose::Current) emit ownValueOut(value, target, op);
+                         if (r->valueOut(value, op, target) == Whose::Current) emit ownValueOut(value, target, op);
                        }),
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueToCashBox), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
@@ -67,7 +67,7 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), reco
                                          std::int32_t target, std::uint8_t state, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
                          const Whose whose =
-                             op == 0 && notDecodedWord(text) ? r->notDecoded() : r->end(error, value, op);
+                             op == 0 && notDecodedWord(text) ? r->notDecoded() : r->end(error, value, op, target);
                          if (whose == Whose::Current) emit ownEnd(error, text, value, target, state, op);
                        }),
       QObject::connect(&TW, &W::StateChange, this,

@@ -361,7 +361,9 @@ TEST_F(CashBoxWindow, ClosingsAddUpInThePanelAndReachTheOpenerInCents) {
 }
 
 TEST_F(CashBoxWindow, AnErrorClosesTheWindowAndAnErrorZeroForgetsIt) {
-  const std::string busy = "$100|37|Maquina ocupada|0|0|1|5#";
+  // Each case's operation has a number of its own: the same end heard
+  // again would be a repeat, no operation's news.
+  const auto busy = [](int number) { return "$100|37|Maquina ocupada|0|0|1|" + std::to_string(number) + "#"; };
   struct Case {
     const char* what;
     std::function<std::vector<Step>(Caja&)> road;
@@ -371,13 +373,13 @@ TEST_F(CashBoxWindow, AnErrorClosesTheWindowAndAnErrorZeroForgetsIt) {
   } cases[] = {
       {"an error with nothing open",
        [&](Caja& w) {
-         return std::vector<Step>{{[&w] { return w.shownModal(); }, [&] { endOfOurs(*this, busy); }}};
+         return std::vector<Step>{{[&w] { return w.shownModal(); }, [&] { endOfOurs(*this, busy(5)); }}};
        },
        false, 37, "Maquina ocupada"},
       {"an error while a library box is open, then an error 0",
        [&](Caja& w) {
          return std::vector<Step>{
-             errorUnderABox(w, *this, busy),
+             errorUnderABox(w, *this, busy(8)),
              {[&w] { return w.Errno == 37; },
               [&] {
                 EXPECT_TRUE(w.isVisible());
@@ -405,7 +407,7 @@ TEST_F(CashBoxWindow, AnErrorClosesTheWindowAndAnErrorZeroForgetsIt) {
        false, 42, "Error inesperado"},
       {"Cerrar while an error is recorded",
        [&](Caja& w) {
-         return std::vector<Step>{errorUnderABox(w, *this, busy),
+         return std::vector<Step>{errorUnderABox(w, *this, busy(9)),
                                   {[&w] { return w.Errno == 37; },
                                    [&w] {
                                      MissatgesOberts = 0;
