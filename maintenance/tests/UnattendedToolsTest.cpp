@@ -539,7 +539,9 @@ TEST(UnattendedTools, ATempFolderThatFillsWithTheCopyIsToldByName) {
 
 // A power cut right after the job ends: drive C's folder on a disk of its
 // own, read as it lay on its device then (the system's write-back comes
-// much later). The archive the job was told written is whole there.
+// much later). The archive the job was told written is whole there, and
+// NightSave's ring has moved on past it: a commit whose journal is still
+// named on the disk is undone when the database next opens.
 TEST(UnattendedTools, TheArchiveOfAJobThatEndedIsOnTheDiskAtAPowerCut) {
   const struct {
     const char* program;
@@ -596,4 +598,5 @@ TEST(UnattendedTools, TheArchiveOfAJobThatEndedIsOnTheDiskAtAPowerCut) {
     EXPECT_NO_THROW(names = entryNames(cut / tool.archive));
     EXPECT_EQ(names, tool.entries);
   }
+  EXPECT_EQ(ringRow(pos.env.root() / "NightSave.files"), "3|2|" + day(0));
 }

@@ -217,7 +217,7 @@ std::shared_ptr<Connection> Connection::open(const std::filesystem::path& file, 
     error = jetError(jeterrors::kGeneral, "no se pudo registrar la intercalación");
     return nullptr;
   }
-  if (!connection->reloadNames(error)) return nullptr;
+  if (!connection->commitsDurably("main", error) || !connection->reloadNames(error)) return nullptr;
   return connection;
 }
 
@@ -384,6 +384,13 @@ bool Connection::inWalMode(const std::string& schema, bool& wal, RunTimeError& e
   return true;
 }
 
+bool Connection::commitsDurably(const std::string& schema, RunTimeError& error) {
+  // With a rollback journal the commit is the journal's removal, and FULL
+  // leaves that removal unsynced: a power cut soon after brings the journal
+  // back and the next opening undoes the commit. EXTRA syncs its folder too.
+  return control("PRAGMA " + quotedName(schema) + ".synchronous = EXTRA", error);
+}
+
 bool Connection::copyFile(const std::filesystem::path& copy, RunTimeError& error) {
   // Through the connection's own handle: closing any other handle of the
   // file in this process would drop the connection's locks.
@@ -441,7 +448,7 @@ bool Connection::attach(const std::filesystem::path& file, RunTimeError& error) 
   const std::string schema = "attached" + std::to_string(++attached_);
   bool wal = false, attachedWal = false;
   if (!control("ATTACH DATABASE ? AS " + quotedName(schema), {Value(fileUri(file, "rw"))}, error) ||
-      !inWalMode("main", wal, error) || !inWalMode(schema, attachedWal, error))
+      !commitsDurably(schema, error) || !inWalMode("main", wal, error) || !inWalMode(schema, attachedWal, error))
     return false;
   // SQLite commits the files of a transaction together only when each keeps
   // a rollback journal. Otherwise it commits them one by one: those in WAL

@@ -127,6 +127,8 @@ class Connection {
   bool control(const std::string& sql, RunTimeError& error) { return control(sql, {}, error); }
   // `schema`: "main" or an attached database's name.
   bool inWalMode(const std::string& schema, bool& wal, RunTimeError& error);
+  // A commit of `schema` that has returned survives a power cut.
+  bool commitsDurably(const std::string& schema, RunTimeError& error);
   // The tables and columns of one schema, unless a schema before it has
   // the table's name.
   bool loadNames(const std::string& schema, RunTimeError& error);
