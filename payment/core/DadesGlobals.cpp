@@ -99,6 +99,8 @@ void DadesGlobals::Inicialitzar() {
   if (settings.OpenKey(kLumoKey)) {
     for (std::size_t i = 0; i < count; ++i)
       setInicials(std::uint8_t(i), checkedInt16(settings.ReadValueDW(std::to_string(denoms_[i]), 0)));
+    for (std::size_t i = 0; i < count; ++i)
+      cashBoxTold_[i] = std::int16_t(std::clamp<std::int32_t>(settings.ReadValueDW(toldName(i), 0), 0, INT16_MAX));
     tiempoAbort_ = settings.ReadValueDW("TempsAbort", kDefaultTiempoAbort);
     settings.CloseKey();
   } else {
@@ -225,6 +227,7 @@ void DadesGlobals::cashBoxTold() {
   for (std::size_t i = 0; i < cashBox_.size() && i < cashBoxTold_.size(); ++i)
     if (cashBox_[i] > 0)
       cashBoxTold_[i] = std::int16_t(std::min<std::int32_t>(INT16_MAX, cashBoxTold_[i] + cashBox_[i]));
+  saveCashBoxTold();
 }
 
 std::int64_t DadesGlobals::cashBoxToldValue(bool coins) const {
@@ -237,6 +240,21 @@ std::int64_t DadesGlobals::cashBoxToldValue(bool coins) const {
 void DadesGlobals::cashBoxEmptied(bool coins, bool notes) {
   for (std::size_t i = 0; i < cashBoxTold_.size(); ++i)
     if (isCoin(i) ? coins : notes) cashBoxTold_[i] = 0;
+  saveCashBoxTold();
+}
+
+// Kept in the settings: a till started anew after such a closing must not
+// tell those pieces again.
+void DadesGlobals::saveCashBoxTold() const {
+  RegisterHelp settings;
+  if (!settings.OpenKey(kLumoKey)) return;
+  for (std::size_t i = 0; i < cashBoxTold_.size() && i < denoms_.size(); ++i)
+    settings.WriteValueDW(toldName(i), cashBoxTold_[i]);
+  settings.CloseKey();
+}
+
+std::string DadesGlobals::toldName(std::size_t i) const {
+  return std::string(isCoin(i) ? "ToldC" : "ToldN") + std::to_string(denoms_[i]);
 }
 
 std::uint8_t DadesGlobals::Inhibicions(std::uint8_t i) const { return at(inhibicions_, i); }

@@ -140,6 +140,8 @@ class DadesGlobals {
   std::int32_t importCaixoBitllets_ = 0;
   bool cashBoxRead_ = false;
   std::vector<std::int16_t> cashBoxTold_;  // pieces told, not yet recorded emptied
+  void saveCashBoxTold() const;
+  std::string toldName(std::size_t i) const;  // its settings value name
   bool levelsUnread_ = false;
 };
 

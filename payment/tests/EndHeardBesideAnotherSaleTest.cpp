@@ -168,5 +168,41 @@ TEST_F(EndHeardBesideAnotherSale, AClosingsCashBoxIsToldOnce) {
   }
 }
 
+// The counts kept out outlive the payment object: a till restarted after
+// such a closing tells only what reached the cash box since.
+TEST_F(EndHeardBesideAnotherSale, AClosingsCashBoxIsToldOnceAcrossARestart) {
+  setLevel(2000, 1, false);
+  std::vector<std::int32_t> told;
+  EXPECT_TRUE(besideBsSale({}, [&] { return blindClosing(told); })) << till->ErrorCode();
+  EXPECT_EQ(told, (std::vector<std::int32_t>{0, 2000, 0}));
+  bsSaleEnds();
+  till.reset();
+  till = std::make_unique<LumoTillwarden>();
+  connect();
+  till->model().setTiempoAbort(0);
+  server.machine().find(1000, false)->cashBox = 1;
+  EXPECT_TRUE(blindClosing(told)) << till->ErrorCode();
+  EXPECT_EQ(told[1], 1000) << "the 20,00 told again";
+  for (const auto& d : server.machine().denominations()) EXPECT_EQ(d.cashBox, 0) << d.value;
+}
+
+// Till B empties the cash boxes itself, then a 20,00 note reaches them: A's
+// next emptying tells that note, though A kept a 20,00 of its closing out.
+// Disabled while it fails (0 told): the machine tells A nothing of another
+// till's emptying, so A cannot yet tell the note from the one it kept out.
+TEST_F(EndHeardBesideAnotherSale, DISABLED_ACashBoxAnotherTillEmptiedIsToldAfresh) {
+  setLevel(2000, 1, false);
+  std::vector<std::int32_t> told;
+  EXPECT_TRUE(besideBsSale({}, [&] { return blindClosing(told); })) << till->ErrorCode();
+  EXPECT_EQ(told, (std::vector<std::int32_t>{0, 2000, 0}));
+  bsSaleEnds();
+  ASSERT_TRUE(b.EmptyCashBox(tw::VXCB_All)) << b.ErrorCode();
+  for (const auto& d : server.machine().denominations()) ASSERT_EQ(d.cashBox, 0) << d.value;
+  server.machine().find(2000, false)->cashBox = 1;
+  std::int32_t notes = -7;
+  EXPECT_TRUE(till->EmptyCashBox(TWD_Notes, notes)) << till->ErrorCode();
+  EXPECT_EQ(notes, 2000) << "the note B's emptying left is told to nobody";
+}
+
 }  // namespace
 }  // namespace lumo
