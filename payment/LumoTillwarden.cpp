@@ -303,9 +303,10 @@ void LumoTillwarden::takeError(const W& window, Discard discard) {
   ErrorCode_ = window.Errno;
   ErrorDescription_ = window.ErrDes;
   if (!OnErrorDiscard_ || ErrorCode_ == 0 || discard == Discard::None) return;
-  // A call the machine refused began nothing: an operation it runs is
-  // another till's, and not this till's to drop.
-  if (wire::holdsAnOperation(TW_->State()) && !DG_.operations.open()) return;
+  // A call the machine refused began nothing, and one whose operation ended
+  // or rested there has nothing left at the machine: an operation it runs
+  // is another till's, and not this till's to drop.
+  if (DG_.operations.holdsAnothers(TW_->State())) return;
   if (discard == Discard::Both) TW_->DiscardOperation(255);
   TW_->DiscardPayOperation();
 }

@@ -180,6 +180,9 @@ MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t
   }
   if (!op) return whose;
   op->ended = op->endHeard = true;
+  // The client's own end says only that a frame was lost: the machine may
+  // still run the operation.
+  if (op->ours && !op->ending && number != 0) op->ending = Ending::Heard;
   op->error = error;
   switch (op->kind) {
     case Kind::Takes:
@@ -197,11 +200,12 @@ MachineOperations::Whose MachineOperations::end(std::int32_t error, std::int32_t
 
 void MachineOperations::state(std::uint8_t machineState) {
   state_ = machineState;
+  if (machineState == wire::kStateOff && current_ && current_->ours && !current_->ending)
+    current_->ending = Ending::LinkLost;
   // The machine rests only between operations: one of ours carried over
   // from a link before has ended there.
   if (machineState == wire::kStateAtRest) carried_.reset();
-  if (machineState == wire::kStateAtRest && current_ && current_->ours && !current_->ended &&
-      raised_ > current_->startRead)
+  if (machineState == wire::kStateAtRest && runsAtTheMachine() && raised_ > current_->startRead)
     current_->leftAtRest = true;
 }
 
@@ -209,8 +213,11 @@ void MachineOperations::read(std::int32_t value) {
   if (current_) current_->took = std::max(current_->took, value);
 }
 
-void MachineOperations::endedAtRest() {
-  if (current_) current_->ended = true;
+bool MachineOperations::endedAtRest() {
+  if (!current_ || current_->ending) return false;
+  current_->ended = true;
+  current_->ending = Ending::AtRest;
+  return true;
 }
 
 void MachineOperations::raising(std::uint64_t raised, std::uint64_t read) {
@@ -237,6 +244,14 @@ bool MachineOperations::holdsAnothers(std::uint8_t machineState) const {
 const MachineOperations::Operation* MachineOperations::current() const { return current_ ? &*current_ : nullptr; }
 
 bool MachineOperations::open() const { return current_ && !current_->ended; }
+
+std::optional<MachineOperations::Ending> MachineOperations::ending() const {
+  return current_ ? current_->ending : std::nullopt;
+}
+
+bool MachineOperations::runsAtTheMachine() const {
+  return current_ && !current_->leftAtRest && (!current_->ending || *current_->ending == Ending::LinkLost);
+}
 
 const MachineOperations::Operation* MachineOperations::leftOpen() const {
   // One the machine rested after has ended there, though its end never

@@ -79,6 +79,18 @@
 // pay-out of ours was open is counted as that pay-out's (see valueOut), and
 // the machine seen at rest since the start (leftAtRest) ends every
 // wait for the operation whatever its end's number.
+//
+// An operation of ours ends once, here, and nowhere else: by its end heard,
+// by the machine seen at rest with nothing queued since it began
+// (endedAtRest, which the feed calls when a settle or the link's question
+// found it so), or by its link lost, whichever came first (`ending`). The
+// feed tells its followers that first one only; what comes after it (the
+// late end of one ended at rest) is kept here and told to nobody. A link
+// lost ends the operation's wait but not the operation: the machine may
+// still run it, and a later link settles it (leftOpen). Nor does the
+// client's own end numbered 0 end it: it ends the wait (ended), but the
+// frame lost may have been any of the operation's, and until the machine's
+// end, its rest or the link's loss the operation still runs there.
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -98,6 +110,9 @@ class MachineOperations {
   // What the end's CurrentValue reports: what a charge took in, what a
   // payment paid out, what an emptying moved to the cash box.
   enum class Kind { Takes, Pays, Empties };
+
+  // How an operation of ours ended, as first decided.
+  enum class Ending { Heard, AtRest, LinkLost };
 
   struct Operation {
     Kind kind = Kind::Takes;
@@ -129,6 +144,8 @@ class MachineOperations {
     // every link, so that a window or wait tells the operations begun
     // since it opened from those before.
     std::uint64_t serial = 0;
+    // The first of its end heard, the machine seen at rest, its link lost.
+    std::optional<Ending> ending;
     // What it took less what it gave back.
     std::int32_t balance() const { return took - gaveBack; }
   };
@@ -160,13 +177,14 @@ class MachineOperations {
   // that frame is still told by its end or a read. Whose that end is.
   Whose notDecoded() const { return whose(0); }
   // The machine's state as it reports it, in the order of the events; 0
-  // ends the link.
+  // ends the link, and with it the current operation's wait.
   void state(std::uint8_t machineState);
   // A read of what the current operation holds (ValueIN of 255).
   void read(std::int32_t value);
-  // A settle found the current operation over at the machine (at rest with
-  // nothing queued) without hearing its end.
-  void endedAtRest();
+  // The current operation of ours, open, was found over at the machine (at
+  // rest with nothing queued) without its end heard. True when that ended
+  // it, and not an end or the link's loss before.
+  bool endedAtRest();
   // The operator was shown `figure` as the current operation's balance.
   void told(std::int32_t figure);
   // Where the event about to be fed stands among those the client read:
@@ -179,12 +197,22 @@ class MachineOperations {
   Whose whose(std::uint8_t number) const;
   // The last operation this link began, since the link opened.
   const Operation* current() const;
-  // An operation of ours is open: begun, and not heard or seen to end.
+  // An operation of ours is open: begun, and not heard or seen to end (the
+  // client's own end numbered 0 counting as heard).
   bool open() const;
-  // The machine still runs an operation of ours: one open that the machine
-  // has not been seen at rest since it began. Once it rested, what the
-  // machine takes or pays is another till's.
-  bool runsAtTheMachine() const { return open() && !current_->leftAtRest; }
+  // How the current operation of ours ended, once it did (none while it
+  // runs, or no operation of ours is current).
+  std::optional<Ending> ending() const;
+  // The machine still runs an operation of ours: one whose end was neither
+  // heard from the machine nor found at rest, and that the machine has not
+  // been seen at rest since it began. Once it rested, what the machine
+  // takes or pays is another till's, and nothing more goes to the machine
+  // for ours: no stop, discard, Totalize or read.
+  bool runsAtTheMachine() const;
+  // The same of the operation begun by our start `serial`.
+  bool runsAtTheMachine(std::uint64_t serial) const { return runsAtTheMachine() && current_->serial == serial; }
+  // Over at the machine, its end not heard: open, and left at rest.
+  bool restedUnended() const { return open() && current_->leftAtRest; }
   // The machine in `machineState` holds an operation that is not ours:
   // ours has ended there, or none of ours was begun since the link opened.
   bool holdsAnothers(std::uint8_t machineState) const;

@@ -140,7 +140,7 @@ void Añadir::TW_StateChange(std::uint8_t CurrentState, std::uint8_t OldState) {
       RefrescaFaltes();
     }
     setButtons(true);
-  } else if (CurrentState == wire::kStateReturning) {
+  } else if (CurrentState == wire::kStateReturning && ownRunsAtTheMachine()) {
     std::int32_t target = 0;
     if (TW->TargetValue(target, 255) && target > 0) {
       openRefund(Afegit, [this](bool correcte) {
@@ -169,6 +169,8 @@ void Añadir::keep() {
     setButtons(true);
     return;
   }
+  // Once its charge rested, what the machine takes is another till's.
+  if (!ownRunsAtTheMachine()) return;
   // The charge closes at exactly what was inserted: nothing to give back.
   std::int32_t inserted = 0;
   TW->ValueIN(inserted, 255);
@@ -185,6 +187,7 @@ void Añadir::giveBack() {
     hide();
     return;
   }
+  if (!ownRunsAtTheMachine()) return;
   if (!TW->Totalize(0, true) && !cancelUnanswered()) {
     takeMachineError();
     hide();

@@ -249,13 +249,13 @@ void Caja::Form_Load() {
   // till's nor the late end of one of ours settled before ends anything here.
   connections_ = DG->feed->follow(
       OperationFeed::From::Next, this,
-      {.end = guarded([this](std::int32_t code, const std::string& text, auto...) { TW_Disabled(code, text); })});
-  connections_.add({// A link that ends (lost, reset, closed) raises no Disabled: without this the window would
-                    // end as a success and give back the counts of a machine it no longer hears.
-                    connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
-                              if (state == wire::kStateOff)
-                                TW_Disabled(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink));
-                            }))});
+      {.end = guarded([this](std::int32_t code, const std::string& text, auto...) { TW_Disabled(code, text); }),
+       // A link that ends (lost, reset, closed) raises no Disabled: without this the window would
+       // end as a success and give back the counts of a machine it no longer hears.
+       .endedUnheard = guarded([this](MachineOperations::Ending how) {
+         if (how == MachineOperations::Ending::LinkLost)
+           TW_Disabled(wire::kErrServiceLink, machineErrorText(wire::kErrServiceLink));
+       })});
   AjustaResolucio(*this);
   CentraForm(*this);
   if (DG->im) {

@@ -153,6 +153,9 @@ void Cobrar::cancel() {
     hide();
     return;
   }
+  // Once its sale rested, what the machine runs is another till's: the
+  // window waits for its end.
+  if (!ownRunsAtTheMachine()) return;
   // Named before it goes out: what the machine reports once it took it
   // names 0, and may be read before the reply.
   DG->operations.retargeted(0);

@@ -53,12 +53,11 @@ void Devolver::load() {
                           tmr->stop();
                           ReiniciaTemps();
                         }),
-                        .end = guarded([this](auto...) { operationOver(); })});
+                        .end = guarded([this](auto...) { operationOver(); }),
+                        // Found over at the machine, or a closed link: its end
+                        // will not be told.
+                        .endedUnheard = guarded([this](auto) { operationOver(); })});
   connections_.add({
-      // A closed link ends the wait too: the pay-out's end cannot come.
-      connect(TW, &W::StateChange, this, guarded([this](std::uint8_t CurrentState, std::uint8_t) {
-                if (CurrentState == wire::kStateOff) operationOver();
-              })),
       connect(TW, &W::MaxCoinsWarning, this, guarded([this](const std::string&, const std::string& NumberInfo) {
                 tmr->stop();
                 answerMaxCoins(*TW, NumberInfo);

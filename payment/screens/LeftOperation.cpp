@@ -37,6 +37,12 @@ void LeftOperation::windowReturned() {
                             [this](auto...) {
                               if (DG_.operations.current()->endHeard)
                                 heard(&Settle::heardEnd, DG_.operations.current()->took);
+                            },
+                        // A link lost leaves it to the reconnection; a settle
+                        // sees the loss itself.
+                        .endedUnheard =
+                            [this](MachineOperations::Ending how) {
+                              if (how == MachineOperations::Ending::LinkLost && !steps_) forget();
                             }}));
   // Once ours rested at the machine (within the window's quiet second,
   // say), what the machine holds is another till's sale: nothing to read.
@@ -58,7 +64,6 @@ void LeftOperation::stateChanged(std::uint8_t CurrentState) {
     steps_->passedThrough(CurrentState);
     return steps_->look(DG_.TW->State(), DG_.TW->eventsQueued());
   }
-  if (CurrentState == wire::kStateOff) return forget();
   // Once it ended, or the machine rested after it, what the machine takes
   // is another till's sale's.
   if (CurrentState == wire::kStateAccepting && !owedStop_ && DG_.operations.runsAtTheMachine()) stopUnawaited();
@@ -115,7 +120,7 @@ bool LeftOperation::settle(bool discard) {
     case Settle::State::Unended:
       return false;
     case Settle::State::Ended:
-      if (const MachineOperations::Operation* ended = record.current(); ended && !ended->endHeard) record.endedAtRest();
+      if (const MachineOperations::Operation* ended = record.current(); ended && !ended->endHeard) DG_.feed->restSeen();
       DG_.refreshAfterMoneyMoved();
       break;
     default:

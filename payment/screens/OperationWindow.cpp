@@ -164,7 +164,8 @@ void OperationWindow::bindEvents() {
                                     {.valueIn = heardThen(&OperationWindow::valueIn),
                                      .valueOut = heardThen(&OperationWindow::valueOut),
                                      .interrupted = heardThen(&OperationWindow::TW_ProcessInterrupted),
-                                     .end = guarded(&OperationWindow::disabled)}));
+                                     .end = guarded(&OperationWindow::disabled),
+                                     .endedUnheard = guarded(&OperationWindow::endedUnheard)}));
   connections_.add({
       connect(TW, &W::MaxCoinsWarning, this, guarded(&OperationWindow::TW_MaxCoinsWarning)),
       connect(TW, &W::ProtectedValueNote, this, guarded(&OperationWindow::TW_ProtectedValueNote)),
@@ -226,9 +227,18 @@ void OperationWindow::stateChanged(std::uint8_t CurrentState, std::uint8_t OldSt
     lookWhileSettling(false, CurrentState);
     return carryOutSettle();
   }
-  if (CurrentState != wire::kStateOff || !isVisible() || closeRequested_ || endTaken_) return;
+  // Once its operation rested, what the machine does is another till's
+  // (its state 2 frees no button): the operator waits for the late end.
+  if (restedSinceItBegan()) holdControls();
+}
+
+void OperationWindow::endedUnheard(MachineOperations::Ending how) {
+  // A settle ends at its own exits, the rest and the link's loss among them.
+  if (settling_ || !isVisible() || closeRequested_) return;
+  if (how == MachineOperations::Ending::AtRest) return overUnheard();
   // The link closed (or the machine was shut down): the operation's end
   // can no longer come.
+  if (endTaken_) return;
   stopCountdown();
   takeMachineError();
   Correcte = false;
@@ -242,7 +252,7 @@ void OperationWindow::refreshAfterTheEnd() {
 }
 
 void OperationWindow::stopAndSettle() {
-  if (restedSinceItBegan()) return endedAtRest();
+  if (!ownRunsAtTheMachine()) return endWithoutStop();
   const double sentMs = platform::clock::monotonicMs();
   const bool accepted = stopOperation();
   settle(accepted, sentMs);
@@ -253,6 +263,7 @@ bool OperationWindow::began(MachineOperations::Kind kind, bool accepted, std::op
     DG->operations.began(kind, TW->eventsReadBeforeReply(), target);
     begun_ = true;
     heardIn_ = heardOut_ = 0;
+    serial_ = DG->operations.current()->serial;
     restedAtMs_.reset();
   }
   return accepted;
@@ -342,7 +353,7 @@ void OperationWindow::carryOutSettle() {
       case Settle::State::Ended:
         // At rest without its end heard: the end may still come, and the
         // record keeps it from the next operation.
-        if (!steps_->endHeard()) DG->operations.endedAtRest();
+        if (!steps_->endHeard()) DG->feed->restSeen();
         return settled();
       case Settle::State::Unended:
         // The operation may still run: the opener is told so.
@@ -375,21 +386,27 @@ void OperationWindow::watchLink() {
   if (closeRequested_ || !isVisible()) return;
   const bool answered = askWhenQuiet(*TW, openedMs_) ||
                         (restedAtMs_ && restedSinceItBegan() && !settling_ && askWhenRested(*TW, *restedAtMs_));
-  // A settle judges the rest itself.
-  if (answered && begun_ && !settling_ && endedUnheard(*TW, DG->operations)) endedAtRest();
+  // A settle judges the rest itself; otherwise the record does, and the
+  // feed tells the window (endedUnheard).
+  if (answered && !settling_) DG->feed->answered();
 }
 
-bool OperationWindow::restedSinceItBegan() const {
-  // The machine rests only between operations: what it runs now, if
-  // anything, is another till's, and a stop would go into that.
-  return begun_ && DG->operations.open() && !DG->operations.runsAtTheMachine();
+bool OperationWindow::ownRunsAtTheMachine() const { return begun_ && DG->operations.runsAtTheMachine(serial_); }
+
+bool OperationWindow::restedSinceItBegan() const { return begun_ && DG->operations.restedUnended(); }
+
+void OperationWindow::endWithoutStop() {
+  if (restedSinceItBegan()) return overUnheard();
+  stopCountdown();
+  Correcte = false;
+  operationEnded();
+  requestClose();
 }
 
-void OperationWindow::endedAtRest() {
+void OperationWindow::overUnheard() {
   // Over at the machine, its end told under another number: how it ended is
   // not known, so it is no success, and the amounts are what was heard.
   stopCountdown();
-  DG->operations.endedAtRest();
   Correcte = false;
   Errno = wire::kErrUnexpected;
   ErrDes = TextError(Errno, machineErrorText(Errno));
@@ -493,7 +510,10 @@ bool OperationWindow::heldNoMayGiveUp() const {
 }
 
 void OperationWindow::giveUp() {
-  if (restedSinceItBegan()) return endedAtRest();
+  if (!ownRunsAtTheMachine()) {
+    if (!restedSinceItBegan()) rejectedByOperator();
+    return endWithoutStop();
+  }
   const double sentMs = platform::clock::monotonicMs();
   const bool stopAccepted = abortOperation();
   // A stop that met a dead link has ended the window with the loss.

@@ -72,6 +72,12 @@
 //   heard. Once it rested, what the machine runs is another till's, whose
 //   words keep the link busy but are none of ours: the machine is asked 20 s
 //   after the rest, whatever the link carried since;
+// - the operation's life is the record's (MachineOperations.h): the feed
+//   tells the window its end once, heard, found at rest or by the link's
+//   loss, and once the operation no longer runs at the machine (ended, or
+//   the machine seen at rest since it began) the window sends nothing for
+//   it, no stop, no cancel's or keep's Totalize, no read, and keeps its
+//   buttons held whatever another till's states say;
 // - the refund window (openRefund), opened from the event loop once the
 //   handler that asks for it has returned, so that the machine's queued
 //   events, which the client holds back while a handler runs, reach it.
@@ -232,8 +238,15 @@ class OperationWindow : public LumoWindow {
   static bool unreported(std::int16_t code) { return code == wire::kErrSystem || code == wire::kErrNoAnswer; }
   // Ends the operation on such an error (Errno and ErrDes set): stops the
   // machine's operation, then closes once its events have come, at its end
-  // or after a quiet second with the machine at rest.
+  // or after a quiet second with the machine at rest. An operation that no
+  // longer runs at the machine is not stopped: the window ends with the
+  // error, or with 42 when it rested there and its end was not heard.
   void stopAndSettle();
+  // The window's operation still runs at the machine, as the record says:
+  // begun, not ended, and the machine not seen at rest since. Nothing is
+  // sent for it once it does not (a Totalize, a read, a stop): what the
+  // machine runs by then is another till's.
+  bool ownRunsAtTheMachine() const;
   // Reads DG's levels and cash box once the machine has reported the
   // operation's end without error. That end is the window's result: a read
   // that fails, the link lost during it included, leaves it alone, and the
@@ -316,12 +329,17 @@ class OperationWindow : public LumoWindow {
   void settled();
   void settleTick();
   // Asks the machine for its state when the link has been quiet too long,
-  // or as long since the operation was seen over at the machine; an answer
-  // once it is over there, its end unheard, ends the window (endedAtRest).
+  // or as long since the operation was seen over at the machine; the feed
+  // judges the answer (OperationFeed::answered).
   void watchLink();
-  void endedAtRest();
+  // The record ended the window's operation without its end heard: found
+  // over at the machine (overUnheard), or its link lost.
+  void endedUnheard(MachineOperations::Ending how);
+  void overUnheard();
+  // Ends the window with its error and nothing sent to the machine.
+  void endWithoutStop();
   // The record saw the machine at rest since the window's operation began,
-  // its end unheard: a stop or a give-up ends the window so (endedAtRest).
+  // its end unheard: a stop or a give-up ends the window so (overUnheard).
   bool restedSinceItBegan() const;
   // The No's give-up, once the events the client held as it came
   // (`heldThrough` of its count of events read) are raised.
@@ -346,10 +364,11 @@ class OperationWindow : public LumoWindow {
   bool settling_ = false;  // stopped or given up, waiting for its events
   QTimer* settle_;         // the quiet second
   std::optional<Settle> steps_;
-  bool settled_ = false;   // and told
-  bool endTaken_ = false;  // the machine's end is the result (refreshAfterTheEnd)
-  bool givenUp_ = false;   // by the countdown's No
-  bool begun_ = false;     // the record holds the window's operation as begun
+  bool settled_ = false;      // and told
+  bool endTaken_ = false;     // the machine's end is the result (refreshAfterTheEnd)
+  bool givenUp_ = false;      // by the countdown's No
+  bool begun_ = false;        // the record holds the window's operation as begun
+  std::uint64_t serial_ = 0;  // the record's serial of it
   QTimer* linkWatch_;
   double openedMs_ = 0;               // the clock's count when the window loaded
   std::optional<double> restedAtMs_;  // and when its operation was seen to rest

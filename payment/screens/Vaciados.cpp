@@ -75,12 +75,13 @@ Vaciados::Vaciados() : LumoWindow("Vaciados", true) {
 
 void Vaciados::Form_Load() {
   TW = DG->TW;
-  connections_ = DG->feed->follow(OperationFeed::From::Next, this, {.end = guarded([this](auto...) {
-                                                                      if (espera_) TancaEspera();
-                                                                    })});
-  connections_.add({connect(TW, &tw::_TWarden::StateChange, this, guarded([this](std::uint8_t state, std::uint8_t) {
-                              if (state == wire::kStateOff) endWaitWith(wire::kErrServiceLink);
-                            }))});
+  connections_ = DG->feed->follow(OperationFeed::From::Next, this,
+                                  {.end = guarded([this](auto...) {
+                                     if (espera_) TancaEspera();
+                                   }),
+                                   .endedUnheard = guarded([this](MachineOperations::Ending how) {
+                                     if (how == MachineOperations::Ending::LinkLost) endWaitWith(wire::kErrServiceLink);
+                                   })});
   CentraForm(*this);
   TradueixForm(*this);
   SetTopmost(*this, true);
@@ -119,7 +120,6 @@ void Vaciados::emptyChange(int device, const char* status) {
       *TW, *DG->feed, [this] { endWaitWith(wire::kErrNoAnswer); },
       [this] {
         // Over at the machine, its end told under another number.
-        DG->operations.endedAtRest();
         endWaitWith(wire::kErrUnexpected);
       });
   espera.showModal();

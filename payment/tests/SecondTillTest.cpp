@@ -6,10 +6,12 @@
 // The time of the client and of the machine runs only as the test moves it.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -365,6 +367,189 @@ TEST_F(SecondTill, AnotherOperationsFramesAfterOurStartAreNeverToldAsOurs) {
     server.machine().reset();
     ASSERT_TRUE(server.waitUntil(
         [&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); }));
+  }
+}
+
+// B's add-change takes 5,00 in coins and its operator gives them back. The
+// machine starts paying them back (state 5), and the controller writes the
+// end of another till's operation just ahead of its answer to B's read of
+// the target: B's client raises that end right behind B's state 5, before
+// the refund window is shown. It is not B's end: the refund window comes
+// up, and stays up until B's own pay-back ends.
+TEST_F(SecondTill, AnotherTillsEndBehindThePayBacksStartLeavesTheRefundWindowToShow) {
+  server.machine().setPieceInterval(1000);
+  const auto adding = [] { return shownWindow<Añadir>("Añadir"); };
+  const auto refund = [] { return shownWindow<Devolver>("Devolver"); };
+  Play play({{[&] { return adding() && accepting(); },
+              [&] {
+                for (const std::int32_t coin : {200, 200, 100}) ASSERT_TRUE(server.machine().insert(coin, true).ok());
+              }},
+             {[&] { return adding() && adding()->Afegit == 500 && adding()->cmdCancelar->isEnabled(); },
+              [&] {
+                server.script(wire::C_TARGETVALUE,
+                              standins::controller::ReplyScript::answer(
+                                  "$100|0||2000|2000|1|" + std::to_string(server.machine().operation().number + 50) +
+                                      "#" + *wire::successReply(wire::C_TARGETVALUE, {"500"}),
+                                  1));
+                clickLater(adding()->cmdCancelar);
+              }},
+             {[&] { return refund() != nullptr; }, [&] { pass(5000); }}});
+  std::int32_t added = -7;
+  till->AddChange(added);
+  EXPECT_TRUE(play.done()) << "the refund window was not shown";
+  EXPECT_FALSE(sent({wire::C_TARGETVALUE}).empty()) << "the target was not read";
+  EXPECT_TRUE(atRest());
+  EXPECT_EQ(server.machine().operation().paidOut, 500);
+}
+
+// B's charge of 12,50 is paid exactly and the machine rests; its end, held
+// back, reaches B's link as a frame B's client cannot decode only while
+// A's sale of 20,00 runs. B's window ends on it and sends nothing into A's
+// sale, no stop and no discard, also with OnErrorDiscard; A's sale goes on
+// and is told its own end once its customer pays.
+TEST_F(SecondTill, AnUndecodedEndAfterTheRestSendsNothingIntoAnotherTillsSale) {
+  const struct {
+    const char* name;
+    bool discard;
+  } rows[] = {{"without OnErrorDiscard", false}, {"with OnErrorDiscard", true}};
+  struct AEnd {
+    std::int32_t error, value;
+  };
+  std::map<int, AEnd> aEnds;  // by the operation's number
+  QObject::connect(&a, &tw::TWarden::Disabled,
+                   [&](std::int32_t ErrorCode, const std::string&, std::int32_t CurrentValue, std::int32_t,
+                       std::uint8_t, std::uint8_t Operation) {
+                     aEnds[Operation] = {ErrorCode, CurrentValue};
+                   });
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    till->setOnErrorDiscard(row.discard);
+    server.delayEvents(wire::E_DISABLED, 3600000);
+    int ours = -1;
+    Play play({{[&] { return charge() && accepting(); },
+                [&] {
+                  ours = server.machine().operation().number;
+                  for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+                    ASSERT_TRUE(server.machine().insert(value, coin).ok());
+                  ASSERT_TRUE(atRest()) << "B's sale did not end";
+                }},
+               // B's client has read its sale's last word and the rest.
+               {[&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); },
+                [&] {
+                  ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+                  aNumber = server.machine().operation().number;
+                }},
+               {[&] { return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued(); },
+                [&] {
+                  server.clearReceived();
+                  server.push("$100|0|Fin|zz|1250|1|" + std::to_string(ours) + "#");
+                }}});
+    std::int32_t in = -7, out = -7;
+    till->Charge(1250, in, out);
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(in, 1250);
+    const std::vector<std::string> into =
+        sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION});
+    EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+    EXPECT_EQ(server.machine().operation().number, aNumber);
+    ASSERT_TRUE(accepting()) << "A's sale no longer takes money";
+    ASSERT_TRUE(server.machine().insert(2000, false).ok());
+    ASSERT_TRUE(server.waitUntil([&] { return aEnds.count(aNumber) > 0; })) << "A was told no end of its sale";
+    EXPECT_EQ(aEnds[aNumber].error, 0);
+    EXPECT_EQ(aEnds[aNumber].value, 2000);
+    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+  }
+}
+
+// B's operation rests and its end, held back, is late; A's Totalize of
+// 20,00 opens A's sale, and A's customer puts in 10,00. A's state 2 frees
+// none of B's buttons, and what B's operator presses (Cobrar's Cancelar or
+// Escape, Añadir's Cancelar or Aceptar) sends nothing into A's sale: no
+// Totalize, no read of its amounts. The machine's answer to B's question,
+// 20 s after the rest, shows B's operation over; or the operator answers
+// No at the inactivity question, with nothing to stop. B's call ends with
+// 42 and what it heard, and with OnErrorDiscard discards nothing of A's
+// sale.
+TEST_F(SecondTill, AButtonOfAnOperationOverAtTheMachineSendsNothingIntoAnotherTillsSale) {
+  const auto adding = [] { return shownWindow<Añadir>("Añadir"); };
+  const struct {
+    const char* name;
+    bool charging;  // else an add-change
+    bool question;  // the inactivity question comes every second, answered Aceptar until the press
+    std::function<void()> press;
+    std::function<QAbstractButton*()> button;
+  } rows[] = {
+      // A click the window system delivered as the button was held.
+      {"Cobrar's Cancelar", true, false, [] { emit charge()->Command1->clicked(); }, [] { return charge()->Command1; }},
+      {"Cobrar's Escape", true, false, [] { QTest::keyClick(charge(), Qt::Key_Escape); },
+       [] { return charge()->Command1; }},
+      {"Añadir's Cancelar", false, false, [=] { emit adding()->cmdCancelar->clicked(); },
+       [=] { return adding()->cmdCancelar; }},
+      {"Añadir's Aceptar", false, false, [=] { emit adding()->cmdAceptar->clicked(); },
+       [=] { return adding()->cmdAceptar; }},
+      {"Cobrar's inactivity question answered No", true, true, [&] { answers = {7}; },
+       [] { return charge()->Command1; }},
+  };
+  till->setOnErrorDiscard(true);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    server.delayEvents(wire::E_DISABLED, 3600000);
+    till->model().setTiempoAbort(row.question ? 1 : 0);
+    answers.clear();
+    const auto shown = [&] { return row.charging ? charge() != nullptr : adding() != nullptr; };
+    bool freed = true;
+    std::vector<testsupport::Step> steps;
+    if (row.charging) {
+      steps.push_back(
+          {[&] { return charge() && accepting(); },
+           [&] {
+             for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+               ASSERT_TRUE(server.machine().insert(value, coin).ok());
+           }});
+    } else {
+      // The operator keeps the 5,00 put in: the machine ends the charge.
+      steps.push_back(
+          {[&] { return adding() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }});
+      steps.push_back({[&] { return adding() && adding()->Afegit == 500 && adding()->cmdAceptar->isEnabled(); },
+                       [&] { adding()->cmdAceptar->click(); }});
+    }
+    steps.push_back({[&] {
+                       return shown() && atRest() && till->machine().State() == wire::kStateAtRest &&
+                              !till->machine().eventsQueued();
+                     },
+                     [&] {
+                       ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+                       aNumber = server.machine().operation().number;
+                       ASSERT_TRUE(server.machine().insert(1000, false).ok());
+                     }});
+    // B's client has raised A's state 2 and A's note.
+    steps.push_back({[&] {
+                       return shown() && till->machine().State() == wire::kStateAccepting &&
+                              !till->machine().eventsQueued() && server.machine().operation().inserted == 1000;
+                     },
+                     [&] {
+                       freed = row.button()->isEnabled();
+                       server.clearReceived();
+                       row.press();
+                     }});
+    if (!row.question) steps.push_back({shown, [&] { pass(21500); }});
+    Play play(std::move(steps));
+    std::int32_t in = -7, out = -7, added = -7;
+    const bool result = row.charging ? till->Charge(1250, in, out) : till->AddChange(added);
+    EXPECT_TRUE(play.done());
+    EXPECT_FALSE(freed) << "A's state 2 freed B's button";
+    const std::vector<std::string> into = sent(
+        {wire::C_TOTALIZE, wire::C_VALUEIN, wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION});
+    EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(till->ErrorCode(), 42) << till->ErrorDescription();
+    EXPECT_EQ(row.charging ? in : added, row.charging ? 1250 : 500);
+    EXPECT_EQ(server.machine().operation().number, aNumber);
+    EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+    EXPECT_EQ(server.machine().operation().inserted, 1000) << "A's sale";
+    // A's operator closes A's sale for the next row.
+    ASSERT_TRUE(a.Disable(false)) << a.ErrorDescription();
+    ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
   }
 }
 

@@ -11,13 +11,19 @@ void EmptyingWatch::start(tw::_TWarden& TW, OperationFeed& feed, std::function<v
                           std::function<void()> endedAtRest) {
   stop();
   TW_ = &TW;
-  record_ = &feed.record();
+  feed_ = &feed;
   stalled_ = std::move(stalled);
   endedAtRest_ = std::move(endedAtRest);
   lastPieceMs_ = platform::clock::monotonicMs();
   // The emptying's own pieces: another till's do not keep it waiting.
   pieces_ = feed.follow(OperationFeed::From::Current, timer_,
-                        {.toCashBox = [this](auto...) { lastPieceMs_ = platform::clock::monotonicMs(); }});
+                        {.toCashBox = [this](auto...) { lastPieceMs_ = platform::clock::monotonicMs(); },
+                         .endedUnheard =
+                             [this](MachineOperations::Ending how) {
+                               if (how != MachineOperations::Ending::AtRest) return;
+                               stop();
+                               endedAtRest_();
+                             }});
   timer_->start();
 }
 
@@ -33,10 +39,7 @@ void EmptyingWatch::check() {
   }
   // A piece reported is a word heard: the quiet counts from the start or
   // from the last piece at the earliest.
-  if (askWhenQuiet(*TW_, lastPieceMs_) && endedUnheard(*TW_, *record_)) {
-    stop();
-    endedAtRest_();
-  }
+  if (askWhenQuiet(*TW_, lastPieceMs_)) feed_->answered();
 }
 
 }  // namespace lumo

@@ -7,7 +7,8 @@
 // moved for `boundMs` the emptying is given up as unanswered: one that
 // keeps reporting is waited for as long as it takes. One that answers the
 // link's question at rest, the emptying over there with its end not heard
-// as its own (endedUnheard, QuietLink.h), ends the wait too.
+// as its own (endedUnheard, QuietLink.h), ends the wait too, once the
+// record has ended it so and the feed tells it (OperationFeed::answered).
 //
 //   // A member of the window, checking inside its error boundary:
 //   EmptyingWatch watch_{*this, [this](auto check) { return guarded(check); }};
@@ -29,8 +30,6 @@ class _TWarden;
 }
 
 namespace lumo {
-
-class MachineOperations;
 
 class EmptyingWatch {
  public:
@@ -60,7 +59,7 @@ class EmptyingWatch {
 
   QTimer* timer_;
   tw::_TWarden* TW_ = nullptr;
-  const MachineOperations* record_ = nullptr;
+  OperationFeed* feed_ = nullptr;
   std::function<void()> stalled_;
   std::function<void()> endedAtRest_;
   EventBindings pieces_;

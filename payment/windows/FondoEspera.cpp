@@ -63,11 +63,12 @@ void FondoEspera::setDG(DadesGlobals& model) {
   // nothing of it.
   DG->feed->follow(
       OperationFeed::From::Next, this,
-      {.end = guarded([this](std::int32_t code, const std::string& text, auto...) { onDisabled(code, text); })});
+      {.end = guarded([this](std::int32_t code, const std::string& text, auto...) { onDisabled(code, text); }),
+       .endedUnheard = guarded([this](MachineOperations::Ending how) {
+         if (how == MachineOperations::Ending::LinkLost && closing()) failWithLostLink();
+       })});
   connect(TW, &tw::_TWarden::Warning, this,
           guarded([this](std::int32_t code, const std::string& text) { onWarning(code, text); }));
-  connect(TW, &tw::_TWarden::StateChange, this,
-          guarded([this](std::uint8_t state, std::uint8_t) { onStateChange(state); }));
   if (DG->im && DG->im->iLogo && DG->im->iLogo->widthPixels() > 1)
     ImgLogo->setPixmap(QPixmap::fromImage(DG->im->iLogo->image()));
   utils_.Redondea(*this, 20);
@@ -211,7 +212,6 @@ void FondoEspera::afterEmptying(bool accepted) {
         // Over at the machine, its end told under another number: how it
         // ended is not known, so nothing is closed on it, and the model
         // reads what the machine holds now.
-        DG->operations.endedAtRest();
         DG->refreshAfterMoneyMoved();
         failWith(wire::kErrUnexpected, machineErrorText(wire::kErrUnexpected));
       });
@@ -277,10 +277,6 @@ void FondoEspera::onDisabled(std::int32_t ErrorCode, const std::string& ErrorDes
 
 void FondoEspera::onWarning(std::int32_t Code, const std::string& Description) {
   MostraMissatge(std::to_string(Code) + "-" + TextWarning(Code, Description), 4000);
-}
-
-void FondoEspera::onStateChange(std::uint8_t CurrentState) {
-  if (CurrentState == wire::kStateOff && closing()) failWithLostLink();
 }
 
 void FondoEspera::tick() {

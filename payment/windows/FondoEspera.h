@@ -99,7 +99,6 @@ class FondoEspera : public LumoWindow {
   bool LiquidaCaixons();
   void onDisabled(std::int32_t ErrorCode, const std::string& ErrorDescription);
   void onWarning(std::int32_t Code, const std::string& Description);
-  void onStateChange(std::uint8_t CurrentState);
   void failWith(std::int32_t code, const std::string& description);
   void failFromMachine();
   void failWithLostLink();

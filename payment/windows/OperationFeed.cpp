@@ -5,7 +5,9 @@
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/MachineOperations.h"
+#include "payment/windows/QuietLink.h"
 #include "wire/Codes.h"
+#include "wire/MachineStates.h"
 
 namespace lumo {
 
@@ -36,7 +38,7 @@ bool notDecodedWord(const std::string& text) {
 
 }  // namespace
 
-OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), record_(DG.operations) {
+OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : TW_(TW), DG_(DG), record_(DG.operations) {
   using W = tw::_TWarden;
   // ValueIN, ValueOUT and ValueToCashBox are also the names of methods.
   using ValueEvent = void (W::*)(std::int32_t, std::int32_t, std::uint8_t);
@@ -66,14 +68,18 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), reco
                        [this, r, client](std::int32_t error, const std::string& text, std::int32_t value,
                                          std::int32_t target, std::uint8_t state, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
+                         // Only the end that ends it is told: a late one after
+                         // its rest or its link's loss is the record's alone.
+                         const bool untold = !r->ending();
                          const Whose whose =
                              op == 0 && notDecodedWord(text) ? r->notDecoded() : r->end(error, value, op, target);
-                         if (whose == Whose::Current) emit ownEnd(error, text, value, target, state, op);
+                         if (whose == Whose::Current && untold) emit ownEnd(error, text, value, target, state, op);
                        }),
       QObject::connect(&TW, &W::StateChange, this,
-                       [r, client](std::uint8_t state, std::uint8_t) {
+                       [this, r, client](std::uint8_t state, std::uint8_t) {
                          r->raising(client->eventsRaised(), client->eventsRead());
                          r->state(state);
+                         if (state == wire::kStateOff) emit ownEndedUnheard(MachineOperations::Ending::LinkLost);
                        }),
   };
   DG_.feed = this;
@@ -82,6 +88,16 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : DG_(DG), reco
 OperationFeed::~OperationFeed() {
   for (const auto& connection : connections_) QObject::disconnect(connection);
   if (DG_.feed == this) DG_.feed = nullptr;
+}
+
+void OperationFeed::restSeen() {
+  if (record_.endedAtRest()) emit ownEndedUnheard(MachineOperations::Ending::AtRest);
+}
+
+bool OperationFeed::answered() {
+  if (!endedUnheard(TW_, record_) || !record_.endedAtRest()) return false;
+  emit ownEndedUnheard(MachineOperations::Ending::AtRest);
+  return true;
 }
 
 bool OperationFeed::followed(std::uint64_t first) const {
@@ -99,6 +115,13 @@ std::vector<QMetaObject::Connection> OperationFeed::follow(From from, QObject* c
   followOne(connections, this, &OperationFeed::ownToCashBox, context, followed, std::move(handlers.toCashBox));
   followOne(connections, this, &OperationFeed::ownInterrupted, context, followed, std::move(handlers.interrupted));
   followOne(connections, this, &OperationFeed::ownEnd, context, followed, std::move(handlers.end));
+  // The link's loss ends every follower's wait, its operation begun or not.
+  if (handlers.endedUnheard)
+    connections.push_back(
+        QObject::connect(this, &OperationFeed::ownEndedUnheard, context,
+                         [followed, handler = std::move(handlers.endedUnheard)](MachineOperations::Ending how) {
+                           if (how == MachineOperations::Ending::LinkLost || followed()) handler(how);
+                         }));
   return connections;
 }
 

@@ -14,9 +14,17 @@
 // operation left open, the wait for an emptying begun), or with the next
 // one a start of ours begins (a money window, the cash-box windows and
 // the closing's wait, which begin their own). It hears each ValueIN,
-// ValueOUT, ValueToCashBox, ProcessInterrupted and Disabled of those, and
-// of none other; the link's and the machine's state it takes from the
-// client itself.
+// ValueOUT, ValueToCashBox and ProcessInterrupted of those, and of none
+// other; the machine's state it takes from the client itself.
+//
+// It hears its operation's end once, as the record decided it (the first
+// of the end heard, the machine found at rest, the link lost): `end` for
+// the end heard, `endedUnheard` for the others. The feed alone writes an
+// end into the record: a settle or a wait that finds the machine at rest
+// with nothing queued says so (restSeen), one whose question the machine
+// answered says that (answered), and the record decides. The link lost is
+// told to every follower, also to one whose operation has not begun: no
+// event can come for it any more.
 //
 //   connections_ = DG->feed->follow(OperationFeed::From::Next, this,
 //                                   {.end = guarded(&Window::ownEnd)});
@@ -28,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "payment/core/MachineOperations.h"
+
 namespace tw {
 class _TWarden;
 }
@@ -35,7 +45,6 @@ class _TWarden;
 namespace lumo {
 
 class DadesGlobals;
-class MachineOperations;
 
 class OperationFeed : public QObject {
   Q_OBJECT
@@ -56,6 +65,7 @@ class OperationFeed : public QObject {
     std::function<void(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
                        std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation)>
         end{};
+    std::function<void(MachineOperations::Ending how)> endedUnheard{};
   };
 
   // The handlers hear the events of our operations from `from` on, within
@@ -65,6 +75,15 @@ class OperationFeed : public QObject {
   // The record it feeds, for what a follower asks of its operation.
   const MachineOperations& record() const { return record_; }
 
+  // A settle found the machine at rest with nothing queued after a quiet
+  // spell, the current operation's end not heard: it ended there.
+  void restSeen();
+  // The machine answered the link's question: the current operation, left
+  // at rest, has ended there when nothing the client read waits to be
+  // raised and the machine rests or runs another till's operation
+  // (QuietLink.h, endedUnheard). True when that ended it.
+  bool answered();
+
  signals:
   // An event of the operation of ours current, once the record has it.
   void ownValueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation);
@@ -73,11 +92,13 @@ class OperationFeed : public QObject {
   void ownInterrupted(std::uint8_t State, std::int32_t Value, std::int32_t target, std::uint8_t Operation);
   void ownEnd(std::int32_t ErrorCode, const std::string& ErrorDescription, std::int32_t CurrentValue,
               std::int32_t TargetValue, std::uint8_t State, std::uint8_t Operation);
+  void ownEndedUnheard(MachineOperations::Ending how);
 
  private:
   // The current operation of ours began at `first` or later.
   bool followed(std::uint64_t first) const;
 
+  tw::_TWarden& TW_;
   DadesGlobals& DG_;
   MachineOperations& record_;
   std::vector<QMetaObject::Connection> connections_;

@@ -41,9 +41,10 @@ bool askWhenRested(tw::_TWarden& TW, double restedAtMs);
 // at rest since it began, and stands at rest or in another till's
 // operation with nothing the client read still waiting to be raised: the
 // operation is over at the machine, its end not heard as its own (late, or
-// told by a controller whose numbers contradict themselves). Asked once
-// the machine answered the link's question, which comes after everything
-// it sent before.
+// told by a controller whose numbers contradict themselves). Asked by the
+// feed (OperationFeed::answered) once the machine answered the link's
+// question, which comes after everything it sent before; the record then
+// ends the operation.
 bool endedUnheard(const tw::_TWarden& TW, const MachineOperations& record);
 
 }  // namespace lumo
