@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -25,10 +28,25 @@ void forget(const fs::path& copy) {
   fs::remove(copy, ignored);
 }
 
-// The archive file the note of `copy` names; empty when it names none.
-fs::path placeOf(const fs::path& copy) {
-  std::string place, unused;
-  return winpath::readWholeFile(noteOf(copy), place, unused) ? fs::path(place) : fs::path();
+// What a note says: the disk's number in its set on a line of its own,
+// then the archive file. A note of an older copy names the file alone (a
+// path from the root): its disk is told as -1.
+struct Place {
+  fs::path archive;  // empty when the note names none
+  int disk = -1;
+};
+
+std::string noteText(int disk, const fs::path& archive) { return std::to_string(disk) + "\n" + archive.string(); }
+
+Place placeOf(const fs::path& copy) {
+  std::string note, unused;
+  if (!winpath::readWholeFile(noteOf(copy), note, unused)) return {};
+  if (note.starts_with('/')) return {note};
+  const size_t end = note.find('\n');
+  int disk = -1;
+  const auto read = std::from_chars(note.data(), note.data() + std::min(end, note.size()), disk);
+  if (end == std::string::npos || read.ptr != note.data() + end || read.ec != std::errc()) return {};
+  return {note.substr(end + 1), disk};
 }
 
 // Each kept copy of `folder` with its note; a copy without one (a program
@@ -64,7 +82,7 @@ bool KeptCopies::keep(int disk, const fs::path& archive) {
   ::close(fd);
   std::string unused;
   // The note last: its replace syncs the folder, which names the copy too.
-  if (!copyWhole(archive, name) || !winpath::replaceFile(noteOf(name), archive.string(), unused)) {
+  if (!copyWhole(archive, name) || !winpath::replaceFile(noteOf(name), noteText(disk, archive), unused)) {
     forget(name);
     return false;
   }
@@ -94,20 +112,30 @@ void KeptCopies::dropAll() {
 
 void KeptCopies::dropLeftFor(const fs::path& archive) {
   forEachKept(folder_, [&](const fs::path& copy) {
-    if (placeOf(copy) == archive) forget(copy);
+    if (placeOf(copy).archive == archive) forget(copy);
   });
 }
 
 void putBackLeftCopies(const fs::path& folder) {
-  forEachKept(folder, [](const fs::path& copy) {
-    const fs::path archive = placeOf(copy);
-    if (archive.empty()) return;
+  // Of the disks one copy took through the same drive, only the last it
+  // came to can be left with its segment begun: the ones before were
+  // finished, and their old archives are not this disk's.
+  std::map<fs::path, std::pair<int, fs::path>> lastOfEach;
+  forEachKept(folder, [&](const fs::path& copy) {
+    const Place place = placeOf(copy);
+    if (place.archive.empty()) return;
+    const auto [last, first] = lastOfEach.try_emplace(place.archive, place.disk, copy);
+    if (!first && place.disk > last->second.first) last->second = {place.disk, copy};
+  });
+  for (const auto& [archive, last] : lastOfEach) {
+    const fs::path& copy = last.second;
     const fs::path part = RemovableMedium::partName(archive);
     std::error_code error;
-    if (fs::exists(fs::symlink_status(archive, error)) || !fs::is_regular_file(fs::symlink_status(part, error))) return;
+    if (fs::exists(fs::symlink_status(archive, error)) || !fs::is_regular_file(fs::symlink_status(part, error)))
+      continue;
     // The segment's room is the old archive's.
     if (copyWhole(copy, part) && winpath::renameSynced(part, archive)) forget(copy);
-  });
+  }
 }
 
 }  // namespace platform::zipctl
