@@ -909,13 +909,18 @@ TEST_F(StoppedOperations, ACancelAwaitingItsReplyKeepsWhatEndedTheWindowMeanwhil
       setTiempoAbort(road.tiempoAbort);
       connect();
       boxes.clear();
-      answers = {7};
+      // The countdown runs on the window's own timer: a question that comes
+      // before the cancel was pressed (a loaded machine) is answered Yes and
+      // asked again; only one asked while the cancel's reply is awaited
+      // gets the No.
+      answers.clear();
       const std::int64_t stockBefore = server.machine().stockValue();
       std::vector<testing::Step> steps{
           {[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
           {[&] { return w.shown() && w.inserted() == 500 && w.cancel()->isEnabled(); },
            [&] {
              server.script(wire::C_TOTALIZE, road.cancelReply);
+             answers = {7};
              testing::clickLater(w.cancel());
            }}};
       if (road.ended) steps.push_back({road.ended, [&] { clock.advance(std::chrono::seconds(16)); }});
