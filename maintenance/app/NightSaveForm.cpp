@@ -74,10 +74,12 @@ int NightSaveForm::run() {
     reportUnattended(kTitle, describe(error, databases.failed()));
     return 1;
   }
-  const int result =
-      runWriter({"\"" + folder_.windows + "\\" + name + "\"", 0, itemList, MajorStatus, MinorStatus}, databases).result;
-  if (result != zc::kSuccess) {
-    reportUnattended(kTitle, name + ": " + zc::describeResult(result) + " (result " + std::to_string(result) + ")");
+  const WriterResult written =
+      runWriter({"\"" + folder_.windows + "\\" + name + "\"", 0, itemList, MajorStatus, MinorStatus}, databases);
+  if (const int result = written.result; result != zc::kSuccess) {
+    const std::string& why = written.writer->WhyFailed();
+    reportUnattended(kTitle, name + ": " + zc::describeResult(result) + " (result " + std::to_string(result) + ")" +
+                                 (why.empty() ? "" : ". " + why));
     return 1;
   }
   // The ring moves on only once the slot's archive is written.

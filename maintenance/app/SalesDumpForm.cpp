@@ -53,10 +53,12 @@ int SalesDumpForm::run(const std::string& commandLine) {
                pf::vbOKOnly, kTitle);
     return 1;
   }
-  const int result =
-      runWriter({folder_.windows + "\\" + kOutbox + "\\" + commandLine, 0, itemList, MajorStatus}, database).result;
-  if (result == zc::kSuccess) return 0;
-  pf::msgBox("Ha ocurrido un error nº " + std::to_string(result), pf::vbOKOnly, kTitle);
+  const WriterResult written =
+      runWriter({folder_.windows + "\\" + kOutbox + "\\" + commandLine, 0, itemList, MajorStatus}, database);
+  if (written.result == zc::kSuccess) return 0;
+  const std::string& why = written.writer->WhyFailed();
+  pf::msgBox("Ha ocurrido un error nº " + std::to_string(written.result) + (why.empty() ? "" : ". " + why),
+             pf::vbOKOnly, kTitle);
   return 1;
 }
 

@@ -164,7 +164,7 @@ TEST(SalesDump, PacksTheExportUnderTheNameOfItsCommandLine) {
     std::vector<std::string> arguments;
     std::function<void(const PointOfSale&)> prepare;
     int status;
-    std::string box;  // the message shown, if any
+    std::string box;  // the message shown, if any, as it begins
   } cases[] = {
       {"a good name", {"ventas", "15.zip"}, [](const PointOfSale&) {}, 0, ""},
       {"no export database",
@@ -201,7 +201,7 @@ TEST(SalesDump, PacksTheExportUnderTheNameOfItsCommandLine) {
       EXPECT_EQ(entries[0].first, "DatosEXP.mdb");
       EXPECT_EQ(entries[0].second, testsupport::TestEnvironment::readFile(pos.folder() / "DatosEXP.mdb"));
     } else {
-      EXPECT_NE(errors.find("text=\"" + c.box + "\""), std::string::npos) << errors;
+      EXPECT_NE(errors.find("text=\"" + c.box), std::string::npos) << errors;
       EXPECT_FALSE(fs::exists(pos.folder() / "ventas.zip"));
     }
   }
@@ -535,6 +535,57 @@ TEST(UnattendedTools, ATempFolderThatFillsWithTheCopyIsToldByName) {
     EXPECT_FALSE(fs::exists(pos.folder() / tools[i].archive));
   }
   EXPECT_EQ(ringRow(pos.folder()), "3|1|2026-12-14");
+}
+
+// The archive's own folder that takes no archive (the outbox not made yet,
+// a program folder the job's user may not write in) is named, with why, as
+// cron meets it: the job's mail is all its owner reads.
+TEST(UnattendedTools, AnArchivesFolderThatTakesNoArchiveIsToldByNameAndWhy) {
+  const struct {
+    const char* what;
+    CronTool tool;
+    void (*spoil)(const PointOfSale&);
+    fs::path (*folder)(const PointOfSale&);
+    const char* cause;
+  } cases[] = {
+      {"no outbox",
+       {"SalesDump",
+        {"ventas.zip"},
+        "SalesDump al cierre: Ha ocurrido un error nº 4. ",
+        ".\n",
+        "Bandeja_Salida/ventas.zip"},
+       [](const PointOfSale& pos) { fs::remove_all(pos.folder() / "Bandeja_Salida"); },
+       [](const PointOfSale& pos) { return pos.folder() / "Bandeja_Salida"; },
+       "No se ha encontrado la ruta de acceso"},
+      {"a program folder its user may not write in",
+       {"NightSave", {}, "NightSave: COPIA002.ZIP: ", ".\n", "COPIA002.ZIP"},
+       [](const PointOfSale& pos) {
+         fs::permissions(pos.folder(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                         fs::perm_options::remove);
+       },
+       [](const PointOfSale& pos) { return pos.folder(); },
+       "Permiso denegado"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointOfSale pos;
+    pos.fill();
+    const fs::path home = openToCron(pos);
+    const fs::path temp = pos.env.root() / "temp";
+    fs::create_directories(temp);
+    fs::permissions(temp, fs::perms::all);
+    const fs::path said = pos.env.writeFile("said.stderr", "");
+    fs::permissions(said, fs::perms::all);
+    c.spoil(pos);
+    const testsupport::ProgramEnd end = runAsCron(c.tool, temp, home, said);
+    if (end.exited && end.status == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
+    const std::string errors = testsupport::TestEnvironment::readFile(said);
+    EXPECT_TRUE(end.exited && end.status == 1) << end.status << ": " << errors;
+    EXPECT_NE(errors.find(c.tool.before), std::string::npos) << errors;
+    EXPECT_NE(errors.find(c.folder(pos).string() + ": " + c.cause + c.tool.after), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(pos.folder() / c.tool.archive));
+    EXPECT_EQ(ringRow(pos.folder()), "3|1|2026-12-14");
+  }
 }
 
 // A power cut right after the job ends: drive C's folder on a disk of its

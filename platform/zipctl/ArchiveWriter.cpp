@@ -73,10 +73,16 @@ void onProgress(zip_t*, double fraction, void* data) {
 
 int onCancel(zip_t*, void* data) { return static_cast<ProgressState*>(data)->stop ? 1 : 0; }
 
-int writeZip(const fs::path& target, const std::vector<ListedFile>& files, ProgressState& progress) {
+// `errnum` tells, when the archive could not be written, the system's
+// reason (0 when libzip gave none).
+int writeZip(const fs::path& target, const std::vector<ListedFile>& files, ProgressState& progress, int& errnum) {
   int code = 0;
+  errnum = 0;
   zip_t* archive = zip_open(target.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!archive) return kArchiveWriteFailed;
+  if (!archive) {
+    errnum = errno;
+    return kArchiveWriteFailed;
+  }
   for (const auto& listed : files) {
     zip_source_t* source = zip_source_file(archive, listed.source.c_str(), 0, -1);
     const zip_int64_t index =
@@ -91,7 +97,9 @@ int writeZip(const fs::path& target, const std::vector<ListedFile>& files, Progr
   zip_register_progress_callback_with_state(archive, 0.001, onProgress, nullptr, &progress);
   zip_register_cancel_callback_with_state(archive, onCancel, nullptr, &progress);
   if (zip_close(archive) != 0) {
-    const int result = progress.stop ? kCancelled : resultOf(zip_get_error(archive));
+    const zip_error_t* error = zip_get_error(archive);
+    const int result = progress.stop ? kCancelled : resultOf(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS) errnum = zip_error_code_system(error);
     zip_discard(archive);
     return result;
   }
@@ -151,9 +159,10 @@ int ArchiveWriter::run() {
     const fs::path target = resolveNow(path);
     if (target.empty()) return kBadArguments;
     ProgressState progress{*this, files, 1.0};
-    if (const int r = writeZip(target, files, progress)) return r;
+    int errnum = 0;
+    if (const int r = writeZip(target, files, progress, errnum)) return notWritten(r, target, errnum);
     // Told written, the archive is on its disk, and so is its name.
-    return winpath::syncFileAndFolder(target) ? kSuccess : kArchiveWriteFailed;
+    return winpath::syncFileAndFolder(target) ? kSuccess : notWritten(kArchiveWriteFailed, target, errno);
   }
 
   // Spanned: the whole archive first goes to a staging file, then onto the
@@ -167,7 +176,8 @@ int ArchiveWriter::run() {
   if (!staging) return kArchiveWriteFailed;
   const fs::path whole = staging.path() / "archive.zip";
   ProgressState progress{*this, files, 0.5};
-  if (const int r = writeZip(whole, files, progress)) return r;
+  int errnum = 0;
+  if (const int r = writeZip(whole, files, progress, errnum)) return notWritten(r, whole, errnum);
   // Disks of the size set that cannot take a record whole can make no set:
   // told before any disk is asked for.
   if (const uint64_t least = leastVolumeSize(whole); volume.bytes > 0 && volume.bytes < least) {
@@ -205,6 +215,13 @@ int ArchiveWriter::run() {
   oldArchivesLost_ = medium.oldArchivesLost();
   if (result == kArchiveWriteFailed && !medium.failure().place.empty())
     whyFailed_ = whyItFailed(medium.failure(), volume.bytes);
+  return result;
+}
+
+// A folder that takes no archive is told by its place and the system's
+// reason: a job's owner reads no more than that of a night's failure.
+int ArchiveWriter::notWritten(int result, const fs::path& archive, int errnum) {
+  if (result == kArchiveWriteFailed) whyFailed_ = whyItFailed({archive.parent_path().string(), errnum, false}, 0);
   return result;
 }
 

@@ -67,7 +67,8 @@ class ArchiveWriter : public ArchiveControl {
   // no longer hold the old archive their segment replaced.
   const std::vector<int>& oldArchivesLost() const { return oldArchivesLost_; }
 
-  // WhyFailed() tells, after a spanned copy: the drive or folder that failed
+  // WhyFailed() tells, after an archive that could not be written: its
+  // folder and why. After a spanned copy: the drive or folder that failed
   // and why (kArchiveWriteFailed; also the program folder's drive, which
   // takes one disk only, that the copy does not fit), or the disk size set
   // that is no number
@@ -75,6 +76,7 @@ class ArchiveWriter : public ArchiveControl {
 
  private:
   int run();
+  int notWritten(int result, const std::filesystem::path& archive, int errnum);
 
   std::string archivePath_;
   int32_t options_ = 0;
