@@ -46,8 +46,24 @@ void LeftOperation::windowReturned() {
                             }}));
   // Once ours rested at the machine (within the window's quiet second,
   // say), what the machine holds is another till's sale: nothing to read.
+  readBalance();
+}
+
+std::uint8_t LeftOperation::ownNumber() const {
+  const MachineOperations::Operation* operation = DG_.operations.current();
+  return operation ? operation->number : 0;
+}
+
+bool LeftOperation::readBalance() {
+  // Asked by its own number: what the machine runs may be another till's
+  // sale that our link has not told of yet (a slow link), and the machine
+  // answers "the one running now" with that sale's money. One whose number
+  // no event told is nobody's to read.
   std::int32_t balance = 0;
-  if (DG_.operations.runsAtTheMachine() && DG_.TW->ValueIN(balance, 255)) DG_.operations.read(balance);
+  const std::uint8_t number = ownNumber();
+  if (number == 0 || !DG_.operations.runsAtTheMachine() || !DG_.TW->ValueIN(balance, number)) return false;
+  DG_.operations.read(balance);
+  return true;
 }
 
 void LeftOperation::heard(void (Settle::*word)(std::int32_t), std::int32_t value) {
@@ -142,9 +158,7 @@ void LeftOperation::carryOut(Settle& steps) {
       platform::forms::waitForMessages(kSliceMs);
       return look(steps);
     case Settle::State::Reading: {
-      std::int32_t balance = 0;
-      const bool read = TW.ValueIN(balance, 255);
-      if (read) DG_.operations.read(balance);
+      const bool read = readBalance();
       look(steps);
       const MachineOperations::Operation* operation = DG_.operations.current();
       return steps.balanceRead(read && operation ? std::optional(operation->took) : std::nullopt);
@@ -182,8 +196,11 @@ void LeftOperation::carryOut(Settle& steps) {
     case Settle::State::Discarding:
       // What the machine holds once ours has ended there is another till's,
       // and not ours to drop.
-      if (!DG_.operations.holdsAnothers(TW.State())) {
-        TW.DiscardOperation(255);
+      // Named by its own number, as the read: one whose number no event
+      // told is dropped only from a machine at rest.
+      if (const std::uint8_t number = ownNumber();
+          !DG_.operations.holdsAnothers(TW.State()) && (number != 0 || TW.State() == wire::kStateAtRest)) {
+        TW.DiscardOperation(number != 0 ? number : 255);
         TW.DiscardPayOperation();
       }
       look(steps);

@@ -60,6 +60,11 @@ class LeftOperation {
   using UnawaitedEnd = tw::_TWarden::UnawaitedEnd;
 
   void stateChanged(std::uint8_t CurrentState);
+  // The machine's number of the operation left; 0 while no event told it.
+  std::uint8_t ownNumber() const;
+  // Reads what the operation left holds into the record, while it runs at
+  // the machine; false when nothing was read.
+  bool readBalance();
   // A word of the left operation (ValueIN, ValueOUT or its end), as the
   // record has taken it.
   void heard(void (Settle::*word)(std::int32_t), std::int32_t value);

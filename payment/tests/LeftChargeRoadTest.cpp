@@ -1433,5 +1433,45 @@ TEST_F(LeftChargeRoad, TheFiguresReadBeforeACallReturnWithinTheBound) {
   }
 }
 
+// The charge left stopped with 5,00 is reset at the till (at rest, no end
+// told) while B's link is slow from that rest on, its order kept; till A's
+// sale of 20,00 begins and takes its customer's 10,00. B's next charge
+// settles before B's client has heard any of it: what B reads, stops or
+// discards for its charge reaches A's sale. B's settle finds its charge by
+// its own number only: it tells the 5,00 its charge kept, not A's 10,00,
+// discards nothing of A's sale, OnErrorDiscard or not, and is refused (37)
+// while A's sale runs, which goes on to its end.
+TEST_F(LeftChargeRoad, ASettleOverASlowLinkReadsNoneOfASaleBegunBehindIt) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    leaveACharge(discard);
+    tw::TWarden a;
+    ASSERT_NO_FATAL_FAILURE(connectAnotherTill(a));
+    server.holdLinkFrom(0, wire::E_STATECHANGE);
+    server.machine().reset();
+    ASSERT_TRUE(server.waitUntil([&] { return a.State() == wire::kStateAtRest; })) << "A never heard the rest";
+    int aSale = -1;
+    ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+    aSale = server.machine().operation().number;
+    ASSERT_TRUE(server.machine().insert(1000, false).ok());
+    ASSERT_TRUE(server.linkHeld());
+    server.clearReceived();
+
+    // The clock stands still from the call's start until B's settle has
+    // asked the machine for its charge's money; then B's link lets
+    // everything through.
+    const Call next = sell({{[&] { return lapse; }, [&] { lapse = false; }},
+                            {[&] { return !sent({wire::C_VALUEIN}).empty(); },
+                             [&] {
+                               server.releaseHeldLink();
+                               lapse = true;
+                             }}});
+    EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500}) << "B was told A's money as its charge's";
+    expectRefusedBesideTheSale(next, aSale, 1000);
+    till->Disconnect();
+    a.Disconnect();
+  }
+}
+
 }  // namespace
 }  // namespace lumo

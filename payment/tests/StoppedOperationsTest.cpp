@@ -788,6 +788,7 @@ TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) 
       boxes.clear();
       const std::int64_t stockBefore = server.machine().stockValue();
       chargeLeftStopped(*clock);
+      const std::string leftsDiscard = "52|" + std::to_string(server.machine().operation().number);
       const std::int32_t in = 500, out = 0;
       if (road.backToAccepting) {
         server.clearReceived();
@@ -821,7 +822,8 @@ TEST_F(StoppedOperations, WhatAChargeLeftAfterAnIgnoredStopIsNeverCountedAgain) 
       EXPECT_EQ(boxes, (std::vector<std::string>{kCountdownQuestion, road.balance}));
       std::vector<std::string> settling;
       if (road.stopIgnored) settling = {"9|0", "52|255", "68"};
-      if (discard) settling.insert(settling.end(), {"52|255", "68"});
+      // The settle's discard names the charge left, by its number.
+      if (discard) settling.insert(settling.end(), {leftsDiscard, "68"});
       settling.push_back("42|1250|1");
       EXPECT_EQ(sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION, wire::C_TOTALIZE}),
                 settling);
