@@ -234,6 +234,9 @@ class MachineOperations {
   // or after linkOpened (`machineState` as the start-up found it): none at
   // rest, Earlier when one of ours is left open, otherwise Other.
   std::optional<Whose> heldAtStart(std::uint8_t machineState) const;
+  // The `target` an event or a read tells, if any, is one `op` was set
+  // (any is, for an operation whose start named none).
+  static bool itsTarget(const Operation& op, std::optional<std::int32_t> target);
   // The machine's state as last reported (0 before the first report).
   std::uint8_t machineState() const { return state_; }
 
@@ -246,8 +249,6 @@ class MachineOperations {
   // An operation of ours taken to have ended, its end not heard nor its
   // number known; the current one only when `currentToo`.
   Operation* owingItsEnd(bool currentToo);
-  // The event's `target`, if it tells one, is one `op` was set.
-  static bool itsTarget(const Operation& op, std::optional<std::int32_t> target);
   // A pay-out of ours still open, when an event carrying `number` (an end
   // when `isEnd`) and naming its `target` is of an operation already over:
   // see valueOut.

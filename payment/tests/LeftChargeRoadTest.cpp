@@ -1028,6 +1028,47 @@ TEST_F(LeftChargeRoad, AfterALostLinkAnotherTillsSaleIsNotTheChargeLeft) {
     }
 }
 
+// Till B's charge of 12,50 loses its link (reset) once its customer's 5,00
+// are in, as its controller restarts: B's customer pays on while B is away,
+// the sale ends with 2,50 back, and the restarted controller numbers its
+// operations afresh, so that till A's sale of 20,00, its customer's 10,00
+// in, carries the number of the charge B left. The machine answers B's
+// reconnection's read of that number with A's sale, whose target is not
+// B's: B's operator is told none of A's money and nothing is discarded,
+// OnErrorDiscard or not.
+TEST_F(LeftChargeRoad, AfterALostLinkASaleNumberedAsTheChargeLeftIsNotIt) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "");
+    connectAFreshTill(discard);
+    standins::controller::CashMachine& machine = server.machine();
+    machine.numberAfresh();
+    int left = -1;
+    const Call lost = sell({{[&] { return charge() && accepting() && !sent({wire::C_TOTALIZE}).empty(); },
+                             [&] {
+                               left = machine.operation().number;
+                               ASSERT_TRUE(machine.insert(500, false).ok());
+                             }},
+                            {[&] { return charge() && charge()->Introduit == 500; }, [&] { server.resetLinks(); }}});
+    EXPECT_FALSE(lost.result);
+    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    for (int note = 0; note < 2; ++note) ASSERT_TRUE(machine.insert(500, false).ok());
+    ASSERT_TRUE(server.waitUntil([&] { return atRest(); })) << "B's sale did not end";
+    machine.numberAfresh();
+
+    tw::TWarden a;
+    int aSale = -1;
+    ASSERT_NO_FATAL_FAILURE(aSaleBeginsWithTenIn(a, aSale));
+    ASSERT_EQ(aSale, left) << "A's sale not numbered as the charge B left";
+    server.clearReceived();
+    boxes.clear();
+    const Call next = sell();
+    EXPECT_TRUE(balancesTold().empty()) << "B was told A's money: " << boxes.front();
+    expectRefusedBesideTheSale(next, aSale, 1000);
+    till->Disconnect();
+    a.Disconnect();
+  }
+}
+
 // Two tills, the same amount: till A's charge of 12,50 is open, till B's
 // Charge of 12,50 is refused (37) and pressed again, and A's customer pays
 // exactly 12,50 as B's Totalize reaches the machine, so that the machine,

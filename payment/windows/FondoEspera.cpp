@@ -155,11 +155,15 @@ void FondoEspera::connectAndStart() {
   // While the link was down ours may have ended and another till's sale
   // begun: what the machine holds is ours only when it answers for our
   // operation's own number; what it reads for "the one it runs" (255) is
-  // nobody's of ours.
-  std::int32_t balance = 0;
+  // nobody's of ours. A controller that restarted meanwhile numbers afresh,
+  // so that number may be another till's sale's by now: one whose target
+  // is none ours was set is that till's.
+  std::int32_t balance = 0, target = 0;
   const MachineOperations::Operation* left = DG->operations.leftOpen();
   const std::uint8_t number = left && left->number != 0 ? left->number : 255;
-  const bool ours = TW->ValueIN(balance, number) && number != 255 && wire::holdsAnOperation(TW->State());
+  const bool ours =
+      TW->ValueIN(balance, number) && number != 255 && wire::holdsAnOperation(TW->State()) &&
+      (left->targets.empty() || (TW->TargetValue(target, number) && MachineOperations::itsTarget(*left, target)));
   // The start's reads and settings go on past their failures, but a link
   // lost among them (one of them met a silent link) refuses the rest, so
   // neither the model nor the settings are the machine's: the connection

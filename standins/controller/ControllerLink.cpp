@@ -292,8 +292,12 @@ void ControllerLink::carryOut(int code, const std::vector<std::string>& fields,
     if (auto bytes = serveFile(code, fields)) deliver(*bytes, delivery);
     return;
   }
+  // A controller that numbers afresh may give the operation this command
+  // begins the number of one an earlier operator began.
+  const bool openBefore = machine.operationOpen();
   auto answer = server_.desk_.answer(code, fields, server_.facts());
-  if (movesMoney(code) && machine.operationOpen() && server_.operatorOperation_ != machine.operation().number) {
+  if (movesMoney(code) && machine.operationOpen() &&
+      (!openBefore || server_.operatorOperation_ != machine.operation().number)) {
     server_.operator_ = this;
     server_.operatorOperation_ = machine.operation().number;
   }
