@@ -203,8 +203,10 @@ class _TWarden : public QObject {
   virtual bool askState() = 0;
   // The commands a caller sends on its own, from an event handler or a
   // timer, while none of its host's calls runs: Disable without paying
-  // back, DiscardOperation of operation 255, DiscardPayOperation, Reset.
-  enum class Unawaited { Disable, DiscardOperation, DiscardPayOperation, Reset };
+  // back, DiscardOperation of operation 255, DiscardPayOperation, Reset,
+  // EmptyCashBox of both cash boxes (VXCB_All). None asks the state first,
+  // as EmptyCashBox does: the caller sends it only when it may.
+  enum class Unawaited { Disable, DiscardOperation, DiscardPayOperation, Reset, EmptyCashBoxes };
   // How one ended: a reply that says no is not one that never came, which
   // may never have reached the machine (and the link's end is neither).
   enum class UnawaitedEnd { Accepted, Refused, Unanswered };

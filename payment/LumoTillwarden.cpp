@@ -79,6 +79,7 @@ std::uint8_t asByte(std::int32_t value) {
 LumoTillwarden::LumoTillwarden()
     : TW_(std::make_unique<tw::TWarden>()), feed_(std::make_unique<OperationFeed>(*TW_, DG_)) {
   DG_.TW = TW_.get();
+  owed_ = std::make_unique<OwedEmptying>(DG_, [this] { return !Busy; });
   DG_.BGColor = kBackColor;
   DG_.InvColor = kWhite;
   // Through the put, as every new instance does: the address is the
@@ -93,6 +94,7 @@ LumoTillwarden::~LumoTillwarden() {
   } catch (...) {
   }
   DG_.im.reset();
+  owed_.reset();
   DG_.TW = nullptr;
   feed_.reset();
   TW_.reset();
@@ -204,6 +206,10 @@ bool LumoTillwarden::Connect() {
     // state of rest).
     if (result) raiseReported(*TW_);
     window.unload();
+    if (result) {
+      owed_->linkStarted();
+      owed_->settle();
+    }
   }
   trace("Connect Fi");
   return result;
@@ -258,6 +264,13 @@ bool LumoTillwarden::settleLeftOperation() {
   return false;
 }
 
+void LumoTillwarden::settleOwedEmptying() {
+  if (!owed_->owed()) return;
+  // Its waits serve the host's timers: a nested operation is refused meanwhile.
+  FlagScope busy(Busy);
+  owed_->settle();
+}
+
 bool LumoTillwarden::toldAsRequested(bool result, bool fits) {
   if (!result || fits) return result;
   // Not a word of the machine's list: no text of Lang.ini's stands in for it.
@@ -280,6 +293,7 @@ bool LumoTillwarden::admitted(const std::string& name) {
     trace(name + " Fi 3");
     return false;
   }
+  settleOwedEmptying();
   if (DG_.levelsUnread()) DG_.refreshAfterMoneyMoved();
   return true;
 }
@@ -294,6 +308,7 @@ bool LumoTillwarden::modelAdmitted(const std::string& name) {
     trace(name + " Fi");
     return false;
   }
+  settleOwedEmptying();
   if (DG_.levelsUnread()) DG_.refreshAfterMoneyMoved();
   return true;
 }
@@ -520,16 +535,14 @@ bool LumoTillwarden::EmptyCashBox(TWD_Devices Device, std::int32_t& Value) {
       std::int64_t& sum = coins.find("," + valueList[k] + ",") != std::string::npos ? coinSum : noteSum;
       sum = checkedInt32(sum + amount);
     }
-    // What a closing told already is not told again.
     if (Device == TWD_Coins && TW_->EmptyCashBox(tw::VXCB_Coins)) {
-      Value = std::int32_t(std::max<std::int64_t>(0, coinSum - DG_.cashBoxToldValue(true)));
-      DG_.cashBoxEmptied(true, false);
+      Value = std::int32_t(coinSum);
       result = true;
     } else if (Device == TWD_Notes && TW_->EmptyCashBox(tw::VXCB_Notes)) {
-      Value = std::int32_t(std::max<std::int64_t>(0, noteSum - DG_.cashBoxToldValue(false)));
-      DG_.cashBoxEmptied(false, true);
+      Value = std::int32_t(noteSum);
       result = true;
     }
+    if (result) owed_->emptied();
   }
   DG_.RefrescaCashBox();
   trace("EmptyCashBox Fi");

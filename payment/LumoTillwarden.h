@@ -38,6 +38,7 @@
 #include "payment/core/DadesGlobals.h"
 #include "payment/screens/LeftOperation.h"
 #include "payment/windows/OperationFeed.h"
+#include "payment/windows/OwedEmptying.h"
 
 namespace tw {
 class TWarden;
@@ -106,6 +107,9 @@ class LumoTillwarden : public _LumoTillwarden {
   // operation that is not refused as nested; false when the link died
   // under it, with the loss as the object's error.
   bool settleLeftOperation();
+  // The emptying of the cash boxes a closing owes (OwedEmptying.h), settled
+  // before an operation that is not refused as nested.
+  void settleOwedEmptying();
   // A call the window ended well (`result`) whose amounts its own request
   // contradicts (`fits` false) was told another operation's report: it is
   // told False, its amounts as heard, with words that say so.
@@ -130,6 +134,7 @@ class LumoTillwarden : public _LumoTillwarden {
   DadesGlobals DG_;
   std::unique_ptr<OperationFeed> feed_;
   LeftOperation left_{DG_};
+  std::unique_ptr<OwedEmptying> owed_;
   std::shared_ptr<MultiLanPar> Mu_;
   bool Busy = false;
   bool Connected = false;

@@ -83,7 +83,6 @@ void DadesGlobals::Inicialitzar() {
   actuals_.assign(count, 0);
   lowNotes_.assign(count, 0);
   cashBox_.assign(count, 0);
-  if (cashBoxTold_.size() != count) cashBoxTold_.assign(count, 0);
   inhibicions_.assign(count, 0);
   keys_.clear();
   for (std::size_t i = 0; i < count; ++i) {
@@ -99,8 +98,6 @@ void DadesGlobals::Inicialitzar() {
   if (settings.OpenKey(kLumoKey)) {
     for (std::size_t i = 0; i < count; ++i)
       setInicials(std::uint8_t(i), checkedInt16(settings.ReadValueDW(std::to_string(denoms_[i]), 0)));
-    for (std::size_t i = 0; i < count; ++i)
-      cashBoxTold_[i] = std::int16_t(std::clamp<std::int32_t>(settings.ReadValueDW(toldName(i), 0), 0, INT16_MAX));
     tiempoAbort_ = settings.ReadValueDW("TempsAbort", kDefaultTiempoAbort);
     settings.CloseKey();
   } else {
@@ -198,6 +195,7 @@ void DadesGlobals::RefrescaCashBox() {
     // A reply field that does not fit: the statement is skipped like any other here.
   }
   cashBoxRead_ = read;
+  cashBoxReadThrough_ = TW->eventsReadBeforeReply();
   if (read) {
     const auto codeList = splitList(codes), valueList = splitList(values), countList = splitList(counts);
     for (std::size_t k = 0; k < codeList.size() && k < valueList.size() && k < countList.size(); ++k) {
@@ -209,8 +207,6 @@ void DadesGlobals::RefrescaCashBox() {
       const std::int64_t sum = std::int64_t(cashBox_[found->second]) + *count;
       if (sum >= INT16_MIN && sum <= INT16_MAX) cashBox_[found->second] = std::int16_t(sum);
     }
-    for (std::size_t i = 0; i < cashBox_.size() && i < cashBoxTold_.size(); ++i)
-      cashBox_[i] = std::int16_t(std::max<std::int32_t>(0, cashBox_[i] - cashBoxTold_[i]));
   }
   std::int64_t coins = 0, notes = 0;
   for (std::size_t i = 0; i < cashBox_.size(); ++i) {
@@ -221,40 +217,6 @@ void DadesGlobals::RefrescaCashBox() {
   importCaixoBitllets_ = 0;
   importCaixoMonedes_ = checkedInt32(coins);
   importCaixoBitllets_ = checkedInt32(notes);
-}
-
-void DadesGlobals::cashBoxTold() {
-  for (std::size_t i = 0; i < cashBox_.size() && i < cashBoxTold_.size(); ++i)
-    if (cashBox_[i] > 0)
-      cashBoxTold_[i] = std::int16_t(std::min<std::int32_t>(INT16_MAX, cashBoxTold_[i] + cashBox_[i]));
-  saveCashBoxTold();
-}
-
-std::int64_t DadesGlobals::cashBoxToldValue(bool coins) const {
-  std::int64_t value = 0;
-  for (std::size_t i = 0; i < cashBoxTold_.size() && i < denoms_.size(); ++i)
-    if (isCoin(i) == coins) value += std::int64_t(cashBoxTold_[i]) * denoms_[i];
-  return value;
-}
-
-void DadesGlobals::cashBoxEmptied(bool coins, bool notes) {
-  for (std::size_t i = 0; i < cashBoxTold_.size(); ++i)
-    if (isCoin(i) ? coins : notes) cashBoxTold_[i] = 0;
-  saveCashBoxTold();
-}
-
-// Kept in the settings: a till started anew after such a closing must not
-// tell those pieces again.
-void DadesGlobals::saveCashBoxTold() const {
-  RegisterHelp settings;
-  if (!settings.OpenKey(kLumoKey)) return;
-  for (std::size_t i = 0; i < cashBoxTold_.size() && i < denoms_.size(); ++i)
-    settings.WriteValueDW(toldName(i), cashBoxTold_[i]);
-  settings.CloseKey();
-}
-
-std::string DadesGlobals::toldName(std::size_t i) const {
-  return std::string(isCoin(i) ? "ToldC" : "ToldN") + std::to_string(denoms_[i]);
 }
 
 std::uint8_t DadesGlobals::Inhibicions(std::uint8_t i) const { return at(inhibicions_, i); }

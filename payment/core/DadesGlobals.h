@@ -36,6 +36,7 @@ namespace lumo {
 class IconsManager;
 class MultiLanPar;
 class OperationFeed;
+class OwedEmptying;
 
 class DadesGlobals {
  public:
@@ -51,6 +52,9 @@ class DadesGlobals {
   // What hands each window, settle and wait its own operation's events
   // (payment/windows/OperationFeed.h), set by the feed for its life.
   OperationFeed* feed = nullptr;
+  // The emptying of the cash boxes a closing owes the machine
+  // (payment/windows/OwedEmptying.h), set by it for its life.
+  OwedEmptying* owedEmptying = nullptr;
   std::string Coins;  // "1,2,5,10,20,50,100,200"
   std::shared_ptr<MultiLanPar> MultiLan;
   std::string MainCC;  // "EUR"; also the resource type of the denomination pictures
@@ -69,14 +73,10 @@ class DadesGlobals {
   void RefrescaCashBox();
   // The last RefrescaCashBox read the machine (its counts are not the 0 of a failed read).
   bool cashBoxRead() const { return cashBoxRead_; }
-  // A closing told the cash boxes' counts as read last, and the machine,
-  // busy with another till's operation by then, could not record them
-  // emptied: the counts read from the machine leave them out until it
-  // records an emptying of that kind (cashBoxEmptied), so they are told once.
-  void cashBoxTold();
-  void cashBoxEmptied(bool coins, bool notes);
-  // The value of the pieces told so of the coins' or the notes' cash box.
-  std::int64_t cashBoxToldValue(bool coins) const;
+  // How many events the client had read as the last RefrescaCashBox's
+  // reply came: a piece reported reaching the cash box after those came
+  // after the counts it read.
+  std::uint64_t cashBoxReadThrough() const { return cashBoxReadThrough_; }
   // Currency, denominations, registry settings, every level and the
   // pictures; once per connection after the machine has started. Throws
   // when the machine reports no denomination or one twice.
@@ -99,6 +99,9 @@ class DadesGlobals {
   // again.
   void refreshAfterMoneyMoved();
   bool levelsUnread() const { return levelsUnread_; }
+  // Money moved where no call could read it: the next operation reads the
+  // levels and the cash boxes again.
+  void levelsMoved() { levelsUnread_ = true; }
   // 0 accepted and paid out, 1 accepted only, 2 inhibited. The setter keeps
   // the value in the model only.
   std::uint8_t Inhibicions(std::uint8_t i) const;
@@ -139,9 +142,7 @@ class DadesGlobals {
   std::int32_t importCaixoMonedes_ = 0;
   std::int32_t importCaixoBitllets_ = 0;
   bool cashBoxRead_ = false;
-  std::vector<std::int16_t> cashBoxTold_;  // pieces told, not yet recorded emptied
-  void saveCashBoxTold() const;
-  std::string toldName(std::size_t i) const;  // its settings value name
+  std::uint64_t cashBoxReadThrough_ = 0;
   bool levelsUnread_ = false;
 };
 

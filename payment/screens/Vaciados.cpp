@@ -8,6 +8,7 @@
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/OperationFeed.h"
+#include "payment/windows/OwedEmptying.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/forms/Twips.h"
@@ -99,7 +100,7 @@ void Vaciados::emptyCashBox(int device) {
     MostraMissatge(TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
     return;
   }
-  DG->cashBoxEmptied(device != kNotes, device != kCoins);
+  DG->owedEmptying->emptied();
   DG->RefrescaCashBox();
   hide();
 }

@@ -27,6 +27,10 @@ struct EndHeardBesideAnotherSale : testing::ClockedTill {
     emptyMachine();
     connect();
     till->model().setTiempoAbort(0);
+    startB();
+  }
+
+  void startB() {
     ASSERT_TRUE(b.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
         << b.ErrorDescription();
     ASSERT_TRUE(b.StartUp(0)) << b.ErrorDescription();
@@ -65,6 +69,36 @@ struct EndHeardBesideAnotherSale : testing::ClockedTill {
     server.releaseHeldLink();
     EXPECT_TRUE(b.Totalize(0, true)) << b.ErrorCode();
     EXPECT_TRUE(server.waitUntil([this] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+  }
+
+  // A's blind closing moving a 20,00 note to the cash box, told beside B's
+  // sale, which stays open.
+  void closingBesideBsSale() {
+    setLevel(2000, 1, false);
+    std::vector<std::int32_t> told;
+    EXPECT_TRUE(besideBsSale({}, [&] { return blindClosing(told); })) << till->ErrorCode();
+    EXPECT_EQ(told, (std::vector<std::int32_t>{0, 2000, 0}));
+  }
+
+  // Once B has emptied the cash boxes, a 20,00 note reaches them: A's
+  // emptying of the notes tells it.
+  void aTellsANoteReachingTheEmptiedCashBox() {
+    ASSERT_TRUE(cashBoxesEmpty());
+    server.machine().find(2000, false)->cashBox = 1;
+    std::int32_t notes = -7;
+    EXPECT_TRUE(till->EmptyCashBox(TWD_Notes, notes)) << till->ErrorCode();
+    EXPECT_EQ(notes, 2000) << "the note B's emptying left is told to nobody";
+  }
+
+  // A has raised the machine's rest: what it does there, it has done.
+  bool aHeardTheRest() {
+    return server.waitUntil([this] { return till->model().operations.machineState() == wire::kStateAtRest; });
+  }
+
+  bool cashBoxesEmpty() {
+    for (const auto& d : server.machine().denominations())
+      if (d.cashBox != 0) return false;
+    return true;
   }
 
   // A blind closing to the initial levels (none set: all of the change).
@@ -133,10 +167,10 @@ TEST_F(EndHeardBesideAnotherSale, IsToldAsItsEndSays) {
   }
 }
 
-// The cash box a closing told beside B's sale, which the machine could not
-// record emptied then, is not told again: what next tells the notes' cash
-// box, with the machine free, tells only the 10,00 that reached it since,
-// and records it emptied.
+// The cash boxes a closing told beside B's sale, which the machine could
+// not record emptied then, are recorded emptied once it rests, so they are
+// not told again: what next tells the notes' cash box tells only the 10,00
+// that reached it since, and records it emptied.
 TEST_F(EndHeardBesideAnotherSale, AClosingsCashBoxIsToldOnce) {
   const struct {
     const char* name;
@@ -154,54 +188,89 @@ TEST_F(EndHeardBesideAnotherSale, AClosingsCashBoxIsToldOnce) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    setLevel(2000, 1, false);
-    std::vector<std::int32_t> told;
-    EXPECT_TRUE(besideBsSale({}, [&] { return blindClosing(told); })) << till->ErrorCode();
-    EXPECT_EQ(told, (std::vector<std::int32_t>{0, 2000, 0}));
+    closingBesideBsSale();
     bsSaleEnds();
+    EXPECT_TRUE(server.waitUntil([this] { return cashBoxesEmpty(); })) << "the owed emptying never came";
     server.machine().find(1000, false)->cashBox = 1;
     std::int32_t notes = -7;
     EXPECT_TRUE(row.next(notes)) << till->ErrorCode();
     EXPECT_EQ(notes, 1000) << "the 20,00 told again";
-    for (const auto& d : server.machine().denominations()) EXPECT_EQ(d.cashBox, 0) << d.value;
+    EXPECT_TRUE(cashBoxesEmpty());
     emptyMachine();
   }
 }
 
-// The counts kept out outlive the payment object: a till restarted after
-// such a closing tells only what reached the cash box since.
+// The emptying owed outlives the payment object: A stops while B's sale
+// runs, and A started again empties the cash boxes that hold what it told,
+// at once when the machine rests, or once B's sale ends, sending nothing
+// into it. B then empties them itself, a 20,00 note reaches them, and A's
+// next emptying tells that note.
 TEST_F(EndHeardBesideAnotherSale, AClosingsCashBoxIsToldOnceAcrossARestart) {
-  setLevel(2000, 1, false);
-  std::vector<std::int32_t> told;
-  EXPECT_TRUE(besideBsSale({}, [&] { return blindClosing(told); })) << till->ErrorCode();
-  EXPECT_EQ(told, (std::vector<std::int32_t>{0, 2000, 0}));
-  bsSaleEnds();
-  till.reset();
-  till = std::make_unique<LumoTillwarden>();
-  connect();
-  till->model().setTiempoAbort(0);
-  server.machine().find(1000, false)->cashBox = 1;
-  EXPECT_TRUE(blindClosing(told)) << till->ErrorCode();
-  EXPECT_EQ(told[1], 1000) << "the 20,00 told again";
-  for (const auto& d : server.machine().denominations()) EXPECT_EQ(d.cashBox, 0) << d.value;
+  for (const bool bsSaleRunsAtTheStart : {false, true}) {
+    SCOPED_TRACE(bsSaleRunsAtTheStart ? "A starts beside B's sale" : "A starts at rest");
+    closingBesideBsSale();
+    till.reset();
+    const auto bsCustomerWalksAway = [this] {
+      EXPECT_TRUE(b.Totalize(0, true)) << b.ErrorCode();
+      EXPECT_TRUE(server.waitUntil([this] { return atRest(); }));
+    };
+    if (!bsSaleRunsAtTheStart) bsCustomerWalksAway();
+    till = std::make_unique<LumoTillwarden>();
+    connect();
+    till->model().setTiempoAbort(0);
+    if (bsSaleRunsAtTheStart) {
+      EXPECT_FALSE(cashBoxesEmpty()) << "emptied into B's sale";
+      bsCustomerWalksAway();
+      EXPECT_TRUE(aHeardTheRest());
+    }
+    EXPECT_TRUE(server.waitUntil([this] { return cashBoxesEmpty(); })) << "the owed emptying never came";
+    ASSERT_TRUE(b.EmptyCashBox(tw::VXCB_All)) << b.ErrorCode();
+    aTellsANoteReachingTheEmptiedCashBox();
+    EXPECT_TRUE(cashBoxesEmpty());
+    emptyMachine();
+    // A's link is the first again, the one held from an operation's end on.
+    b.Terminate();
+    startB();
+  }
 }
 
 // Till B empties the cash boxes itself, then a 20,00 note reaches them: A's
-// next emptying tells that note, though A kept a 20,00 of its closing out.
-// Disabled while it fails (0 told): the machine tells A nothing of another
-// till's emptying, so A cannot yet tell the note from the one it kept out.
-TEST_F(EndHeardBesideAnotherSale, DISABLED_ACashBoxAnotherTillEmptiedIsToldAfresh) {
-  setLevel(2000, 1, false);
-  std::vector<std::int32_t> told;
-  EXPECT_TRUE(besideBsSale({}, [&] { return blindClosing(told); })) << till->ErrorCode();
-  EXPECT_EQ(told, (std::vector<std::int32_t>{0, 2000, 0}));
-  bsSaleEnds();
-  ASSERT_TRUE(b.EmptyCashBox(tw::VXCB_All)) << b.ErrorCode();
-  for (const auto& d : server.machine().denominations()) ASSERT_EQ(d.cashBox, 0) << d.value;
-  server.machine().find(2000, false)->cashBox = 1;
+// next emptying tells that note, whether B emptied them after A's owed
+// emptying or before it, while A's link was slow to tell the rest.
+TEST_F(EndHeardBesideAnotherSale, ACashBoxAnotherTillEmptiedIsToldAfresh) {
+  for (const bool aIsSlow : {false, true}) {
+    SCOPED_TRACE(aIsSlow ? "B empties before A hears the rest" : "B empties after A's owed emptying");
+    closingBesideBsSale();
+    server.clearReceived();
+    if (aIsSlow) server.holdLinkFrom(0, wire::E_DISABLED);
+    EXPECT_TRUE(b.Totalize(0, true)) << b.ErrorCode();
+    EXPECT_TRUE(server.waitUntil([this] { return atRest(); }));
+    if (!aIsSlow) {
+      EXPECT_TRUE(server.waitUntil([this] { return cashBoxesEmpty(); })) << "the owed emptying never came";
+    }
+    ASSERT_TRUE(b.EmptyCashBox(tw::VXCB_All)) << b.ErrorCode();
+    server.releaseHeldLink();
+    // A's owed emptying and B's have reached the machine.
+    EXPECT_TRUE(server.waitUntil([this] { return sent({wire::C_EMPTYCASHBOX}).size() == 2; }));
+    aTellsANoteReachingTheEmptiedCashBox();
+    emptyMachine();
+  }
+}
+
+// B's sale puts a 20,00 note into the cash box before the machine rests:
+// the owed emptying would record it emptied, told to nobody, so it is not
+// sent, and A's next emptying tells that note, with the 20,00 its closing
+// told again.
+TEST_F(EndHeardBesideAnotherSale, APieceAnotherSalePutInTheCashBoxIsNotEmptiedUntold) {
+  closingBesideBsSale();
+  server.machine().find(2000, false)->maxLevel = 0;  // its notes go to the cash box
+  ASSERT_TRUE(server.machine().insert(2000, false).ok());
+  EXPECT_TRUE(server.waitUntil([this] { return atRest(); }));
+  EXPECT_TRUE(aHeardTheRest());
   std::int32_t notes = -7;
   EXPECT_TRUE(till->EmptyCashBox(TWD_Notes, notes)) << till->ErrorCode();
-  EXPECT_EQ(notes, 2000) << "the note B's emptying left is told to nobody";
+  EXPECT_EQ(notes, 4000) << "B's note recorded emptied, told to nobody";
+  EXPECT_TRUE(cashBoxesEmpty());
 }
 
 }  // namespace

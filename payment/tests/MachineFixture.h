@@ -10,6 +10,7 @@
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/LibraryFolder.h"
 #include "payment/windows/OperationFeed.h"
+#include "payment/windows/OwedEmptying.h"
 #include "platform/forms/BlockingSleep.h"
 #include "standins/controller/ControllerServer.h"
 #include "testsupport/TestEnvironment.h"
@@ -37,6 +38,7 @@ struct Machine : ::testing::Test {
   tw::TWarden warden;
   DadesGlobals dg;
   std::optional<OperationFeed> feed;
+  std::optional<OwedEmptying> owed;
   platform::forms::SleepHandler previousSleep;
   bool stateChangeRaised = false;
 
@@ -47,6 +49,7 @@ struct Machine : ::testing::Test {
     ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
     dg.TW = &warden;
     feed.emplace(warden, dg);
+    owed.emplace(dg, [] { return true; });
   }
   void TearDown() override {
     setLibraryFolder({});

@@ -10,6 +10,7 @@
 #include "payment/windows/Controls.h"
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/OperationFeed.h"
+#include "payment/windows/OwedEmptying.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/automation/AutomationError.h"
@@ -238,13 +239,13 @@ bool FondoEspera::LiquidaCaixons() {
     if (coins > INT32_MAX || notes > INT32_MAX || change > INT32_MAX)
       throw platform::automation::AutomationError(platform::errors::kOverflow);
     if (TW->EmptyCashBox(tw::VXCB_All)) {
-      DG->cashBoxEmptied(true, true);
+      DG->owedEmptying->emptied();
     } else if (DG->operations.holdsAnothers(TW->State())) {
       // The closing's end was heard, and it is told as it says: another
       // till's operation, begun since, keeps the machine from recording
-      // the cash boxes emptied now, and the counts told are left out of
-      // what they are read to hold until it does.
-      DG->cashBoxTold();
+      // the cash boxes emptied now, and that emptying is owed until it
+      // rests.
+      DG->owedEmptying->owe();
     } else {
       failFromMachine();
       return false;

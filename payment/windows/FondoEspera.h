@@ -18,8 +18,8 @@
 // their contents could be read; otherwise Correcte is False with the
 // machine's error. A closing whose end came once another till's operation
 // had begun is told as its end says, though the cash boxes cannot be
-// recorded emptied then: the counts told are kept out of what is read of
-// them until they are (DadesGlobals::cashBoxTold). A closing the machine ends with another error reads the
+// recorded emptied then: that emptying is owed (OwedEmptying.h). A closing
+// the machine ends with another error reads the
 // change stock and the cash boxes again, which it may have moved part of,
 // and closes nothing. Modes 2 and 3 also end, with error 90, when the link
 // drops, or stays quiet as the operation windows' rule has it, and with
