@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QStyle>
 
+#include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "maintenance/app/BackupForm.h"
 #include "maintenance/app/RestoreForms.h"
+#include "maintenance/core/BackupSet.h"
 #include "maintenance/tests/KillAtRename.h"
 #include "maintenance/tests/MaintenanceTestSupport.h"
 #include "platform/zipctl/DriveMedium.h"
@@ -62,6 +64,13 @@ bool ownMediaAndFstab(const fs::path& media, const fs::path& fstab) {
   return underMedia().empty() && ::mount(media.c_str(), "/media", nullptr, MS_BIND, nullptr) == 0 &&
          ::mount(fstab.c_str(), "/etc/fstab", nullptr, MS_BIND, nullptr) == 0;
 }
+
+// How the second run of BackupDrives::backUpKilledThen is killed: `arm`
+// runs before it, `atBox` at each of its boxes, before the box is answered.
+struct Kill {
+  std::function<void()> arm = [] { killAtRename(".COPIA.ZIP.part", "COPIA.ZIP"); };
+  std::function<void(const pf::MessageBoxRequest&)> atBox = [](const pf::MessageBoxRequest&) {};
+};
 
 class BackupDrives : public testing::Test {
  protected:
@@ -136,20 +145,25 @@ class BackupDrives : public testing::Test {
     return form.ended();
   }
 
-  // In a child, on a 6 MB ext4 stick in drive A: (at `mountPoint`), its
-  // boxes written to `told` and each asking one cancelled: BACKUP of the set
-  // with `lastWeeks` as a picture, then with `thisWeeks`, killed as it names
-  // its segment on the stick; then `next`. The child's result: kLastWeek
-  // when the first run ended the program, kKilled when the second was
-  // killed, with what `next` returns; kChildNotSetUp as inOneDrive's.
+  // In a child, on ext4 sticks of `bytes` in drive A: (at `mountPoint`),
+  // the first in it, the boxes written to `told` and each asking one
+  // cancelled: BACKUP of the set with `lastWeeks` as a picture, then with
+  // `thisWeeks`, killed as `kill` says (by default as it names its segment
+  // on the stick); then `next`. The child's result: kLastWeek when the
+  // first run ended the program, kKilled when the second was killed, with
+  // what `next` returns; kChildNotSetUp as inOneDrive's.
   static constexpr int kLastWeek = 1, kKilled = 2;
   int backUpKilledThen(const fs::path& mountPoint, const fs::path& told, const std::string& lastWeeks,
-                       const std::string& thisWeeks, const std::function<int()>& next) {
-    return testsupport::inOneDrive(mountPoint, {pos.env.root() / "stick"}, 6 << 20, "ext4",
-                                   testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
+                       const std::string& thisWeeks, const std::function<int()>& next, const Kill& kill = {},
+                       const std::vector<fs::path>& sticks = {}, uint64_t bytes = 6 << 20) {
+    return testsupport::inOneDrive(mountPoint,
+                                   sticks.empty() ? std::vector<fs::path>{pos.env.root() / "stick"} : sticks, bytes,
+                                   "ext4", testsupport::LoopDevices::Same, [&](testsupport::OneDrive& drive) {
                                      std::ofstream shown(told, std::ios::trunc);
+                                     bool killedRun = false;
                                      Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
                                        shown << box.title << ": " << box.prompt << "\n" << std::flush;
+                                       if (killedRun) kill.atBox(box);
                                        return int(asks(box) ? pf::vbCancel : pf::vbOK);
                                      });
                                      if (!drive.insert(0)) return testsupport::kChildNotSetUp;
@@ -157,7 +171,8 @@ class BackupDrives : public testing::Test {
                                      int result = backUpUnshown() ? kLastWeek : 0;
                                      std::ofstream(changedPicture(), std::ios::binary | std::ios::trunc) << thisWeeks;
                                      const int killed = testsupport::runInChild([&] {
-                                       killAtRename(".COPIA.ZIP.part", "COPIA.ZIP");
+                                       killedRun = true;
+                                       kill.arm();
                                        return backUpUnshown() ? 1 : 0;
                                      });
                                      if (killed == -1) result |= kKilled;
@@ -1329,4 +1344,94 @@ TEST_F(BackupDrives, ASegmentLeftBegunByAKilledBackupLeavesItsRoomToTheNext) {
             "Copia de seguridad: Copia concluida\n--\nCopia de seguridad: Copia concluida\n");
   set[fs::relative(changedPicture(), pos.folder()).string()] = thisWeeksPicture;
   EXPECT_TRUE(storedIn(pos.env.root() / "stick" / "COPIA.ZIP") == set);
+}
+
+// A copy over two sticks killed while it asks for disk 2 (a power cut, the
+// window closed), or while its cancel gives the first stick back last
+// week's copy: that stick holds the new copy's first disk, a set that can
+// never be whole, or nothing, and last week's copy of it waits beside the
+// program folder. The next RESTORE or BACKUP puts it back on that stick
+// first: RESTORE then brings last week's set back, and a BACKUP cancelled
+// at disk 2 leaves last week's copy as it was, as it says.
+TEST_F(BackupDrives, ACopyKilledAfterItsFirstDiskGivesThatStickItsOldCopyBackAtTheNextRun) {
+  const fs::path mountPoint = pos.env.root() / "usb0";
+  const fs::path told = driveAForAnotherUser(mountPoint);
+  enum class KillAt { TheBox, TheSegmentsRemoval, TheSegmentMakingWay, TheOldCopyTakingItsName };
+  const struct {
+    const char* what;
+    KillAt kill;
+    const char* volume;  // TW_VOLUME_SIZE; none: the copy fills the first stick
+    bool restoreNext;
+  } cases[] = {
+      {"at the box, RESTORE next", KillAt::TheBox, "200000", true},
+      {"at the box, BACKUP next", KillAt::TheBox, "200000", false},
+      {"at the box, the stick filled, RESTORE next", KillAt::TheBox, nullptr, true},
+      {"cancelled, at the segment's removal", KillAt::TheSegmentsRemoval, "200000", true},
+      {"cancelled, as the segment makes way", KillAt::TheSegmentMakingWay, "200000", true},
+      {"cancelled, as the old copy takes its name", KillAt::TheOldCopyTakingItsName, nullptr, true},
+  };
+  // What the child's result holds besides kLastWeek and kKilled.
+  constexpr int kNextRunEnded = 4;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string lastWeeksPicture = zipctl_test::noise(c.volume ? 20000 : 3 << 19, 1);
+    const std::string thisWeeksPicture = zipctl_test::noise(c.volume ? 300000 : 5 << 20, 2);
+    const Variables volume(
+        {{platform::zipctl::kVolumeSizeVariable, c.volume ? std::optional<std::string>(c.volume) : std::nullopt}});
+    // Killed at the box for disk 2, or once it is cancelled.
+    const Kill kill{[] {},
+                    [&](const pf::MessageBoxRequest& box) {
+                      if (!box.prompt.starts_with("Introduzca disco 2")) return;
+                      switch (c.kill) {
+                        case KillAt::TheBox:
+                          ::kill(::getpid(), SIGKILL);
+                          break;
+                        case KillAt::TheSegmentsRemoval:
+                          killAtUnlink("COPIA.ZIP");
+                          break;
+                        case KillAt::TheSegmentMakingWay:
+                          killAtRename("COPIA.ZIP", ".COPIA.ZIP.part");
+                          break;
+                        case KillAt::TheOldCopyTakingItsName:
+                          killAtRename(".COPIA.ZIP.part", "COPIA.ZIP");
+                          break;
+                      }
+                    }};
+    const int child = backUpKilledThen(
+        mountPoint, told, lastWeeksPicture, thisWeeksPicture,
+        [&] {
+          if (!c.restoreNext) return backUpUnshown() ? kNextRunEnded : 0;
+          maintenance::RestoreForm form(pos.programFolder());
+          form.loadWindow();
+          form.Ejecuta->click();
+          return form.ended() ? kNextRunEnded : 0;
+        },
+        kill, {pos.env.root() / "stick1", pos.env.root() / "stick2"}, 4 << 20);
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    const std::string shown = testsupport::TestEnvironment::readFile(told);
+    set[fs::relative(changedPicture(), pos.folder()).string()] = lastWeeksPicture;
+    const fs::path stick = pos.env.root() / "stick1" / "COPIA.ZIP";
+    bool lastWeeksOnTheStick = false;
+    try {
+      lastWeeksOnTheStick = storedIn(stick) == set;
+    } catch (const std::exception&) {
+      // A disk of a set, or no archive.
+    }
+    EXPECT_TRUE(lastWeeksOnTheStick) << shown;
+    EXPECT_FALSE(fs::exists(platform::zipctl::RemovableMedium::partName(stick)));
+    const fs::path kept = maintenance::oldCopiesFolderFor(pos.folder());
+    EXPECT_TRUE(!fs::exists(kept) || fs::is_empty(kept)) << "last week's copy left on the hard disk";
+    // Where the segment goes only as the old copy takes its place, there
+    // is no removal to be killed at.
+    const int killedBit = c.kill == KillAt::TheSegmentsRemoval ? child & kKilled : kKilled;
+    if (c.restoreNext) {
+      EXPECT_EQ(child, kLastWeek | killedBit | kNextRunEnded) << shown;
+      EXPECT_TRUE(testsupport::TestEnvironment::readFile(changedPicture()) == lastWeeksPicture) << "last week's set";
+    } else {
+      EXPECT_EQ(child, kLastWeek | kKilled) << shown;
+      EXPECT_EQ(shown.substr(shown.find("--\n")),
+                std::string("--\nCopia de seguridad: Introduzca disco 2 en la unidad A:\n") + kBackupCancelled + "\n");
+    }
+  }
 }

@@ -11,7 +11,7 @@ namespace maintenance_test {
 
 namespace {
 
-std::string armedFrom, armedTo;
+std::string armedFrom, armedTo, armedUnlink;
 int renamesToTheKill = 0;  // 0: not armed by number
 
 }  // namespace
@@ -23,6 +23,8 @@ void killAtRename(const std::string& from, const std::string& to) {
 
 void killAtRename(int n) { renamesToTheKill = n; }
 
+void killAtUnlink(const std::string& name) { armedUnlink = name; }
+
 }  // namespace maintenance_test
 
 // The C library's rename, as every rename of the tests' binary reaches it.
@@ -33,4 +35,12 @@ extern "C" int rename(const char* from, const char* to) noexcept {
       (renamesToTheKill > 0 && --renamesToTheKill == 0))
     ::kill(::getpid(), SIGKILL);
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+// The C library's unlink, as every unlink of the tests' binary reaches it.
+extern "C" int unlink(const char* path) noexcept {
+  using maintenance_test::armedUnlink;
+  const int result = ::unlinkat(AT_FDCWD, path, 0);
+  if (!armedUnlink.empty() && std::filesystem::path(path).filename() == armedUnlink) ::kill(::getpid(), SIGKILL);
+  return result;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/zipctl/ContentPrint.h"
 #include "platform/zipctl/StagingFolder.h"
 
 namespace platform::zipctl {
@@ -24,8 +25,12 @@ class KeptCopies {
   // with its note; false, nothing kept, when it cannot be.
   bool keep(int disk, const std::filesystem::path& archive);
   bool holds(int disk) const { return kept_.count(disk) > 0; }
+  // Disk `disk`'s segment, whole, is `segment` (before it takes the old
+  // archive's name): false when the note cannot say so.
+  bool replacedBy(int disk, const ContentPrint& segment) const;
   // Disk `disk`'s old archive written back as `archive` (as `part` first,
-  // which then takes the name), synced: false when it is not back whole.
+  // which then takes the name, in place of a segment there), synced: false
+  // when it is not back whole.
   bool putBack(int disk, const std::filesystem::path& archive, const std::filesystem::path& part) const;
   // Disk `disk`'s old archive let go.
   void drop(int disk);
@@ -43,9 +48,10 @@ class KeptCopies {
 
 // Gives back each old archive kept in `folder` by a copy that was killed
 // before it was whole, once its disk is in its drive again as that copy
-// left it: no archive file, and the segment begun in its place
-// (RemovableMedium::partName). The segment makes way for it, and once it is
-// back on its disk, it and its note leave the folder. The others wait there.
+// left it: the segment written whole in its place, or no archive file and
+// the segment begun (RemovableMedium::partName). The segment makes way for
+// it, and once it is back on its disk, it and its note leave the folder.
+// The others wait there.
 void putBackLeftCopies(const std::filesystem::path& folder);
 
 }  // namespace platform::zipctl

@@ -252,8 +252,12 @@ int RemovableMedium::finish(bool last) {
   fd_ = -1;
   // When another disk will be asked for, the copy may still be given up:
   // the old archive that the segment replaces waits on the hard disk till
-  // the set is done.
+  // the set is done, its note telling the segment by its print, so that
+  // the next run finds the disk again after a kill.
   const int kept = written && closed && !last && oldArchive_ ? keepOld() : kSuccess;
+  const std::optional<ContentPrint> print =
+      written && closed && !last ? printOf(partName(final_)) : std::optional<ContentPrint>{};
+  if (print && kept_.holds(disk_)) kept_.replacedBy(disk_, *print);
   // The disk is done only once its folder names the segment on the device:
   // a stick pulled at the next prompt or at the end box holds it.
   if (!written || !closed || kept != kSuccess || !winpath::renameSynced(partName(final_), final_)) {
@@ -270,7 +274,7 @@ int RemovableMedium::finish(bool last) {
     replaced_.clear();
   } else {
     // Known from now on by its bytes, while other disks are asked for.
-    written_.push_back(printOf(final_).value_or(ContentPrint{}));
+    written_.push_back(print.value_or(ContentPrint{}));
   }
   return kSuccess;
 }
@@ -351,10 +355,13 @@ void RemovableMedium::discard() {
   kept_.dropAll();
 }
 
+// The old archive goes back over the segment, never after it went: a kill
+// between the two would leave the disk with neither.
 void RemovableMedium::mend(int disk, bool segment) {
-  if (segment) ::unlink(final_.c_str());
-  if (!kept_.holds(disk)) return;
-  if (replaced_.count(disk) && kept_.putBack(disk, final_, partName(final_))) replaced_.erase(disk);
+  if (replaced_.count(disk) && kept_.holds(disk) && kept_.putBack(disk, final_, partName(final_)))
+    replaced_.erase(disk);
+  else if (segment)
+    ::unlink(final_.c_str());
   // Back or not, it is not asked for again.
   kept_.drop(disk);
 }
