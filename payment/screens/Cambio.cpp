@@ -254,8 +254,10 @@ bool Cambio::CalculaSeleccio() {
   const std::int32_t total = checkedInt32(pickedTotal());
   LCambiado->setText(QString::fromStdString(DG->Formateja(total)));
   // Once "Aceptar" was pressed the picks are closed: it is never live again.
-  const bool live =
-      !SeleccioTancada && !settling() && (credit > 0 || TW->State() == wire::kStateAccepting) && total == ValorEntrado;
+  // The machine's state 2 may be another till's sale once ours rested.
+  const bool live = !SeleccioTancada && !settling() &&
+                    (credit > 0 || (ownRunsAtTheMachine() && TW->State() == wire::kStateAccepting)) &&
+                    total == ValorEntrado;
   cmdOK->setEnabled(live);
   cmdOK->repaint();
   return live;
@@ -319,6 +321,16 @@ void Cambio::refused() {
 
 void Cambio::cancel() {
   HabilitaBotons(false);
+  // What runs at the machine when nothing of ours does is another till's:
+  // no read of its amounts, no stop. One of ours that rested waits for its
+  // end; with none begun nothing of ours was put in.
+  if (!ownRunsAtTheMachine()) {
+    if (ownOperationRecord()) return;
+    Correcte = true;
+    if (!DG->operations.holdsAnothers(TW->State())) TW->Disable(true);
+    hide();
+    return;
+  }
   std::int32_t inserted = 0;
   TW->ValueIN(inserted, 255);
   if (inserted == 0) {

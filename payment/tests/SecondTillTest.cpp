@@ -17,6 +17,7 @@
 
 #include "payment/screens/Anadir.h"
 #include "payment/screens/Caja.h"
+#include "payment/screens/Cambio.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Devolver.h"
 #include "payment/screens/Pagar.h"
@@ -73,6 +74,20 @@ struct SecondTill : testing::ClockedTill {
     // B's client has heard A's sale, all but its end.
     ASSERT_TRUE(server.waitUntil(
         [&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); }));
+  }
+
+  // B sent none of `codes` since the received frames were cleared, and A's
+  // sale of 20,00 goes on with the 10,00 A's customer put in; A's operator
+  // then closes it, for the next row.
+  void expectNothingSentIntoASale(std::initializer_list<int> codes) {
+    const std::vector<std::string> into = sent(codes);
+    EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+    EXPECT_EQ(server.machine().operation().number, aNumber);
+    EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+    EXPECT_EQ(server.machine().operation().target, 2000) << "A's sale";
+    EXPECT_EQ(server.machine().operation().inserted, 1000) << "A's sale";
+    ASSERT_TRUE(a.Disable(false)) << a.ErrorDescription();
+    ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
   }
 };
 
@@ -550,6 +565,134 @@ TEST_F(SecondTill, AButtonOfAnOperationOverAtTheMachineSendsNothingIntoAnotherTi
     // A's operator closes A's sale for the next row.
     ASSERT_TRUE(a.Disable(false)) << a.ErrorDescription();
     ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+  }
+}
+
+// B's change window takes B's customer's 10,00 and its acceptance ends at
+// the machine: B's operator's Aceptar (two 5,00 notes picked) ends it, or
+// the machine's own console does before any pick. The machine rests, the
+// end held back; A's Totalize of 20,00 opens A's sale, and A's customer
+// puts in 10,00. What B's operator does then (Cancelar, delivered as the
+// button was held; or two 5,00 notes picked and Aceptar) sends nothing into
+// A's sale: no Totalize that would close it at B's 10,00, no stop, no read
+// of its amounts. 20 s after the rest B's call ends with 42 and B's 10,00.
+TEST_F(SecondTill, TheChangeWindowSendsNothingIntoAnotherTillsSaleOnceItsAcceptanceEnded) {
+  const auto change = [] { return shownWindow<Cambio>("Cambio"); };
+  // The operator picks two 5,00 notes.
+  const auto pickTwoFives = [this, change] {
+    for (std::uint8_t i = 0; i < till->model().NumeroDenominacions(); ++i)
+      if (till->model().Denoms(i) == 500 && i >= till->model().NumeroMonedes()) {
+        testing::pick(*change(), i);
+        testing::pick(*change(), i);
+      }
+  };
+  const struct {
+    const char* name;
+    bool acceptedByTheOperator;  // else the machine's console ends the acceptance
+    // Presses and tells whether the button was free as it was pressed.
+    std::function<bool()> press;
+  } rows[] = {
+      {"Cancelar after the operator's Aceptar", true,
+       [=] {
+         const bool free = change()->cmdCancel->isEnabled();
+         emit change()->cmdCancel->clicked();
+         return free;
+       }},
+      {"pieces picked and Aceptar after the machine's own end", false,
+       [=] {
+         pickTwoFives();
+         const bool free = change()->cmdOK->isEnabled();
+         change()->cmdOK->click();
+         return free;
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Pieces to pick from: B's till reads the levels.
+    setLevel(500, 5, false);
+    till->model().RefrescaActuals();
+    server.delayEvents(wire::E_DISABLED, 3600000);
+    answers.clear();
+    bool freed = true;
+    std::vector<testsupport::Step> steps = {
+        {[&] { return change() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(1000, false).ok()); }},
+        {[&] { return change() && change()->ValorEntrado == 1000; },
+         [&] {
+           if (row.acceptedByTheOperator) {
+             pickTwoFives();
+             ASSERT_TRUE(change()->cmdOK->isEnabled());
+             change()->cmdOK->click();
+           } else {
+             ASSERT_TRUE(server.machine().disable(false).ok());
+             server.machine().runAfterReply();
+           }
+         }},
+        {[&] {
+           return change() && atRest() && till->machine().State() == wire::kStateAtRest &&
+                  !till->machine().eventsQueued();
+         },
+         [&] {
+           ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+           aNumber = server.machine().operation().number;
+           ASSERT_TRUE(server.machine().insert(1000, false).ok());
+         }},
+        // B's client has raised A's state 2 and A's note.
+        {[&] {
+           return change() && till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued() &&
+                  server.machine().operation().inserted == 1000;
+         },
+         [&] {
+           server.clearReceived();
+           freed = row.press();
+         }},
+        {change, [&] { pass(21500); }}};
+    Play play(std::move(steps));
+    std::int32_t in = -7, out = -7;
+    const bool result = till->Change(in, out);
+    EXPECT_TRUE(play.done());
+    EXPECT_FALSE(freed) << "A's sale freed B's button";
+    EXPECT_FALSE(result);
+    EXPECT_EQ(till->ErrorCode(), 42) << till->ErrorDescription();
+    EXPECT_EQ(in, 1000);
+    EXPECT_EQ(out, 0);
+    expectNothingSentIntoASale({wire::C_TOTALIZE, wire::C_VALUEIN, wire::C_DISABLE, wire::C_DISCARDOPERATION,
+                                wire::C_DISCARDPAYOPERATION, wire::C_PAYSPECIFIC});
+  }
+}
+
+// A's sale of 20,00 runs, A's customer has put in 10,00, when B's change
+// window opens with nothing of B's at the machine: a pay-out of chosen
+// pieces, not begun before Aceptar, or a change whose Enable the busy
+// machine refused. B's operator's Cancelar reads nothing of A's sale and
+// stops or closes nothing of it, nor gives back A's customer's money.
+TEST_F(SecondTill, TheChangeWindowsCancelWithNothingOfOursSendsNothingIntoAnotherTillsSale) {
+  const auto change = [] { return shownWindow<Cambio>("Cambio"); };
+  const struct {
+    const char* name;
+    std::int32_t credit;  // PaySpecific's amount; 0 a change
+  } rows[] = {{"a pay-out of chosen pieces", 500}, {"a change the machine refused", 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+    aNumber = server.machine().operation().number;
+    ASSERT_TRUE(server.machine().insert(1000, false).ok());
+    ASSERT_TRUE(server.waitUntil(
+        [&] { return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued(); }));
+    server.clearReceived();
+    Play play({{[&] { return change() != nullptr; },
+                [&] {
+                  server.clearReceived();
+                  emit change()->cmdCancel->clicked();
+                }}});
+    std::int32_t in = -7, out = -7;
+    if (row.credit > 0)
+      till->PaySpecific(row.credit, out);
+    else
+      till->Change(in, out);
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(out, 0);
+    expectNothingSentIntoASale(
+        {wire::C_TOTALIZE, wire::C_VALUEIN, wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION});
   }
 }
 
