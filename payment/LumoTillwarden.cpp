@@ -39,6 +39,12 @@ namespace {
 constexpr std::int32_t kBackColor = 0x303030;
 constexpr std::int32_t kWhite = 0xFFFFFF;
 
+// The change window paid its picked pieces: `amount` in all, or less when
+// the operator refused the coins at the max-coins question.
+bool paidAsPicked(const Cambio& w, std::int32_t amount) {
+  return w.ValorPagado == amount || (w.coinsRejected() && w.ValorPagado < amount);
+}
+
 void trace(const std::string& line) { platform::debugout::write(line); }
 
 // Sets a flag for the life of the scope, so that every way out of an
@@ -392,7 +398,7 @@ bool LumoTillwarden::Change(std::int32_t& PaidInValue, std::int32_t& PaidOutValu
       [&](const Cambio& w) {
         PaidInValue = w.ValorEntrado;
         PaidOutValue = w.ValorPagado;
-        return w.Correcte;
+        return toldAsRequested(w.Correcte, paidAsPicked(w, w.ValorEntrado));
       });
 }
 
@@ -419,7 +425,8 @@ bool LumoTillwarden::PaySpecific(std::int32_t Amount, std::int32_t& PaidOutValue
       },
       [&](const Cambio& w) {
         PaidOutValue = w.ValorPagado;
-        return w.Correcte;
+        // Nothing paid is the operator's Cancelar before any piece went.
+        return toldAsRequested(w.Correcte, w.ValorPagado == 0 || paidAsPicked(w, Amount));
       });
 }
 

@@ -696,6 +696,73 @@ TEST_F(SecondTill, TheChangeWindowsCancelWithNothingOfOursSendsNothingIntoAnothe
   }
 }
 
+// A controller at fault writes on B's link, after the reply that accepted
+// B's pay-out of chosen pieces and before any event of it, another till's
+// pay-out of 20,00 and its end; then the machine pays B's pieces: a
+// PaySpecific of one 5,00 note, or the two 5,00 notes of a change of the
+// customer's 10,00. B is told its own pieces, or False with what it heard
+// and words that say the report did not fit: never True with another
+// till's 20,00.
+TEST_F(SecondTill, AnotherPayOutsFramesAfterOurChosenPiecesStartAreNeverToldAsOurs) {
+  using wire::encodeFrame;
+  const auto change = [] { return shownWindow<Cambio>("Cambio"); };
+  const struct {
+    const char* name;
+    std::int32_t credit;  // PaySpecific's amount; 0 a change of the customer's 10,00
+    int fives;            // the 5,00 notes picked
+  } rows[] = {{"a pay-out of chosen pieces", 500, 1}, {"a change", 0, 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    setLevel(500, 5, false);
+    till->model().RefrescaActuals();
+    const int code = row.credit > 0 ? wire::C_PAYSPECIFICEX : wire::C_PAYSPECIFIC;
+    server.script(code, standins::controller::ReplyScript::answer(*wire::successReply(code), 1));
+    server.clearReceived();
+    int other = -1;
+    std::vector<testsupport::Step> steps;
+    if (row.credit == 0)
+      steps.push_back(
+          {[&] { return change() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(1000, false).ok()); }});
+    steps.push_back({[&] { return change() && (row.credit > 0 || change()->ValorEntrado == 1000); },
+                     [&] {
+                       for (std::uint8_t i = till->model().NumeroMonedes(); i < till->model().NumeroDenominacions();
+                            ++i)
+                         for (int n = 0; n < row.fives && till->model().Denoms(i) == 500; ++n)
+                           testing::pick(*change(), i);
+                       ASSERT_TRUE(change()->cmdOK->isEnabled());
+                       change()->cmdOK->click();
+                     }});
+    steps.push_back({[&] { return !sent({code}).empty(); },
+                     [&] {
+                       other = server.machine().operation().number + 101;
+                       server.push(
+                           *encodeFrame(wire::E_VALUEOUT, {"2000", "2000", std::to_string(other)}) +
+                           *encodeFrame(wire::E_DISABLED, {"0", "", "2000", "2000", "1", std::to_string(other)}));
+                     }});
+    steps.push_back({[&] {
+                       return raisedAnEnd([&](const End& end) { return end.operation == other; }) &&
+                              !till->machine().eventsQueued();
+                     },
+                     [&] {
+                       ASSERT_TRUE(server.machine().paySpecific({500}, {row.fives}, false).ok());
+                       server.machine().runAfterReply();
+                     }});
+    steps.push_back({[] { return shownWindow<Devolver>("Devolver") == nullptr; }, [&] { pass(5000); }});
+    Play play(std::move(steps));
+    std::int32_t in = -7, out = -7;
+    const bool result = row.credit > 0 ? till->PaySpecific(row.credit, out) : till->Change(in, out);
+    EXPECT_TRUE(play.done());
+    if (result) {
+      EXPECT_EQ(out, 500 * row.fives);
+    } else {
+      EXPECT_EQ(till->ErrorCode(), wire::kErrUnexpected);
+      EXPECT_EQ(till->ErrorDescription(), "El informe de la máquina no cuadra con la operación pedida");
+    }
+    EXPECT_EQ(server.machine().operation().paidOut, 500 * row.fives) << "B's pieces";
+    ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+  }
+}
+
 // B's operator empties the change of coins, and the machine takes the
 // emptying, reports one piece of it and then nothing more, while another
 // operation reports a piece to the cash box every minute of the clock:
