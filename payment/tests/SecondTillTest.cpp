@@ -763,6 +763,83 @@ TEST_F(SecondTill, AnotherPayOutsFramesAfterOurChosenPiecesStartAreNeverToldAsOu
   }
 }
 
+// B's charge of 12,50 is paid exactly, or B's pay-out of 5,00 leaves the
+// machine, and the machine rests, the end held back; A's sale opens and
+// asks A's operator a question: A's customer's protected 10,00 note, or
+// A's change in more coins than the machine pays unasked. The question is
+// A's: B's window neither shows it to B's operator nor answers it into
+// A's sale, and ends 20 s after its rest with 42.
+TEST_F(SecondTill, DISABLED_AnotherTillsQuestionIsNeitherAskedNorAnsweredAtAWindowWhoseOperationRested) {
+  const auto payOut = [] { return shownWindow<Pagar>("Pagar"); };
+  const struct {
+    const char* name;
+    bool pay;            // else a charge
+    bool protectedNote;  // else a change over the max coins
+  } rows[] = {{"B's charge, A's protected note", false, true},
+              {"B's charge, A's change over the max coins", false, false},
+              {"B's pay-out, A's protected note", true, true},
+              {"B's pay-out, A's change over the max coins", true, false}};
+  server.machine().setProtectedNotes({1000});
+  ASSERT_TRUE(server.machine().setProperty(wire::P_MaxCoins, 1).ok());
+  bool questionHeard = false;
+  QObject::connect(&till->machine(), &tw::TWarden::ProtectedValueNote, [&] { questionHeard = true; });
+  QObject::connect(&till->machine(), &tw::TWarden::MaxCoinsWarning, [&] { questionHeard = true; });
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A's change of 2,50 is paid in coins only.
+    for (const auto& d : server.machine().denominations()) setLevel(d.value, 0, d.coin);
+    setLevel(100, 10);
+    setLevel(50, 10);
+    server.delayEvents(wire::E_DISABLED, 3600000);
+    boxes.clear();
+    questionHeard = false;
+    const auto shown = [&] { return row.pay ? payOut() != nullptr : charge() != nullptr; };
+    std::vector<testsupport::Step> steps;
+    if (row.pay)
+      steps.push_back({[&] { return payOut() && server.machine().operation().paidOut == 500; }, {}});
+    else
+      steps.push_back({[&] { return charge() && accepting(); },
+                       [&] {
+                         for (const auto& [value, coin] :
+                              {std::pair{500, false}, std::pair{500, false}, std::pair{200, true}, std::pair{50, true}})
+                           ASSERT_TRUE(server.machine().insert(value, coin).ok());
+                       }});
+    steps.push_back({[&] {
+                       return shown() && atRest() && till->machine().State() == wire::kStateAtRest &&
+                              !till->machine().eventsQueued();
+                     },
+                     [&] {
+                       ASSERT_TRUE(a.Totalize(row.protectedNote ? 2000 : 1750, true)) << a.ErrorDescription();
+                       aNumber = server.machine().operation().number;
+                       server.clearReceived();
+                       ASSERT_TRUE(server.machine().insert(row.protectedNote ? 1000 : 2000, false).ok());
+                     }});
+    steps.push_back(
+        {[&] { return shown() && questionHeard && !till->machine().eventsQueued(); }, [&] { pass(21500); }});
+    Play play(std::move(steps));
+    std::int32_t in = -7, out = -7;
+    const bool result = row.pay ? till->Pay(500, out) : till->Charge(1250, in, out);
+    EXPECT_TRUE(play.done());
+    EXPECT_TRUE(boxes.empty()) << "B's operator was asked A's question: " << ::testing::PrintToString(boxes);
+    const std::vector<std::string> into = sent({wire::C_ACCEPTPENDING, wire::C_REJECTPENDING});
+    EXPECT_TRUE(into.empty()) << "B answered into A's sale: " << ::testing::PrintToString(into);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(till->ErrorCode(), 42) << till->ErrorDescription();
+    EXPECT_EQ(row.pay ? out : in, row.pay ? 500 : 1250);
+    EXPECT_EQ(server.machine().operation().number, aNumber);
+    // A's operator answers A's question and closes A's sale, for the next row.
+    if (row.protectedNote) {
+      ASSERT_TRUE(a.RejectPending()) << a.ErrorDescription();
+      ASSERT_TRUE(server.waitUntil([&] { return server.machine().noteInBezel(); }));
+      ASSERT_TRUE(server.machine().takeNote().ok());
+      ASSERT_TRUE(a.Disable(false)) << a.ErrorDescription();
+    } else {
+      ASSERT_TRUE(a.AcceptPending()) << a.ErrorDescription();
+    }
+    ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+  }
+}
+
 // B's operator empties the change of coins, and the machine takes the
 // emptying, reports one piece of it and then nothing more, while another
 // operation reports a piece to the cash box every minute of the clock:
