@@ -763,22 +763,28 @@ TEST_F(SecondTill, AnotherPayOutsFramesAfterOurChosenPiecesStartAreNeverToldAsOu
   }
 }
 
-// B's charge of 12,50 is paid exactly, or B's pay-out of 5,00 leaves the
-// machine, and the machine rests, the end held back; A's sale opens and
+// B's charge of 12,50 is paid exactly, B's pay-out of 5,00 leaves the
+// machine, or the 5,00 of B's add-change is given back under the refund
+// window, and the machine rests, the end held back; A's sale opens and
 // asks A's operator a question: A's customer's protected 10,00 note, or
 // A's change in more coins than the machine pays unasked. The question is
-// A's: B's window neither shows it to B's operator nor answers it into
-// A's sale, and ends 20 s after its rest with 42.
+// A's: B's windows neither show it to B's operator nor answer it into A's
+// sale, and end 20 s after the rest with 42.
 TEST_F(SecondTill, DISABLED_AnotherTillsQuestionIsNeitherAskedNorAnsweredAtAWindowWhoseOperationRested) {
+  enum class B { Charge, PayOut, GiveBack };
   const auto payOut = [] { return shownWindow<Pagar>("Pagar"); };
+  const auto adding = [] { return shownWindow<Añadir>("Añadir"); };
+  const auto refund = [] { return shownWindow<Devolver>("Devolver"); };
   const struct {
     const char* name;
-    bool pay;            // else a charge
+    B b;
     bool protectedNote;  // else a change over the max coins
-  } rows[] = {{"B's charge, A's protected note", false, true},
-              {"B's charge, A's change over the max coins", false, false},
-              {"B's pay-out, A's protected note", true, true},
-              {"B's pay-out, A's change over the max coins", true, false}};
+  } rows[] = {{"B's charge, A's protected note", B::Charge, true},
+              {"B's charge, A's change over the max coins", B::Charge, false},
+              {"B's pay-out, A's protected note", B::PayOut, true},
+              {"B's pay-out, A's change over the max coins", B::PayOut, false},
+              {"B's refund window, A's protected note", B::GiveBack, true},
+              {"B's refund window, A's change over the max coins", B::GiveBack, false}};
   server.machine().setProtectedNotes({1000});
   ASSERT_TRUE(server.machine().setProperty(wire::P_MaxCoins, 1).ok());
   bool questionHeard = false;
@@ -790,20 +796,38 @@ TEST_F(SecondTill, DISABLED_AnotherTillsQuestionIsNeitherAskedNorAnsweredAtAWind
     for (const auto& d : server.machine().denominations()) setLevel(d.value, 0, d.coin);
     setLevel(100, 10);
     setLevel(50, 10);
+    server.machine().setPieceInterval(row.b == B::GiveBack ? 1000 : 0);
     server.delayEvents(wire::E_DISABLED, 3600000);
     boxes.clear();
     questionHeard = false;
-    const auto shown = [&] { return row.pay ? payOut() != nullptr : charge() != nullptr; };
+    const auto shown = [&] {
+      return row.b == B::Charge ? charge() != nullptr : row.b == B::PayOut ? payOut() != nullptr : refund() != nullptr;
+    };
     std::vector<testsupport::Step> steps;
-    if (row.pay)
-      steps.push_back({[&] { return payOut() && server.machine().operation().paidOut == 500; }, {}});
-    else
-      steps.push_back({[&] { return charge() && accepting(); },
-                       [&] {
-                         for (const auto& [value, coin] :
-                              {std::pair{500, false}, std::pair{500, false}, std::pair{200, true}, std::pair{50, true}})
-                           ASSERT_TRUE(server.machine().insert(value, coin).ok());
-                       }});
+    switch (row.b) {
+      case B::Charge:
+        steps.push_back({[&] { return charge() && accepting(); },
+                         [&] {
+                           for (const auto& [value, coin] : {std::pair{500, false}, std::pair{500, false},
+                                                             std::pair{200, true}, std::pair{50, true}})
+                             ASSERT_TRUE(server.machine().insert(value, coin).ok());
+                         }});
+        break;
+      case B::PayOut:
+        steps.push_back({[&] { return payOut() && server.machine().operation().paidOut == 500; }, {}});
+        break;
+      case B::GiveBack:
+        steps.push_back({[&] { return adding() && accepting(); },
+                         [&] {
+                           for (const std::int32_t coin : {200, 200, 100})
+                             ASSERT_TRUE(server.machine().insert(coin, true).ok());
+                         }});
+        steps.push_back({[&] { return adding() && adding()->Afegit == 500 && adding()->cmdCancelar->isEnabled(); },
+                         [&] { clickLater(adding()->cmdCancelar); }});
+        // The pay-back, a coin a second, under the refund window.
+        steps.push_back({[&] { return refund() != nullptr; }, [&] { pass(5000); }});
+        break;
+    }
     steps.push_back({[&] {
                        return shown() && atRest() && till->machine().State() == wire::kStateAtRest &&
                               !till->machine().eventsQueued();
@@ -818,16 +842,23 @@ TEST_F(SecondTill, DISABLED_AnotherTillsQuestionIsNeitherAskedNorAnsweredAtAWind
         {[&] { return shown() && questionHeard && !till->machine().eventsQueued(); }, [&] { pass(21500); }});
     Play play(std::move(steps));
     std::int32_t in = -7, out = -7;
-    const bool result = row.pay ? till->Pay(500, out) : till->Charge(1250, in, out);
+    const bool result = row.b == B::Charge   ? till->Charge(1250, in, out)
+                        : row.b == B::PayOut ? till->Pay(500, out)
+                                             : till->AddChange(in);
     EXPECT_TRUE(play.done());
     EXPECT_TRUE(boxes.empty()) << "B's operator was asked A's question: " << ::testing::PrintToString(boxes);
     const std::vector<std::string> into = sent({wire::C_ACCEPTPENDING, wire::C_REJECTPENDING});
     EXPECT_TRUE(into.empty()) << "B answered into A's sale: " << ::testing::PrintToString(into);
     EXPECT_FALSE(result);
     EXPECT_EQ(till->ErrorCode(), 42) << till->ErrorDescription();
-    EXPECT_EQ(row.pay ? out : in, row.pay ? 500 : 1250);
+    if (row.b == B::PayOut) {
+      EXPECT_EQ(out, 500);
+    } else {
+      EXPECT_EQ(in, row.b == B::Charge ? 1250 : 0);
+    }
     EXPECT_EQ(server.machine().operation().number, aNumber);
     // A's operator answers A's question and closes A's sale, for the next row.
+    server.machine().setPieceInterval(0);
     if (row.protectedNote) {
       ASSERT_TRUE(a.RejectPending()) << a.ErrorDescription();
       ASSERT_TRUE(server.waitUntil([&] { return server.machine().noteInBezel(); }));
