@@ -17,6 +17,7 @@
 #include "maintenance/core/BackupSet.h"
 #include "maintenance/tests/KillAtRename.h"
 #include "maintenance/tests/MaintenanceTestSupport.h"
+#include "platform/zipctl/ArchiveWriter.h"
 #include "platform/zipctl/DriveMedium.h"
 #include "platform/zipctl/RemovableMedium.h"
 #include "platform/zipctl/tests/ArchiveTestSupport.h"
@@ -1433,5 +1434,62 @@ TEST_F(BackupDrives, ACopyKilledAfterItsFirstDiskGivesThatStickItsOldCopyBackAtT
       EXPECT_EQ(shown.substr(shown.find("--\n")),
                 std::string("--\nCopia de seguridad: Introduzca disco 2 en la unidad A:\n") + kBackupCancelled + "\n");
     }
+  }
+}
+
+// A stick pulled while the box asks whether last week's copy may go with no
+// copy of it kept (the hard disk cannot take one) holds last week's copy
+// whole: nothing of it went before the answer. Cancel leaves the stick as
+// it was; OK lets it go for the new copy.
+TEST_F(BackupDrives, AStickPulledAtTheOldCopysBoxHoldsLastWeeksCopyWhole) {
+  const fs::path mountPoint = pos.env.root() / "usb0";
+  const fs::path told = driveAForAnotherUser(mountPoint);
+  const fs::path pulled = pos.env.root() / "pulled";
+  fs::create_directories(pulled);
+  fs::permissions(pulled, fs::perms::all);
+  // No folder can be made where the old copies are kept.
+  pos.env.writeFile(fs::relative(maintenance::oldCopiesFolderFor(pos.folder()), pos.env.root()), "in the way");
+  const std::string lastWeeksPicture = zipctl_test::noise(2 << 20, 1);
+  const std::string thisWeeksPicture = zipctl_test::noise(3 << 20, 2);
+  const std::string pictureName = fs::relative(changedPicture(), pos.folder()).string();
+  for (const bool letItGo : {false, true}) {
+    SCOPED_TRACE(letItGo ? "OK" : "Cancel");
+    const fs::path image = pulled / (letItGo ? "ok" : "cancel");
+    // The child's result: a bit for the stick imaged at the box, one for each run that ended the program.
+    constexpr int kImaged = 1, kLastWeek = 2, kThisWeek = 4;
+    const int child = testsupport::inOneDrive(
+        mountPoint, {pos.env.root() / "stick"}, 6 << 20, "ext4", testsupport::LoopDevices::Same,
+        [&](testsupport::OneDrive& drive) {
+          std::ofstream shown(told, std::ios::trunc);
+          int result = 0;
+          Boxes boxes([&](const pf::MessageBoxRequest& box, int) {
+            shown << box.title << ": " << box.prompt << "\n" << std::flush;
+            if (box.title != platform::zipctl::ArchiveWriter::kOldCopyTitle)
+              return int(asks(box) ? pf::vbCancel : pf::vbOK);
+            if (testsupport::imageAsItLies(pos.env.root() / "stick", image)) result |= kImaged;
+            return int(letItGo ? pf::vbOK : pf::vbCancel);
+          });
+          if (!drive.insert(0)) return testsupport::kChildNotSetUp;
+          std::ofstream(changedPicture(), std::ios::binary | std::ios::trunc) << lastWeeksPicture;
+          if (backUpUnshown()) result |= kLastWeek;
+          // Last week's copy was on the stick long before.
+          ::sync();
+          std::ofstream(changedPicture(), std::ios::binary | std::ios::trunc) << thisWeeksPicture;
+          if (backUpUnshown()) result |= kThisWeek;
+          return result;
+        });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    const std::string shown = testsupport::TestEnvironment::readFile(told);
+    ASSERT_EQ(child, kImaged | kLastWeek | (letItGo ? kThisWeek : 0)) << shown;
+    const fs::path atTheBox = pos.env.root() / ("at-the-box-" + std::string(letItGo ? "ok" : "cancel"));
+    ASSERT_EQ(testsupport::filesOfImage(image, "ext4", atTheBox), 0);
+    auto lastWeeks = set, thisWeeks = set;
+    lastWeeks[pictureName] = lastWeeksPicture;
+    thisWeeks[pictureName] = thisWeeksPicture;
+    EXPECT_TRUE(storedIn(atTheBox / "COPIA.ZIP") == lastWeeks) << "pulled at the box";
+    const fs::path stick = pos.env.root() / "stick" / "COPIA.ZIP";
+    EXPECT_TRUE(storedIn(stick) == (letItGo ? thisWeeks : lastWeeks)) << shown;
+    EXPECT_FALSE(fs::exists(platform::zipctl::RemovableMedium::partName(stick)));
   }
 }

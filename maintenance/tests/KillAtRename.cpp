@@ -13,6 +13,7 @@ namespace {
 
 std::string armedFrom, armedTo, armedUnlink;
 int renamesToTheKill = 0;  // 0: not armed by number
+std::function<void()> beforeTheKill;
 
 }  // namespace
 
@@ -21,7 +22,10 @@ void killAtRename(const std::string& from, const std::string& to) {
   armedTo = to;
 }
 
-void killAtRename(int n) { renamesToTheKill = n; }
+void killAtRename(int n, std::function<void()> first) {
+  renamesToTheKill = n;
+  beforeTheKill = std::move(first);
+}
 
 void killAtUnlink(const std::string& name) { armedUnlink = name; }
 
@@ -32,8 +36,10 @@ extern "C" int rename(const char* from, const char* to) noexcept {
   namespace fs = std::filesystem;
   using maintenance_test::armedFrom, maintenance_test::armedTo, maintenance_test::renamesToTheKill;
   if ((!armedTo.empty() && fs::path(from).filename() == armedFrom && fs::path(to).filename() == armedTo) ||
-      (renamesToTheKill > 0 && --renamesToTheKill == 0))
+      (renamesToTheKill > 0 && --renamesToTheKill == 0)) {
+    if (maintenance_test::beforeTheKill) maintenance_test::beforeTheKill();
     ::kill(::getpid(), SIGKILL);
+  }
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 

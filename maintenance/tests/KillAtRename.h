@@ -6,12 +6,15 @@
 // (from 1), whatever its names; or right after the first unlink of a file
 // named `name`, once the name is gone. Every other rename and unlink runs
 // as ever.
+#include <functional>
 #include <string>
 
 namespace maintenance_test {
 
 void killAtRename(const std::string& from, const std::string& to);
-void killAtRename(int n);
+// `first`, when given, runs at that rename before the kill (the disk's
+// image taken as it lies then: a power cut there).
+void killAtRename(int n, std::function<void()> first = {});
 void killAtUnlink(const std::string& name);
 
 }  // namespace maintenance_test

@@ -48,6 +48,18 @@ class RestoreAllOrNothing : public testing::Test {
     for (const auto& [name, bytes] : restored) pos.env.writeFile(fs::relative(staged() / name, pos.env.root()), bytes);
   }
 
+  // Today's files on `disk` (drive C's own), as the night's write-back
+  // leaves them, then the restored files staged; false when the disk could
+  // not be synced.
+  bool todayOnTheDiskRestoredStaged(const fs::path& disk) const {
+    writeToday();
+    const int drive = ::open(disk.c_str(), O_RDONLY | O_DIRECTORY);
+    const bool synced = drive >= 0 && ::syncfs(drive) == 0;
+    if (drive >= 0) ::close(drive);
+    writeRestored();
+    return synced;
+  }
+
   // The folder as today, the restored files staged, and the placing run in
   // a child killed at its `rename`-th rename; the child's result (-1 when
   // it was killed).
@@ -213,12 +225,7 @@ TEST_F(RestoreAllOrNothing, APowerCutRightAfterThePlacingFindsTheRestoredSetOnTh
   // The disk's user (nobody) reaches it through the test's folder.
   fs::permissions(pos.env.root(), fs::perms::others_exec, fs::perm_options::add);
   const int child = testsupport::onLoopDisks({driveC}, 32 << 20, "ext4", [&] {
-    writeToday();
-    const int drive = ::open(driveC.c_str(), O_RDONLY | O_DIRECTORY);
-    // Today's files are on the disk, as the night's write-back leaves them.
-    if (drive < 0 || ::syncfs(drive) != 0) return 2;
-    ::close(drive);
-    writeRestored();
+    if (!todayOnTheDiskRestoredStaged(driveC)) return 2;
     std::string error;
     const bool placed = maintenance::placeRestoredFiles(staged(), pos.folder(), error);
     const fs::path other = pos.env.writeFile("drive_c/other.txt", "another program's file");
@@ -234,6 +241,57 @@ TEST_F(RestoreAllOrNothing, APowerCutRightAfterThePlacingFindsTheRestoredSetOnTh
   ASSERT_EQ(testsupport::filesOfImage(image, "ext4", cut), 0);
   EXPECT_EQ(which(PointOfSale::files(cut / "TPV"), true), "restored");
   EXPECT_FALSE(fs::exists(cut / ".TPV.restore-journal"));
+}
+
+// A power cut at any move of the placing, drive C a loop-mounted ext4 disk
+// of its own read as it lay at that moment: the next program's start finds
+// the restored set whole, and nothing of the placing beside the folder;
+// cut before the journal took its name, today's set.
+TEST_F(RestoreAllOrNothing, APowerCutAtAnyMoveIsFinishedOrUndoneAtTheNextStart) {
+  const fs::path driveC = pos.env.driveC();
+  const fs::path images = pos.env.root() / "images";
+  fs::create_directories(images);
+  fs::permissions(images, fs::perms::all);
+  fs::permissions(pos.env.root(), fs::perms::others_exec, fs::perm_options::add);
+  int cuts = 0;
+  for (bool placedWhole = false; !placedWhole;) {
+    const int rename = cuts + 1;
+    SCOPED_TRACE("cut at rename " + std::to_string(rename));
+    const fs::path image = images / ("cut" + std::to_string(rename));
+    // The child's result: 0 when the placing ended before that rename, 1
+    // when it was cut there and the disk imaged.
+    const int child = testsupport::onLoopDisks({driveC}, 32 << 20, "ext4", [&] {
+      if (!todayOnTheDiskRestoredStaged(driveC)) return 2;
+      const int placed = testsupport::runInChild([&] {
+        killAtRename(rename, [&] {
+          if (!testsupport::imageAsItLies(driveC, image)) ::_exit(3);
+        });
+        std::string error;
+        return maintenance::placeRestoredFiles(staged(), pos.folder(), error) ? 0 : 4;
+      });
+      return placed == -1 ? 1 : placed;
+    });
+    if (child == testsupport::kChildNotSetUp)
+      TW_SKIP_FOR_WANT_OF("no loop-mounted ext4 disks (root, mke2fs, loop devices)");
+    placedWhole = child == 0;
+    if (placedWhole) break;
+    ASSERT_EQ(child, 1);
+    ++cuts;
+    // Drive C as the disk shows it mounted again.
+    fs::remove_all(driveC);
+    ASSERT_EQ(testsupport::filesOfImage(image, "ext4", driveC), 0);
+    fs::remove(image);
+    fs::remove_all(driveC / "lost+found");
+    Boxes boxes;
+    ASSERT_TRUE(maintenance::startProgram("RESTORE"));
+    EXPECT_TRUE(boxes.shown.empty());
+    const bool journalWritten = rename > 1;
+    EXPECT_EQ(which(PointOfSale::files(pos.folder()), true), journalWritten ? "restored" : "today's");
+    if (journalWritten) {
+      EXPECT_EQ(leftBeside(), std::vector<std::string>{});
+    }
+  }
+  EXPECT_EQ(cuts, 1 + 2 * int(restored.size()) + 1) << "one cut at each move";
 }
 
 // A journal that cannot be read whole, or that names a file outside the
