@@ -114,12 +114,16 @@ void Cambio::loadSteps() {
     LIntroducido->setText(QString::fromStdString(DG->Formateja(ValorEntrado)));
     RefrescaFaltes();
   } else {
-    TW->ValueIN(ValorEntrado, 255);
+    // What is put in is read once our Enable began the operation, by the
+    // record's rules: before it, or once it was refused, what the machine
+    // runs is another till's sale, whose money is none of ours.
+    const bool enabled = began(MachineOperations::Kind::Takes, TW->Enable());
+    if (enabled) readOwnTakenIn(ValorEntrado);
     LIntroducido->setText(QString::fromStdString(DG->Formateja(ValorEntrado)));
     RefrescaFaltes();
     // A refused Enable leaves the machine at rest and the window open; an
     // answer that did not come may hide a machine taking money.
-    if (!began(MachineOperations::Kind::Takes, TW->Enable()) && unreported(TW->ErrorCode())) {
+    if (!enabled && unreported(TW->ErrorCode())) {
       takeMachineError();
       return stopAndSettle();
     }
@@ -332,7 +336,7 @@ void Cambio::cancel() {
     return;
   }
   std::int32_t inserted = 0;
-  TW->ValueIN(inserted, 255);
+  readOwnTakenIn(inserted);
   if (inserted == 0) {
     Correcte = true;
     TW->Disable(true);

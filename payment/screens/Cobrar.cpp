@@ -61,16 +61,18 @@ void Cobrar::loadSteps() {
       tellMachineError();
     else
       takeMachineError();
-    // An answer that did not come may hide a charge the machine started.
-    if (unreported(Errno)) {
-      stopAndSettle();
-    } else {
-      // Refused, it began nothing: what the machine holds is another till's.
+    // Refused, it began nothing: what the machine holds is another till's.
+    if (!unreported(Errno)) {
       Acabat = true;
       return;
     }
+    // An answer that did not come may hide a charge the machine started;
+    // what it took is told by its own events, as the settle hears them: the
+    // machine's "the one running now" may be another till's sale.
+    stopAndSettle();
+  } else {
+    readOwnTakenIn(Introduit);
   }
-  TW->ValueIN(Introduit, 255);
   LIntroducido->setText(QString::fromStdString(DG->Formateja(Introduit)));
   RefrescaFaltes();
 }

@@ -393,6 +393,22 @@ void OperationWindow::watchLink() {
 
 bool OperationWindow::ownRunsAtTheMachine() const { return begun_ && DG->operations.runsAtTheMachine(serial_); }
 
+std::optional<std::uint8_t> OperationWindow::ownNumberToAsk() const {
+  if (!ownRunsAtTheMachine()) return std::nullopt;
+  const std::uint8_t number = DG->operations.current()->number;
+  return number != 0 ? number : 255;
+}
+
+bool OperationWindow::readOwnTakenIn(std::int32_t& value) {
+  const std::optional<std::uint8_t> number = ownNumberToAsk();
+  return number && TW->ValueIN(value, *number);
+}
+
+bool OperationWindow::readOwnTarget(std::int32_t& value) {
+  const std::optional<std::uint8_t> number = ownNumberToAsk();
+  return number && TW->TargetValue(value, *number);
+}
+
 bool OperationWindow::restedSinceItBegan() const { return begun_ && DG->operations.restedUnended(); }
 
 void OperationWindow::endWithoutStop() {

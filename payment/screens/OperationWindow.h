@@ -247,6 +247,13 @@ class OperationWindow : public LumoWindow {
   // sent for it once it does not (a Totalize, a read, a stop): what the
   // machine runs by then is another till's.
   bool ownRunsAtTheMachine() const;
+  // What the window's operation took in (ValueIN) or is to reach
+  // (TargetValue), read from the machine while it runs there: by its own
+  // number once an event told it, and as the one the machine runs only
+  // while none did (just after its start was accepted). False, `value`
+  // untouched, when nothing was read.
+  bool readOwnTakenIn(std::int32_t& value);
+  bool readOwnTarget(std::int32_t& value);
   // Reads DG's levels and cash box once the machine has reported the
   // operation's end without error. That end is the window's result: a read
   // that fails, the link lost during it included, leaves it alone, and the
@@ -341,6 +348,9 @@ class OperationWindow : public LumoWindow {
   // The record saw the machine at rest since the window's operation began,
   // its end unheard: a stop or a give-up ends the window so (overUnheard).
   bool restedSinceItBegan() const;
+  // The number a read names the window's operation by; none once it no
+  // longer runs at the machine.
+  std::optional<std::uint8_t> ownNumberToAsk() const;
   // The No's give-up, once the events the client held as it came
   // (`heldThrough` of its count of events read) are raised.
   void giveUpOnceRaised(std::uint64_t heldThrough);

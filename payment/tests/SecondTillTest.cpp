@@ -917,5 +917,74 @@ TEST_F(SecondTill, AnotherTillsPiecesDoNotKeepAnEmptyingWaiting) {
   EXPECT_EQ(boxes, std::vector<std::string>{"Timeout esperando respuesta de Tillwarden (HLSV)"});
 }
 
+// B's charge of 12,50 is pressed, and its Totalize never reaches the
+// machine (no answer: B cannot tell it began nothing). Meanwhile A's sale
+// of 20,00 begins and takes its customer's 10,00. B's window settles what
+// its Totalize may have begun without taking A's sale for it: B is told no
+// money taken, and neither reads nor discards A's sale, which goes on. (The
+// stop B owes a charge that may have begun, the machine refuses while A's
+// sale runs.)
+TEST_F(SecondTill, AChargeWhoseStartIsNotAnsweredReadsNoneOfAnotherTillsSale) {
+  server.script(wire::C_TOTALIZE, standins::controller::ReplyScript::withhold(1));
+  Play play({{[&] { return !sent({wire::C_TOTALIZE}).empty(); },
+              [&] {
+                ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+                aNumber = server.machine().operation().number;
+                ASSERT_TRUE(server.machine().insert(1000, false).ok());
+                ASSERT_TRUE(server.waitUntil([&] {
+                  return till->machine().eventsQueued() || till->machine().State() == wire::kStateAccepting;
+                }));
+                server.clearReceived();
+                lapse = true;
+              }}});
+  std::int32_t in = -7, out = -7;
+  const bool result = till->Charge(1250, in, out);
+  lapse = false;
+  EXPECT_TRUE(play.done());
+  EXPECT_FALSE(result);
+  EXPECT_EQ(in, 0) << "B was told A's money as its charge's";
+  EXPECT_EQ(out, 0);
+  const std::vector<std::string> into = sent({wire::C_VALUEIN, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION});
+  EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+  EXPECT_EQ(server.machine().operation().number, aNumber);
+  EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+  EXPECT_EQ(server.machine().operation().inserted, 1000) << "A's sale";
+}
+
+// A's sale of 20,00 runs with its customer's 10,00 in when B's operator
+// opens the change window: B's Enable is refused (37) and the window stays
+// open. None of A's customer's money is B's to give change for: the window
+// shows nothing put in, B's call is told none, and B's Cancelar neither
+// reads, stops nor gives back anything of A's sale.
+TEST_F(SecondTill, TheChangeWindowBesideAnotherTillsSaleShowsNoneOfItsMoney) {
+  ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+  aNumber = server.machine().operation().number;
+  ASSERT_TRUE(server.machine().insert(1000, false).ok());
+  ASSERT_TRUE(server.waitUntil([&] {
+    return till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued();
+  })) << "B's client never heard A's sale";
+  const auto changing = [] { return shownWindow<Cambio>("Cambio"); };
+  QString shown;
+  std::int32_t entered = -7;
+  Play play({{[&] { return changing() != nullptr; },
+              [&] {
+                shown = changing()->LIntroducido->text();
+                entered = changing()->ValorEntrado;
+                server.clearReceived();
+                clickLater(changing()->cmdCancel);
+              }}});
+  std::int32_t in = -7, out = -7;
+  till->Change(in, out);
+  const std::vector<std::string> into = sent({wire::C_VALUEIN, wire::C_TOTALIZE, wire::C_DISABLE});
+  EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(entered, 0) << "B's change window took A's money as put in: " << shown.toStdString();
+  EXPECT_EQ(in, 0);
+  EXPECT_EQ(out, 0);
+  EXPECT_EQ(server.machine().operation().number, aNumber);
+  EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+  EXPECT_EQ(server.machine().operation().inserted, 1000) << "A's sale";
+}
+
 }  // namespace
 }  // namespace lumo
