@@ -97,7 +97,7 @@ void Añadir::Form_Activate() {
   });
   if (giveUpHeld()) return;
   if (startCommand([this] { return began(MachineOperations::Kind::Takes, TW->Enable()); })) {
-    TW->ValueIN(Afegit, 255);
+    readOwnTakenIn(Afegit);
     LAñadido->setText(QString::fromStdString(DG->Formateja(Afegit)));
     return;
   }
@@ -142,7 +142,7 @@ void Añadir::TW_StateChange(std::uint8_t CurrentState, std::uint8_t OldState) {
     setButtons(true);
   } else if (CurrentState == wire::kStateReturning && ownRunsAtTheMachine()) {
     std::int32_t target = 0;
-    if (TW->TargetValue(target, 255) && target > 0) {
+    if (readOwnTarget(target) && target > 0) {
       openRefund(Afegit, [this](bool correcte) {
         if (correcte) return;
         rejectedByOperator();
@@ -169,11 +169,11 @@ void Añadir::keep() {
     setButtons(true);
     return;
   }
-  // Once its charge rested, what the machine takes is another till's.
-  if (!ownRunsAtTheMachine()) return;
   // The charge closes at exactly what was inserted: nothing to give back.
+  // Once it rested, or the machine no longer answers for it by its number,
+  // what the machine takes is another till's: its end is on its way.
   std::int32_t inserted = 0;
-  TW->ValueIN(inserted, 255);
+  if (!readOwnTakenIn(inserted)) return;
   if (TW->Totalize(inserted, true) || cancelUnanswered()) return;
   takeMachineError();
   hide();

@@ -986,5 +986,50 @@ TEST_F(SecondTill, TheChangeWindowBesideAnotherTillsSaleShowsNoneOfItsMoney) {
   EXPECT_EQ(server.machine().operation().inserted, 1000) << "A's sale";
 }
 
+// B's add-change has taken 5,00 when the machine is reset at the till (at
+// rest, no end told) while B's link is slow from that rest on, its order
+// kept; A's sale of 20,00 begins and takes its customer's 10,00. B's
+// operator presses Aceptar before B's client has heard any of it: the keep
+// asks the machine for its own charge's money, which the machine no longer
+// runs, and closes nothing at A's balance. The window ends once the rest is
+// heard, and A's sale goes on.
+TEST_F(SecondTill, AKeepOverASlowLinkClosesNothingAtAnotherTillsBalance) {
+  const auto adding = [] { return shownWindow<Añadir>("Añadir"); };
+  Play play(
+      {{[&] { return adding() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
+       {[&] {
+          return adding() && adding()->Afegit == 500 && adding()->cmdAceptar->isEnabled() &&
+                 !till->machine().eventsQueued();
+        },
+        [&] {
+          server.holdLinkFrom(0, wire::E_STATECHANGE);
+          server.machine().reset();
+          ASSERT_TRUE(server.waitUntil([&] { return a.State() == wire::kStateAtRest; }));
+          ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+          aNumber = server.machine().operation().number;
+          ASSERT_TRUE(server.machine().insert(1000, false).ok());
+          ASSERT_TRUE(server.linkHeld());
+          server.clearReceived();
+          clickLater(adding()->cmdAceptar);
+        }},
+       {[&] { return !sent({wire::C_VALUEIN}).empty(); }, [&] { server.releaseHeldLink(); }},
+       // B's client has heard the rest and A's sale: time runs on.
+       {[&] { return adding() && till->machine().State() == wire::kStateAccepting && !till->machine().eventsQueued(); },
+        [&] { lapse = true; }}});
+  std::int32_t added = -7;
+  const bool result = till->AddChange(added);
+  lapse = false;
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(till->ErrorCode(), 42) << till->ErrorDescription();
+  const std::vector<std::string> into =
+      sent({wire::C_TOTALIZE, wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION});
+  EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(added, 500);
+  EXPECT_EQ(server.machine().operation().number, aNumber);
+  EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+  EXPECT_EQ(server.machine().operation().inserted, 1000) << "A's sale";
+}
+
 }  // namespace
 }  // namespace lumo
