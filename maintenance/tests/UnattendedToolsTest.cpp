@@ -70,6 +70,14 @@ fs::path openToCron(const PointOfSale& pos) {
   return home;
 }
 
+// A temp folder of the test's that the cron job's user may write in.
+fs::path tempForCron(const PointOfSale& pos) {
+  const fs::path temp = pos.env.root() / "temp";
+  fs::create_directories(temp);
+  fs::permissions(temp, fs::perms::all);
+  return temp;
+}
+
 // Runs the tool as cron runs the job (no display, no terminal, nobody to
 // answer the box) with TMPDIR at `temp`, as nobody; what it says goes to `said`.
 testsupport::ProgramEnd runAsCron(const CronTool& tool, const fs::path& temp, const fs::path& home,
@@ -537,6 +545,29 @@ TEST(UnattendedTools, ATempFolderThatFillsWithTheCopyIsToldByName) {
   EXPECT_EQ(ringRow(pos.folder()), "3|1|2026-12-14");
 }
 
+// Cron mails its owner whatever a job writes: a night's job that did its
+// work, started as cron starts it, writes nothing.
+TEST(UnattendedTools, AJobThatDidItsWorkSaysNothing) {
+  PointOfSale pos;
+  pos.fill();
+  const fs::path home = openToCron(pos);
+  const fs::path temp = tempForCron(pos);
+  const CronTool tools[] = {
+      {"NightSave", {}, "", "", "COPIA002.ZIP"},
+      {"SalesDump", {"ventas.zip"}, "", "", "Bandeja_Salida/ventas.zip"},
+  };
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.program);
+    const fs::path said = pos.env.writeFile(std::string(tool.program) + ".stderr", "");
+    fs::permissions(said, fs::perms::all);
+    const testsupport::ProgramEnd end = runAsCron(tool, temp, home, said);
+    if (end.exited && end.status == testsupport::kChildNotSetUp) TW_SKIP_FOR_WANT_OF("no other user to run as");
+    EXPECT_TRUE(end.exited && end.status == 0) << end.status;
+    EXPECT_EQ(testsupport::TestEnvironment::readFile(said), "");
+    EXPECT_TRUE(fs::exists(pos.folder() / tool.archive));
+  }
+}
+
 // The archive's own folder that takes no archive (the outbox not made yet,
 // a program folder the job's user may not write in) is named, with why, as
 // cron meets it: the job's mail is all its owner reads.
@@ -571,9 +602,7 @@ TEST(UnattendedTools, AnArchivesFolderThatTakesNoArchiveIsToldByNameAndWhy) {
     PointOfSale pos;
     pos.fill();
     const fs::path home = openToCron(pos);
-    const fs::path temp = pos.env.root() / "temp";
-    fs::create_directories(temp);
-    fs::permissions(temp, fs::perms::all);
+    const fs::path temp = tempForCron(pos);
     const fs::path said = pos.env.writeFile("said.stderr", "");
     fs::permissions(said, fs::perms::all);
     c.spoil(pos);

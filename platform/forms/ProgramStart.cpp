@@ -4,10 +4,16 @@
 #include <QGuiApplication>
 #include <QVariant>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace platform::forms {
 
@@ -55,6 +61,26 @@ void refuseLostDisplay() {
   std::_Exit(kNoDisplayExitStatus);
 }
 
+// Qt looks into the user's runtime folder as its application object
+// starts, and where XDG_RUNTIME_DIR is unset (cron, ssh, a service) it
+// warns on standard error that it takes its own default: cron would mail a
+// job's owner every night for a job that did its work. That default is
+// named here when it is the user's alone, as Qt requires it; else Qt's
+// warning stands, as it tells something.
+void nameRuntimeFolder() {
+  if (isSet("XDG_RUNTIME_DIR")) return;
+  const passwd* user = ::getpwuid(::geteuid());
+  std::error_code error;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+  if (!user || error) return;
+  const std::string folder = (temp / (std::string("runtime-") + user->pw_name)).string();
+  ::mkdir(folder.c_str(), 0700);
+  struct stat made {};
+  if (::lstat(folder.c_str(), &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid() &&
+      (made.st_mode & 0777) == 0700)
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(refuseLostDisplay)
@@ -62,6 +88,7 @@ Q_COREAPP_STARTUP_FUNCTION(refuseLostDisplay)
 bool prepareProgram(std::string_view program, Display display) {
   std::signal(SIGPIPE, SIG_IGN);
   start() = Start{std::string(program), display, true, false};
+  nameRuntimeFolder();
   if (isSet("QT_QPA_PLATFORM")) return true;
   const bool hasDisplay = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
   if (display == Display::Required && !hasDisplay) {
