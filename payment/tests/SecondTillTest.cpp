@@ -871,6 +871,64 @@ TEST_F(SecondTill, DISABLED_AnotherTillsQuestionIsNeitherAskedNorAnsweredAtAWind
   }
 }
 
+// B's charge of 12,50 asks its operator a question of the machine's: a
+// protected note of 50,00 put in, or change of 7,50 in more coins than the
+// most allowed for 20,00 put in. The operator holds the question while the
+// machine is reset at the till (at rest, no end told) and till A's sale of
+// 20,00 begins, its customer's 10,00 in; then answers it Yes or No. B's
+// operation is over: B's answer reaches the machine no more, where it would
+// take or refuse whatever A's sale has pending, and A's sale goes on.
+// Disabled until the window's machine questions ask the record whether its
+// operation still runs there, after the box as well as before it.
+TEST_F(SecondTill, DISABLED_AQuestionAnsweredAfterTheOperationEndedSendsNothingIntoAnotherTillsSale) {
+  const struct {
+    const char* name;
+    const char* question;  // how its box begins
+    bool protectedNote;    // else too many coins in the change
+  } questions[] = {{"a protected note", "Se ha introducido un billete", true},
+                   {"too many coins", "Se van a devolver", false}};
+  server.machine().setProtectedNotes({5000});
+  ASSERT_TRUE(server.machine().setProperty(wire::P_MaxCoins, 2).ok());
+  for (const std::int32_t coin : {200, 100, 50}) setLevel(coin, 10);
+  for (const auto& question : questions)
+    for (const int answer : {6, 7}) {
+      SCOPED_TRACE(std::string(question.name) + (answer == 6 ? ", Yes" : ", No"));
+      bool asked = false;
+      std::vector<std::string> afterTheEnd;
+      platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+        boxes.push_back(box.prompt);
+        if (asked || box.prompt.rfind(question.question, 0) != 0) return int(platform::forms::vbOK);
+        asked = true;
+        server.machine().reset();
+        EXPECT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAtRest; }));
+        EXPECT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+        aNumber = server.machine().operation().number;
+        EXPECT_TRUE(server.machine().insert(1000, false).ok());
+        EXPECT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateAccepting; }));
+        server.clearReceived();
+        return answer;
+      });
+      Play play({{[&] { return charge() && accepting(); },
+                  [&] { ASSERT_TRUE(server.machine().insert(question.protectedNote ? 5000 : 2000, false).ok()); }}});
+      std::int32_t in = -7, out = -7;
+      lapse = true;
+      till->Charge(1250, in, out);
+      lapse = false;
+      answerInTurn();
+      EXPECT_TRUE(play.done());
+      ASSERT_TRUE(asked) << "the question never came";
+      const std::vector<std::string> into = sent({wire::C_ACCEPTPENDING, wire::C_REJECTPENDING, wire::C_DISABLE,
+                                                  wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION});
+      EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+      EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aNumber)
+          << "A's sale ended";
+      EXPECT_EQ(server.machine().operation().inserted, 1000) << "A's sale";
+      // A's operator closes A's sale for the next row.
+      ASSERT_TRUE(a.Disable(false)) << a.ErrorDescription();
+      ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+    }
+}
+
 // B's operator empties the change of coins, and the machine takes the
 // emptying, reports one piece of it and then nothing more, while another
 // operation reports a piece to the cash box every minute of the clock:
