@@ -254,7 +254,7 @@ bool LumoTillwarden::settleLeftOperation() {
   // refused meanwhile.
   FlagScope busy(Busy);
   const bool linked = Connected && TW_->State() != wire::kStateOff;
-  const bool ended = left_.settle(OnErrorDiscard_);
+  const bool ended = left_.settle(OnErrorDiscard_) != Settle::State::Unended;
   if (linked && TW_->State() == wire::kStateOff) {
     Connected = false;
     // A command whose reply wait the loss ended (a reset, a close) tells

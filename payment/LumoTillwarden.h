@@ -36,6 +36,7 @@
 
 #include "payment/LumoTillwardenInterface.h"
 #include "payment/core/DadesGlobals.h"
+#include "payment/screens/ClientMachine.h"
 #include "payment/screens/LeftOperation.h"
 #include "payment/windows/OperationFeed.h"
 #include "payment/windows/OwedEmptying.h"
@@ -133,7 +134,8 @@ class LumoTillwarden : public _LumoTillwarden {
   std::unique_ptr<tw::TWarden> TW_;
   DadesGlobals DG_;
   std::unique_ptr<OperationFeed> feed_;
-  LeftOperation left_{DG_};
+  ClientMachine leftMachine_{DG_};
+  LeftOperation left_{DG_.operations, leftMachine_};
   std::unique_ptr<OwedEmptying> owed_;
   std::shared_ptr<MultiLanPar> Mu_;
   bool Busy = false;

@@ -3,54 +3,22 @@
 #include <memory>
 #include <optional>
 
-#include "cashclient/TWardenInterface.h"
-#include "payment/core/DadesGlobals.h"
 #include "payment/core/MachineOperations.h"
-#include "payment/screens/OperationWindow.h"
-#include "payment/windows/FondoEspera.h"
-#include "payment/windows/OperationFeed.h"
-#include "platform/clock/Clock.h"
-#include "platform/forms/Wait.h"
 #include "wire/MachineStates.h"
 
 namespace lumo {
 
-namespace {
-
-// The client raises what it read every 50 ms while nothing waits.
-constexpr int kSliceMs = 50;
-
-}  // namespace
-
 void LeftOperation::windowReturned() {
-  if (left_ || !DG_.operations.open() || !wire::holdsAnOperation(DG_.TW->State())) return;
+  if (left_ || !record_.open() || !wire::holdsAnOperation(machine_.state())) return;
   left_ = true;
-  watch_ = {QObject::connect(DG_.TW, &tw::_TWarden::StateChange,
-                             [this](std::uint8_t CurrentState, std::uint8_t) { stateChanged(CurrentState); })};
-  watch_.add(
-      DG_.feed->follow(OperationFeed::From::Current, DG_.TW,
-                       {.valueIn = [this](auto...) { heard(&Settle::heardIn, DG_.operations.current()->took); },
-                        .valueOut = [this](auto...) { heard(&Settle::heardOut, DG_.operations.current()->gaveBack); },
-                        // The client's end for a coin's frame it could not
-                        // decode ends nothing: the machine's end is still to come.
-                        .end =
-                            [this](auto...) {
-                              if (DG_.operations.current()->endHeard)
-                                heard(&Settle::heardEnd, DG_.operations.current()->took);
-                            },
-                        // A link lost leaves it to the reconnection; a settle
-                        // sees the loss itself.
-                        .endedUnheard =
-                            [this](MachineOperations::Ending how) {
-                              if (how == MachineOperations::Ending::LinkLost && !steps_) forget();
-                            }}));
+  machine_.follow(*this);
   // Once ours rested at the machine (within the window's quiet second,
   // say), what the machine holds is another till's sale: nothing to read.
   readBalance();
 }
 
 std::uint8_t LeftOperation::ownNumber() const {
-  const MachineOperations::Operation* operation = DG_.operations.current();
+  const MachineOperations::Operation* operation = record_.current();
   return operation ? operation->number : 0;
 }
 
@@ -61,28 +29,43 @@ bool LeftOperation::readBalance() {
   // no event told is nobody's to read.
   std::int32_t balance = 0;
   const std::uint8_t number = ownNumber();
-  if (number == 0 || !DG_.operations.runsAtTheMachine() || !DG_.TW->ValueIN(balance, number)) return false;
-  DG_.operations.read(balance);
+  if (number == 0 || !record_.runsAtTheMachine() || !machine_.readBalance(number, balance)) return false;
+  record_.read(balance);
   return true;
+}
+
+void LeftOperation::heardIn() { heard(&Settle::heardIn, record_.current()->took); }
+void LeftOperation::heardOut() { heard(&Settle::heardOut, record_.current()->gaveBack); }
+// The client's end for a coin's frame it could not decode ends nothing: the
+// machine's end is still to come.
+void LeftOperation::heardEnd() {
+  if (record_.current()->endHeard) heard(&Settle::heardEnd, record_.current()->took);
+}
+
+// A link lost leaves it to the reconnection; a settle sees the loss itself.
+void LeftOperation::endedUnheard(MachineOperations::Ending how) {
+  if (how == MachineOperations::Ending::LinkLost && !steps_) forget();
 }
 
 void LeftOperation::heard(void (Settle::*word)(std::int32_t), std::int32_t value) {
   if (!steps_) return;  // between calls the record keeps it
-  steps_->at(platform::clock::monotonicMs());
+  steps_->at(machine_.nowMs());
   (steps_->*word)(value);
 }
 
 void LeftOperation::stateChanged(std::uint8_t CurrentState) {
   // While a call settles, its steps act on what the machine does: a state
   // raised may be older than the state read, and a machine that stood
-  // stopped during a stop's reply ignored it.
+  // stopped during a stop's reply ignored it. It is taken at the time it
+  // comes: one that comes at the bound decides no step past it.
   if (steps_) {
+    steps_->at(machine_.nowMs());
     steps_->passedThrough(CurrentState);
-    return steps_->look(DG_.TW->State(), DG_.TW->eventsQueued());
+    return steps_->look(machine_.state(), machine_.eventsQueued());
   }
   // Once it ended, or the machine rested after it, what the machine takes
   // is another till's sale's.
-  if (CurrentState == wire::kStateAccepting && !owedStop_ && DG_.operations.runsAtTheMachine()) stopUnawaited();
+  if (CurrentState == wire::kStateAccepting && !owedStop_ && record_.runsAtTheMachine()) stopUnawaited();
 }
 
 void LeftOperation::stopUnawaited() {
@@ -92,7 +75,7 @@ void LeftOperation::stopUnawaited() {
     owedStop_ = false;
     if (steps_) steps_->owedStopEnded(refused);
   };
-  if (DG_.TW->sendUnawaited(Unawaited::Disable, [this, ended](UnawaitedEnd end) {
+  if (machine_.sendUnawaited(Unawaited::Disable, [this, ended](UnawaitedEnd end) {
         if (end == UnawaitedEnd::Accepted)
           discardInTurn({Unawaited::DiscardOperation, Unawaited::DiscardPayOperation}, [ended] { ended(false); });
         else
@@ -104,46 +87,46 @@ void LeftOperation::stopUnawaited() {
 void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended) {
   // A stop's reply may come after ours ended at the machine and another
   // till's sale began there: that sale is not ours to drop.
-  while (!discards.empty() && !DG_.operations.holdsAnothers(DG_.TW->State())) {
+  while (!discards.empty() && !record_.holdsAnothers(machine_.state())) {
     const Unawaited next = discards.front();
     discards.erase(discards.begin());
-    if (DG_.TW->sendUnawaited(next, [this, discards, ended](UnawaitedEnd) { discardInTurn(discards, ended); })) return;
+    if (machine_.sendUnawaited(next, [this, discards, ended](UnawaitedEnd) { discardInTurn(discards, ended); })) return;
   }
   ended();
 }
 
-bool LeftOperation::settle(bool discard) {
-  if (!left_) return true;
-  MachineOperations& record = DG_.operations;
+Settle::State LeftOperation::settle(bool discard) {
+  if (!left_) return Settle::State::Ended;
   // A new link forgets the numbers, and the reconnection tells what the
   // machine holds.
-  if (!record.current()) {
+  if (!record_.current()) {
     forget();
-    return true;
+    return Settle::State::Ended;
   }
-  const MachineOperations::Operation& operation = *record.current();
+  const MachineOperations::Operation& operation = *record_.current();
   // One the machine rested after has ended there as surely as one whose end
   // came: nothing is read or stopped for it, since the machine may run
   // another till's sale by now.
   Settle steps(Settle::Kind::Left,
-               {operation.took, operation.gaveBack, operation.told, operation.endHeard || !record.runsAtTheMachine()});
+               {operation.took, operation.gaveBack, operation.told, operation.endHeard || !record_.runsAtTheMachine()});
   if (owedStop_) steps.owedStopSent();
   steps_ = &steps;
-  steps.begin(discard, DG_.TW->State(), DG_.TW->eventsQueued(), platform::clock::monotonicMs());
+  steps.begin(discard, machine_.state(), machine_.eventsQueued(), machine_.nowMs());
   while (!steps.over()) carryOut(steps);
   steps_ = nullptr;
-  switch (steps.state()) {
+  const Settle::State exit = steps.state();
+  switch (exit) {
     case Settle::State::Unended:
-      return false;
+      return exit;
     case Settle::State::Ended:
-      if (const MachineOperations::Operation* ended = record.current(); ended && !ended->endHeard) DG_.feed->restSeen();
-      DG_.refreshAfterMoneyMoved();
+      if (const MachineOperations::Operation* ended = record_.current(); ended && !ended->endHeard) machine_.restSeen();
+      machine_.moneyMoved();
       break;
     default:
       break;
   }
   forget();
-  return true;
+  return exit;
 }
 
 // Each step ends within its commands' reply waits, or at once when the
@@ -151,24 +134,19 @@ bool LeftOperation::settle(bool discard) {
 // events are raised. What the machine stands at, and the bound, are looked
 // at after every step, before the next is chosen.
 void LeftOperation::carryOut(Settle& steps) {
-  tw::_TWarden& TW = *DG_.TW;
   switch (steps.state()) {
     case Settle::State::AwaitingOwedStop:
     case Settle::State::AwaitingEnd:
-      platform::forms::waitForMessages(kSliceMs);
+      machine_.wait();
       return look(steps);
     case Settle::State::Reading: {
       const bool read = readBalance();
       look(steps);
-      const MachineOperations::Operation* operation = DG_.operations.current();
+      const MachineOperations::Operation* operation = record_.current();
       return steps.balanceRead(read && operation ? std::optional(operation->took) : std::nullopt);
     }
     case Settle::State::Stopping: {
-      bool accepted = false;
-      {
-        const WaitsEndBy bound(TW, steps.boundAtMs());
-        accepted = stopMachineOperation(TW);
-      }
+      const bool accepted = machine_.stop(steps.boundAtMs());
       look(steps);
       return steps.stopEnded(accepted);
     }
@@ -176,9 +154,9 @@ void LeftOperation::carryOut(Settle& steps) {
       // Sent without a reply wait of its own: a machine deaf to it would
       // hold the call for the Reset's whole wait, past the bound.
       const auto replied = std::make_shared<bool>(false);
-      if (TW.sendUnawaited(Unawaited::Reset, [replied](UnawaitedEnd) { *replied = true; }))
-        while (!*replied && !steps.boundReached() && TW.State() != wire::kStateOff) {
-          platform::forms::waitForMessages(kSliceMs);
+      if (machine_.sendUnawaited(Unawaited::Reset, [replied](UnawaitedEnd) { *replied = true; }))
+        while (!*replied && !steps.boundReached() && machine_.state() != wire::kStateOff) {
+          machine_.wait();
           look(steps);
         }
       look(steps);
@@ -188,21 +166,18 @@ void LeftOperation::carryOut(Settle& steps) {
       // The figure as the box comes up: what comes while it is read is told
       // by the next settle.
       const std::int32_t figure = steps.figure();
-      DG_.operations.told(figure);
-      tellBalance(DG_, figure);
+      record_.told(figure);
+      machine_.tellBalance(figure);
       look(steps);
       return steps.told(figure);
     }
     case Settle::State::Discarding:
       // What the machine holds once ours has ended there is another till's,
-      // and not ours to drop.
-      // Named by its own number, as the read: one whose number no event
-      // told is dropped only from a machine at rest.
+      // and not ours to drop. Named by its own number, as the read: one
+      // whose number no event told is dropped only from a machine at rest.
       if (const std::uint8_t number = ownNumber();
-          !DG_.operations.holdsAnothers(TW.State()) && (number != 0 || TW.State() == wire::kStateAtRest)) {
-        TW.DiscardOperation(number != 0 ? number : 255);
-        TW.DiscardPayOperation();
-      }
+          !record_.holdsAnothers(machine_.state()) && (number != 0 || machine_.state() == wire::kStateAtRest))
+        machine_.discard(number != 0 ? number : 255);
       look(steps);
       return steps.discarded();
     default:
@@ -211,18 +186,18 @@ void LeftOperation::carryOut(Settle& steps) {
 }
 
 void LeftOperation::look(Settle& steps) {
-  steps.at(platform::clock::monotonicMs());
+  steps.at(machine_.nowMs());
   // Ours rested at the machine while the steps waited (for the owed stop,
   // say): what the machine runs after that rest is another till's.
-  if (!DG_.operations.runsAtTheMachine()) steps.endedAtTheMachine();
-  steps.look(DG_.TW->State(), DG_.TW->eventsQueued());
+  if (!record_.runsAtTheMachine()) steps.endedAtTheMachine();
+  steps.look(machine_.state(), machine_.eventsQueued());
 }
 
 void LeftOperation::forget() {
   left_ = false;
   owedStop_ = false;
   ++generation_;
-  watch_.release();
+  machine_.unfollow();
 }
 
 }  // namespace lumo

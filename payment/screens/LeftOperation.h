@@ -34,16 +34,53 @@
 #include <vector>
 
 #include "cashclient/TWardenInterface.h"
+#include "payment/core/MachineOperations.h"
 #include "payment/core/Settle.h"
-#include "payment/windows/EventBindings.h"
 
 namespace lumo {
 
-class DadesGlobals;
-
 class LeftOperation {
  public:
-  explicit LeftOperation(DadesGlobals& DG) : DG_(DG) {}
+  using Unawaited = tw::_TWarden::Unawaited;
+  using UnawaitedEnd = tw::_TWarden::UnawaitedEnd;
+
+  // The machine as the left operation meets it: the commands it sends, the
+  // waits it makes and what it tells the operator. The payment object binds
+  // it to its client (ClientMachine.h); the settle's model search binds it
+  // to a model machine, so that it searches these rules and no copy of them.
+  class Machine {
+   public:
+    virtual ~Machine() = default;
+    // The state the client mirrors, and whether it holds events not raised.
+    virtual std::uint8_t state() const = 0;
+    virtual bool eventsQueued() const = 0;
+    virtual double nowMs() const = 0;
+    // From `follow` until `unfollow`, the machine hands `left` every state
+    // the client raises (stateChanged) and the words of the operation the
+    // record holds current (heardIn, heardOut, heardEnd), as the record
+    // has taken them.
+    virtual void follow(LeftOperation& left) = 0;
+    virtual void unfollow() = 0;
+    // ValueIN of the operation `number`: what it has taken.
+    virtual bool readBalance(std::uint8_t number, std::int32_t& balance) = 0;
+    // The window's stop, its reply waited for no later than `byMs`.
+    virtual bool stop(double byMs) = 0;
+    // DiscardOperation of `number` (255: the one the machine holds) and
+    // DiscardPayOperation, each awaited.
+    virtual void discard(std::uint8_t number) = 0;
+    virtual bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) = 0;
+    // One slice, in which the client raises what it read.
+    virtual void wait() = 0;
+    // The balance box, up until the operator answers it.
+    virtual void tellBalance(std::int32_t figure) = 0;
+    // The machine was found at rest with nothing queued, the operation's
+    // end not heard: the feed writes that end into the record.
+    virtual void restSeen() = 0;
+    // The operation ended with money moved: the levels are read again.
+    virtual void moneyMoved() = 0;
+  };
+
+  LeftOperation(MachineOperations& record, Machine& machine) : record_(record), machine_(machine) {}
   LeftOperation(const LeftOperation&) = delete;
   LeftOperation& operator=(const LeftOperation&) = delete;
 
@@ -51,38 +88,46 @@ class LeftOperation {
   // window's own is still open at the machine.
   void windowReturned();
   // Before the next operation; `discard` is the payment object's
-  // OnErrorDiscard. False when the operation left could not be ended: the
-  // next operation must not begin.
-  bool settle(bool discard);
+  // OnErrorDiscard. Unended when the operation left could not be ended: the
+  // next operation must not begin. Ended when none was left.
+  Settle::State settle(bool discard);
+
+  // What the machine hands it while it follows.
+  void stateChanged(std::uint8_t CurrentState);
+  void heardIn();
+  void heardOut();
+  void heardEnd();
+  void endedUnheard(MachineOperations::Ending how);
+
+  // What it holds, for a model of it to tell its runs apart.
+  bool holdsOne() const { return left_; }
+  bool owesStop() const { return owedStop_; }
+  int generation() const { return generation_; }
+  const Settle* settling() const { return steps_; }
 
  private:
-  using Unawaited = tw::_TWarden::Unawaited;
-  using UnawaitedEnd = tw::_TWarden::UnawaitedEnd;
-
-  void stateChanged(std::uint8_t CurrentState);
   // The machine's number of the operation left; 0 while no event told it.
   std::uint8_t ownNumber() const;
   // Reads what the operation left holds into the record, while it runs at
   // the machine; false when nothing was read.
   bool readBalance();
-  // A word of the left operation (ValueIN, ValueOUT or its end), as the
-  // record has taken it.
+  // A word of the left operation, as the record has taken it.
   void heard(void (Settle::*word)(std::int32_t), std::int32_t value);
   // Disable and, once the machine has accepted it, the discards, each sent
   // when the one before has ended, while no other till's sale runs.
   void stopUnawaited();
   void discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended);
-  // Carries out the settle's step, pumping messages while it waits.
+  // Carries out the settle's step, the machine's events raised while it waits.
   void carryOut(Settle& steps);
   void look(Settle& steps);
   void forget();
 
-  DadesGlobals& DG_;
+  MachineOperations& record_;
+  Machine& machine_;
   bool left_ = false;
   bool owedStop_ = false;    // the stop sent between calls is on the wire
   Settle* steps_ = nullptr;  // while a call settles it: nothing goes out on its own
   int generation_ = 0;       // of the operation left, for the owed stop's late end
-  EventBindings watch_;
 };
 
 }  // namespace lumo

@@ -1,4 +1,5 @@
-// The settle of a charge a money window left open, searched over what the
+// The settle of a charge a money window left open, as the payment object's
+// own LeftOperation carries it out over the model machine, searched over what the
 // real client can meet (ModelMachine.h: stops and Resets carried out,
 // ignored, refused or unanswered, ends numbered 0, late or before the
 // state, the link ending at any step, a machine that accepts again, stops
@@ -72,7 +73,7 @@ constexpr double kStopPauseMs = 5000;
 constexpr double kOverrunMs = 2 * ModelMachine::kSliceMs;
 // A search bigger than this is a model grown past what a test plays.
 constexpr std::size_t kMaxDepth = 80, kMaxStates = 2000000;
-// More steps than this in one call is a settle that goes round in circles.
+// More than this between calls is a model that goes round in circles.
 constexpr int kMaxSteps = 200;
 
 std::string money(std::int32_t cents) {
@@ -89,10 +90,14 @@ class Judge : public Watcher {
     h << kind_ << settling_ << callStart_ << lastWord_ << pauseFrom_.value_or(-1) << waitedFrom_.value_or(-1)
       << notAcceptedAt_.value_or(-1) << boundBoxInCall_ << readInCall_ << lastStopRefused_ << endHeard_
       << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
-      << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_;
+      << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_ << numberTold_
+      << numberedAtCall_;
   }
 
-  void left(std::int32_t told) { knownTook_ = told; }
+  void left(std::int32_t told, bool numbered) {
+    knownTook_ = told;
+    numberTold_ = numbered;
+  }
 
   void callBegins(Settle::Kind kind) {
     kind_ = kind;
@@ -104,6 +109,7 @@ class Judge : public Watcher {
     owedRanOut_ = false;
     boundBoxInCall_ = false;
     readInCall_ = false;
+    numberedAtCall_ = numberTold_;
     resetInCall_ = false;
     resetMove_ = -1;
     discardsAfterEnd_ = 0;
@@ -166,6 +172,7 @@ class Judge : public Watcher {
         ++discardsAfterEnd_;
         break;
       case Command::Read:
+        if (!numberTold_) fail("the balance read before any event told the charge's number");
         // Once the charge has ended, what the machine holds is no longer
         // its own: another till on it may have begun a sale.
         if (endHeard_) fail("the balance read after the charge's end was heard");
@@ -202,6 +209,7 @@ class Judge : public Watcher {
   void raised(const Frame& frame, Whose whose) override {
     trace("raised frame " + std::to_string(int(frame.kind)) + " " + money(frame.value) + " #" +
           std::to_string(frame.number) + " whose " + std::to_string(int(whose)));
+    if (frame.number == ModelMachine::kNumber) numberTold_ = true;
     if (frame.number == ModelMachine::kOtherNumber) {
       if (whose == Whose::Current) fail("another till's sale taken for the charge's");
       return;
@@ -249,7 +257,10 @@ class Judge : public Watcher {
     // be on its way.
     // Once the client has raised the machine's rest, nothing of the charge
     // is still on its way but its end.
-    if (!readInCall_ && !endHeard_ && !machine_.restRaised()) fail("a box with the balance not read in this call");
+    // A charge whose number no event told as the call began is read by
+    // nobody in it (the settle reads at its start): its events tell it.
+    if (!readInCall_ && !endHeard_ && !machine_.restRaised() && numberedAtCall_)
+      fail("a box with the balance not read in this call");
     told_ = figure;
     if (pastTheBound()) boundBoxInCall_ = true;
     // The box is a step of its own: the settle waits no more.
@@ -261,7 +272,8 @@ class Judge : public Watcher {
   // The call's settle is over with `exit`.
   void exit(State exit, const MachineOperations& record, bool discard) {
     if (exit != State::LinkClosed) heldBack();
-    if (!window() && exit != State::LinkClosed && !readInCall_ && !endHeard_ && !machine_.restRaised())
+    if (!window() && exit != State::LinkClosed && !readInCall_ && !endHeard_ && !machine_.restRaised() &&
+        numberedAtCall_)
       fail("the call never read the balance of the charge whose end it had not heard");
     switch (exit) {
       case State::LinkClosed:
@@ -332,8 +344,11 @@ class Judge : public Watcher {
            money(kept));
     if (kept == 0 && told_) fail("a box told where the machine kept nothing");
     // ... none while the client sees the machine hold an operation after
-    // the charge's end: another till's by then, not the settle's to drop.
-    if (discard && discardsAfterEnd_ == 0 && !wire::holdsAnOperation(machine_.mirror()))
+    // the charge's end: another till's by then, not the settle's to drop;
+    // nor, for a charge no event numbered, unless the machine is seen at
+    // rest: the discard cannot name it.
+    if (discard && discardsAfterEnd_ == 0 && !wire::holdsAnOperation(machine_.mirror()) &&
+        (numberTold_ || machine_.mirror() == wire::kStateAtRest))
       fail("ended with OnErrorDiscard and no discards after the end");
     if (!discard && discardsAfterEnd_ > 0) fail("discards without OnErrorDiscard");
   }
@@ -374,6 +389,8 @@ class Judge : public Watcher {
   std::optional<double> notAcceptedAt_;  // a stop refused or its wait ran out
   bool boundBoxInCall_ = false;          // a box shown past the bound in this call
   bool readInCall_ = false;
+  bool numberTold_ = false;       // an event (or the window) told the client the charge's number
+  bool numberedAtCall_ = false;   // ... as the call began
   bool lastStopRefused_ = false;  // refused, or its wait ran out
   bool stopOut_ = false;          // the settle's own stop waits for its reply
   bool owedRanOut_ = false;       // in this call, until the settle's own stop
@@ -401,7 +418,7 @@ void play(Choices& choices, Budget budget, Settle::Kind first, bool discard) {
   const std::int32_t in = numbered ? 500 : 0;
   ModelMachine machine(choices, budget, in, window ? wire::kStateAccepting : wire::kStateStopped);
   Judge judge(choices, machine);
-  judge.left(in);
+  judge.left(in, numbered);
   SettleDriver driver(machine, choices, judge, numbered, in);
   int call = 0;
   choices.stateOf([&](Hash& h) {
@@ -410,27 +427,37 @@ void play(Choices& choices, Budget budget, Settle::Kind first, bool discard) {
     judge.hash(h);
     driver.hash(h);
   });
+  // A charge left by its window is LeftOperation's from the window's return.
+  if (!window) driver.windowReturned();
   for (; call < 2; ++call) {
     const bool windows = window && call == 0;
-    if (!windows)
+    if (!windows) {
       for (int steps = 0; !driver.betweenCalls(); ++steps)
         if (steps == kMaxSteps) choices.fail("between calls for good");
+      // A link lost leaves it to the reconnection, which tells what the
+      // machine holds.
+      if (!driver.left()) {
+        if (machine.linkUp()) choices.fail("the left charge forgotten on a live link");
+        return;
+      }
+    }
     judge.callBegins(windows ? Settle::Kind::Stopped : Settle::Kind::Left);
     judge.settling(true);
+    State exit = State::Unended;
     if (windows) {
       driver.beginStopped();
+      while (!driver.over()) driver.step();
+      exit = driver.windowState();
     } else {
-      driver.begin(discard);
-    }
-    for (int steps = 0; !driver.over(); ++steps) {
-      if (steps == kMaxSteps) choices.fail("no end after " + std::to_string(kMaxSteps) + " steps");
-      driver.step();
+      exit = driver.settle(discard);
     }
     judge.settling(false);
-    judge.exit(driver.state(), driver.record(), discard);
-    if (driver.state() != State::Unended) return;
-    driver.end();
-    if (windows && !driver.leftForTheNextCall()) return;
+    judge.exit(exit, driver.record(), discard);
+    if (exit != State::Unended) return;
+    if (windows) {
+      driver.windowReturned();
+      if (!driver.left()) return;
+    }
   }
 }
 

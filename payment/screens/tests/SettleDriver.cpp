@@ -1,6 +1,7 @@
 #include "payment/screens/tests/SettleDriver.h"
 
 #include <algorithm>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 using Command = Watcher::Command;
 using Reply = ModelMachine::Reply;
+using End = LeftOperation::UnawaitedEnd;
 
 // How long a box is read when the person at the till takes their time.
 constexpr double kBoxReadMs = 60000;
@@ -20,6 +22,8 @@ constexpr double kBoxReadMs = 60000;
 constexpr double kQuietMs = 5000;
 // The window's settle looks again a second after the last thing it heard.
 constexpr double kWindowQuietMs = 1000;
+// More steps than this in one settle is one that goes round in circles.
+constexpr int kMaxSteps = 200;
 
 MachineOperations startedCharge(bool numbered, std::int32_t told) {
   MachineOperations record;
@@ -29,6 +33,26 @@ MachineOperations startedCharge(bool numbered, std::int32_t told) {
   record.raising(1, 1);
   if (numbered) record.valueIn(told, ModelMachine::kNumber);
   return record;
+}
+
+End ending(Reply reply) {
+  switch (reply) {
+    case Reply::Accepted:
+      return End::Accepted;
+    case Reply::Refused:
+      return End::Refused;
+    default:
+      return End::Unanswered;
+  }
+}
+
+// A settle is plain values: its bytes are its state.
+void hashSettle(Hash& h, const Settle* settle) {
+  static_assert(std::is_trivially_copyable_v<Settle>);
+  h << (settle != nullptr);
+  if (!settle) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(settle);
+  for (std::size_t i = 0; i < sizeof(Settle); ++i) h << bytes[i];
 }
 
 }  // namespace
@@ -57,20 +81,30 @@ SettleDriver::SettleDriver(ModelMachine& machine, Choices& choices, Watcher& wat
     : machine_(machine), choices_(choices), watcher_(watcher), record_(startedCharge(numbered, told)) {}
 
 void SettleDriver::hash(Hash& h) const {
-  // The settle is plain values: its bytes are its state (stale bytes, as of
-  // an optional emptied, only keep apart runs that could have been joined).
-  static_assert(std::is_trivially_copyable_v<Settle>);
-  h << settle_.has_value() << kind_ << lastRaisedAt_;
-  if (settle_) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&*settle_);
-    for (std::size_t i = 0; i < sizeof(Settle); ++i) h << bytes[i];
-  }
+  // Stale bytes, as of an optional emptied, only keep apart runs that could
+  // have been joined.
+  hashSettle(h, settle_ ? &*settle_ : nullptr);
+  hashSettle(h, left_.settling());
+  // Only the window's settle looks at how long the client has been quiet,
+  // and only the owed stop's reply looks at the generation it was sent in.
+  h << left_.holdsOne() << left_.owesStop() << following_ << (settle_ ? lastRaisedAt_ : -1);
+  h << bool(owedStopDone_) << (owedStopGeneration_ == left_.generation());
   // The model's events carry the charge's number or 0: the record holds
   // that one operation.
   if (const auto* op = record_.current())
     h << op->number << op->ended << op->endHeard << op->took << op->gaveBack << op->told.value_or(-1)
       << (op->heldAfterItsEnd ? std::int64_t(op->heldThrough) - std::int64_t(machine_.eventsRaised()) : -1);
-  h << record_.machineState() << owedStop_ << lastWord_ << stopRefusedAt_.value_or(-1);
+  h << record_.machineState() << stopRefusedAt_.value_or(-1);
+}
+
+void SettleDriver::stepped() {
+  if (++steps_ > kMaxSteps) choices_.fail("no end after " + std::to_string(kMaxSteps) + " steps");
+}
+
+std::optional<double> SettleDriver::settleBound() const {
+  if (settle_) return settle_->boundAtMs();
+  if (const Settle* settle = left_.settling()) return settle->boundAtMs();
+  return std::nullopt;
 }
 
 void SettleDriver::at() {
@@ -81,21 +115,14 @@ void SettleDriver::at() {
 void SettleDriver::states() {
   for (const std::uint8_t state : machine_.reportsTaken()) {
     lastRaisedAt_ = machine_.clock();
-    if (settle_ && kind_ == Settle::Kind::Stopped) {
+    if (settle_) {
       settle_->passedThrough(state);
       settle_->look(machine_.mirror(), machine_.queued(), false);
-      continue;
-    }
-    if (settle_) {
-      settle_->look(state, machine_.queued());
-      continue;
-    }
-    // Between calls the object stops a machine that takes money again at
-    // once, and waits for no reply, while the charge still runs there: once
-    // the machine rested after it, what it takes is another till's.
-    if (state == wire::kStateAccepting && !owedStop_ && machine_.linkUp() && record_.runsAtTheMachine()) {
-      machine_.sendOwedStop();
-      owedStop_ = true;
+    } else if (following_) {
+      // The feed tells the link's loss before the client's state reaches
+      // the followers.
+      if (state == wire::kStateOff) left_.endedUnheard(MachineOperations::Ending::LinkLost);
+      if (following_) left_.stateChanged(state);
     }
   }
 }
@@ -104,14 +131,10 @@ void SettleDriver::look() {
   states();
   if (!settle_) return;
   at();
-  // The call's settle hears what the record knows of the charge's rest.
-  if (kind_ == Settle::Kind::Left && !record_.runsAtTheMachine()) settle_->endedAtTheMachine();
   settle_->look(machine_.mirror(), machine_.queued(), quiet());
 }
 
-bool SettleDriver::quiet() const {
-  return kind_ == Settle::Kind::Left || machine_.clock() - lastRaisedAt_ >= kWindowQuietMs;
-}
+bool SettleDriver::quiet() const { return machine_.clock() - lastRaisedAt_ >= kWindowQuietMs; }
 
 void SettleDriver::raiseAll() {
   // The states came at once, before what waits in the queue is raised.
@@ -126,20 +149,16 @@ void SettleDriver::raiseAll() {
     watcher_.raised(*frame, whose);
     if (frame->kind == Kind::LinkLost) states();
     if (frame->kind == Kind::LinkLost || whose != Whose::Current) continue;
-    lastWord_ = machine_.clock();
-    if (!settle_) continue;  // between calls the record keeps it
-    const auto* op = record_.current();
-    at();
-    switch (frame->kind) {
-      case Kind::In:
-        settle_->heardIn(op->took);
-        break;
-      case Kind::Out:
-        settle_->heardOut(op->gaveBack);
-        break;
-      default:
-        settle_->heardEnd(op->took);
-        break;
+    if (settle_) {
+      const auto* op = record_.current();
+      at();
+      if (frame->kind == Kind::In) settle_->heardIn(op->took);
+      if (frame->kind == Kind::Out) settle_->heardOut(op->gaveBack);
+      if (frame->kind == Kind::End) settle_->heardEnd(op->took);
+    } else if (following_) {
+      if (frame->kind == Kind::In) left_.heardIn();
+      if (frame->kind == Kind::Out) left_.heardOut();
+      if (frame->kind == Kind::End) left_.heardEnd();
     }
   }
   look();
@@ -149,12 +168,15 @@ void SettleDriver::owedStopEnded() {
   const auto reply = machine_.owedStopEnded();
   if (!reply) return;
   watcher_.replied(Command::Stop, *reply);
-  const bool refused = *reply == Reply::Refused;
-  if (refused) stopRefusedAt_ = machine_.clock();  // the settle pauses its own stop after it
-  // Not into another till's sale begun after ours ended at the machine.
-  if (*reply == Reply::Accepted && !record_.holdsAnothers(machine_.mirror())) discards(Command::StopDiscard);
-  owedStop_ = false;
-  if (settle_) settle_->owedStopEnded(refused);
+  if (*reply == Reply::Refused) stopRefusedAt_ = machine_.clock();  // the settle pauses its own stop after it
+  if (const auto done = std::exchange(owedStopDone_, nullptr)) done(ending(*reply));
+}
+
+void SettleDriver::discard(std::uint8_t number) {
+  // The charge by its number; the one the machine holds only at rest.
+  if (number != ModelMachine::kNumber && (number != 255 || machine_.mirror() != wire::kStateAtRest))
+    choices_.fail("a discard of operation " + std::to_string(number));
+  discards(Command::Discard);
 }
 
 void SettleDriver::discards(Command which) {
@@ -181,16 +203,21 @@ bool SettleDriver::betweenCalls() {
   return false;
 }
 
+Settle::State SettleDriver::settle(bool discard) {
+  steps_ = 0;
+  states();
+  return left_.settle(discard);
+}
+
+// The window's own settle begins as its stop goes out: its reply wait
+// counts within the bound.
 void SettleDriver::beginStopped() {
-  kind_ = Settle::Kind::Stopped;
-  // The settle begins as the window's stop goes out: its reply wait counts
-  // within the bound.
+  steps_ = 0;
   const double sentMs = machine_.clock();
   watcher_.sending(Command::Stop);
   const Reply reply = machine_.disable();
   watcher_.replied(Command::Stop, reply);
   if (reply == Reply::Accepted) discards(Command::StopDiscard);
-  lastWord_ = sentMs;
   const auto* op = record_.current();
   settle_.emplace(Settle::Kind::Stopped, Settle::Known{op->took, op->gaveBack, {}});
   settle_->begin(false, machine_.mirror(), machine_.queued(), sentMs);
@@ -205,31 +232,26 @@ void SettleDriver::beginStopped() {
   }
 }
 
-bool SettleDriver::leftForTheNextCall() {
-  const std::uint8_t state = machine_.mirror();
-  if (!record_.open() || state == wire::kStateOff || state == wire::kStateAtRest) return false;
-  watcher_.sending(Command::Read);
-  if (const auto took = machine_.read()) {
-    record_.read(*took);
-    watcher_.read(*took);
-  }
-  states();
-  return true;
+void SettleDriver::windowReturned() {
+  settle_.reset();
+  left_.windowReturned();
 }
 
-void SettleDriver::begin(bool discard) {
-  kind_ = Settle::Kind::Left;
-  states();
-  lastWord_ = machine_.clock();
-  const auto* op = record_.current();
-  // One the machine rested after has ended there as surely as one whose
-  // end came: nothing is read or stopped for it.
-  settle_.emplace(Settle::Kind::Left,
-                  Settle::Known{op->took, op->gaveBack, op->told, op->endHeard || !record_.runsAtTheMachine()});
-  if (owedStop_) settle_->owedStopSent();
-  settle_->begin(discard, machine_.mirror(), machine_.queued(), machine_.clock());
-  // Over as it begins: the charge ended at the machine before the call.
-  ended();
+void SettleDriver::step() {
+  switch (settle_->state()) {
+    case Settle::State::AwaitingOwedStop:
+    case Settle::State::AwaitingEnd:
+      wait();
+      break;
+    case Settle::State::Stopping:
+      settle_->stopEnded(stopped(std::nullopt) == Reply::Accepted);
+      break;
+    default:
+      choices_.fail("the window's settle in a step of the call's");
+  }
+  // The window takes its charge as ended at rest when its end was not heard.
+  if (const auto* op = record_.current(); settle_->state() == Settle::State::Ended && op && !op->endHeard)
+    record_.endedAtRest();
 }
 
 // The settle waits one slice at a time, the client raising what it read;
@@ -237,6 +259,7 @@ void SettleDriver::begin(bool discard) {
 // which the settle may act on its own (its bound, the end of its pause
 // after a refused stop, the owed stop's reply wait).
 void SettleDriver::wait() {
+  stepped();
   watcher_.sending(Command::Wait);
   // What was read, and the owed stop's end, are raised within the slice.
   if (machine_.queued() || machine_.owedStopAnswered()) {
@@ -245,8 +268,9 @@ void SettleDriver::wait() {
     return hear();
   }
   if (machine_.happen({"nothing comes for a while"})) {
-    std::vector<double> ahead{lastWord_ + Settle::kBoundMs};
-    if (kind_ == Settle::Kind::Stopped) ahead.push_back(lastRaisedAt_ + kWindowQuietMs);
+    std::vector<double> ahead;
+    if (const auto bound = settleBound()) ahead.push_back(*bound);
+    if (settle_) ahead.push_back(lastRaisedAt_ + kWindowQuietMs);
     if (stopRefusedAt_) ahead.push_back(*stopRefusedAt_ + Settle::kStopPauseMs);
     if (machine_.owedStopOnWire()) ahead.push_back(machine_.owedStopSentAt() + ModelMachine::kReplyWaitMs);
     std::optional<double> next;
@@ -267,82 +291,84 @@ void SettleDriver::afterReply(bool unanswered) {
   look();
 }
 
-void SettleDriver::step() {
-  carryOut();
-  ended();
+bool SettleDriver::readBalance(std::uint8_t number, std::int32_t& balance) {
+  stepped();
+  // The model's machine runs the charge and, after it, another till's sale:
+  // a read names the charge.
+  if (number != ModelMachine::kNumber) choices_.fail("a read of operation " + std::to_string(number));
+  watcher_.sending(Command::Read);
+  const auto took = machine_.read();
+  if (took) {
+    balance = *took;
+    watcher_.read(*took);
+  }
+  afterReply(!took && machine_.linkUp());
+  return took.has_value();
 }
 
-void SettleDriver::ended() {
-  if (const auto* op = record_.current(); settle_->state() == Settle::State::Ended && op && !op->endHeard)
-    record_.endedAtRest();
+// A stop and, once accepted, its discards; its reply is waited for only
+// until `byMs`.
+Reply SettleDriver::stopped(std::optional<double> byMs) {
+  stepped();
+  watcher_.sending(Command::Stop);
+  const Reply reply = machine_.disable(byMs);
+  watcher_.replied(Command::Stop, reply);
+  if (reply == Reply::Accepted) discards(Command::StopDiscard);
+  afterReply(reply == Reply::Unanswered);
+  // The settle's pause counts from the step's end, after what came during
+  // the reply wait.
+  if (reply == Reply::Accepted)
+    stopRefusedAt_.reset();
+  else
+    stopRefusedAt_ = machine_.clock();
+  return reply;
 }
 
-void SettleDriver::end() { settle_.reset(); }
+bool SettleDriver::stop(double byMs) { return stopped(byMs) == Reply::Accepted; }
 
-void SettleDriver::carryOut() {
-  switch (settle_->state()) {
-    case Settle::State::AwaitingOwedStop:
-    case Settle::State::AwaitingEnd:
-      return wait();
-    case Settle::State::Reading: {
-      watcher_.sending(Command::Read);
-      const auto took = machine_.read();
-      if (took) {
-        record_.read(*took);
-        watcher_.read(*took);
-      }
-      afterReply(!took && machine_.linkUp());
-      return settle_->balanceRead(took ? std::optional(record_.current()->took) : std::nullopt);
-    }
-    case Settle::State::Stopping: {
-      watcher_.sending(Command::Stop);
-      // Its reply is waited for only until the bound.
-      const Reply reply = machine_.disable(settle_->boundAtMs());
-      watcher_.replied(Command::Stop, reply);
-      if (reply == Reply::Accepted) discards(Command::StopDiscard);
-      afterReply(reply == Reply::Unanswered);
-      // The settle's pause counts from the step's end, after what came
-      // during the reply wait.
-      if (reply == Reply::Accepted)
-        stopRefusedAt_.reset();
-      else
-        stopRefusedAt_ = machine_.clock();
-      return settle_->stopEnded(reply == Reply::Accepted);
-    }
-    case Settle::State::Resetting: {
+bool SettleDriver::sendUnawaited(LeftOperation::Unawaited command, std::function<void(End)> done) {
+  using Unawaited = LeftOperation::Unawaited;
+  if (!machine_.linkUp()) return false;
+  switch (command) {
+    case Unawaited::Disable:
+      // Answered as a happening, or its wait runs out: told by owedStopEnded.
+      machine_.sendOwedStop();
+      owedStopDone_ = std::move(done);
+      owedStopGeneration_ = left_.generation();
+      return true;
+    case Unawaited::DiscardOperation:
+    case Unawaited::DiscardPayOperation:
+      watcher_.sending(Command::StopDiscard);
+      machine_.discard();
+      done(End::Accepted);
+      return true;
+    case Unawaited::Reset: {
+      stepped();
       watcher_.sending(Command::Reset);
       const Reply reply = machine_.reset();
       watcher_.replied(Command::Reset, reply);
       afterReply(reply == Reply::Unanswered);
-      return settle_->resetEnded();
+      done(ending(reply));
+      return true;
     }
-    case Settle::State::Telling: {
-      const std::int32_t figure = settle_->figure();
-      record_.told(figure);
-      watcher_.shown(figure);
-      // The box's own wait raises what comes while it is up.
-      if (choices_.pick({"the box answered at once", "the box read for a minute"}) == 1) {
-        machine_.happen({"nothing comes while the box is up"});
-        at();
-        hear();
-        machine_.pass(kBoxReadMs);
-      } else {
-        machine_.pass(ModelMachine::kSliceMs);
-      }
-      at();
-      hear();
-      return settle_->told(figure);
-    }
-    case Settle::State::Discarding:
-      // What the machine holds once the charge ended there is another
-      // till's, and not the settle's to drop.
-      if (!record_.holdsAnothers(machine_.mirror())) discards(Command::Discard);
-      at();
-      look();
-      return settle_->discarded();
-    default:
-      return;
+    case Unawaited::EmptyCashBoxes:
+      choices_.fail("an emptying sent for a left charge");
   }
+  return false;
+}
+
+void SettleDriver::tellBalance(std::int32_t figure) {
+  stepped();
+  watcher_.shown(figure);
+  // The box's own wait raises what comes while it is up.
+  if (choices_.pick({"the box answered at once", "the box read for a minute"}) == 1) {
+    machine_.happen({"nothing comes while the box is up"});
+    hear();
+    machine_.pass(kBoxReadMs);
+  } else {
+    machine_.pass(ModelMachine::kSliceMs);
+  }
+  hear();
 }
 
 }  // namespace lumo::model

@@ -1,18 +1,19 @@
 #pragma once
-// The part the payment object plays over the real client (OperationFeed,
-// OperationWindow's own settle and LeftOperation), played over the model
-// machine: it feeds the record of the machine's operations with what the
-// client raises, stops the charge as its window does when it stops it,
-// sends the stop owed between calls, and at each call makes a settle from
-// the record and carries out its steps, one command or one wait each,
-// telling it every state the client raises and the operation's own words. Whatever reaches
-// the machine, and whatever the client raises, is shown to a `Watcher`,
-// which judges it.
+// The payment object over the model machine: the record of the machine's
+// operations fed with what the client raises, as OperationFeed does, and
+// the payment object's own LeftOperation, bound to the model machine
+// (LeftOperation::Machine), for the calls' settles; and the window's own
+// settle of the charge it stops, its steps carried out as OperationWindow
+// does. Whatever reaches the machine, and whatever the client raises, is
+// shown to a `Watcher`, which judges it.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "payment/core/MachineOperations.h"
 #include "payment/core/Settle.h"
+#include "payment/screens/LeftOperation.h"
 #include "payment/screens/tests/ModelMachine.h"
 #include "payment/screens/tests/ModelSearch.h"
 
@@ -38,7 +39,7 @@ class Watcher {
 // and LeftOperation only the frames of their own operation.
 MachineOperations::Whose feed(MachineOperations& record, const Frame& frame);
 
-class SettleDriver {
+class SettleDriver : public LeftOperation::Machine {
  public:
   // The window left its charge with `told` in (its number told by a ValueIN
   // when `numbered`), the machine standing stopped.
@@ -46,28 +47,41 @@ class SettleDriver {
 
   void hash(Hash& h) const;
 
-  // Between calls, one of what may come: true when it is the next call,
-  // which begins the settle; then `step` until it is over.
+  // Between calls, one of what may come: true when it is the next call.
   bool betweenCalls();
-  void begin(bool discard);
+  // The window returned with its charge unended (LeftOperation's own look).
+  void windowReturned();
+  bool left() const { return left_.holdsOne(); }
+  // The call settles what was left: LeftOperation's settle, to its exit.
+  Settle::State settle(bool discard);
   // The window stops its charge (its stop, and the discards once accepted)
-  // and settles it: the window's own settle, in place of the call's.
+  // and settles it, one step at a time until it is over.
   void beginStopped();
-  // The window returned with the charge unended: whether the machine still
-  // holds it for the next call to settle (read as LeftOperation reads it).
-  bool leftForTheNextCall();
   void step();
-  // The call returns: its settle is gone, the record stays.
-  void end();
   bool over() const { return settle_ && settle_->over(); }
-  Settle::State state() const { return settle_->state(); }
+  Settle::State windowState() const { return settle_->state(); }
   const MachineOperations& record() const { return record_; }
 
+  // --- LeftOperation::Machine, over the model machine ---
+  std::uint8_t state() const override { return machine_.mirror(); }
+  bool eventsQueued() const override { return machine_.queued(); }
+  double nowMs() const override { return machine_.clock(); }
+  void follow(LeftOperation&) override { following_ = true; }
+  void unfollow() override { following_ = false; }
+  bool readBalance(std::uint8_t number, std::int32_t& balance) override;
+  bool stop(double byMs) override;
+  void discard(std::uint8_t number) override;
+  bool sendUnawaited(LeftOperation::Unawaited command, std::function<void(LeftOperation::UnawaitedEnd)> done) override;
+  void wait() override;
+  void tellBalance(std::int32_t figure) override;
+  void restSeen() override { record_.endedAtRest(); }
+  void moneyMoved() override {}
+
  private:
-  void carryOut();
-  // The settle is over with the charge ended: the record takes it as ended
-  // at rest when its end was not heard.
-  void ended();
+  // A step of the settle: one too many is a settle that goes round in circles.
+  void stepped();
+  std::optional<double> settleBound() const;
+  ModelMachine::Reply stopped(std::optional<double> byMs);
   void afterReply(bool unanswered);
   void hear();
   void states();
@@ -77,18 +91,19 @@ class SettleDriver {
   void raiseAll();
   void owedStopEnded();
   void discards(Watcher::Command which);
-  void wait();
 
   ModelMachine& machine_;
   Choices& choices_;
   Watcher& watcher_;
   MachineOperations record_;
-  std::optional<Settle> settle_;  // during a call
-  Settle::Kind kind_ = Settle::Kind::Left;
-  double lastRaisedAt_ = 0;  // the window's settle is quiet a second after it
-  bool owedStop_ = false;
-  double lastWord_ = 0;  // of what it told the settle: for the next time the settle may act
+  LeftOperation left_{record_, *this};
+  bool following_ = false;
+  std::optional<Settle> settle_;  // the window's own, while it settles
+  double lastRaisedAt_ = 0;       // the window's settle is quiet a second after it
+  std::function<void(LeftOperation::UnawaitedEnd)> owedStopDone_;
+  int owedStopGeneration_ = 0;  // of the left charge it was sent for
   std::optional<double> stopRefusedAt_;
+  int steps_ = 0;  // of the settle under way
 };
 
 }  // namespace lumo::model
