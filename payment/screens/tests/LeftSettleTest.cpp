@@ -125,9 +125,10 @@ class Judge : public Watcher {
   }
 
   void sending(Command command) override {
-    static const char* const names[] = {"read", "stop", "Reset", "stop's discard", "discard", "wait"};
+    static const char* const names[] = {"read", "stop", "Reset", "stop's discard", "discard", "wait", "owed stop"};
     trace(std::string("sends ") + names[int(command)]);
-    if (!pastTheBound() && command != Command::StopDiscard) steppedAtMove_ = machine_.moves();
+    if (!pastTheBound() && command != Command::StopDiscard && command != Command::OwedStop)
+      steppedAtMove_ = machine_.moves();
     if (settling_) heldBack();
     // A wait with the machine taking money and nothing to raise, the stop
     // not the settle's to send (the owed one on the wire): the pause after
@@ -180,6 +181,9 @@ class Judge : public Watcher {
         // or during it: it rests only between operations.
         if (machine_.restRaised()) fail("the balance read after the machine was seen at rest");
         readInCall_ = true;
+        break;
+      case Command::OwedStop:
+        if (machine_.restRaised()) fail("the owed stop sent after the machine was seen at rest");
         break;
       case Command::StopDiscard:
         break;
@@ -405,8 +409,19 @@ class Judge : public Watcher {
   std::int32_t knownTook_ = 0, knownGaveBack_ = 0;  // what the client raised
 };
 
-void play(Choices& choices, Budget budget, Settle::Kind first, bool discard) {
-  const bool window = first == Settle::Kind::Stopped;
+// A row of the search: a budget of what may happen, and where it begins.
+struct Row {
+  const char* key;  // names the test
+  const char* name;
+  Budget budget;
+  Settle::Kind first = Settle::Kind::Left;
+  // The machine may move in the window's last second, before it returns.
+  bool movesBeforeTheReturn = false;
+};
+
+void play(Choices& choices, const Row& row, bool discard) {
+  Budget budget = row.budget;
+  const bool window = row.first == Settle::Kind::Stopped;
   // An end numbered 0 whose rest is told later leaves the client
   // mirroring the state the charge ran in: the payment object's settle
   // takes that for another till's operation and sends no discards after
@@ -428,7 +443,14 @@ void play(Choices& choices, Budget budget, Settle::Kind first, bool discard) {
     driver.hash(h);
   });
   // A charge left by its window is LeftOperation's from the window's return.
-  if (!window) driver.windowReturned();
+  if (!window) {
+    if (row.movesBeforeTheReturn)
+      for (int steps = 0; !driver.betweenCalls("the window returns"); ++steps)
+        if (steps == kMaxSteps) choices.fail("never returns");
+    driver.windowReturned();
+    // The charge ended at the machine before the window returned.
+    if (!driver.left()) return;
+  }
   for (; call < 2; ++call) {
     const bool windows = window && call == 0;
     if (!windows) {
@@ -482,12 +504,6 @@ std::vector<int> runAsked() {
 // call begins and a box read for a minute; and it is played with
 // OnErrorDiscard False and True, each a test of its own (no run of the one
 // meets a state of the other), so that the halves run side by side.
-struct Row {
-  const char* key;  // names the test
-  const char* name;
-  Budget budget;
-  Settle::Kind first = Settle::Kind::Left;
-};
 const Row kRows[] = {
     {"StopsAndResets", "stops and Resets answered every way", {.acceptsAgain = 1, .stopAnswers = 2, .resetAnswers = 2}},
     {"TwoCoins",
@@ -500,8 +516,11 @@ const Row kRows[] = {
     {"AcceptsTwiceStopsAgain", "a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
     {"LinkEnds", "the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
     {"RestsUntoldOtherSale",
-     "a machine reset at the till that rests with no end told, then another till's sale",
-     {.acceptsAgain = 1, .coins = 1, .otherSales = 1, .restsUntold = 1}},
+     "a machine reset at the till that rests with no end told, then another till's sale, also before the window "
+     "returns",
+     {.acceptsAgain = 1, .coins = 1, .otherSales = 1, .restsUntold = 1},
+     Settle::Kind::Left,
+     true},
     {"ReReports", "a machine that re-reports its state", {.acceptsAgain = 1, .reReports = 1, .stopAnswers = 2}},
     {"WindowStopsCoinReReport",
      "the window's own settle: stops answered every way, a coin, a report again",
@@ -517,7 +536,7 @@ class LeftSettle : public ::testing::TestWithParam<std::tuple<Row, bool>> {};
 
 TEST_P(LeftSettle, EveryRunOfWhatTheClientCanMeetEndsRightAndTellsWhatTheMachineKept) {
   const auto& [row, discard] = GetParam();
-  Search search([&](Choices& choices) { play(choices, row.budget, row.first, discard); }, kMaxDepth, kMaxStates);
+  Search search([&](Choices& choices) { play(choices, row, discard); }, kMaxDepth, kMaxStates);
   if (const auto asked = runAsked(); !asked.empty()) {
     tracing = true;
     const auto failure = search.replay(asked);

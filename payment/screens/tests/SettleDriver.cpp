@@ -191,9 +191,9 @@ void SettleDriver::hear() {
   raiseAll();
 }
 
-bool SettleDriver::betweenCalls() {
-  const auto way = machine_.pending() ? machine_.happen({"the call begins", "the client raises what it read"})
-                                      : machine_.happen({"the call begins"});
+bool SettleDriver::betweenCalls(const char* next) {
+  const auto way =
+      machine_.pending() ? machine_.happen({next, "the client raises what it read"}) : machine_.happen({next});
   if (way == 0) return true;
   if (way == 1)
     hear();
@@ -331,6 +331,9 @@ bool SettleDriver::sendUnawaited(LeftOperation::Unawaited command, std::function
   if (!machine_.linkUp()) return false;
   switch (command) {
     case Unawaited::Disable:
+      // As the client, which sends no command of a code outstanding.
+      if (owedStopDone_) return false;
+      watcher_.sending(Command::OwedStop);
       // Answered as a happening, or its wait runs out: told by owedStopEnded.
       machine_.sendOwedStop();
       owedStopDone_ = std::move(done);

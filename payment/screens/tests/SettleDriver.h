@@ -22,8 +22,9 @@ namespace lumo::model {
 class Watcher {
  public:
   // StopDiscard: the discards that follow an accepted stop; Discard: the
-  // settle's own, with OnErrorDiscard.
-  enum class Command : std::uint8_t { Read, Stop, Reset, StopDiscard, Discard, Wait };
+  // settle's own, with OnErrorDiscard; OwedStop: the stop sent between
+  // calls, with no reply wait.
+  enum class Command : std::uint8_t { Read, Stop, Reset, StopDiscard, Discard, Wait, OwedStop };
   virtual ~Watcher() = default;
   virtual void sending(Command command) = 0;
   virtual void replied(Command command, ModelMachine::Reply reply) = 0;
@@ -47,8 +48,9 @@ class SettleDriver : public LeftOperation::Machine {
 
   void hash(Hash& h) const;
 
-  // Between calls, one of what may come: true when it is the next call.
-  bool betweenCalls();
+  // Between calls, one of what may come: true when `next` comes (the next
+  // call, or the window's return).
+  bool betweenCalls(const char* next = "the call begins");
   // The window returned with its charge unended (LeftOperation's own look).
   void windowReturned();
   bool left() const { return left_.holdsOne(); }
