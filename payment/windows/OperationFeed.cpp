@@ -1,19 +1,13 @@
 #include "payment/windows/OperationFeed.h"
 
-#include <cstdlib>
-
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/DadesGlobals.h"
 #include "payment/core/MachineOperations.h"
 #include "payment/windows/QuietLink.h"
-#include "wire/Codes.h"
-#include "wire/MachineStates.h"
 
 namespace lumo {
 
 namespace {
-
-using Whose = MachineOperations::Whose;
 
 // Each handler, when given, for the events of the followed operations.
 template <class Signal, class Handler>
@@ -23,17 +17,6 @@ void followOne(std::vector<QMetaObject::Connection>& connections, OperationFeed*
   connections.push_back(QObject::connect(feed, signal, context, [followed, handler](auto... args) {
     if (followed()) handler(args...);
   }));
-}
-
-// The client's own end for a frame it could not decode carries that
-// frame's body after "[DLL]": one whose code is not an end's was a word of
-// the machine (a coin, a state, a reply), and ended no operation.
-bool notDecodedWord(const std::string& text) {
-  const auto body = text.find("[DLL]");
-  if (body == std::string::npos) return false;
-  char* end = nullptr;
-  const char* code = text.c_str() + body + 5;
-  return std::strtol(code, &end, 10) != wire::E_DISABLED || end == code;
 }
 
 }  // namespace
@@ -48,38 +31,33 @@ OperationFeed::OperationFeed(tw::_TWarden& TW, DadesGlobals& DG) : TW_(TW), DG_(
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueIN), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->valueIn(value, op, target) == Whose::Current) emit ownValueIn(value, target, op);
+                         if (own_.valueIn(value, target, op)) emit ownValueIn(value, target, op);
                        }),
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueOUT), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->valueOut(value, op, target) == Whose::Current) emit ownValueOut(value, target, op);
+                         if (own_.valueOut(value, target, op)) emit ownValueOut(value, target, op);
                        }),
       QObject::connect(&TW, static_cast<ValueEvent>(&W::ValueToCashBox), this,
                        [this, r, client](std::int32_t value, std::int32_t target, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         if (r->toCashBox(value, op) == Whose::Current) emit ownToCashBox(value, target, op);
+                         if (own_.toCashBox(value, op)) emit ownToCashBox(value, target, op);
                        }),
       QObject::connect(&TW, &W::ProcessInterrupted, this,
-                       [this, r](std::uint8_t state, std::int32_t value, std::int32_t target, std::uint8_t op) {
-                         if (r->whose(op) == Whose::Current) emit ownInterrupted(state, value, target, op);
+                       [this](std::uint8_t state, std::int32_t value, std::int32_t target, std::uint8_t op) {
+                         if (own_.interrupted(op)) emit ownInterrupted(state, value, target, op);
                        }),
       QObject::connect(&TW, &W::Disabled, this,
                        [this, r, client](std::int32_t error, const std::string& text, std::int32_t value,
                                          std::int32_t target, std::uint8_t state, std::uint8_t op) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         // Only the end that ends it is told: a late one after
-                         // its rest or its link's loss is the record's alone.
-                         const bool untold = !r->ending();
-                         const Whose whose =
-                             op == 0 && notDecodedWord(text) ? r->notDecoded() : r->end(error, value, op, target);
-                         if (whose == Whose::Current && untold) emit ownEnd(error, text, value, target, state, op);
+                         if (own_.end(error, text, value, target, op))
+                           emit ownEnd(error, text, value, target, state, op);
                        }),
       QObject::connect(&TW, &W::StateChange, this,
                        [this, r, client](std::uint8_t state, std::uint8_t) {
                          r->raising(client->eventsRaised(), client->eventsRead());
-                         r->state(state);
-                         if (state == wire::kStateOff) emit ownEndedUnheard(MachineOperations::Ending::LinkLost);
+                         if (own_.state(state)) emit ownEndedUnheard(MachineOperations::Ending::LinkLost);
                        }),
   };
   DG_.feed = this;

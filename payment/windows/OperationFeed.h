@@ -3,9 +3,10 @@
 // every value, end and state event the client raises, and hands each
 // window, settle and wait only the events of its own operation, as the
 // record placed them: which operation an event belongs to is decided here
-// and nowhere else, so no follower filters the shared stream of the
-// machine, which also carries another till's operations and the late
-// words of ours before. Made right after the payment object has its
+// (by the rule of OwnEvents.h, plain C++ that the settle's model search
+// plays too) and nowhere else, so no follower filters the shared stream
+// of the machine, which also carries another till's operations and the
+// late words of ours before. Made right after the payment object has its
 // client, so that its receivers run before any window's; it makes itself
 // the data model's feed (DadesGlobals::feed) for its life.
 //
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "payment/core/MachineOperations.h"
+#include "payment/core/OwnEvents.h"
 
 namespace tw {
 class _TWarden;
@@ -101,6 +103,7 @@ class OperationFeed : public QObject {
   tw::_TWarden& TW_;
   DadesGlobals& DG_;
   MachineOperations& record_;
+  OwnEvents own_{record_};  // what each event is, and who hears it
   std::vector<QMetaObject::Connection> connections_;
 };
 

@@ -58,7 +58,6 @@ namespace {
 
 using Command = Watcher::Command;
 using Reply = ModelMachine::Reply;
-using Whose = MachineOperations::Whose;
 using State = Settle::State;
 
 // The bound the settle must keep, as the model knows it: 30 s from the
@@ -210,12 +209,12 @@ class Judge : public Watcher {
     if (command == Command::Stop && !settling_) stopMove_ = machine_.moves();
   }
 
-  void raised(const Frame& frame, Whose whose) override {
+  void raised(const Frame& frame, bool ours) override {
     trace("raised frame " + std::to_string(int(frame.kind)) + " " + money(frame.value) + " #" +
-          std::to_string(frame.number) + " whose " + std::to_string(int(whose)));
+          std::to_string(frame.number) + (ours ? " ours" : ""));
     if (frame.number == ModelMachine::kNumber) numberTold_ = true;
     if (frame.number == ModelMachine::kOtherNumber) {
-      if (whose == Whose::Current) fail("another till's sale taken for the charge's");
+      if (ours) fail("another till's sale taken for the charge's");
       return;
     }
     switch (frame.kind) {
@@ -226,6 +225,9 @@ class Judge : public Watcher {
         knownGaveBack_ = std::max(knownGaveBack_, frame.value);
         break;
       case Frame::Kind::End:
+        // The client's end for a coin's frame it could not decode says
+        // nothing of the charge: the machine's end is still to come.
+        if (frame.number == 0 && !frame.endLost) return;
         knownTook_ = std::max(knownTook_, frame.value);
         endHeard_ = true;
         if (!endHeardAt_) endHeardAt_ = machine_.clock();
@@ -325,7 +327,7 @@ class Judge : public Watcher {
       if (frame.number == ModelMachine::kOtherNumber) continue;  // that till's to tell
       ++place;
       next.raising(place, place);
-      if (feed(next, frame) == Whose::Current) fail("the next window takes the left charge's late event for its own");
+      if (feed(next, frame)) fail("the next window takes the left charge's late event for its own");
     }
     // ... and what the client read before that start's reply, another
     // till's sale included, is never that operation's, whatever it carries.
@@ -337,8 +339,7 @@ class Judge : public Watcher {
       // The client's own end numbered 0 holds no place of its own.
       if (i > 0 || unraised[0].number != 0 || unraised[0].kind != Frame::Kind::End) ++read;
       atReply.raising(read, machine_.eventsReadNow());
-      if (feed(atReply, unraised[i]) == Whose::Current)
-        fail("the next window takes an event read before its start's reply for its own");
+      if (feed(atReply, unraised[i])) fail("the next window takes an event read before its start's reply for its own");
     }
     // The window tells what it heard as its own figures, with no box.
     if (window()) return;

@@ -18,7 +18,7 @@ void ModelMachine::hash(Hash& h) const {
   h << state_ << moves_ << open_ << took_ << gaveBack_ << linkUp_ << endLate_ << stateLate_ << clock_ << mirror_
     << reports_.size();
   for (const std::uint8_t state : reports_) h << state;
-  h << (undecoded_ ? std::int64_t(*undecoded_) - std::int64_t(raised_) : -1);
+  h << (undecoded_ ? std::int64_t(*undecoded_) - std::int64_t(raised_) : -1) << undecodedEnd_;
   h << queue_.size();
   for (const Frame& frame : queue_) h << frame.kind << frame.value << frame.number;
   h << onItsWay_.size();
@@ -40,7 +40,7 @@ bool ModelMachine::endUnraised() const {
 
 std::vector<Frame> ModelMachine::unraised() const {
   std::vector<Frame> frames;
-  if (undecoded_) frames.push_back({Frame::Kind::End, 0, 0});
+  if (undecoded_) frames.push_back({Frame::Kind::End, 0, 0, undecodedEnd_});
   frames.insert(frames.end(), queue_.begin(), queue_.end());
   frames.insert(frames.end(), onItsWay_.begin(), onItsWay_.end());
   if (endLate_) frames.push_back({Frame::Kind::End, took_, kNumber});
@@ -57,12 +57,15 @@ void ModelMachine::send(const Frame& frame) {
   ++read_;
 }
 
-void ModelMachine::undecoded() { undecoded_ = read_; }
+void ModelMachine::undecoded(bool endLost) {
+  undecoded_ = read_;
+  undecodedEnd_ = endLost;
+}
 
 std::optional<Frame> ModelMachine::raise() {
   if (undecoded_) {
     readAsRaised_ = *std::exchange(undecoded_, std::nullopt);
-    return Frame{Frame::Kind::End, 0, 0};
+    return Frame{Frame::Kind::End, 0, 0, undecodedEnd_};
   }
   if (queue_.empty()) return std::nullopt;
   const Frame frame = queue_.front();
@@ -264,7 +267,7 @@ void ModelMachine::end() {
   const int way = choices_.pick(ways);
   if (left_.zeroEndsRestLate && way == int(ways.size()) - 1) {
     --left_.zeroEndsRestLate;
-    undecoded();
+    undecoded(true);
     stateLate_ = true;
     return;
   }
@@ -275,7 +278,7 @@ void ModelMachine::end() {
       break;
     case 1:
       report(state_);
-      undecoded();
+      undecoded(true);
       break;
     case 2:
       report(state_);
@@ -286,9 +289,10 @@ void ModelMachine::end() {
       stateLate_ = true;
       break;
     case 4:
+      // A coin's frame the client could not decode, its end decoded.
       --left_.undecoded;
       report(state_);
-      undecoded();
+      undecoded(false);
       send({Frame::Kind::End, took_, kNumber});
       break;
   }

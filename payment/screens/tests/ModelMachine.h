@@ -53,6 +53,9 @@ struct Frame {
   Kind kind;
   std::int32_t value = 0;
   std::uint8_t number = 0;
+  // Of the client's own end numbered 0: the frame it could not decode was
+  // the machine's end (else a coin's, which ends nothing).
+  bool endLost = true;
 };
 
 // How often each kind of thing may happen in one run.
@@ -180,8 +183,9 @@ class ModelMachine {
   void end();
   void become(std::uint8_t state);
   void send(const Frame& frame);
-  // The client's own end numbered 0, raised ahead of what it holds.
-  void undecoded();
+  // The client's own end numbered 0, raised ahead of what it holds, for
+  // the machine's end it could not decode (`endLost`) or a coin's.
+  void undecoded(bool endLost);
   void report(std::uint8_t state);
   void loseLink();
   void answerOwedStop();
@@ -201,6 +205,7 @@ class ModelMachine {
   std::uint8_t mirror_ = 6;
   std::deque<Frame> queue_;
   std::optional<std::uint64_t> undecoded_;  // its end numbered 0, with what had been read before it
+  bool undecodedEnd_ = true;                // ... for the machine's end, not a coin's
   std::uint64_t read_ = 0, raised_ = 0, readAsRaised_ = 0;
   std::vector<std::uint8_t> reports_;
   std::optional<double> owedStop_;  // sent at

@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "payment/core/OwnEvents.h"
+#include "wire/Codes.h"
 #include "wire/MachineStates.h"
 
 namespace lumo::model {
@@ -57,24 +59,27 @@ void hashSettle(Hash& h, const Settle* settle) {
 
 }  // namespace
 
-MachineOperations::Whose feed(MachineOperations& record, const Frame& frame) {
+bool feed(MachineOperations& record, const Frame& frame) {
+  OwnEvents own(record);
   switch (frame.kind) {
     case Frame::Kind::In:
-      record.valueIn(frame.value, frame.number);
-      break;
+      return own.valueIn(frame.value, 0, frame.number);
     case Frame::Kind::Out:
-      record.valueOut(frame.value, frame.number);
-      break;
-    case Frame::Kind::End:
-      record.end(0, frame.value, frame.number);
-      break;
+      return own.valueOut(frame.value, 0, frame.number);
+    case Frame::Kind::End: {
+      if (frame.number != 0) return own.end(0, "", frame.value, 0, frame.number);
+      // The client's own end for a frame it could not decode carries that
+      // frame's body.
+      const int lost = frame.endLost ? wire::E_DISABLED : wire::E_VALUEIN;
+      return own.end(50, "Campo 4 no válido[DLL]" + std::to_string(lost) + "|0|0|x", 0, 0, 0);
+    }
     case Frame::Kind::LinkLost:
-      return MachineOperations::Whose::Other;
+      return false;
     case Frame::Kind::State:
-      record.state(std::uint8_t(frame.value));
-      return MachineOperations::Whose::Other;
+      own.state(std::uint8_t(frame.value));
+      return false;
   }
-  return record.whose(frame.number);
+  return false;
 }
 
 SettleDriver::SettleDriver(ModelMachine& machine, Choices& choices, Watcher& watcher, bool numbered, std::int32_t told)
@@ -141,14 +146,13 @@ void SettleDriver::raiseAll() {
   states();
   while (const auto frame = machine_.raise()) {
     using Kind = Frame::Kind;
-    using Whose = MachineOperations::Whose;
     record_.raising(machine_.eventsRaised(), machine_.eventsRead());
-    const Whose whose = feed(record_, *frame);
+    const bool ours = feed(record_, *frame);
     lastRaisedAt_ = machine_.clock();
     if (frame->kind == Kind::State) continue;
-    watcher_.raised(*frame, whose);
+    watcher_.raised(*frame, ours);
     if (frame->kind == Kind::LinkLost) states();
-    if (frame->kind == Kind::LinkLost || whose != Whose::Current) continue;
+    if (!ours) continue;
     if (settle_) {
       const auto* op = record_.current();
       at();

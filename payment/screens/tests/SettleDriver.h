@@ -28,17 +28,18 @@ class Watcher {
   virtual ~Watcher() = default;
   virtual void sending(Command command) = 0;
   virtual void replied(Command command, ModelMachine::Reply reply) = 0;
-  virtual void raised(const Frame& frame, MachineOperations::Whose whose) = 0;
+  // `ours`: the feed hands it to the followers of our current operation.
+  virtual void raised(const Frame& frame, bool ours) = 0;
   // The balance read's reply reported `took`.
   virtual void read(std::int32_t took) = 0;
   // The balance box comes up showing `figure`.
   virtual void shown(std::int32_t figure) = 0;
 };
 
-// Feeds the record one frame the client raised, as OperationFeed does, and
-// says whose it is as the record then tells it: the feed hands the windows
-// and LeftOperation only the frames of their own operation.
-MachineOperations::Whose feed(MachineOperations& record, const Frame& frame);
+// Feeds the record one frame the client raised, by the feed's own rule
+// (OwnEvents.h): true when the followers of our current operation hear it,
+// as the feed hands the windows and LeftOperation only those.
+bool feed(MachineOperations& record, const Frame& frame);
 
 class SettleDriver : public LeftOperation::Machine {
  public:
