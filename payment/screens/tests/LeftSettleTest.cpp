@@ -5,7 +5,7 @@
 // state, the link ending at any step, a machine that accepts again, stops
 // again and re-reports its state, coins, a coin's ValueIN still on its way
 // at a read's reply, change given back, a frame the client could not
-// decode ahead of the rest, a machine reset at the till that rests with no
+// decode ahead of the rest or in a coin's place, a machine reset at the till that rests with no
 // end told, another till's whole sale after the charge (the owed stop
 // still out or not), events queued as the call begins, the bound reached
 // between events, a box held open while money comes), one call and, when
@@ -514,6 +514,9 @@ const Row kRows[] = {
      "a machine that takes a coin and gives change, a frame undecoded, an end numbered 0 its rest told later, "
      "another till's sale",
      {.acceptsAgain = 1, .coins = 1, .closesItself = 1, .undecoded = 1, .zeroEndsRestLate = 1, .otherSales = 1}},
+    {"CoinUndecoded",
+     "a coin whose frame the client could not decode, the machine taking on, another coin after it",
+     {.acceptsAgain = 1, .coins = 2, .coinsUndecoded = 1}},
     {"AcceptsTwiceStopsAgain", "a machine that accepts twice and stops again", {.acceptsAgain = 2, .stopsItself = 1}},
     {"LinkEnds", "the link ends at any step", {.acceptsAgain = 1, .coins = 1, .linkLosses = 1}},
     {"RestsUntoldOtherSale",

@@ -27,7 +27,7 @@ void ModelMachine::hash(Hash& h) const {
   h << discardedWhileOpen_ << goesOn_ << otherSale_ << restRaised_ << left_.restsUntold << left_.acceptsAgain
     << left_.stopsItself << left_.coins << left_.coinsToldLate << left_.closesItself << left_.reReports
     << left_.linkLosses << left_.undecoded << left_.zeroEndsRestLate << left_.otherSales << left_.stopAnswers
-    << left_.resetAnswers << lastStop_ << lastReset_;
+    << left_.resetAnswers << left_.coinsUndecoded << coinUndecoded_ << lastStop_ << lastReset_;
 }
 
 bool ModelMachine::endUnraised() const {
@@ -160,6 +160,13 @@ void ModelMachine::carryOut(Happening h) {
       // the next one is on its way too.
       if (!onItsWay_.empty()) {
         onItsWay_.push_back({Frame::Kind::In, took_, kNumber});
+      } else if (left_.coinsUndecoded && !undecoded_ &&
+                 choices_.pick({"its ValueIN read", "its frame not decoded"}) == 1) {
+        // The client raises its own end numbered 0 in its place: the
+        // machine takes on, and only its end or a read tells the coin.
+        --left_.coinsUndecoded;
+        coinUndecoded_ = true;
+        undecoded(false);
       } else if (left_.coinsToldLate && choices_.pick({"its ValueIN read at once", "its ValueIN on its way"}) == 1) {
         --left_.coinsToldLate;
         onItsWay_.push_back({Frame::Kind::In, took_, kNumber});
@@ -260,12 +267,25 @@ void ModelMachine::end() {
   // The machine sends what it counted before its end.
   for (const Frame& frame : onItsWay_) send(frame);
   onItsWay_.clear();
-  std::vector<const char*> ways{"its end at once", "its end numbered 0", "its end after the state",
-                                "its end before the state"};
-  if (left_.undecoded) ways.push_back("a frame undecoded ahead of the rest: an end numbered 0 first");
-  if (left_.zeroEndsRestLate) ways.push_back("its end numbered 0, its rest told only later");
-  const int way = choices_.pick(ways);
-  if (left_.zeroEndsRestLate && way == int(ways.size()) - 1) {
+  // The ways, by their place in the switch below. A sale that lost a
+  // coin's frame and its end as well is told by nothing (outside what the
+  // wire promises): after a coin's frame not decoded its end is decoded.
+  // Nor does it come after the rest: a settle ends at the rest with
+  // nothing queued, and the late end's coin would be told to nobody.
+  std::vector<const char*> ways{"its end at once",
+                                "its end numbered 0",
+                                "its end after the state",
+                                "its end before the state",
+                                "a frame undecoded ahead of the rest: an end numbered 0 first",
+                                "its end numbered 0, its rest told only later"};
+  std::vector<int> offered{0, 3};
+  if (!coinUndecoded_) offered.insert(offered.begin() + 1, {1, 2});
+  if (left_.undecoded && !coinUndecoded_) offered.push_back(4);
+  if (left_.zeroEndsRestLate && !coinUndecoded_) offered.push_back(5);
+  std::vector<const char*> names;
+  for (const int way : offered) names.push_back(ways[way]);
+  const int way = offered[choices_.pick(names)];
+  if (way == 5) {
     --left_.zeroEndsRestLate;
     undecoded(true);
     stateLate_ = true;

@@ -28,7 +28,9 @@
 //   the client could not decode a frame ahead of what it still holds: its
 //   own end numbered 0 comes first, then the rest and the machine's end;
 //   or its end comes numbered 0 and the machine tells its rest only later,
-//   so that the client still mirrors the state the charge ran in.
+//   so that the client still mirrors the state the charge ran in;
+// - a coin's frame the client could not decode: its own end numbered 0
+//   comes in its place, and the machine takes on;
 //   As the client does, its end numbered 0 is raised ahead of what it
 //   holds, and counts what it had read then: what it reads later (another
 //   till's sale among it) was read after that frame.
@@ -68,6 +70,7 @@ struct Budget {
   std::uint8_t reReports = 0;
   std::uint8_t linkLosses = 0;
   std::uint8_t undecoded = 0;         // a frame the client could not decode, ahead of the rest
+  std::uint8_t coinsUndecoded = 0;    // a coin's frame the client could not decode, the machine taking on
   std::uint8_t zeroEndsRestLate = 0;  // its end numbered 0, its rest told only later
   std::uint8_t otherSales = 0;        // another till's sale on the machine once the charge has ended
   std::uint8_t restsUntold = 0;       // the charge ends at rest, no end told
@@ -206,6 +209,7 @@ class ModelMachine {
   std::deque<Frame> queue_;
   std::optional<std::uint64_t> undecoded_;  // its end numbered 0, with what had been read before it
   bool undecodedEnd_ = true;                // ... for the machine's end, not a coin's
+  bool coinUndecoded_ = false;              // a coin's frame was not decoded in this run
   std::uint64_t read_ = 0, raised_ = 0, readAsRaised_ = 0;
   std::vector<std::uint8_t> reports_;
   std::optional<double> owedStop_;  // sent at
