@@ -549,7 +549,7 @@ bool LumoTillwarden::EmptyCashBox(TWD_Devices Device, std::int32_t& Value) {
       Value = std::int32_t(noteSum);
       result = true;
     }
-    if (result) owed_->emptied();
+    if (result) owed_->emptied(Device == TWD_Coins, Device == TWD_Notes);
   }
   DG_.RefrescaCashBox();
   trace("EmptyCashBox Fi");

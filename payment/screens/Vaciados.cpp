@@ -100,7 +100,7 @@ void Vaciados::emptyCashBox(int device) {
     MostraMissatge(TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
     return;
   }
-  DG->owedEmptying->emptied();
+  DG->owedEmptying->emptied(device != kNotes, device != kCoins);
   DG->RefrescaCashBox();
   hide();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
 
 namespace lumo {
@@ -271,6 +272,46 @@ TEST_F(EndHeardBesideAnotherSale, APieceAnotherSalePutInTheCashBoxIsNotEmptiedUn
   EXPECT_TRUE(till->EmptyCashBox(TWD_Notes, notes)) << till->ErrorCode();
   EXPECT_EQ(notes, 4000) << "B's note recorded emptied, told to nobody";
   EXPECT_TRUE(cashBoxesEmpty());
+}
+
+// A's closing told a 2,00 coin and a 20,00 note beside B's sale; the
+// operator opens the cash-box window while that sale runs, and once it has
+// ended records one cash box emptied in "Vaciados" ("Recaudación"): the
+// other still holds what the closing told, and A's next emptying of it must
+// not tell that again.
+TEST_F(EndHeardBesideAnotherSale, OneCashBoxEmptiedInItsWindowLeavesTheOtherOwed) {
+  const auto cashBox = [] { return testing::shownWindow<Caja>("Caja"); };
+  const auto emptying = [] { return testing::shownWindow<Vaciados>("Vaciados"); };
+  const struct {
+    const char* name;
+    QPushButton* Vaciados::*button;
+    TWD_Devices other;
+  } rows[] = {
+      {"the coins' emptied", &Vaciados::cmdMonedas, TWD_Notes},
+      {"the notes' emptied", &Vaciados::cmdBilletes, TWD_Coins},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    setLevel(200, 1);
+    setLevel(2000, 1, false);
+    std::vector<std::int32_t> told;
+    EXPECT_TRUE(besideBsSale({}, [&] { return blindClosing(told); })) << till->ErrorCode();
+    EXPECT_EQ(told, (std::vector<std::int32_t>{200, 2000, 0}));
+    testing::Play play(
+        {{[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { testing::clickLater(cashBox()->cmdVaciados); }},
+         {emptying, [this] { QTimer::singleShot(0, [this] { EXPECT_TRUE(b.Totalize(0, true)); }); }},
+         {[this] { return atRest() && till->model().operations.machineState() == wire::kStateAtRest; },
+          [=] { testing::clickLater(emptying()->*row.button); }},
+         {[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { testing::clickLater(cashBox()->cmdCerrar); }}});
+    std::int32_t coins = -7, notes = -7, change = -7;
+    EXPECT_TRUE(till->CashBoxControl(CBC_Normal, coins, notes, change)) << till->ErrorCode();
+    EXPECT_TRUE(play.done());
+    std::int32_t value = -7;
+    EXPECT_TRUE(till->EmptyCashBox(row.other, value)) << till->ErrorCode();
+    EXPECT_EQ(value, 0) << "what the closing told is told again";
+    EXPECT_TRUE(cashBoxesEmpty());
+    emptyMachine();
+  }
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ bool FondoEspera::LiquidaCaixons() {
     if (coins > INT32_MAX || notes > INT32_MAX || change > INT32_MAX)
       throw platform::automation::AutomationError(platform::errors::kOverflow);
     if (TW->EmptyCashBox(tw::VXCB_All)) {
-      DG->owedEmptying->emptied();
+      DG->owedEmptying->emptied(true, true);
     } else if (DG->operations.holdsAnothers(TW->State())) {
       // The closing's end was heard, and it is told as it says: another
       // till's operation, begun since, keeps the machine from recording

@@ -54,8 +54,12 @@ void OwedEmptying::owe() {
   save();
 }
 
-void OwedEmptying::emptied() {
-  if (counts_) forget();
+void OwedEmptying::emptied(bool coins, bool notes) {
+  if (!counts_) return;
+  for (std::uint8_t i = 0; i < counts_->size(); ++i)
+    if (i < DG_.NumeroMonedes() ? coins : notes) (*counts_)[i] = 0;
+  if (std::all_of(counts_->begin(), counts_->end(), [](std::int16_t n) { return n == 0; })) return forget();
+  save();
 }
 
 void OwedEmptying::linkStarted() {

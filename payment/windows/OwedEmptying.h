@@ -54,8 +54,10 @@ class OwedEmptying {
   // A closing told the cash-box counts last read (DadesGlobals::CashBox)
   // and could not record them emptied.
   void owe();
-  // An emptying of ours was recorded: nothing is owed any more.
-  void emptied();
+  // An emptying of ours of the coins' or the notes' cash box, or both, was
+  // recorded: nothing is owed of it any more. The other still holds what
+  // was told of it, and is owed still.
+  void emptied(bool coins, bool notes);
   // A connection has started: what is owed is read from the settings, and
   // nothing is known of what moved while no link of ours watched.
   void linkStarted();
