@@ -11,6 +11,7 @@
 #include "payment/windows/FormTexts.h"
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/OperationFeed.h"
+#include "payment/windows/OwedEmptying.h"
 #include "payment/windows/Qlbox.h"
 #include "payment/windows/Topmost.h"
 #include "platform/basic/Conversions.h"
@@ -133,6 +134,9 @@ void CierreCaja::cmdImporte_Click() {
 }
 
 void CierreCaja::close(std::int32_t mode, std::int32_t keep) {
+  // What an earlier closing of this window owes is emptied first, or this
+  // one would tell it again.
+  DG->owedEmptying->settle();
   FondoEspera espera;
   espera_ = &espera;
   espera.setDG(*DG);

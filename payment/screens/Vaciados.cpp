@@ -107,6 +107,10 @@ void Vaciados::emptyCashBox(int device) {
 
 void Vaciados::emptyChange(int device, const char* status) {
   if (espera_) return;
+  // The change it moves reaches the cash boxes, which a closing of this
+  // window may owe the machine's emptying of: owed once pieces moved, it
+  // would be given up and the closing's counts told again.
+  DG->owedEmptying->settle();
   if (!TW->EmptyDevice(tw::VX_CashBox(device))) {
     MostraMissatge(TextError(TW->ErrorCode(), TW->ErrorDescription()), 4000);
     return;

@@ -314,5 +314,64 @@ TEST_F(EndHeardBesideAnotherSale, OneCashBoxEmptiedInItsWindowLeavesTheOtherOwed
   }
 }
 
+// In one cash-box window A closes beside B's sale ("Arquear", "Por
+// Niveles"), which then ends; a 10,00 note of the change reaches the cash
+// box by A's next operation there, another closing or the change emptying
+// of the notes followed by one. The window tells the closings' sum: the
+// 20,00 the first told once, and the 10,00.
+TEST_F(EndHeardBesideAnotherSale, TheCashBoxWindowsNextOperationSettlesTheOwedEmptyingFirst) {
+  const auto cashBox = [] { return testing::shownWindow<Caja>("Caja"); };
+  const auto closing = [] { return testing::shownWindow<CierreCaja>("CierreCaja"); };
+  const auto emptying = [] { return testing::shownWindow<Vaciados>("Vaciados"); };
+  const auto arquear = [=]() -> testing::Step {
+    return {[=] { return cashBox() && !cashBox()->subWindow() && !closing(); },
+            [=] { testing::clickLater(cashBox()->cmdArquear); }};
+  };
+  const testing::Step porNiveles = {closing, [=] { testing::clickLater(closing()->cmdNiveles); }};
+  const struct {
+    const char* name;
+    std::vector<testing::Step> next;
+  } rows[] = {
+      {"another closing", {arquear(), porNiveles}},
+      {"the change emptying of the notes, then a closing",
+       {{[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { testing::clickLater(cashBox()->cmdVaciados); }},
+        {emptying, [=] { testing::clickLater(emptying()->cmdBilletes2); }},
+        arquear(),
+        porNiveles}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    setLevel(2000, 1, false);
+    bool accepted = false;
+    std::vector<testing::Step> steps = {
+        arquear(),
+        porNiveles,
+        {[this] { return server.linkHeld() && atRest(); },
+         [this, &accepted] {
+           QTimer::singleShot(0, [this, &accepted] {
+             accepted = b.Totalize(2000, true);
+             server.releaseHeldLink();
+           });
+         }},
+        {[=] { return cashBox() && !cashBox()->subWindow() && !closing(); },
+         [this] { QTimer::singleShot(0, [this] { EXPECT_TRUE(b.Totalize(0, true)); }); }},
+        {[this] { return atRest() && till->model().operations.machineState() == wire::kStateAtRest; },
+         [this] { setLevel(1000, 1, false); }},
+    };
+    steps.insert(steps.end(), row.next.begin(), row.next.end());
+    steps.push_back({[=] { return cashBox() && !cashBox()->subWindow() && !closing(); },
+                     [=] { testing::clickLater(cashBox()->cmdCerrar); }});
+    testing::Play play(std::move(steps));
+    server.holdLinkFrom(0, wire::E_DISABLED);
+    std::int32_t coins = -7, notes = -7, change = -7;
+    EXPECT_TRUE(till->CashBoxControl(CBC_Normal, coins, notes, change)) << till->ErrorCode();
+    EXPECT_TRUE(play.done());
+    EXPECT_TRUE(accepted) << "B's charge was not accepted while A's end was held: " << b.ErrorCode();
+    EXPECT_EQ(notes, 3000) << "the first closing's 20,00 told again";
+    EXPECT_TRUE(cashBoxesEmpty());
+    emptyMachine();
+  }
+}
+
 }  // namespace
 }  // namespace lumo
