@@ -116,8 +116,9 @@ bool Añadir::abortOperation() { return stopMachineOperation(*TW); }
 std::string Añadir::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / DG->CCDetMul); }
 
 void Añadir::TW_MaxCoinsWarning(const std::string&, const std::string& NumberInfo) {
+  if (ownOperationOver()) return;
   stopCountdown();
-  answerMaxCoins(*TW, NumberInfo, TextComu("Lit5", "monedas") + ".");
+  answerMaxCoins(*TW, NumberInfo, TextComu("Lit5", "monedas") + ".", [this] { return !ownOperationOver(); });
   ReiniciaTemps();
 }
 

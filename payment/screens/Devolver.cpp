@@ -59,8 +59,10 @@ void Devolver::load() {
                         .endedUnheard = guarded([this](auto) { operationOver(); })});
   connections_.add({
       connect(TW, &W::MaxCoinsWarning, this, guarded([this](const std::string&, const std::string& NumberInfo) {
+                // Once the pay-back rested, the question is another till's.
+                if (!DG->operations.runsAtTheMachine()) return;
                 tmr->stop();
-                answerMaxCoins(*TW, NumberInfo);
+                answerMaxCoins(*TW, NumberInfo, [this] { return DG->operations.runsAtTheMachine(); });
                 ReiniciaTemps();
               })),
   });

@@ -55,16 +55,21 @@ std::int16_t askToContinue() {
       TextComu("Lit29", "Ha pasado el tiempo definido desde el último movimiento. ¿Desea continuar la operación?"), 31);
 }
 
-bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo) {
-  return answerMaxCoins(TW, NumberInfo, TextComu("Lit5", "monedas."));
+bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::function<bool()>& stillRuns) {
+  return answerMaxCoins(TW, NumberInfo, TextComu("Lit5", "monedas."), stillRuns);
 }
 
-bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord) {
+bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord,
+                    const std::function<bool()>& stillRuns) {
   std::int16_t pieces = 0;
   for (const std::string& count : splitList(NumberInfo)) pieces = std::int16_t(pieces + std::atoi(count.c_str()));
   const std::string question = TextComu("Lit4", "Se van a devolver") + " " + std::to_string(pieces) + " " + coinsWord +
                                kCrLf + TextComu("Lit6", "¿Desea proceder?");
-  if (MostraMissatge(question, 2031) == 6) {
+  const bool accepted = MostraMissatge(question, 2031) == 6;
+  // While the box was up the operation may have ended and another till's
+  // begun: an answer now would land in that till's sale.
+  if (!stillRuns()) return true;
+  if (accepted) {
     TW.AcceptPending();
     return true;
   }
@@ -636,18 +641,23 @@ bool OperationWindow::retryStarted() {
 }
 
 void OperationWindow::TW_MaxCoinsWarning(const std::string&, const std::string& NumberInfo) {
+  // Once our operation is over at the machine, a question is another till's.
+  if (ownOperationOver()) return;
   tmr->stop();
-  if (!answerMaxCoins(*TW, NumberInfo)) coinsRejected_ = true;
+  if (!answerMaxCoins(*TW, NumberInfo, [this] { return !ownOperationOver(); })) coinsRejected_ = true;
   ReiniciaTemps();
 }
 
 std::string OperationWindow::protectedNoteValue(std::int32_t Value) const { return std::to_string(Value / 100) + "€"; }
 
 void OperationWindow::TW_ProtectedValueNote(std::int32_t Value, std::int32_t, std::int32_t, std::uint8_t) {
+  if (ownOperationOver()) return;
   tmr->stop();
   const std::string question = TextComu("Lit7", "Se ha introducido un billete de") + " " + protectedNoteValue(Value) +
                                kCrLf + TextComu("Lit8", "¿Desea aceptarlo?");
-  if (MostraMissatge(question, 2031) == 6)
+  const bool accepted = MostraMissatge(question, 2031) == 6;
+  if (ownOperationOver()) return;
+  if (accepted)
     TW->AcceptPending();
   else
     TW->RejectPending();

@@ -119,9 +119,11 @@ void setBezelNotice(BezelNotice notice);
 std::int16_t askToContinue();
 // The max-coins question about the counts of NumberInfo; Si accepts the
 // pending coins, No rejects them. `coinsWord` follows the count (COMMON
-// Lit5, "monedas."). False when the coins were rejected.
-bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo);
-bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord);
+// Lit5, "monedas."). False when the coins were rejected. Nothing is
+// answered once `stillRuns` says the operation asked about is over.
+bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::function<bool()>& stillRuns);
+bool answerMaxCoins(tw::_TWarden& TW, const std::string& NumberInfo, const std::string& coinsWord,
+                    const std::function<bool()>& stillRuns);
 
 // How a money window stops the machine's operation: Disable without paying
 // back and, when that is accepted, discard the operation and any payout it
@@ -247,6 +249,10 @@ class OperationWindow : public LumoWindow {
   // sent for it once it does not (a Totalize, a read, a stop): what the
   // machine runs by then is another till's.
   bool ownRunsAtTheMachine() const;
+  // The window's operation began and is over at the machine: a question
+  // the machine asks now is another till's. One asked while the start
+  // awaits its reply is still the window's own.
+  bool ownOperationOver() const { return begun_ && !ownRunsAtTheMachine(); }
   // What the window's operation took in (ValueIN) or is to reach
   // (TargetValue), read from the machine while it runs there: by its own
   // number once an event told it, and as the one the machine runs only

@@ -770,7 +770,7 @@ TEST_F(SecondTill, AnotherPayOutsFramesAfterOurChosenPiecesStartAreNeverToldAsOu
 // A's change in more coins than the machine pays unasked. The question is
 // A's: B's windows neither show it to B's operator nor answer it into A's
 // sale, and end 20 s after the rest with 42.
-TEST_F(SecondTill, DISABLED_AnotherTillsQuestionIsNeitherAskedNorAnsweredAtAWindowWhoseOperationRested) {
+TEST_F(SecondTill, AnotherTillsQuestionIsNeitherAskedNorAnsweredAtAWindowWhoseOperationRested) {
   enum class B { Charge, PayOut, GiveBack };
   const auto payOut = [] { return shownWindow<Pagar>("Pagar"); };
   const auto adding = [] { return shownWindow<Añadir>("Añadir"); };
@@ -880,7 +880,7 @@ TEST_F(SecondTill, DISABLED_AnotherTillsQuestionIsNeitherAskedNorAnsweredAtAWind
 // take or refuse whatever A's sale has pending, and A's sale goes on.
 // Disabled until the window's machine questions ask the record whether its
 // operation still runs there, after the box as well as before it.
-TEST_F(SecondTill, DISABLED_AQuestionAnsweredAfterTheOperationEndedSendsNothingIntoAnotherTillsSale) {
+TEST_F(SecondTill, AQuestionAnsweredAfterTheOperationEndedSendsNothingIntoAnotherTillsSale) {
   const struct {
     const char* name;
     const char* question;  // how its box begins
