@@ -21,7 +21,10 @@
 #include <memory>
 #include <optional>
 
+#include "payment/screens/Anadir.h"
 #include "payment/screens/Cobrar.h"
+#include "payment/screens/Pagar.h"
+#include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
 #include "testsupport/ManualClock.h"
 
@@ -1512,6 +1515,94 @@ TEST_F(LeftChargeRoad, ASettleOverASlowLinkReadsNoneOfASaleBegunBehindIt) {
     till->Disconnect();
     a.Disconnect();
   }
+}
+
+// Till B's call loses its link (reset) at one step of a pay-out, an
+// addition to the change, a change, a closing or an emptying, and tells
+// what went in so far; the machine ends what B left. Till A's sale of 20,00
+// then has its customer's 10,00 in when B's next Charge comes: each call
+// returns within the bound, the next one is refused beside A's sale, sends
+// no stop or discard into it, and tells no balance: neither A's money nor
+// B's, told already. With OnErrorDiscard or not.
+TEST_F(LeftChargeRoad, ALinkLostAtEachStepTellsNoneOfAnotherTillsSale) {
+  const auto anadir = [] { return testing::shownWindow<Añadir>("Añadir"); };
+  const auto change = [] { return testing::shownWindow<Cambio>("Cambio"); };
+  const auto cashBox = [] { return testing::shownWindow<Caja>("Caja"); };
+  const auto emptying = [] { return testing::shownWindow<Vaciados>("Vaciados"); };
+  const auto payOut = [this](std::int32_t&, std::int32_t& out) { return till->Pay(700, out); };
+  const auto addChange = [this](std::int32_t& in, std::int32_t&) { return till->AddChange(in); };
+  const auto changeMoney = [this](std::int32_t& in, std::int32_t& out) { return till->Change(in, out); };
+  const auto closing = [this](std::int32_t& coins, std::int32_t& notes) {
+    std::int32_t held = -7;
+    return till->CashBoxControl(CBC_Normal, coins, notes, held);
+  };
+  const Step fiveIn = {[this] { return accepting(); },
+                       [this] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }};
+  const Step openTheEmptying = {[=] { return cashBox() && !cashBox()->subWindow(); },
+                                [=] { testing::clickLater(cashBox()->cmdVaciados); }};
+  struct Row {
+    const char* name;
+    std::function<bool(std::int32_t&, std::int32_t&)> call;
+    std::vector<Step> before;      // played before the loss
+    std::function<bool()> lossAt;  // the step the link is lost at
+    std::int32_t in;               // what went in, told by the lost call
+    int pieceMs = 0;               // the machine's time for each piece it pays
+  };
+  const Row rows[] = {
+      {"a pay-out with its first piece out",
+       payOut,
+       {},
+       [this] { return testing::shownWindow<Pagar>("Pagar") && server.machine().operation().paidOut > 0 && !atRest(); },
+       0,
+       500},
+      {"a pay-out once the machine paid", payOut, {}, [this] { return !sent({wire::C_PAY}).empty() && atRest(); }, 0},
+      {"an addition as the machine takes money", addChange, {}, [=, this] { return anadir() && accepting(); }, 0},
+      {"an addition with 5,00 in", addChange, {fiveIn}, [=] { return anadir() && anadir()->Afegit == 500; }, 500},
+      {"a change as the machine takes money", changeMoney, {}, [=, this] { return change() && accepting(); }, 0},
+      {"a change with 5,00 in", changeMoney, {fiveIn}, [=] { return change() && change()->ValorEntrado == 500; }, 500},
+      {"a closing as its window shows", closing, {}, [=] { return cashBox() && !cashBox()->subWindow(); }, 0},
+      {"a closing as it counts",
+       closing,
+       {{[=] { return cashBox() && !cashBox()->subWindow(); }, [=] { testing::clickLater(cashBox()->cmdArquear); }}},
+       [] { return testing::shownWindow<CierreCaja>("CierreCaja"); },
+       0},
+      {"an emptying as its window shows", closing, {openTheEmptying}, emptying, 0},
+      {"an emptying once it began",
+       closing,
+       {openTheEmptying, {emptying, [=] { testing::clickLater(emptying()->cmdMonedas2); }}},
+       [this] { return !sent({wire::C_EMPTYDEVICE}).empty(); },
+       0},
+  };
+  for (const Row& row : rows)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (discard ? ", OnErrorDiscard" : ""));
+      connectAFreshTill(discard);
+      setLevel(200, 3);
+      setLevel(100, 1);
+      server.machine().setPieceInterval(row.pieceMs);
+      boxes.clear();
+      std::vector<Step> steps = row.before;
+      steps.push_back({row.lossAt, [this] { server.resetLinks(); }});
+      const Call lost = run(row.call, steps);
+      EXPECT_TRUE(lost.returned);
+      EXPECT_LE(lost.tookMs, kBoundMs + kReplyWaitMs + kSlackMs) << "the lost call outran the bound";
+      if (row.in > 0) {
+        EXPECT_EQ(lost.in, row.in) << "the lost call told not what went in";
+      }
+      testsupport::hideEveryWindow();
+      if (!atRest()) server.machine().reset();
+
+      tw::TWarden a;
+      int aSale = -1;
+      ASSERT_NO_FATAL_FAILURE(aSaleBeginsWithTenIn(a, aSale));
+      server.clearReceived();
+      const Call next = sell();
+      EXPECT_LE(next.tookMs, kBoundMs + kReplyWaitMs + kSlackMs) << "the next call outran the bound";
+      EXPECT_TRUE(balancesTold().empty()) << "told again, or A's money: " << boxes.front();
+      expectRefusedBesideTheSale(next, aSale, 1000);
+      till->Disconnect();
+      a.Disconnect();
+    }
 }
 
 }  // namespace
