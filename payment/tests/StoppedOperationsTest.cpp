@@ -916,10 +916,15 @@ TEST_F(StoppedOperations, ACancelAwaitingItsReplyKeepsWhatEndedTheWindowMeanwhil
       // asked again; only one asked while the cancel's reply is awaited
       // gets the No.
       answers.clear();
+      // The window sees the 5,00 at its first event; the press waits for the
+      // rest of them too, since none is raised while the cancel's reply is
+      // awaited and a No that finds one queued waits for it.
       const std::int64_t stockBefore = server.machine().stockValue();
       std::vector<testing::Step> steps{
           {[&] { return w.shown() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(500, false).ok()); }},
-          {[&] { return w.shown() && w.inserted() == 500 && w.cancel()->isEnabled(); },
+          {[&] {
+             return w.shown() && w.inserted() == 500 && w.cancel()->isEnabled() && !till->machine().eventsQueued();
+           },
            [&] {
              server.script(wire::C_TOTALIZE, road.cancelReply);
              answers = {7};
