@@ -230,6 +230,11 @@ void MachineOperations::told(std::int32_t figure) {
   if (current_) current_->told = figure;
 }
 
+MachineOperations::Whose MachineOperations::notDecoded() {
+  if (current_ && !current_->ending) current_->frameLost = true;
+  return whose(0);
+}
+
 MachineOperations::Whose MachineOperations::whose(std::uint8_t number) const {
   if (number == 0) return Whose::Current;
   if (current_ && current_->number == number) return Whose::Current;

@@ -137,6 +137,9 @@ class MachineOperations {
     // Seen at rest since its start: it has ended at the machine, and only
     // its end may still come.
     bool leftAtRest = false;
+    // A frame of it the client could not decode came before its end: only
+    // the end tells what that frame carried.
+    bool frameLost = false;
     // The targets our start and our Totalize since named for it; none when
     // its start named none.
     std::vector<std::int32_t> targets;
@@ -175,7 +178,7 @@ class MachineOperations {
   // was no end (a coin's, a state's, a reply's): it ends nothing, since the
   // operation runs on at the machine, and what the customer put in with
   // that frame is still told by its end or a read. Whose that end is.
-  Whose notDecoded() const { return whose(0); }
+  Whose notDecoded();
   // The machine's state as it reports it, in the order of the events; 0
   // ends the link, and with it the current operation's wait.
   void state(std::uint8_t machineState);

@@ -8,6 +8,8 @@ namespace lumo {
 
 Settle::Settle(Kind kind, Known known) : kind_(kind), took_(known.took), gaveBack_(known.gaveBack), told_(known.told) {
   endHeard_ = known.endHeard;
+  rested_ = known.rested;
+  frameLost_ = known.frameLost;
 }
 
 void Settle::begin(bool discard, std::uint8_t machineState, bool eventsQueued, double nowMs) {
@@ -79,7 +81,12 @@ void Settle::heardEnd(std::int32_t took) {
 }
 
 void Settle::endedAtTheMachine() {
-  endHeard_ = true;
+  rested_ = true;
+  decideIfWaiting();
+}
+
+void Settle::frameLost() {
+  frameLost_ = true;
   decideIfWaiting();
 }
 
@@ -125,9 +132,16 @@ void Settle::discarded() {
   decide();
 }
 
-bool Settle::ended() const { return endHeard_ || (machine_ == wire::kStateAtRest && !queued_ && quiet_); }
+bool Settle::ended() const {
+  // The money of a frame not decoded reaches the record only with the end,
+  // which may come after the rest.
+  if (endHeard_ || frameLost_) return endHeard_;
+  return rested_ || (machine_ == wire::kStateAtRest && !queued_ && quiet_);
+}
 
-bool Settle::mayStop() const { return wire::movingMoney(machine_) && !stopAccepted_ && !stopRefusedAt_; }
+// Once the machine rested after it, what the machine takes is another
+// till's sale's: not the settle's to stop.
+bool Settle::mayStop() const { return !rested_ && wire::movingMoney(machine_) && !stopAccepted_ && !stopRefusedAt_; }
 
 void Settle::decideIfWaiting() {
   if (nothingOut()) decide();
@@ -140,7 +154,7 @@ void Settle::decide() {
     state_ = State::LinkClosed;
   } else if (owedStop_ && !bound_) {
     state_ = State::AwaitingOwedStop;
-  } else if (left && !read_ && !endHeard_) {
+  } else if (left && !read_ && !endHeard_ && !rested_) {
     state_ = State::Reading;
   } else if (ended()) {
     state_ = untold ? State::Telling : left && discard_ && !discarded_ ? State::Discarding : State::Ended;
@@ -153,7 +167,7 @@ void Settle::decide() {
   } else if (mayStop()) {
     state_ = State::Stopping;
     stoppedSinceStop_ = false;
-  } else if (left && machine_ == wire::kStateStopped && !reset_) {
+  } else if (left && !rested_ && machine_ == wire::kStateStopped && !reset_) {
     state_ = State::Resetting;
   } else {
     state_ = State::AwaitingEnd;

@@ -10,7 +10,10 @@
 // told only the operation's own.
 //
 // The operation is over only when it is heard to be: its end, or the
-// machine at rest with nothing it reported still waiting to be raised; an
+// machine at rest with nothing it reported still waiting to be raised (or
+// seen at rest since it began); but once the client could not decode a
+// frame of it, only its end tells all it took, and the rest ends nothing:
+// the settle waits for that end within the bound. An
 // accepted stop or discard counts through the rest it leaves, since a
 // stopped machine accepts them and goes on. That is judged again after
 // every step, the balance box's included: a person may read a box for
@@ -82,6 +85,8 @@ class Settle {
     std::int32_t gaveBack = 0;
     std::optional<std::int32_t> told;  // the figure a box showed already
     bool endHeard = false;             // its end came before the settle
+    bool rested = false;               // the machine was seen at rest since it began
+    bool frameLost = false;            // a frame of it was not decoded before its end
   };
 
   static constexpr double kBoundMs = 30000;
@@ -120,6 +125,9 @@ class Settle {
   // holds from then on may be another till's, and is neither read nor
   // stopped as the operation's.
   void endedAtTheMachine();
+  // The client could not decode a frame of the operation (a coin's, say):
+  // what it carried is told only by the operation's end.
+  void frameLost();
   void owedStopSent();
   // Its reply came, refusing it or not, or its wait ran out.
   void owedStopEnded(bool refused);
@@ -169,6 +177,8 @@ class Settle {
   bool queued_ = false;
   bool owedStop_ = false;
   bool endHeard_ = false;
+  bool rested_ = false;
+  bool frameLost_ = false;
   bool read_ = false;
   bool stopAccepted_ = false;      // until the machine is seen stopped again
   bool stoppedSinceStop_ = false;  // seen stopped since the last stop went out

@@ -37,9 +37,12 @@ bool LeftOperation::readBalance() {
 void LeftOperation::heardIn() { heard(&Settle::heardIn, record_.current()->took); }
 void LeftOperation::heardOut() { heard(&Settle::heardOut, record_.current()->gaveBack); }
 // The client's end for a coin's frame it could not decode ends nothing: the
-// machine's end is still to come.
+// machine's end is still to come, and only it tells that coin.
 void LeftOperation::heardEnd() {
-  if (record_.current()->endHeard) heard(&Settle::heardEnd, record_.current()->took);
+  if (record_.current()->endHeard)
+    heard(&Settle::heardEnd, record_.current()->took);
+  else if (steps_)
+    steps_->frameLost();
 }
 
 // A link lost leaves it to the reconnection; a settle sees the loss itself.
@@ -106,9 +109,10 @@ Settle::State LeftOperation::settle(bool discard) {
   const MachineOperations::Operation& operation = *record_.current();
   // One the machine rested after has ended there as surely as one whose end
   // came: nothing is read or stopped for it, since the machine may run
-  // another till's sale by now.
-  Settle steps(Settle::Kind::Left,
-               {operation.took, operation.gaveBack, operation.told, operation.endHeard || !record_.runsAtTheMachine()});
+  // another till's sale by now. Its end is still waited for when a frame of
+  // it was lost: only the end tells what that frame carried.
+  Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told, operation.endHeard,
+                                    !record_.runsAtTheMachine(), operation.frameLost});
   if (owedStop_) steps.owedStopSent();
   steps_ = &steps;
   steps.begin(discard, machine_.state(), machine_.eventsQueued(), machine_.nowMs());

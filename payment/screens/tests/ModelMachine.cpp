@@ -269,17 +269,16 @@ void ModelMachine::end() {
   onItsWay_.clear();
   // The ways, by their place in the switch below. A sale that lost a
   // coin's frame and its end as well is told by nothing (outside what the
-  // wire promises): after a coin's frame not decoded its end is decoded.
-  // Nor does it come after the rest: a settle ends at the rest with
-  // nothing queued, and the late end's coin would be told to nobody.
+  // wire promises): after a coin's frame not decoded its end is decoded,
+  // though it may still come after the rest.
   std::vector<const char*> ways{"its end at once",
                                 "its end numbered 0",
                                 "its end after the state",
                                 "its end before the state",
                                 "a frame undecoded ahead of the rest: an end numbered 0 first",
                                 "its end numbered 0, its rest told only later"};
-  std::vector<int> offered{0, 3};
-  if (!coinUndecoded_) offered.insert(offered.begin() + 1, {1, 2});
+  std::vector<int> offered{0, 2, 3};
+  if (!coinUndecoded_) offered.insert(offered.begin() + 1, 1);
   if (left_.undecoded && !coinUndecoded_) offered.push_back(4);
   if (left_.zeroEndsRestLate && !coinUndecoded_) offered.push_back(5);
   std::vector<const char*> names;
