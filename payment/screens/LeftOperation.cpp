@@ -111,8 +111,10 @@ Settle::State LeftOperation::settle(bool discard) {
   // came: nothing is read or stopped for it, since the machine may run
   // another till's sale by now. Its end is still waited for when a frame of
   // it was lost: only the end tells what that frame carried.
+  // A call waited for that end already with the machine at rest: the end
+  // may never come, and waiting again would cost every call its bound.
   Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told, operation.endHeard,
-                                    !record_.runsAtTheMachine(), operation.frameLost});
+                                    !record_.runsAtTheMachine(), operation.frameLost && !waitedAtRest_});
   if (owedStop_) steps.owedStopSent();
   steps_ = &steps;
   steps.begin(discard, machine_.state(), machine_.eventsQueued(), machine_.nowMs());
@@ -121,6 +123,7 @@ Settle::State LeftOperation::settle(bool discard) {
   const Settle::State exit = steps.state();
   switch (exit) {
     case Settle::State::Unended:
+      if (!record_.runsAtTheMachine()) waitedAtRest_ = true;
       return exit;
     case Settle::State::Ended:
       if (const MachineOperations::Operation* ended = record_.current(); ended && !ended->endHeard) machine_.restSeen();
@@ -200,6 +203,7 @@ void LeftOperation::look(Settle& steps) {
 void LeftOperation::forget() {
   left_ = false;
   owedStop_ = false;
+  waitedAtRest_ = false;
   ++generation_;
   machine_.unfollow();
 }

@@ -29,6 +29,10 @@
 //   the bound is told as it stands, and the call ends with error 35 and
 //   begins nothing; it stays left for the next call. A link lost meanwhile
 //   leaves it all to the reconnection, which tells what the machine holds.
+//   One that lost a frame is waited for past the machine's rest, since only
+//   its end tells what that frame carried; a call that waited its whole
+//   bound so is the only one to: the next takes the rest for the end, and
+//   tells the end if it has come by then.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -103,6 +107,7 @@ class LeftOperation {
   bool holdsOne() const { return left_; }
   bool owesStop() const { return owedStop_; }
   int generation() const { return generation_; }
+  bool waitedAtRest() const { return waitedAtRest_; }
   const Settle* settling() const { return steps_; }
 
  private:
@@ -128,6 +133,9 @@ class LeftOperation {
   bool owedStop_ = false;    // the stop sent between calls is on the wire
   Settle* steps_ = nullptr;  // while a call settles it: nothing goes out on its own
   int generation_ = 0;       // of the operation left, for the owed stop's late end
+  // A call waited its whole bound for the end of one that lost a frame,
+  // the machine at rest: see settle().
+  bool waitedAtRest_ = false;
 };
 
 }  // namespace lumo

@@ -274,6 +274,58 @@ TEST_F(EndHeardBesideAnotherSale, APieceAnotherSalePutInTheCashBoxIsNotEmptiedUn
   EXPECT_TRUE(cashBoxesEmpty());
 }
 
+// The emptying the closing owes goes out as B's sale ends, and the machine
+// never answers it: it ignored it, it carried it out and its answer was
+// lost, or the link hung. A's next call waits for it no longer than its
+// reply wait, and the cash boxes are told once: the 20,00 the closing told
+// is not told again. Over the hung link that call fails, and the emptying
+// stays owed until a new link carries it out.
+TEST_F(EndHeardBesideAnotherSale, AnOwedEmptyingNeverAnsweredHoldsTheNextCallOnlyItsReplyWait) {
+  using standins::controller::ReplyScript;
+  const struct {
+    const char* name;
+    ReplyScript script;
+    bool hangs;
+  } rows[] = {
+      {"the machine ignores it", ReplyScript::withhold(1), false},
+      {"its answer is lost", ReplyScript::lost(1), false},
+      {"the link hangs", ReplyScript::withhold(1), true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    closingBesideBsSale();
+    server.clearReceived();
+    server.script(wire::C_EMPTYCASHBOX, row.script);
+    bsSaleEnds();
+    ASSERT_TRUE(server.waitForCommand(wire::C_EMPTYCASHBOX)) << "the owed emptying never went out";
+    if (row.hangs) server.hangLinks();
+    std::int32_t notes = -7;
+    const double calledMs = clock.monotonicMs();
+    lapse = true;
+    const bool told = till->EmptyCashBox(TWD_Notes, notes);
+    lapse = false;
+    EXPECT_LT(clock.monotonicMs() - calledMs, Settle::kBoundMs) << "the call waited past the bound";
+    if (row.hangs) {
+      EXPECT_FALSE(told);
+      EXPECT_EQ(notes, -7);
+      EXPECT_TRUE(till->model().owedEmptying->owed()) << "the emptying owed was forgotten unsent";
+      // A new link carries it out before the call's own emptying.
+      server.closeLinks();
+      EXPECT_TRUE(server.waitUntil([this] { return server.linkCount() == 0; }));
+      b.Terminate();
+      connect();
+      startB();
+      EXPECT_TRUE(till->EmptyCashBox(TWD_Notes, notes)) << till->ErrorCode();
+    } else {
+      EXPECT_TRUE(told) << till->ErrorCode();
+    }
+    EXPECT_EQ(notes, 0) << "the 20,00 the closing told is told again";
+    EXPECT_TRUE(cashBoxesEmpty());
+    EXPECT_FALSE(till->model().owedEmptying->owed());
+    emptyMachine();
+  }
+}
+
 // A's closing told a 2,00 coin and a 20,00 note beside B's sale; the
 // operator opens the cash-box window while that sale runs, and once it has
 // ended records one cash box emptied in "Vaciados" ("Recaudación"): the

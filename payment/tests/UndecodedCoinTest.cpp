@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,60 @@ TEST_F(UndecodedCoin, ALeftChargesSettleWaitsPastAnUndecodedCoin) {
   const Told next = sell({paysExactly()});
   QObject::disconnect(coin);
   EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{700}) << "the next call told " << next.error;
+}
+
+// The charge left so is settled by the next call: its stop is taken and the
+// machine rests, but the sale's end is late, past that call's bound, or
+// never comes. That call waits for the end (35), and that wait is the only
+// one: the call after it sells, its box telling the 5,00 once, from the
+// late end or from the coin's own frame, or nothing when the machine never
+// said. The frame lost may be the coin's or a state's.
+TEST_F(UndecodedCoin, AnEndThatDoesNotComeCostsOneCallsWaitOnly) {
+  const struct {
+    const char* name;
+    std::function<testing::Step()> customer;
+    bool coinHeard;
+  } lost[] = {
+      {"the coin's frame lost", [this] { return undecodedNote(); }, false},
+      {"a state's frame lost",
+       [this]() -> testing::Step {
+         return {[this] { return charge() && accepting(); },
+                 [this] {
+                   ASSERT_TRUE(server.push("$106|x#"));
+                   ASSERT_TRUE(server.machine().insert(500, false).ok());
+                 }};
+       },
+       true},
+  };
+  for (const auto& frame : lost)
+    for (const bool endComes : {true, false}) {
+      SCOPED_TRACE(frame.name);
+      SCOPED_TRACE(endComes ? "the end comes after the bound" : "the end never comes");
+      boxes.clear();
+      server.script(wire::C_DISABLE, ReplyScript::withhold());
+      const Told first = sell({frame.customer()});
+      EXPECT_FALSE(first.result);
+      ASSERT_TRUE(accepting());
+      server.clearScripts();
+      server.delayEvents(wire::E_DISABLED, endComes ? 40000 : 24 * 3600 * 1000);
+      const Told waited = sell({});
+      EXPECT_FALSE(waited.result);
+      EXPECT_EQ(waited.error, 35) << "the settle did not wait for the end";
+      EXPECT_TRUE(atRest());
+      // Between the calls the machine's time runs on to the late end.
+      pass(20000);
+      if (endComes) {
+        ASSERT_TRUE(server.waitUntil([this] {
+          const MachineOperations::Operation* left = till->model().operations.current();
+          return left && left->endHeard;
+        })) << "the late end never reached the client";
+      }
+      const Told next = sell({paysExactly()});
+      EXPECT_TRUE(next.result) << "the call after the wait waited again: " << next.error;
+      EXPECT_EQ(next.in, 1250);
+      EXPECT_EQ(balancesTold(),
+                (endComes || frame.coinHeard ? std::vector<std::int32_t>{500} : std::vector<std::int32_t>{}));
+    }
 }
 
 }  // namespace

@@ -31,7 +31,9 @@
 //   whatever order, the balance read afresh in each call, and what came
 //   after a box is told again: by the next call when the bound's box was
 //   up (one box past the bound while the charge stays open); another
-//   till's sale is never the charge's;
+//   till's sale is never the charge's; but once a call waited its whole
+//   bound at rest for the end of a charge that lost a frame, the next may
+//   end with that end still to come, told what the client heard;
 // - the discards come only after the end;
 // - a stop refused (or the settle's own unanswered) goes out again when
 //   the pause after its reply ends, not sooner and, while the machine takes
@@ -90,7 +92,7 @@ class Judge : public Watcher {
       << notAcceptedAt_.value_or(-1) << boundBoxInCall_ << readInCall_ << lastStopRefused_ << endHeard_
       << steppedAtMove_ << stopOut_ << owedRanOut_ << endHeardAt_.value_or(-1) << stopMove_ << resetMove_
       << resetInCall_ << told_.value_or(-1) << discardsAfterEnd_ << knownTook_ << knownGaveBack_ << numberTold_
-      << numberedAtCall_;
+      << numberedAtCall_ << endWaitedOut_;
   }
 
   void left(std::int32_t told, bool numbered) {
@@ -288,6 +290,11 @@ class Judge : public Watcher {
       case State::Ended:
         return ended(record, discard);
       case State::Unended:
+        // A charge that lost a frame is waited for past the rest, for its
+        // end; one call's whole bound of that is all the wire's promise
+        // asks (such a frame is outside it): the next call may go on
+        // without an end that has not come.
+        if (machine_.restRaised() && record.current() && record.current()->frameLost) endWaitedOut_ = true;
         return unended();
       default:
         fail("the settle stopped in a step");
@@ -344,7 +351,7 @@ class Judge : public Watcher {
     // The window tells what it heard as its own figures, with no box.
     if (window()) return;
     const std::int32_t kept = machine_.kept();
-    if (kept > 0 && told_ != kept)
+    if (kept > 0 && told_ != kept && !(endWaitedOut_ && machine_.endUnraised()))
       fail("ended with " + (told_ ? money(*told_) : std::string("nothing")) + " told where the machine kept " +
            money(kept));
     if (kept == 0 && told_) fail("a box told where the machine kept nothing");
@@ -400,7 +407,8 @@ class Judge : public Watcher {
   bool stopOut_ = false;          // the settle's own stop waits for its reply
   bool owedRanOut_ = false;       // in this call, until the settle's own stop
   bool endHeard_ = false;
-  int steppedAtMove_ = -1;  // the machine's moves at the settle's last step before the bound
+  bool endWaitedOut_ = false;  // a call waited its whole bound at rest for the end of a charge that lost a frame
+  int steppedAtMove_ = -1;     // the machine's moves at the settle's last step before the bound
   std::optional<double> endHeardAt_;
   int stopMove_ = -1;   // the machine's moves when it last met a stop while it took money
   int resetMove_ = -1;  // ... and a Reset while it stood stopped

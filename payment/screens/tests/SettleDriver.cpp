@@ -92,7 +92,7 @@ void SettleDriver::hash(Hash& h) const {
   hashSettle(h, left_.settling());
   // Only the window's settle looks at how long the client has been quiet,
   // and only the owed stop's reply looks at the generation it was sent in.
-  h << left_.holdsOne() << left_.owesStop() << following_ << (settle_ ? lastRaisedAt_ : -1);
+  h << left_.holdsOne() << left_.owesStop() << left_.waitedAtRest() << following_ << (settle_ ? lastRaisedAt_ : -1);
   h << bool(owedStopDone_) << (owedStopGeneration_ == left_.generation());
   // The model's events carry the charge's number or 0: the record holds
   // that one operation.
