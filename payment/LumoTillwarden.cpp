@@ -13,6 +13,7 @@
 #include "payment/core/MachineOperations.h"
 #include "payment/core/ModIdi.h"
 #include "payment/core/MultiLanPar.h"
+#include "payment/core/Reconnection.h"
 #include "payment/screens/Anadir.h"
 #include "payment/screens/Caja.h"
 #include "payment/screens/Cambio.h"
@@ -172,8 +173,7 @@ bool LumoTillwarden::Connect() {
   }
   // An operation of ours still open when the old link ended (lost under
   // its window or under its settle, or on a link before it).
-  const MachineOperations::Operation* left = DG_.operations.leftOpen();
-  const std::int32_t toldBefore = left ? left->told.value_or(0) : 0;
+  Reconnection again(DG_.operations, leftMachine_);
   bool result = false;
   {
     FlagScope busy(Busy);
@@ -183,29 +183,17 @@ bool LumoTillwarden::Connect() {
     window.setDG(DG_);
     window.LblInfo->setText(QString::fromStdString(TextComu("Lit27", "Inicializando Tillwarden .")));
     window.ModoConnect = 1;
-    window.Told = toldBefore;
+    window.Told = again.toldBefore();
     window.showModal();
     ErrorCode_ = window.Errno;
     ErrorDescription_ = window.ErrDes;
     Connected = result = window.Correcte;
-    // A new connection drops what the machine may still have pending from
-    // before it, but not another till's sale going on beside it.
-    const bool anotherTills = result && DG_.operations.heldAtStart(TW_->State()) == MachineOperations::Whose::Other;
-    if (result) DG_.operations.linkOpened(TW_->State());
-    if (result && OnErrorDiscard_ && !anotherTills) {
-      TW_->DiscardOperation(255);
-      TW_->DiscardPayOperation();
-    }
     // The machine still stands stopped with that operation (the connection
     // found it by its number): it is left as a window would have left it,
     // and settled before the next operation, not read by that operation's
     // window as its own. The connection told the balance it holds, or a
     // connection before it did.
-    if (result && DG_.operations.leftOpen() && TW_->State() == wire::kStateStopped) {
-      DG_.operations.resumedLeft(TW_->eventsRead());
-      left_.windowReturned();
-      if (window.Told > 0) DG_.operations.told(window.Told);
-    }
+    if (result && again.opened(OnErrorDiscard_, TW_->eventsRead(), window.Told)) left_.windowReturned();
     // What the machine reported of the start-up (its state) is raised here:
     // raised later, it would reach the call's window as a report of its
     // own operation (a window paying picked pieces greys its buttons at a

@@ -19,8 +19,6 @@ constexpr int kSliceMs = 50;
 
 }  // namespace
 
-std::uint8_t ClientMachine::state() const { return DG_.TW->State(); }
-
 bool ClientMachine::eventsQueued() const { return DG_.TW->eventsQueued(); }
 
 double ClientMachine::nowMs() const { return platform::clock::monotonicMs(); }
@@ -35,16 +33,9 @@ void ClientMachine::follow(LeftOperation& left) {
                                .endedUnheard = [&left](MachineOperations::Ending how) { left.endedUnheard(how); }}));
 }
 
-bool ClientMachine::readBalance(std::uint8_t number, std::int32_t& balance) { return DG_.TW->ValueIN(balance, number); }
-
 bool ClientMachine::stop(double byMs) {
   const WaitsEndBy bound(*DG_.TW, byMs);
   return stopMachineOperation(*DG_.TW);
-}
-
-void ClientMachine::discard(std::uint8_t number) {
-  DG_.TW->DiscardOperation(number);
-  DG_.TW->DiscardPayOperation();
 }
 
 bool ClientMachine::sendUnawaited(LeftOperation::Unawaited command,

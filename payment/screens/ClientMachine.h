@@ -1,27 +1,24 @@
 #pragma once
 // The machine a left operation meets through the payment object's client
-// (LeftOperation::Machine): the window's stop and the discards, the balance
-// read and the box, the messages pumped while it waits, and the client's
-// states and the left operation's words as the feed hands them on.
+// (LeftOperation::Machine): its reads and discards by number as any of the
+// payment object's asks them (ClientReads.h), the window's stop, the box,
+// the messages pumped while it waits, and the client's states and the left
+// operation's words as the feed hands them on.
 #include "payment/screens/LeftOperation.h"
+#include "payment/windows/ClientReads.h"
 #include "payment/windows/EventBindings.h"
 
 namespace lumo {
 
-class DadesGlobals;
-
-class ClientMachine : public LeftOperation::Machine {
+class ClientMachine : public LeftOperation::Machine, public ClientReads {
  public:
-  explicit ClientMachine(DadesGlobals& DG) : DG_(DG) {}
+  explicit ClientMachine(DadesGlobals& DG) : ClientReads(DG) {}
 
-  std::uint8_t state() const override;
   bool eventsQueued() const override;
   double nowMs() const override;
   void follow(LeftOperation& left) override;
   void unfollow() override { watch_.release(); }
-  bool readBalance(std::uint8_t number, std::int32_t& balance) override;
   bool stop(double byMs) override;
-  void discard(std::uint8_t number) override;
   bool sendUnawaited(LeftOperation::Unawaited command, std::function<void(LeftOperation::UnawaitedEnd)> done) override;
   void wait() override;
   void tellBalance(std::int32_t figure) override;
@@ -29,7 +26,6 @@ class ClientMachine : public LeftOperation::Machine {
   void moneyMoved() override;
 
  private:
-  DadesGlobals& DG_;
   EventBindings watch_;
 };
 

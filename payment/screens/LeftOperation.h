@@ -39,6 +39,7 @@
 
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/MachineOperations.h"
+#include "payment/core/MachineReads.h"
 #include "payment/core/Settle.h"
 
 namespace lumo {
@@ -48,15 +49,14 @@ class LeftOperation {
   using Unawaited = tw::_TWarden::Unawaited;
   using UnawaitedEnd = tw::_TWarden::UnawaitedEnd;
 
-  // The machine as the left operation meets it: the commands it sends, the
-  // waits it makes and what it tells the operator. The payment object binds
-  // it to its client (ClientMachine.h); the settle's model search binds it
-  // to a model machine, so that it searches these rules and no copy of them.
-  class Machine {
+  // The machine as the left operation meets it: besides its reads and
+  // discards by number, the commands it sends, the waits it makes and what
+  // it tells the operator. The payment object binds it to its client
+  // (ClientMachine.h); the settle's model search binds it to a model
+  // machine, so that it searches these rules and no copy of them.
+  class Machine : public virtual MachineReads {
    public:
-    virtual ~Machine() = default;
-    // The state the client mirrors, and whether it holds events not raised.
-    virtual std::uint8_t state() const = 0;
+    // Whether the client holds events not raised.
     virtual bool eventsQueued() const = 0;
     virtual double nowMs() const = 0;
     // From `follow` until `unfollow`, the machine hands `left` every state
@@ -65,13 +65,8 @@ class LeftOperation {
     // has taken them.
     virtual void follow(LeftOperation& left) = 0;
     virtual void unfollow() = 0;
-    // ValueIN of the operation `number`: what it has taken.
-    virtual bool readBalance(std::uint8_t number, std::int32_t& balance) = 0;
     // The window's stop, its reply waited for no later than `byMs`.
     virtual bool stop(double byMs) = 0;
-    // DiscardOperation of `number` (255: the one the machine holds) and
-    // DiscardPayOperation, each awaited.
-    virtual void discard(std::uint8_t number) = 0;
     virtual bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) = 0;
     // One slice, in which the client raises what it read.
     virtual void wait() = 0;

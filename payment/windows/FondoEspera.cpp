@@ -7,6 +7,8 @@
 #include "payment/core/ModIdi.h"
 #include "payment/core/MultiLanPar.h"
 #include "payment/core/PreparaBuidat.h"
+#include "payment/core/Reconnection.h"
+#include "payment/windows/ClientReads.h"
 #include "payment/windows/Controls.h"
 #include "payment/windows/ModIntegra.h"
 #include "payment/windows/OperationFeed.h"
@@ -154,30 +156,16 @@ void FondoEspera::connectAndStart() {
   TW->setCancelLowLevel(true);
   TW->setCoinCashBoxDetect(DG->CoinCashBoxDetect);
   // While the link was down ours may have ended and another till's sale
-  // begun: what the machine holds is ours only when it answers for our
-  // operation's own number; what it reads for "the one it runs" (255) is
-  // nobody's of ours. A controller that restarted meanwhile numbers afresh,
-  // so that number may be another till's sale's by now: one whose target
-  // is none ours was set is that till's.
-  std::int32_t balance = 0, target = 0;
-  const MachineOperations::Operation* left = DG->operations.leftOpen();
-  const std::uint8_t number = left && left->number != 0 ? left->number : 255;
-  const bool ours =
-      TW->ValueIN(balance, number) && number != 255 && wire::holdsAnOperation(TW->State()) &&
-      (left->targets.empty() || (TW->TargetValue(target, number) && MachineOperations::itsTarget(*left, target)));
+  // begun (Reconnection.h).
+  ClientReads reads(*DG);
+  Reconnection again(DG->operations, reads);
+  const Reconnection::Found found = again.look();
   // The start's reads and settings go on past their failures, but a link
   // lost among them (one of them met a silent link) refuses the rest, so
   // neither the model nor the settings are the machine's: the connection
   // fails with the loss.
   if (linkLost()) return failWithLostLink();
-  DG->operations.lookedForLeft(ours);
-  // The same balance of an operation the operator was shown before a link
-  // lost again is not shown twice; what another till's sale holds is not
-  // this operator's to be shown.
-  if (ours && balance > 0 && balance != Told) {
-    tellBalance(*DG, balance);
-    Told = balance;
-  }
+  if (const auto figure = again.recordFound(found, Told)) tellBalance(*DG, *figure);
   finish();
 }
 

@@ -310,6 +310,9 @@ bool SettleDriver::readBalance(std::uint8_t number, std::int32_t& balance) {
   return took.has_value();
 }
 
+// The settle names no target: only a new link asks one.
+bool SettleDriver::readTarget(std::uint8_t, std::int32_t&) { choices_.fail("a target read in the settle"); }
+
 // A stop and, once accepted, its discards; its reply is waited for only
 // until `byMs`.
 Reply SettleDriver::stopped(std::optional<double> byMs) {

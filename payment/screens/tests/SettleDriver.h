@@ -72,6 +72,7 @@ class SettleDriver : public LeftOperation::Machine {
   void follow(LeftOperation&) override { following_ = true; }
   void unfollow() override { following_ = false; }
   bool readBalance(std::uint8_t number, std::int32_t& balance) override;
+  bool readTarget(std::uint8_t number, std::int32_t& target) override;
   bool stop(double byMs) override;
   void discard(std::uint8_t number) override;
   bool sendUnawaited(LeftOperation::Unawaited command, std::function<void(LeftOperation::UnawaitedEnd)> done) override;
