@@ -227,7 +227,10 @@ void MachineOperations::raising(std::uint64_t raised, std::uint64_t read) {
 }
 
 void MachineOperations::told(std::int32_t figure) {
-  if (current_) current_->told = figure;
+  if (current_)
+    current_->told = figure;
+  else if (carried_)
+    carried_->told = figure;
 }
 
 MachineOperations::Whose MachineOperations::notDecoded() {
@@ -278,6 +281,7 @@ void MachineOperations::resumedLeft(std::uint64_t readBefore) {
   began(left.kind, readBefore);
   current_->number = left.number;
   current_->targets = left.targets;
+  current_->told = left.told;
 }
 
 std::optional<MachineOperations::Whose> MachineOperations::heldAtStart(std::uint8_t machineState) const {

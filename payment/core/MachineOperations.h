@@ -188,7 +188,9 @@ class MachineOperations {
   // rest with nothing queued) without its end heard. True when that ended
   // it, and not an end or the link's loss before.
   bool endedAtRest();
-  // The operator was shown `figure` as the current operation's balance.
+  // The operator was shown `figure` as the current operation's balance, or,
+  // before any of this link began, as the balance of the one carried over
+  // from the link before: a link lost again does not show it twice.
   void told(std::int32_t figure);
   // Where the event about to be fed stands among those the client read:
   // `raised` of them raised so far (it among them when it was queued, so
@@ -231,7 +233,8 @@ class MachineOperations {
   // no more, and what the machine holds is another till's.
   void lookedForLeft(bool found);
   // The operation carried over from the link before (leftOpen() after
-  // linkOpened) goes on as the current one, under its own number.
+  // linkOpened) goes on as the current one, under its own number, what was
+  // shown of it kept.
   void resumedLeft(std::uint64_t readBefore);
   // Whose the operation the machine holds as a new link starts is, before
   // or after linkOpened (`machineState` as the start-up found it): none at

@@ -39,9 +39,11 @@ bool Reconnection::opened(bool discard, std::uint64_t eventsRead, std::int32_t t
   const bool anotherTills = record_.heldAtStart(machine_.state()) == MachineOperations::Whose::Other;
   record_.linkOpened(machine_.state());
   if (discard && !anotherTills) machine_.discard(kRunning);
+  // Kept with the one carried over, whether the next call settles it or
+  // the link is lost again first.
+  if (told > 0) record_.told(told);
   if (!record_.leftOpen() || machine_.state() != wire::kStateStopped) return false;
   record_.resumedLeft(eventsRead);
-  if (told > 0) record_.told(told);
   return true;
 }
 

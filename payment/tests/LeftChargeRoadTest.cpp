@@ -1072,6 +1072,33 @@ TEST_F(LeftChargeRoad, AfterALostLinkASaleNumberedAsTheChargeLeftIsNotIt) {
   }
 }
 
+// Till B's charge of 12,50 loses its link (reset) once its customer's 5,00
+// are in, and the machine goes on taking money for it. B's next connection
+// finds it by its number and shows its 5,00; that link is reset too before
+// B begins anything, while the charge still takes money. The connection
+// after it shows nothing: the operator was shown that balance already.
+// (With OnErrorDiscard the first connection drops the charge.)
+TEST_F(LeftChargeRoad, ABalanceShownAtAConnectionIsNotShownAgainAfterTheNextLinkIsLost) {
+  connectAFreshTill(false);
+  standins::controller::CashMachine& machine = server.machine();
+  const Call lost = sell({{[&] { return charge() && accepting() && !sent({wire::C_TOTALIZE}).empty(); },
+                           [&] { ASSERT_TRUE(machine.insert(500, false).ok()); }},
+                          {[&] { return charge() && charge()->Introduit == 500; }, [&] { server.resetLinks(); }}});
+  EXPECT_FALSE(lost.result);
+  EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+  for (int connection = 0; connection < 2; ++connection) {
+    SCOPED_TRACE(connection == 0 ? "the first connection" : "the one after its link was lost");
+    ASSERT_TRUE(machine.operationOpen() && machine.state() == wire::kStateAccepting) << "the charge no longer runs";
+    boxes.clear();
+    const Call connected = run([this](std::int32_t&, std::int32_t&) { return till->Connect(); });
+    ASSERT_TRUE(connected.result) << till->ErrorDescription();
+    EXPECT_EQ(balancesTold(), connection == 0 ? std::vector<std::int32_t>{500} : std::vector<std::int32_t>{});
+    server.resetLinks();
+    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+  }
+  till->Disconnect();
+}
+
 // Two tills, the same amount: till A's charge of 12,50 is open, till B's
 // Charge of 12,50 is refused (37) and pressed again, and A's customer pays
 // exactly 12,50 as B's Totalize reaches the machine, so that the machine,
