@@ -22,7 +22,7 @@
 #include "payment/screens/Devolver.h"
 #include "payment/screens/Pagar.h"
 #include "payment/screens/Vaciados.h"
-#include "payment/tests/TillFixture.h"
+#include "payment/tests/TwoTills.h"
 #include "payment/windows/FondoEspera.h"
 #include "wire/FrameWriter.h"
 
@@ -33,36 +33,7 @@ using testing::clickLater;
 using testing::Play;
 using testing::shownWindow;
 
-struct SecondTill : testing::ClockedTill {
-  tw::TWarden a;
-  int aNumber = -1;  // the machine's number of A's last operation
-  struct End {
-    std::int32_t error;
-    std::uint8_t operation;
-  };
-  std::vector<End> raised;  // the ends B's client has raised
-
-  bool raisedAnEnd(const std::function<bool(const End&)>& which) const {
-    return std::any_of(raised.begin(), raised.end(), which);
-  }
-
-  void SetUp() override {
-    ClockedTill::SetUp();
-    server.timeline().setManual(true);
-    for (const auto& d : server.machine().denominations()) setLevel(d.value, 0, d.coin);
-    connect();
-    till->model().setTiempoAbort(0);
-    ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
-        << a.ErrorDescription();
-    ASSERT_TRUE(a.StartUp(0)) << a.ErrorDescription();
-    // The test hears B's client after B's object and windows do.
-    QObject::connect(&till->machine(), &tw::TWarden::Disabled,
-                     [this](std::int32_t ErrorCode, const std::string&, std::int32_t, std::int32_t, std::uint8_t,
-                            std::uint8_t Operation) {
-                       raised.push_back({ErrorCode, Operation});
-                     });
-  }
-
+struct SecondTill : testing::TwoTills {
   // A's sale of 20,00, paid exactly, whose end reaches the links `lateMs`
   // of the machine's time behind the rest it left.
   void aSaleEndingLate(int lateMs) {
