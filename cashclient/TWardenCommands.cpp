@@ -89,6 +89,8 @@ bool TWarden::sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)>
       return sendWithoutWait(C_RESET, {}, kLongMs, std::move(done));
     case Unawaited::EmptyCashBoxes:
       return sendWithoutWait(C_EMPTYCASHBOX, {number(VXCB_All)}, kDefault, std::move(done));
+    case Unawaited::State:
+      return sendWithoutWait(C_STATE, {}, kDefault, std::move(done));
   }
   return false;
 }

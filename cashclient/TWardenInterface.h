@@ -204,9 +204,11 @@ class _TWarden : public QObject {
   // The commands a caller sends on its own, from an event handler or a
   // timer, while none of its host's calls runs: Disable without paying
   // back, DiscardOperation of operation 255, DiscardPayOperation, Reset,
-  // EmptyCashBox of both cash boxes (VXCB_All). None asks the state first,
-  // as EmptyCashBox does: the caller sends it only when it may.
-  enum class Unawaited { Disable, DiscardOperation, DiscardPayOperation, Reset, EmptyCashBoxes };
+  // EmptyCashBox of both cash boxes (VXCB_All), and the machine's state
+  // (code 40), whose reply comes after every event the machine reported
+  // before it answered. None asks the state first, as EmptyCashBox does:
+  // the caller sends it only when it may.
+  enum class Unawaited { Disable, DiscardOperation, DiscardPayOperation, Reset, EmptyCashBoxes, State };
   // How one ended: a reply that says no is not one that never came, which
   // may never have reached the machine (and the link's end is neither).
   enum class UnawaitedEnd { Accepted, Refused, Unanswered };

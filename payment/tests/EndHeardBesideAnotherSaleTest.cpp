@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "payment/core/Settle.h"
 #include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
+#include "payment/windows/OwedEmptying.h"
 
 namespace lumo {
 namespace {
@@ -274,30 +276,61 @@ TEST_F(EndHeardBesideAnotherSale, APieceAnotherSalePutInTheCashBoxIsNotEmptiedUn
   EXPECT_TRUE(cashBoxesEmpty());
 }
 
-// The emptying the closing owes goes out as B's sale ends, and the machine
-// never answers it: it ignored it, it carried it out and its answer was
-// lost, or the link hung. A's next call waits for it no longer than its
-// reply wait, and the cash boxes are told once: the 20,00 the closing told
-// is not told again. Over the hung link that call fails, and the emptying
-// stays owed until a new link carries it out.
+// A's link is slow to tell the end of B's sale: B's next sale has begun and
+// put a 20,00 note in the cash box before A reads the rest that end left,
+// frame by frame. The emptying A owes would record that note emptied, told
+// to nobody: it is not sent into that sale, and A's next emptying tells the
+// note, with the 20,00 its closing told again.
+TEST_F(EndHeardBesideAnotherSale, ALateRestSendsNoEmptyingIntoTheSaleBegunBehindIt) {
+  closingBesideBsSale();
+  server.holdLinkFrom(0, wire::E_STATECHANGE);
+  EXPECT_TRUE(b.Totalize(0, true)) << b.ErrorCode();
+  EXPECT_TRUE(server.waitUntil([this] { return atRest(); }));
+  server.machine().find(2000, false)->maxLevel = 0;  // its notes go to the cash box
+  ASSERT_TRUE(b.Totalize(5000, true)) << b.ErrorCode();
+  ASSERT_TRUE(server.machine().insert(2000, false).ok());
+  ASSERT_EQ(server.machine().find(2000, false)->cashBox, 2);
+  server.clearReceived();
+  // The rest and the end of B's first sale reach A; A acts on them.
+  ASSERT_TRUE(server.releaseHeldLinkThrough(wire::E_DISABLED));
+  EXPECT_TRUE(server.waitUntil([this] {
+    return !sent({wire::C_STATE, wire::C_EMPTYCASHBOX}).empty();
+  })) << "A did not act on the rest";
+  bsSaleEnds();
+  EXPECT_EQ(server.machine().find(2000, false)->cashBox, 2) << "B's note recorded emptied, told to nobody";
+  std::int32_t notes = -7;
+  EXPECT_TRUE(till->EmptyCashBox(TWD_Notes, notes)) << till->ErrorCode();
+  EXPECT_EQ(notes, 4000) << "B's note told to nobody";
+  EXPECT_TRUE(cashBoxesEmpty());
+}
+
+// The emptying the closing owes goes out as B's sale ends, after the
+// machine's state is asked, and the machine never answers one of them: it
+// ignored the question or the emptying, it carried the emptying out and its
+// answer was lost, or the link hung. A's next call waits for it no longer
+// than its reply wait, and the cash boxes are told once: the 20,00 the
+// closing told is not told again. Over the hung link that call fails, and
+// the emptying stays owed until a new link carries it out.
 TEST_F(EndHeardBesideAnotherSale, AnOwedEmptyingNeverAnsweredHoldsTheNextCallOnlyItsReplyWait) {
   using standins::controller::ReplyScript;
   const struct {
     const char* name;
+    int code;  // of the command left unanswered
     ReplyScript script;
     bool hangs;
   } rows[] = {
-      {"the machine ignores it", ReplyScript::withhold(1), false},
-      {"its answer is lost", ReplyScript::lost(1), false},
-      {"the link hangs", ReplyScript::withhold(1), true},
+      {"the machine ignores the question", wire::C_STATE, ReplyScript::withhold(1), false},
+      {"the machine ignores the emptying", wire::C_EMPTYCASHBOX, ReplyScript::withhold(1), false},
+      {"the emptying's answer is lost", wire::C_EMPTYCASHBOX, ReplyScript::lost(1), false},
+      {"the link hangs", wire::C_EMPTYCASHBOX, ReplyScript::withhold(1), true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     closingBesideBsSale();
     server.clearReceived();
-    server.script(wire::C_EMPTYCASHBOX, row.script);
+    server.script(row.code, row.script);
     bsSaleEnds();
-    ASSERT_TRUE(server.waitForCommand(wire::C_EMPTYCASHBOX)) << "the owed emptying never went out";
+    ASSERT_TRUE(server.waitForCommand(row.code)) << "the owed emptying never went out";
     if (row.hangs) server.hangLinks();
     std::int32_t notes = -7;
     const double calledMs = clock.monotonicMs();

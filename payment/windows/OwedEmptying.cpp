@@ -106,11 +106,28 @@ void OwedEmptying::pieceToCashBox() {
   if (counts_ && watched_ && DG_.TW->eventsRaised() > readThrough_) moved_ = true;
 }
 
+bool OwedEmptying::mayEmpty() const {
+  const tw::_TWarden& TW = *DG_.TW;
+  return counts_ && watched_ && !moved_ && !sending_ && idle_() && TW.State() == wire::kStateAtRest &&
+         !TW.eventsQueued();
+}
+
 void OwedEmptying::sendAtRest() {
-  tw::_TWarden& TW = *DG_.TW;
-  if (!counts_ || !watched_ || moved_ || sending_ || !idle_()) return;
-  if (TW.State() != wire::kStateAtRest || TW.eventsQueued()) return;
-  if (TW.sendUnawaited(tw::_TWarden::Unawaited::EmptyCashBoxes, [this](tw::_TWarden::UnawaitedEnd end) {
+  // The rest may reach a slow link after another till's sale has begun
+  // behind it and put a piece in a cash box. The machine answers a question
+  // after everything it reported before: the emptying goes only once that
+  // answer, with all that came before it raised, still finds the machine
+  // at rest and no piece moved.
+  if (mayEmpty() && DG_.TW->sendUnawaited(tw::_TWarden::Unawaited::State, [this](tw::_TWarden::UnawaitedEnd end) {
+        sending_ = false;
+        if (end == tw::_TWarden::UnawaitedEnd::Accepted) emptyAtRest();
+      }))
+    sending_ = true;
+}
+
+void OwedEmptying::emptyAtRest() {
+  if (mayEmpty() &&
+      DG_.TW->sendUnawaited(tw::_TWarden::Unawaited::EmptyCashBoxes, [this](tw::_TWarden::UnawaitedEnd end) {
         sending_ = false;
         if (end != tw::_TWarden::UnawaitedEnd::Accepted) return;
         forget();

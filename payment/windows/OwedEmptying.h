@@ -17,7 +17,15 @@
 //   no piece. It goes out without a reply wait as the machine is seen at
 //   rest with nothing queued and no call of the host runs, so that no
 //   other till's emptying and no new piece come between (a call of the
-//   host that came while it was on the wire waits for it);
+//   host that came while it was on the wire waits for it). That rest may
+//   reach a slow link late, with another till's sale begun behind it: the
+//   machine's state is asked first, without a reply wait, and the emptying
+//   goes only if everything the machine reported before it answered (the
+//   wire's order) still leaves it at rest with no piece moved. A sale
+//   begun after that answer and before the emptying reaches the machine,
+//   one round trip of this link, can still lose its pieces to it: the
+//   machine takes EmptyCashBox whatever it runs, and tells no link which
+//   pieces it recorded emptied;
 // - before each call, and once a connection has started, it is settled
 //   within the call: the counters are read again and must be the ones told
 //   (after a new link, or the payment object started again: the owed
@@ -68,7 +76,12 @@ class OwedEmptying {
  private:
   void stateChanged(std::uint8_t state);
   void pieceToCashBox();
+  // No call of the host runs, nothing of ours is on the wire, and as far
+  // as this link has told, the machine rests with nothing moved.
+  bool mayEmpty() const;
+  // The machine's state is asked first; its answer sends the emptying.
   void sendAtRest();
+  void emptyAtRest();
   // The counts last read are the ones owed.
   bool countsTold() const;
   void forget();
@@ -80,7 +93,7 @@ class OwedEmptying {
   bool watched_ = false;                             // this link has lasted since the counts were read
   std::uint64_t readThrough_ = 0;                    // the events read as they were read
   bool moved_ = false;                               // a piece reached a cash box since
-  bool sending_ = false;                             // the emptying between calls is on the wire
+  bool sending_ = false;                             // the emptying between calls, or its question, is on the wire
   EventBindings watch_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QTcpSocket>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "standins/controller/MachineErrors.h"
@@ -74,6 +75,24 @@ void ControllerLink::hold() {
 
 void ControllerLink::release() {
   if (holding_) write(*std::exchange(holding_, std::nullopt));
+}
+
+bool ControllerLink::releaseThrough(int code) {
+  if (!holding_) return false;
+  // A frame is "$<code>|...#" and ends at its first "#".
+  for (std::size_t start = holding_->find('$'); start != std::string::npos; start = holding_->find('$', start + 1)) {
+    const std::size_t end = holding_->find('#', start);
+    if (end == std::string::npos) return false;
+    if (std::atoi(holding_->c_str() + start + 1) != code) continue;
+    const std::string through = holding_->substr(0, end + 1);
+    holding_->erase(0, end + 1);
+    if (held_)
+      *held_ += through;
+    else
+      writeToSocket(through);
+    return true;
+  }
+  return false;
 }
 
 void ControllerLink::close() {

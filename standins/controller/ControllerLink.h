@@ -35,6 +35,9 @@ class ControllerLink : public QObject {
   // link slow from here on while the others are not.
   void hold();
   void release();
+  // Lets through what it holds up to and with the first frame of `code`,
+  // holding the rest; false, letting nothing through, when it holds none.
+  bool releaseThrough(int code);
   void close();
   // Ends the link with a reset instead of an orderly close: nothing queued
   // leaves, and the client's next read fails with ECONNRESET.

@@ -127,6 +127,8 @@ void ControllerServer::releaseHeldLink() {
   if (auto* link = std::exchange(held_, nullptr)) link->release();
 }
 
+bool ControllerServer::releaseHeldLinkThrough(int code) { return held_ && held_->releaseThrough(code); }
+
 void ControllerServer::repeatState(int everyMs) {
   const int repeats = ++stateRepeats_;
   if (everyMs <= 0) return;

@@ -28,6 +28,8 @@
 //   server.hangLinks();                                // the links go dead, their sockets open
 //   server.machine().insert(2000, false);              // a customer inserts a 20-euro note
 //   server.delayEvents(E_DISABLED, 1500);              // the next end comes 1,5 s behind the rest
+//   server.holdLinkFrom(0, E_STATECHANGE);             // the first link slow from the next state on
+//   server.releaseHeldLinkThrough(E_DISABLED);         // ... its frames through the next end arrive
 //   server.repeatState(10000);                         // the state reported again every 10 s
 //
 // The machine serves one operator at a time: while the money operation one
@@ -203,6 +205,11 @@ class ControllerServer : public QObject {
   // slow from there on while the others are not.
   void holdLinkFrom(std::size_t index, int code);
   void releaseHeldLink();
+  // The held link lets through, in order, what it holds up to and with the
+  // first frame of `code`, and goes on holding the rest: a slow link whose
+  // frames arrive one by one. False, letting nothing through, when it holds
+  // no such frame.
+  bool releaseHeldLinkThrough(int code);
   // A link holds what it writes.
   bool linkHeld() const { return held_ != nullptr; }
   // The machine reports the state it stands in again every `everyMs`

@@ -363,6 +363,8 @@ bool SettleDriver::sendUnawaited(LeftOperation::Unawaited command, std::function
     }
     case Unawaited::EmptyCashBoxes:
       choices_.fail("an emptying sent for a left charge");
+    case Unawaited::State:
+      choices_.fail("the state asked for a left charge");
   }
   return false;
 }

@@ -186,6 +186,27 @@ TEST_F(ControllerServerTest, SplitAndGluedPushes) {
   EXPECT_FALSE(server.push("$111#"));
 }
 
+// A link held from an event of a code on (the first accepted link) lets
+// what it holds through one named frame at a time, in order, and the rest
+// once released; the other links are not held.
+TEST_F(ControllerServerTest, AHeldLinkLetsItsFramesThroughToANamedOne) {
+  auto held = accepted();
+  auto other = accepted();
+  server.holdLinkFrom(0, E_STATECHANGE);
+  server.machine().setState(2);
+  ASSERT_TRUE(server.push("$107|500|0|1#$106|1#"));
+  EXPECT_EQ(other->frame(), "$106|2#");
+  EXPECT_EQ(other->frame(), "$107|500|0|1#");
+  EXPECT_FALSE(server.releaseHeldLinkThrough(E_DISABLED));
+  EXPECT_TRUE(server.releaseHeldLinkThrough(E_VALUEIN));
+  EXPECT_EQ(held->frame(), "$106|2#");
+  EXPECT_EQ(held->frame(), "$107|500|0|1#");
+  held->settle();
+  EXPECT_EQ(held->buffered(), "") << "a frame past the named one came through";
+  server.releaseHeldLink();
+  EXPECT_EQ(held->frame(), "$106|1#");
+}
+
 // Every command code answered in its shape by the machine that starts as
 // `MachineConfig::euro()`; an empty reply means none comes.
 TEST_F(ControllerServerTest, EveryCodeInItsShape) {
