@@ -24,8 +24,10 @@
 // - nothing is dropped of another till's sale (the connection's discards
 //   with OnErrorDiscard);
 // - the record keeps ours left after a connection only while ours runs at
-//   the machine, and, its number known, does keep it then; only ours,
-//   stopped, is resumed for the next call to settle.
+//   the machine, and, its number known, does keep it then, with what the
+//   operator was shown of it (the next call's settle, or the connection
+//   after a link lost again, shows only what differs); only ours, stopped,
+//   is resumed for the next call to settle.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -289,6 +291,12 @@ void play(Choices& choices, const Row& row, bool discard) {
       choices.fail("the record keeps ours left where the machine holds another till's sale or none");
     if (!record.leftOpen() && numbered && machine.oursRuns())
       choices.fail("the record forgot ours, its number known, while the machine holds it");
+    // The next call's settle of it, and the connection after a link lost
+    // again, show only what differs from what the record holds as shown.
+    if (const auto* left = record.leftOpen(); left && left->told != lastShown)
+      choices.fail("the record holds " + (left->told ? money(*left->told) : std::string("nothing")) +
+                   " as shown of ours where the operator was shown " +
+                   (lastShown ? money(*lastShown) : std::string("nothing")));
     if (!machine.mayLoseLink() || choices.pick({"the call goes on", "the link is lost again"}) == 0) return;
     machine.loseLink();
     own.state(wire::kStateOff);
