@@ -35,7 +35,7 @@ void ClientMachine::follow(LeftOperation& left) {
 
 bool ClientMachine::stop(double byMs) {
   const WaitsEndBy bound(*DG_.TW, byMs);
-  return stopMachineOperation(*DG_.TW);
+  return stop_ ? stop_() : stopMachineOperation(*DG_.TW);
 }
 
 bool ClientMachine::sendUnawaited(LeftOperation::Unawaited command,

@@ -3,7 +3,11 @@
 // (LeftOperation::Machine): its reads and discards by number as any of the
 // payment object's asks them (ClientReads.h), the window's stop, the box,
 // the messages pumped while it waits, and the client's states and the left
-// operation's words as the feed hands them on.
+// operation's words as the feed hands them on. A money window's settle
+// meets it as a SettleMachine, its stop the window's own.
+#include <functional>
+#include <utility>
+
 #include "payment/screens/LeftOperation.h"
 #include "payment/windows/ClientReads.h"
 #include "payment/windows/EventBindings.h"
@@ -12,7 +16,8 @@ namespace lumo {
 
 class ClientMachine : public LeftOperation::Machine, public ClientReads {
  public:
-  explicit ClientMachine(DadesGlobals& DG) : ClientReads(DG) {}
+  // `stop` sends the stop, stopMachineOperation when none is given.
+  explicit ClientMachine(DadesGlobals& DG, std::function<bool()> stop = {}) : ClientReads(DG), stop_(std::move(stop)) {}
 
   bool eventsQueued() const override;
   double nowMs() const override;
@@ -26,6 +31,7 @@ class ClientMachine : public LeftOperation::Machine, public ClientReads {
   void moneyMoved() override;
 
  private:
+  std::function<bool()> stop_;
   EventBindings watch_;
 };
 

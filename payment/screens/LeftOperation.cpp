@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "payment/core/MachineOperations.h"
+#include "payment/core/SettleFromRecord.h"
 #include "wire/MachineStates.h"
 
 namespace lumo {
@@ -34,26 +35,22 @@ bool LeftOperation::readBalance() {
   return true;
 }
 
-void LeftOperation::heardIn() { heard(&Settle::heardIn, record_.current()->took); }
-void LeftOperation::heardOut() { heard(&Settle::heardOut, record_.current()->gaveBack); }
-// The client's end for a coin's frame it could not decode ends nothing: the
-// machine's end is still to come, and only it tells that coin.
+// Between calls the record keeps them.
+void LeftOperation::heardIn() {
+  if (steps_) settleFromRecord::heardIn(*steps_, record_, machine_.nowMs());
+}
+
+void LeftOperation::heardOut() {
+  if (steps_) settleFromRecord::heardOut(*steps_, record_, machine_.nowMs());
+}
+
 void LeftOperation::heardEnd() {
-  if (record_.current()->endHeard)
-    heard(&Settle::heardEnd, record_.current()->took);
-  else if (steps_)
-    steps_->frameLost();
+  if (steps_) settleFromRecord::heardEnd(*steps_, record_, machine_.nowMs());
 }
 
 // A link lost leaves it to the reconnection; a settle sees the loss itself.
 void LeftOperation::endedUnheard(MachineOperations::Ending how) {
   if (how == MachineOperations::Ending::LinkLost && !steps_) forget();
-}
-
-void LeftOperation::heard(void (Settle::*word)(std::int32_t), std::int32_t value) {
-  if (!steps_) return;  // between calls the record keeps it
-  steps_->at(machine_.nowMs());
-  (steps_->*word)(value);
 }
 
 void LeftOperation::stateChanged(std::uint8_t CurrentState) {
@@ -106,15 +103,15 @@ Settle::State LeftOperation::settle(bool discard) {
     forget();
     return Settle::State::Ended;
   }
-  const MachineOperations::Operation& operation = *record_.current();
   // One the machine rested after has ended there as surely as one whose end
   // came: nothing is read or stopped for it, since the machine may run
   // another till's sale by now. Its end is still waited for when a frame of
   // it was lost: only the end tells what that frame carried.
   // A call waited for that end already with the machine at rest: the end
   // may never come, and waiting again would cost every call its bound.
-  Settle steps(Settle::Kind::Left, {operation.took, operation.gaveBack, operation.told, operation.endHeard,
-                                    !record_.runsAtTheMachine(), operation.frameLost && !waitedAtRest_});
+  Settle::Known known = settleFromRecord::known(record_);
+  known.frameLost = known.frameLost && !waitedAtRest_;
+  Settle steps(Settle::Kind::Left, known);
   if (owedStop_) steps.owedStopSent();
   steps_ = &steps;
   steps.begin(discard, machine_.state(), machine_.eventsQueued(), machine_.nowMs());
@@ -192,12 +189,10 @@ void LeftOperation::carryOut(Settle& steps) {
   }
 }
 
+// Ours may have rested at the machine while the steps waited (for the owed
+// stop, say): what the machine runs after that rest is another till's.
 void LeftOperation::look(Settle& steps) {
-  steps.at(machine_.nowMs());
-  // Ours rested at the machine while the steps waited (for the owed stop,
-  // say): what the machine runs after that rest is another till's.
-  if (!record_.runsAtTheMachine()) steps.endedAtTheMachine();
-  steps.look(machine_.state(), machine_.eventsQueued());
+  settleFromRecord::look(steps, record_, machine_.nowMs(), machine_.state(), machine_.eventsQueued());
 }
 
 void LeftOperation::forget() {

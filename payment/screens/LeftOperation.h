@@ -41,6 +41,7 @@
 #include "payment/core/MachineOperations.h"
 #include "payment/core/MachineReads.h"
 #include "payment/core/Settle.h"
+#include "payment/screens/SettleMachine.h"
 
 namespace lumo {
 
@@ -50,31 +51,24 @@ class LeftOperation {
   using UnawaitedEnd = tw::_TWarden::UnawaitedEnd;
 
   // The machine as the left operation meets it: besides its reads and
-  // discards by number, the commands it sends, the waits it makes and what
-  // it tells the operator. The payment object binds it to its client
-  // (ClientMachine.h); the settle's model search binds it to a model
-  // machine, so that it searches these rules and no copy of them.
-  class Machine : public virtual MachineReads {
+  // discards by number and what a settle meets (SettleMachine.h), the
+  // commands it sends, the waits it makes and what it tells the operator.
+  // The payment object binds it to its client (ClientMachine.h); the
+  // settle's model search binds it to a model machine, so that it searches
+  // these rules and no copy of them.
+  class Machine : public SettleMachine {
    public:
-    // Whether the client holds events not raised.
-    virtual bool eventsQueued() const = 0;
-    virtual double nowMs() const = 0;
     // From `follow` until `unfollow`, the machine hands `left` every state
     // the client raises (stateChanged) and the words of the operation the
     // record holds current (heardIn, heardOut, heardEnd), as the record
     // has taken them.
     virtual void follow(LeftOperation& left) = 0;
     virtual void unfollow() = 0;
-    // The window's stop, its reply waited for no later than `byMs`.
-    virtual bool stop(double byMs) = 0;
     virtual bool sendUnawaited(Unawaited command, std::function<void(UnawaitedEnd)> done) = 0;
     // One slice, in which the client raises what it read.
     virtual void wait() = 0;
     // The balance box, up until the operator answers it.
     virtual void tellBalance(std::int32_t figure) = 0;
-    // The machine was found at rest with nothing queued, the operation's
-    // end not heard: the feed writes that end into the record.
-    virtual void restSeen() = 0;
     // The operation ended with money moved: the levels are read again.
     virtual void moneyMoved() = 0;
   };
@@ -111,8 +105,6 @@ class LeftOperation {
   // Reads what the operation left holds into the record, while it runs at
   // the machine; false when nothing was read.
   bool readBalance();
-  // A word of the left operation, as the record has taken it.
-  void heard(void (Settle::*word)(std::int32_t), std::int32_t value);
   // Disable and, once the machine has accepted it, the discards, each sent
   // when the one before has ended, while no other till's sale runs.
   void stopUnawaited();

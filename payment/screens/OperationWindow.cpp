@@ -112,6 +112,8 @@ OperationWindow::~OperationWindow() {
 
 void OperationWindow::loadAtFirstShow() {
   TW = DG->TW;
+  client_.emplace(*DG, [this] { return givenUp_ ? abortOperation() : stopOperation(); });
+  stopped_.emplace(DG->operations, *client_);
   bindEvents();
   if (lstFaltes) {
     if (rules_.threeColumnList)
@@ -257,10 +259,8 @@ void OperationWindow::refreshAfterTheEnd() {
 }
 
 void OperationWindow::stopAndSettle() {
-  if (!ownRunsAtTheMachine()) return endWithoutStop();
-  const double sentMs = platform::clock::monotonicMs();
-  const bool accepted = stopOperation();
-  settle(accepted, sentMs);
+  if (!stopped_->stop(serial_)) return endWithoutStop();
+  settle();
 }
 
 bool OperationWindow::began(MachineOperations::Kind kind, bool accepted, std::optional<std::int32_t> target) {
@@ -303,23 +303,11 @@ bool OperationWindow::cancelUnanswered() {
   return true;
 }
 
-void OperationWindow::settle(bool stopAccepted, double stopSentMs) {
+void OperationWindow::settle() {
   tmr->stop();
   settling_ = true;
   holdControls();
-  const MachineOperations::Operation* operation = DG->operations.current();
-  steps_.emplace(Settle::Kind::Stopped,
-                 Settle::Known{operation ? operation->took : 0, operation ? operation->gaveBack : 0, {}});
-  // The settle began as the window's stop went out: its reply wait counts
-  // within the bound.
-  steps_->begin(false, TW->State(), TW->eventsQueued(), stopSentMs);
-  steps_->at(platform::clock::monotonicMs());
-  // The state read may have moved past the one the window last heard: a
-  // machine that stood stopped as the stop went out ignored it.
-  steps_->passedThrough(raisedState_);
-  // A stop refused or unanswered goes out again only after the pause, the
-  // window's own as much as the settle's.
-  if (!stopAccepted) steps_->stopEnded(false);
+  stopped_->settle(raisedState_);
   settle_->start();
 }
 
@@ -332,49 +320,25 @@ void OperationWindow::heardWhileSettling() {
 }
 
 void OperationWindow::lookWhileSettling(bool quiet, std::optional<std::uint8_t> raised) {
-  if (!steps_) return;
-  steps_->at(platform::clock::monotonicMs());
-  // A raised state change may be older than the state read: the machine
-  // may have stood stopped (and ignored the stop) on its way there, and it
-  // is the state read that is acted on.
-  if (raised) steps_->passedThrough(*raised);
-  steps_->look(TW->State(), TW->eventsQueued(), quiet);
+  stopped_->look(quiet, raised);
 }
 
 void OperationWindow::carryOutSettle() {
-  while (settling_ && steps_) {
-    switch (steps_->state()) {
-      case Settle::State::Stopping: {
-        bool accepted = false;
-        {
-          const WaitsEndBy bound(*TW, steps_->boundAtMs());
-          accepted = givenUp_ ? abortOperation() : stopOperation();
-        }
-        if (!settling_) return;  // the stop met the link's end
-        lookWhileSettling(false);
-        steps_->stopEnded(accepted);
-        break;
-      }
-      case Settle::State::Ended:
-        // At rest without its end heard: the end may still come, and the
-        // record keeps it from the next operation.
-        if (!steps_->endHeard()) DG->feed->restSeen();
-        return settled();
-      case Settle::State::Unended:
-        // The operation may still run: the opener is told so.
-        Errno = wire::kErrCommandTimeout;
-        ErrDes = TextError(Errno, machineErrorText(Errno));
-        return settled();
-      case Settle::State::LinkClosed:
-        // Nothing more can come, and the end of what was stopped was not
-        // seen. A link lost tells so; one this object ended itself leaves
-        // the window's error.
-        if (TW->ErrorCode() != 0) takeMachineError();
-        return settled();
-      default:
-        return;
-    }
+  if (!settling_) return;
+  const std::optional<Settle::State> exit = stopped_->carryOut();
+  // An exit raised within a stop's reply wait was taken where it was raised.
+  if (!exit || !settling_) return;
+  if (*exit == Settle::State::Unended) {
+    // The operation may still run: the opener is told so.
+    Errno = wire::kErrCommandTimeout;
+    ErrDes = TextError(Errno, machineErrorText(Errno));
+  } else if (*exit == Settle::State::LinkClosed && TW->ErrorCode() != 0) {
+    // Nothing more can come, and the end of what was stopped was not
+    // seen. A link lost tells so; one this object ended itself leaves
+    // the window's error.
+    takeMachineError();
   }
+  settled();
 }
 
 void OperationWindow::holdControls() {
@@ -437,7 +401,7 @@ void OperationWindow::overUnheard() {
 
 void OperationWindow::settled() {
   settle_->stop();
-  steps_.reset();
+  stopped_->forget();
   settling_ = false;
   settled_ = true;
   Correcte = false;
@@ -531,33 +495,26 @@ bool OperationWindow::heldNoMayGiveUp() const {
 }
 
 void OperationWindow::giveUp() {
-  if (!ownRunsAtTheMachine()) {
+  // From here the window's stop is the give-up's (abortOperation).
+  givenUp_ = true;
+  if (!stopped_->stop(serial_)) {
     if (!restedSinceItBegan()) rejectedByOperator();
     return endWithoutStop();
   }
-  const double sentMs = platform::clock::monotonicMs();
-  const bool stopAccepted = abortOperation();
   // A stop that met a dead link has ended the window with the loss.
   if (closeRequested_) return;
   rejectedByOperator();
-  givenUp_ = true;
-  settle(stopAccepted, sentMs);
+  settle();
 }
 
 void OperationWindow::valueIn(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {
-  if (const auto* operation = DG->operations.current(); steps_ && operation) {
-    steps_->at(platform::clock::monotonicMs());
-    steps_->heardIn(operation->took);
-  }
+  stopped_->heardIn();
   heardIn_ = CurrentValue;
   TW_ValueIN(CurrentValue, target, Operation);
 }
 
 void OperationWindow::valueOut(std::int32_t CurrentValue, std::int32_t target, std::uint8_t Operation) {
-  if (const auto* operation = DG->operations.current(); steps_ && operation) {
-    steps_->at(platform::clock::monotonicMs());
-    steps_->heardOut(operation->gaveBack);
-  }
+  stopped_->heardOut();
   heardOut_ = CurrentValue;
   TW_ValueOUT(CurrentValue, target, Operation);
 }
@@ -578,6 +535,7 @@ void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorD
   // second changes nothing.
   if (settled_) return;
   if (settling_) {
+    if (!stopped_->heardEnd()) return;
     // The machine finished a given-up operation all the same: that end is
     // what happened.
     const bool completed = ErrorCode == 0 && TargetValue > 0 && CurrentValue >= TargetValue;
@@ -586,7 +544,6 @@ void OperationWindow::disabled(std::int32_t ErrorCode, const std::string& ErrorD
       return settled();  // the error or the No stays the one told
     }
     settle_->stop();
-    steps_.reset();
     settling_ = false;
     givenUp_ = false;
   }

@@ -36,7 +36,8 @@
 //   does (stopOperation);
 // - settling: a window never returns while its operation may still run.
 //   After a stop or the countdown's No it goes through the settle
-//   (payment/core/Settle.h, Kind::Stopped) up to the operation's end or a
+//   (StoppedOperation.h, whose steps are payment/core/Settle.h's
+//   Kind::Stopped) up to the operation's end or a
 //   quiet second (nothing raised, nothing read by the client and still
 //   waiting to be raised) with the machine at rest, so that its amounts say
 //   what moved, and only then closes; the feed (OperationFeed.h) hands it
@@ -93,6 +94,8 @@
 
 #include "payment/core/MachineOperations.h"
 #include "payment/core/Settle.h"
+#include "payment/screens/ClientMachine.h"
+#include "payment/screens/StoppedOperation.h"
 #include "payment/windows/EventBindings.h"
 #include "payment/windows/LumoWindow.h"
 #include "payment/windows/SemaforLists.h"
@@ -328,16 +331,16 @@ class OperationWindow : public LumoWindow {
   // Asks to pay what is left again; true when that payment started.
   bool retryStarted();
   void endRefund();
-  // Settles the operation once the window's stop, sent at `stopSentMs`
-  // (the clock's count), had its reply (`stopAccepted`).
-  void settle(bool stopAccepted, double stopSentMs);
+  // Settles the operation once the window's stop had its reply.
+  void settle();
   // Anything the machine reports while the window settles: the quiet
   // second starts again, and the bound is looked at.
   void heardWhileSettling();
   // The settle's view of the machine; `quiet` once a quiet second passed,
   // `raised` the state a state change raises.
   void lookWhileSettling(bool quiet, std::optional<std::uint8_t> raised = std::nullopt);
-  // Carries out the settle's steps until it waits or is over.
+  // Carries out the settle's steps until it waits, or ends the window at
+  // its exit.
   void carryOutSettle();
   void settled();
   void settleTick();
@@ -377,14 +380,15 @@ class OperationWindow : public LumoWindow {
   bool bezelPending_ = false;     // the bezel notice asked for, not yet shown
   bool bezelFlagBefore_ = false;  // BezelObert when it was asked for
   bool closeRequested_ = false;
-  bool settling_ = false;  // stopped or given up, waiting for its events
-  QTimer* settle_;         // the quiet second
-  std::optional<Settle> steps_;
-  bool settled_ = false;      // and told
-  bool endTaken_ = false;     // the machine's end is the result (refreshAfterTheEnd)
-  bool givenUp_ = false;      // by the countdown's No
-  bool begun_ = false;        // the record holds the window's operation as begun
-  std::uint64_t serial_ = 0;  // the record's serial of it
+  bool settling_ = false;                    // stopped or given up, waiting for its events
+  QTimer* settle_;                           // the quiet second
+  std::optional<ClientMachine> client_;      // the machine as the window's settle meets it
+  std::optional<StoppedOperation> stopped_;  // its steps
+  bool settled_ = false;                     // and told
+  bool endTaken_ = false;                    // the machine's end is the result (refreshAfterTheEnd)
+  bool givenUp_ = false;                     // by the countdown's No
+  bool begun_ = false;                       // the record holds the window's operation as begun
+  std::uint64_t serial_ = 0;                 // the record's serial of it
   QTimer* linkWatch_;
   double openedMs_ = 0;               // the clock's count when the window loaded
   std::optional<double> restedAtMs_;  // and when its operation was seen to rest

@@ -10,9 +10,10 @@
 // still out or not), events queued as the call begins, the bound reached
 // between events, a box held open while money comes), one call and, when
 // it ends unended, the next;
-// or the window's own settle of the charge it stops while the machine
-// takes money, and, when it ends unended with the charge still held, the
-// next call's settle of it.
+// or the window's own settle (StoppedOperation) of the charge it stops
+// while the machine takes money, the machine moving first in some rows (a
+// coin's frame lost, the rest, another till's sale), and, when it ends
+// unended with the charge still held, the next call's settle of it.
 // Every run is judged against what the model machine truly did, not
 // against what the settle was told:
 // - every run ends, no step but the balance box starts past the bound, and
@@ -25,7 +26,8 @@
 // - the exit is right: ended only once the charge is over at the machine
 //   (and the next window cannot take its late end for its own); unended
 //   only after the bound, the machine given its stop and its Reset; link
-//   lost only when it is;
+//   lost only when it is; a window that ends its own settle tells all the
+//   machine kept, as nothing tells it later;
 // - the balance boxes tell, once and whole, what the machine kept (took
 //   less gave back), each all that the client reported of the charge in
 //   whatever order, the balance read afresh in each call, and what came
@@ -153,6 +155,7 @@ class Judge : public Watcher {
           fail("the settle's stop held back after the owed one's wait ran out, the machine taking money");
         break;
       case Command::Stop:
+        if (machine_.restRaised()) fail("a stop sent after the machine was seen at rest");
         stopOut_ = true;
         owedRanOut_ = false;
         if (pauseFrom_ && machine_.clock() - *pauseFrom_ < kStopPauseMs)
@@ -348,9 +351,14 @@ class Judge : public Watcher {
       atReply.raising(read, machine_.eventsReadNow());
       if (feed(atReply, unraised[i])) fail("the next window takes an event read before its start's reply for its own");
     }
-    // The window tells what it heard as its own figures, with no box.
-    if (window()) return;
     const std::int32_t kept = machine_.kept();
+    // The window tells what the client reported as its own figures, with
+    // no box: the charge is over, and nobody tells what they leave out.
+    if (window()) {
+      if (knownTook_ - knownGaveBack_ < kept)
+        fail("the window tells " + money(knownTook_ - knownGaveBack_) + " where the machine kept " + money(kept));
+      return;
+    }
     if (kept > 0 && told_ != kept && !(endWaitedOut_ && machine_.endUnraised()))
       fail("ended with " + (told_ ? money(*told_) : std::string("nothing")) + " told where the machine kept " +
            money(kept));
@@ -424,8 +432,9 @@ struct Row {
   const char* name;
   Budget budget;
   Settle::Kind first = Settle::Kind::Left;
-  // The machine may move in the window's last second, before it returns.
-  bool movesBeforeTheReturn = false;
+  // The machine may move in the window's last second, before it returns
+  // or, for the window's own settle, before the window stops its charge.
+  bool movesFirst = false;
 };
 
 void play(Choices& choices, const Row& row, bool discard) {
@@ -451,11 +460,11 @@ void play(Choices& choices, const Row& row, bool discard) {
     judge.hash(h);
     driver.hash(h);
   });
+  if (row.movesFirst)
+    for (int steps = 0; !driver.betweenCalls(window ? "the window stops its charge" : "the window returns"); ++steps)
+      if (steps == kMaxSteps) choices.fail("never returns");
   // A charge left by its window is LeftOperation's from the window's return.
   if (!window) {
-    if (row.movesBeforeTheReturn)
-      for (int steps = 0; !driver.betweenCalls("the window returns"); ++steps)
-        if (steps == kMaxSteps) choices.fail("never returns");
     driver.windowReturned();
     // The charge ended at the machine before the window returned.
     if (!driver.left()) return;
@@ -476,9 +485,9 @@ void play(Choices& choices, const Row& row, bool discard) {
     judge.settling(true);
     State exit = State::Unended;
     if (windows) {
-      driver.beginStopped();
-      while (!driver.over()) driver.step();
-      exit = driver.windowState();
+      const std::optional<State> stopped = driver.stopAndSettle();
+      // Over at the machine before the window's stop: it sends nothing.
+      exit = stopped.value_or(State::Ended);
     } else {
       exit = driver.settle(discard);
     }

@@ -88,11 +88,12 @@ SettleDriver::SettleDriver(ModelMachine& machine, Choices& choices, Watcher& wat
 void SettleDriver::hash(Hash& h) const {
   // Stale bytes, as of an optional emptied, only keep apart runs that could
   // have been joined.
-  hashSettle(h, settle_ ? &*settle_ : nullptr);
+  hashSettle(h, stopped_.steps());
   hashSettle(h, left_.settling());
   // Only the window's settle looks at how long the client has been quiet,
   // and only the owed stop's reply looks at the generation it was sent in.
-  h << left_.holdsOne() << left_.owesStop() << left_.waitedAtRest() << following_ << (settle_ ? lastRaisedAt_ : -1);
+  h << left_.holdsOne() << left_.owesStop() << left_.waitedAtRest() << following_
+    << (stopped_.settling() ? lastRaisedAt_ : -1);
   h << bool(owedStopDone_) << (owedStopGeneration_ == left_.generation());
   // The model's events carry the charge's number or 0: the record holds
   // that one operation.
@@ -107,22 +108,19 @@ void SettleDriver::stepped() {
 }
 
 std::optional<double> SettleDriver::settleBound() const {
-  if (settle_) return settle_->boundAtMs();
+  if (const Settle* settle = stopped_.steps()) return settle->boundAtMs();
   if (const Settle* settle = left_.settling()) return settle->boundAtMs();
   return std::nullopt;
 }
 
-void SettleDriver::at() {
-  if (settle_) settle_->at(machine_.clock());
-}
-
 // Each state the client raises, as it raises it.
 void SettleDriver::states() {
+  // The window's handlers take them once its stop has returned.
+  if (windowStopOut_) return;
   for (const std::uint8_t state : machine_.reportsTaken()) {
     lastRaisedAt_ = machine_.clock();
-    if (settle_) {
-      settle_->passedThrough(state);
-      settle_->look(machine_.mirror(), machine_.queued(), false);
+    if (stopped_.settling()) {
+      stopped_.look(false, state);
     } else if (following_) {
       // The feed tells the link's loss before the client's state reaches
       // the followers.
@@ -134,9 +132,7 @@ void SettleDriver::states() {
 
 void SettleDriver::look() {
   states();
-  if (!settle_) return;
-  at();
-  settle_->look(machine_.mirror(), machine_.queued(), quiet());
+  stopped_.look(quiet());
 }
 
 bool SettleDriver::quiet() const { return machine_.clock() - lastRaisedAt_ >= kWindowQuietMs; }
@@ -153,12 +149,11 @@ void SettleDriver::raiseAll() {
     watcher_.raised(*frame, ours);
     if (frame->kind == Kind::LinkLost) states();
     if (!ours) continue;
-    if (settle_) {
-      const auto* op = record_.current();
-      at();
-      if (frame->kind == Kind::In) settle_->heardIn(op->took);
-      if (frame->kind == Kind::Out) settle_->heardOut(op->gaveBack);
-      if (frame->kind == Kind::End) settle_->heardEnd(op->took);
+    if (stopped_.settling()) {
+      // The window's own settle ends on the end the feed tells it.
+      if (frame->kind == Kind::In) stopped_.heardIn();
+      if (frame->kind == Kind::Out) stopped_.heardOut();
+      if (frame->kind == Kind::End && stopped_.heardEnd()) windowEnded_ = true;
     } else if (following_) {
       if (frame->kind == Kind::In) left_.heardIn();
       if (frame->kind == Kind::Out) left_.heardOut();
@@ -213,49 +208,28 @@ Settle::State SettleDriver::settle(bool discard) {
   return left_.settle(discard);
 }
 
-// The window's own settle begins as its stop goes out: its reply wait
-// counts within the bound.
-void SettleDriver::beginStopped() {
+std::optional<Settle::State> SettleDriver::stopAndSettle() {
   steps_ = 0;
-  const double sentMs = machine_.clock();
-  watcher_.sending(Command::Stop);
-  const Reply reply = machine_.disable();
-  watcher_.replied(Command::Stop, reply);
-  if (reply == Reply::Accepted) discards(Command::StopDiscard);
-  const auto* op = record_.current();
-  settle_.emplace(Settle::Kind::Stopped, Settle::Known{op->took, op->gaveBack, {}});
-  settle_->begin(false, machine_.mirror(), machine_.queued(), sentMs);
-  at();
-  // What the window heard while its stop was out: a machine that stood
-  // stopped ignored it.
-  states();
-  // A stop refused or unanswered goes out again only after the pause.
-  if (reply != Reply::Accepted) {
-    stopRefusedAt_ = machine_.clock();
-    settle_->stopEnded(false);
+  windowEnded_ = false;
+  const std::uint8_t raised = machine_.mirror();
+  windowStopOut_ = true;
+  const bool sent = stopped_.stop(record_.current()->serial);
+  windowStopOut_ = false;
+  if (!sent) return std::nullopt;
+  stopped_.settle(raised);
+  // What the window heard while its stop was out.
+  look();
+  for (;;) {
+    // The window ends its settle on the end the feed tells it.
+    if (windowEnded_) return Settle::State::Ended;
+    if (const auto exit = stopped_.carryOut()) return exit;
+    wait();
   }
 }
 
 void SettleDriver::windowReturned() {
-  settle_.reset();
+  stopped_.forget();
   left_.windowReturned();
-}
-
-void SettleDriver::step() {
-  switch (settle_->state()) {
-    case Settle::State::AwaitingOwedStop:
-    case Settle::State::AwaitingEnd:
-      wait();
-      break;
-    case Settle::State::Stopping:
-      settle_->stopEnded(stopped(std::nullopt) == Reply::Accepted);
-      break;
-    default:
-      choices_.fail("the window's settle in a step of the call's");
-  }
-  // The window takes its charge as ended at rest when its end was not heard.
-  if (const auto* op = record_.current(); settle_->state() == Settle::State::Ended && op && !op->endHeard)
-    record_.endedAtRest();
 }
 
 // The settle waits one slice at a time, the client raising what it read;
@@ -268,13 +242,12 @@ void SettleDriver::wait() {
   // What was read, and the owed stop's end, are raised within the slice.
   if (machine_.queued() || machine_.owedStopAnswered()) {
     machine_.pass(ModelMachine::kSliceMs);
-    at();
     return hear();
   }
   if (machine_.happen({"nothing comes for a while"})) {
     std::vector<double> ahead;
     if (const auto bound = settleBound()) ahead.push_back(*bound);
-    if (settle_) ahead.push_back(lastRaisedAt_ + kWindowQuietMs);
+    if (stopped_.settling()) ahead.push_back(lastRaisedAt_ + kWindowQuietMs);
     if (stopRefusedAt_) ahead.push_back(*stopRefusedAt_ + Settle::kStopPauseMs);
     if (machine_.owedStopOnWire()) ahead.push_back(machine_.owedStopSentAt() + ModelMachine::kReplyWaitMs);
     std::optional<double> next;
@@ -282,7 +255,6 @@ void SettleDriver::wait() {
       if (t > machine_.clock()) next = std::min(next.value_or(t), t);
     machine_.pass(next ? *next - machine_.clock() : kQuietMs);
   }
-  at();
   hear();
 }
 
@@ -291,7 +263,6 @@ void SettleDriver::wait() {
 void SettleDriver::afterReply(bool unanswered) {
   if (unanswered) machine_.happen({"nothing more during the reply wait"});
   owedStopEnded();
-  at();
   look();
 }
 

@@ -3,9 +3,10 @@
 // operations fed with what the client raises, as OperationFeed does, and
 // the payment object's own LeftOperation, bound to the model machine
 // (LeftOperation::Machine), for the calls' settles; and the window's own
-// settle of the charge it stops, its steps carried out as OperationWindow
-// does. Whatever reaches the machine, and whatever the client raises, is
-// shown to a `Watcher`, which judges it.
+// StoppedOperation over the same machine, for the settle of the charge it
+// stops, handed what the window hears and its quiet second as
+// OperationWindow hands them. Whatever reaches the machine, and whatever
+// the client raises, is shown to a `Watcher`, which judges it.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "payment/core/MachineOperations.h"
 #include "payment/core/Settle.h"
 #include "payment/screens/LeftOperation.h"
+#include "payment/screens/StoppedOperation.h"
 #include "payment/screens/tests/ModelMachine.h"
 #include "payment/screens/tests/ModelSearch.h"
 
@@ -57,12 +59,10 @@ class SettleDriver : public LeftOperation::Machine {
   bool left() const { return left_.holdsOne(); }
   // The call settles what was left: LeftOperation's settle, to its exit.
   Settle::State settle(bool discard);
-  // The window stops its charge (its stop, and the discards once accepted)
-  // and settles it, one step at a time until it is over.
-  void beginStopped();
-  void step();
-  bool over() const { return settle_ && settle_->over(); }
-  Settle::State windowState() const { return settle_->state(); }
+  // The window stops its charge and settles it, to its exit; none when the
+  // record says the charge no longer runs at the machine: nothing is sent,
+  // and the window ends with what it heard.
+  std::optional<Settle::State> stopAndSettle();
   const MachineOperations& record() const { return record_; }
 
   // --- LeftOperation::Machine, over the model machine ---
@@ -102,8 +102,10 @@ class SettleDriver : public LeftOperation::Machine {
   MachineOperations record_;
   LeftOperation left_{record_, *this};
   bool following_ = false;
-  std::optional<Settle> settle_;  // the window's own, while it settles
-  double lastRaisedAt_ = 0;       // the window's settle is quiet a second after it
+  StoppedOperation stopped_{record_, *this};
+  bool windowStopOut_ = false;  // its states are raised once the window's first stop has returned
+  bool windowEnded_ = false;    // its settle ended on the end the feed told it
+  double lastRaisedAt_ = 0;     // the window's settle is quiet a second after it
   std::function<void(LeftOperation::UnawaitedEnd)> owedStopDone_;
   int owedStopGeneration_ = 0;  // of the left charge it was sent for
   std::optional<double> stopRefusedAt_;
