@@ -481,5 +481,121 @@ TEST_P(WindowPairs, NothingOfBsReachesAsOperationAndEachIsToldItsOwnEnd) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPair, WindowPairs, ::testing::ValuesIn(everyPair()), pairName);
 
+struct AQuestionAtTheStateQuestion : testing::TwoTills {};
+
+// B's charge of 12,50 is paid exactly and the machine rests, its end held
+// back for an hour; or it has taken 5,00 when the machine is reset at the
+// till (at rest, no end told). A's sale of 17,50 takes its customer's 20,00
+// and asks A's operator whether to pay the 2,50 in three coins, more than
+// the one the machine pays unasked. A's question reaches B before B's
+// window asks the machine's state, 20 s after the rest, or B's link is
+// slow from that question on, its order kept, and the question reaches B
+// right ahead of the state's answer. B's window ends with 42 and what it
+// heard, asks B's operator nothing and answers nothing into A's sale,
+// which waits for A's operator. (It ends at the first state question or,
+// in some runs, at the second, 20 s later.)
+TEST_F(AQuestionAtTheStateQuestion, OfAnotherTillsIsNeitherAskedNorAnswered) {
+  const struct {
+    const char* name;
+    bool reset;   // else paid, its end late
+    bool during;  // A's question reaches B inside B's state question
+  } rows[] = {{"paid, its end late; the question before the state question", false, false},
+              {"paid, its end late; the question inside the state question", false, true},
+              {"reset at the till; the question before the state question", true, false},
+              {"reset at the till; the question inside the state question", true, true}};
+  ASSERT_TRUE(server.machine().setProperty(wire::P_MaxCoins, 1).ok());
+  int questionsHeard = 0;
+  QObject::connect(&till->machine(), &tw::TWarden::MaxCoinsWarning, [&] { ++questionsHeard; });
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const std::int32_t coin : {50, 100}) setLevel(coin, 10);
+    server.delayEvents(wire::E_DISABLED, 3600000);
+    questionsHeard = 0;
+    std::vector<Step> steps = {
+        {[&] { return charging() && accepting(); },
+         [&] {
+           if (row.reset) {
+             ASSERT_TRUE(server.machine().insert(500, false).ok());
+             return server.machine().reset();
+           }
+           for (const auto& [value, coin] : {std::pair{1000, false}, std::pair{200, true}, std::pair{50, true}})
+             ASSERT_TRUE(server.machine().insert(value, coin).ok());
+         }},
+        {[&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); },
+         [&] {
+           ASSERT_TRUE(a.Totalize(1750, true)) << a.ErrorDescription();
+           aNumber = server.machine().operation().number;
+           if (row.during) server.holdLinkFrom(0, wire::E_MAXCOINS);
+           ASSERT_TRUE(server.machine().insert(2000, false).ok());
+           ASSERT_TRUE(!row.during || server.linkHeld()) << "A's sale asked no question";
+           server.clearReceived();
+           lapse = true;
+         }}};
+    if (row.during)
+      steps.push_back({[&] { return !sent({wire::C_STATE}).empty(); }, [&] { server.releaseHeldLink(); }});
+    Play play(std::move(steps));
+    std::int32_t in = -7, out = -7;
+    const bool result = till->Charge(1250, in, out);
+    lapse = false;
+    EXPECT_TRUE(play.done());
+    EXPECT_EQ(questionsHeard, 1) << "A's question did not reach B's client";
+    EXPECT_FALSE(result);
+    EXPECT_EQ(till->ErrorCode(), 42) << till->ErrorDescription();
+    EXPECT_EQ(in, row.reset ? 500 : 1250);
+    EXPECT_TRUE(boxes.empty()) << "B's operator was asked: " << ::testing::PrintToString(boxes);
+    const std::vector<std::string> into =
+        sent({wire::C_ACCEPTPENDING, wire::C_REJECTPENDING, wire::C_DISABLE, wire::C_TOTALIZE, wire::C_DISCARDOPERATION,
+              wire::C_DISCARDPAYOPERATION});
+    EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+    EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aNumber);
+    // A's operator answers, for the next row.
+    ASSERT_TRUE(a.AcceptPending()) << a.ErrorDescription();
+    ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+    boxes.clear();
+  }
+}
+
+// B's Totalize of 12,50 is never answered (B cannot tell whether it began
+// anything); A's sale of 17,50 begins and asks A's operator whether to pay
+// its 2,50 in three coins. The question is A's: B's operator is not asked
+// it, and B answers nothing into A's sale. (The stop B owes a charge that
+// may have begun, the machine refuses while A's sale waits for its
+// answer.) Disabled: a question raised while the start awaits its reply is
+// taken as the window's own (the client raises it inside the wait, before
+// `began`), so B's operator is asked A's question and the box's answer
+// (RejectPending, "32") reaches A's sale, 3 of 3 runs. By the wire's order
+// nothing read before the start's reply is its operation's; but
+// LinkFaults.ALinkThatEndsRightAfterAReplyTellsTheLostLink answers a
+// question read before a pay-out's reply, and the window has nothing yet
+// that tells the two apart.
+TEST_F(AQuestionAtTheStateQuestion, DISABLED_OfAnotherTillsInsideAnUnansweredStartIsNotOurs) {
+  for (const std::int32_t coin : {50, 100}) setLevel(coin, 10);
+  ASSERT_TRUE(server.machine().setProperty(wire::P_MaxCoins, 1).ok());
+  server.script(wire::C_TOTALIZE, standins::controller::ReplyScript::withhold(1));
+  Play play({{[&] { return !sent({wire::C_TOTALIZE}).empty(); },
+              [&] {
+                ASSERT_TRUE(a.Totalize(1750, true)) << a.ErrorDescription();
+                aNumber = server.machine().operation().number;
+                ASSERT_TRUE(server.machine().insert(2000, false).ok());
+                server.clearReceived();
+                lapse = true;
+              }}});
+  std::int32_t in = -7, out = -7;
+  const bool result = till->Charge(1250, in, out);
+  lapse = false;
+  EXPECT_TRUE(play.done());
+  EXPECT_FALSE(result);
+  EXPECT_EQ(in, 0);
+  EXPECT_TRUE(boxes.empty()) << "B's operator was asked: " << ::testing::PrintToString(boxes);
+  const std::vector<std::string> into = sent({wire::C_ACCEPTPENDING, wire::C_REJECTPENDING, wire::C_TOTALIZE,
+                                              wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION});
+  EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+  EXPECT_TRUE(server.machine().operationOpen() && server.machine().operation().number == aNumber);
+  // A's operator answers: A's sale pays its change.
+  ASSERT_TRUE(a.AcceptPending()) << a.ErrorDescription();
+  ASSERT_TRUE(server.waitUntil([&] { return atRest(); }));
+  EXPECT_EQ(server.machine().operation().paidOut, 250) << "A's change";
+}
+
 }  // namespace
 }  // namespace lumo
