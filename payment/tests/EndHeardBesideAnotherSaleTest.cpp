@@ -16,7 +16,9 @@
 #include "payment/core/Settle.h"
 #include "payment/screens/Vaciados.h"
 #include "payment/tests/TillFixture.h"
+#include "payment/windows/Errores.h"
 #include "payment/windows/OwedEmptying.h"
+#include "payment/windows/Parametros.h"
 
 namespace lumo {
 namespace {
@@ -355,6 +357,86 @@ TEST_F(EndHeardBesideAnotherSale, AnOwedEmptyingNeverAnsweredHoldsTheNextCallOnl
     EXPECT_EQ(notes, 0) << "the 20,00 the closing told is told again";
     EXPECT_TRUE(cashBoxesEmpty());
     EXPECT_FALSE(till->model().owedEmptying->owed());
+    emptyMachine();
+  }
+}
+
+// The owed emptying's state question is out, its answer slow on A's link,
+// when the operator makes each call of the host: none is refused as busy
+// for a question of A's own; each waits for its answer and settles the
+// debt, so that the closing's 20,00 is not told again.
+TEST_F(EndHeardBesideAnotherSale, ACallWhileTheOwedEmptyingsQuestionIsOutWaitsForIt) {
+  const auto closeLater = [](auto window, auto button) -> testing::Step {
+    return {[=] { return window(); }, [=] { testing::clickLater(window()->*button); }};
+  };
+  const struct {
+    const char* name;
+    std::vector<testing::Step> operatorPart;
+    std::function<bool()> call;
+  } rows[] = {
+      {"Charge",
+       {{[this] { return charge() && accepting(); },
+         [this] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}},
+       [this] {
+         std::int32_t in = -7, out = -7;
+         return till->Charge(2000, in, out) && in == 2000 && out == 0;
+       }},
+      {"Pay of nothing",
+       {},
+       [this] {
+         std::int32_t out = -7;
+         return till->Pay(0, out) && out == 0;
+       }},
+      {"GetAmounts",
+       {},
+       [this] {
+         std::string denoms, counts;
+         std::int32_t value = -7;
+         return till->GetAmounts(denoms, counts, value);
+       }},
+      {"GetLevels",
+       {},
+       [this] {
+         std::string denoms, levels;
+         return till->GetLevels(TWL_CashBox, denoms, levels);
+       }},
+      {"EmptyCashBox",
+       {},
+       [this] {
+         std::int32_t notes = -7;
+         return till->EmptyCashBox(TWD_Notes, notes) && notes == 0;
+       }},
+      {"a blind CashBoxControl",
+       {},
+       [this] {
+         std::vector<std::int32_t> told;
+         return blindClosing(told) && told == std::vector<std::int32_t>{0, 0, 0};
+       }},
+      {"Configuration",
+       {closeLater([] { return testing::shownWindow<Parametros>("Parametros"); }, &Parametros::cmdCancelar)},
+       [this] { return till->Configuration(); }},
+      {"ErrorManage",
+       {closeLater([] { return testing::shownWindow<Errores>("Errores"); }, &Errores::cmdCerrar)},
+       [this] {
+         bool available = true;
+         return till->ErrorManage(3, "Atasco", available);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    closingBesideBsSale();
+    server.clearReceived();
+    server.script(wire::C_STATE, standins::controller::ReplyScript::delayed(2000, 1));
+    bsSaleEnds();
+    ASSERT_TRUE(server.waitForCommand(wire::C_STATE)) << "the owed emptying's question never went out";
+    testing::Play play(row.operatorPart);
+    lapse = true;
+    const bool result = row.call();
+    lapse = false;
+    EXPECT_TRUE(result) << till->ErrorCode() << " " << till->ErrorDescription();
+    EXPECT_TRUE(play.done());
+    EXPECT_FALSE(till->model().owedEmptying->owed()) << "the emptying owed was left unsettled";
+    EXPECT_TRUE(cashBoxesEmpty());
     emptyMachine();
   }
 }
