@@ -188,11 +188,11 @@ bool LumoTillwarden::Connect() {
     ErrorCode_ = window.Errno;
     ErrorDescription_ = window.ErrDes;
     Connected = result = window.Correcte;
-    // The machine still stands stopped with that operation (the connection
-    // found it by its number): it is left as a window would have left it,
-    // and settled before the next operation, not read by that operation's
-    // window as its own. The connection told the balance it holds, or a
-    // connection before it did.
+    // The machine still runs that operation, stopped or taking money (the
+    // connection found it by its number): it is left as a window would have
+    // left it, and settled before the next operation, so that no command of
+    // that operation goes into it. The connection told the balance it holds,
+    // or a connection before it did.
     if (result && again.opened(OnErrorDiscard_, TW_->eventsRead(), window.Told)) left_.windowReturned();
     // What the machine reported of the start-up (its state) is raised here:
     // raised later, it would reach the call's window as a report of its

@@ -38,11 +38,15 @@ bool Reconnection::opened(bool discard, std::uint64_t eventsRead, std::int32_t t
   // before it, but not another till's sale going on beside it.
   const bool anotherTills = record_.heldAtStart(machine_.state()) == MachineOperations::Whose::Other;
   record_.linkOpened(machine_.state());
-  if (discard && !anotherTills) machine_.discard(kRunning);
+  // Ours, stopped or still taking money, is the next call's to settle: it
+  // stops it, waits for its end, tells what it kept and only then drops
+  // it. Dropped now, what it takes meanwhile would be told to nobody.
+  const bool oursLeft = record_.leftOpen() != nullptr;
+  if (discard && !anotherTills && !oursLeft) machine_.discard(kRunning);
   // Kept with the one carried over, whether the next call settles it or
   // the link is lost again first.
   if (told > 0) record_.told(told);
-  if (!record_.leftOpen() || machine_.state() != wire::kStateStopped) return false;
+  if (!oursLeft) return false;
   record_.resumedLeft(eventsRead);
   return true;
 }

@@ -40,10 +40,11 @@ class Reconnection {
   // is `told` already: `told` is then that figure.
   std::optional<std::int32_t> recordFound(const Found& found, std::int32_t& told);
   // The new link is open: the machine's pending operation is dropped with
-  // `discard` (OnErrorDiscard) unless another till's runs. True when the
-  // operation left still stands stopped at the machine: it is left as a
-  // window would have left it, `told` shown of it, for the next call to
-  // settle (LeftOperation).
+  // `discard` (OnErrorDiscard) unless another till's or ours runs. True
+  // when the operation left still runs at the machine, stopped or taking
+  // money: it is left as a window would have left it, `told` shown of it,
+  // its later events ours, for the next call to settle (LeftOperation),
+  // and no command of the next operation goes into it.
   bool opened(bool discard, std::uint64_t eventsRead, std::int32_t told);
 
  private:

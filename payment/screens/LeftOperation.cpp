@@ -75,22 +75,26 @@ void LeftOperation::stopUnawaited() {
     owedStop_ = false;
     if (steps_) steps_->owedStopEnded(refused);
   };
-  if (machine_.sendUnawaited(Unawaited::Disable, [this, ended](UnawaitedEnd end) {
+  if (machine_.sendUnawaited(Unawaited::Disable, [this, generation, ended](UnawaitedEnd end) {
         if (end == UnawaitedEnd::Accepted)
-          discardInTurn({Unawaited::DiscardOperation, Unawaited::DiscardPayOperation}, [ended] { ended(false); });
+          discardInTurn({Unawaited::DiscardOperation, Unawaited::DiscardPayOperation}, generation,
+                        [ended] { ended(false); });
         else
           ended(end == UnawaitedEnd::Refused);
       }))
     owedStop_ = true;
 }
 
-void LeftOperation::discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended) {
+void LeftOperation::discardInTurn(std::vector<Unawaited> discards, int generation, std::function<void()> ended) {
   // A stop's reply may come after ours ended at the machine and another
-  // till's sale began there: that sale is not ours to drop.
-  while (!discards.empty() && !record_.holdsAnothers(machine_.state())) {
+  // till's sale began there: that sale is not ours to drop. Nor is what a
+  // new link finds, once ours was forgotten with the link it was left on.
+  while (!discards.empty() && generation == generation_ && !record_.holdsAnothers(machine_.state())) {
     const Unawaited next = discards.front();
     discards.erase(discards.begin());
-    if (machine_.sendUnawaited(next, [this, discards, ended](UnawaitedEnd) { discardInTurn(discards, ended); })) return;
+    if (machine_.sendUnawaited(
+            next, [this, discards, generation, ended](UnawaitedEnd) { discardInTurn(discards, generation, ended); }))
+      return;
   }
   ended();
 }

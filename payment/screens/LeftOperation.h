@@ -108,7 +108,7 @@ class LeftOperation {
   // Disable and, once the machine has accepted it, the discards, each sent
   // when the one before has ended, while no other till's sale runs.
   void stopUnawaited();
-  void discardInTurn(std::vector<Unawaited> discards, std::function<void()> ended);
+  void discardInTurn(std::vector<Unawaited> discards, int generation, std::function<void()> ended);
   // Carries out the settle's step, the machine's events raised while it waits.
   void carryOut(Settle& steps);
   void look(Settle& steps);

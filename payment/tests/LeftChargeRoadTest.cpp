@@ -147,6 +147,24 @@ struct LeftChargeRoad : testing::ClockedTill {
     lines.clear();
   }
 
+  // Till B's charge of 12,50 loses its link (reset) once its customer's
+  // 5,00 are in: the call tells the loss and the 5,00, and the machine goes
+  // on with the charge. Its number at the machine.
+  int aChargeLosesItsLinkWithFiveIn() {
+    standins::controller::CashMachine& machine = server.machine();
+    int number = -1;
+    const Call lost = sell({{[&] { return charge() && accepting() && !sent({wire::C_TOTALIZE}).empty(); },
+                             [&] {
+                               number = machine.operation().number;
+                               ASSERT_TRUE(machine.insert(500, false).ok());
+                             }},
+                            {[&] { return charge() && charge()->Introduit == 500; }, [&] { server.resetLinks(); }}});
+    EXPECT_FALSE(lost.result);
+    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    EXPECT_EQ(lost.in, 500);
+    return number;
+  }
+
   // Till A: a client link of its own on the same machine.
   void connectAnotherTill(tw::TWarden& a) {
     ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
@@ -1045,15 +1063,7 @@ TEST_F(LeftChargeRoad, AfterALostLinkASaleNumberedAsTheChargeLeftIsNotIt) {
     connectAFreshTill(discard);
     standins::controller::CashMachine& machine = server.machine();
     machine.numberAfresh();
-    int left = -1;
-    const Call lost = sell({{[&] { return charge() && accepting() && !sent({wire::C_TOTALIZE}).empty(); },
-                             [&] {
-                               left = machine.operation().number;
-                               ASSERT_TRUE(machine.insert(500, false).ok());
-                             }},
-                            {[&] { return charge() && charge()->Introduit == 500; }, [&] { server.resetLinks(); }}});
-    EXPECT_FALSE(lost.result);
-    EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+    const int left = aChargeLosesItsLinkWithFiveIn();
     for (int note = 0; note < 2; ++note) ASSERT_TRUE(machine.insert(500, false).ok());
     ASSERT_TRUE(server.waitUntil([&] { return atRest(); })) << "B's sale did not end";
     machine.numberAfresh();
@@ -1077,15 +1087,10 @@ TEST_F(LeftChargeRoad, AfterALostLinkASaleNumberedAsTheChargeLeftIsNotIt) {
 // finds it by its number and shows its 5,00; that link is reset too before
 // B begins anything, while the charge still takes money. The connection
 // after it shows nothing: the operator was shown that balance already.
-// (With OnErrorDiscard the first connection drops the charge.)
 TEST_F(LeftChargeRoad, ABalanceShownAtAConnectionIsNotShownAgainAfterTheNextLinkIsLost) {
   connectAFreshTill(false);
   standins::controller::CashMachine& machine = server.machine();
-  const Call lost = sell({{[&] { return charge() && accepting() && !sent({wire::C_TOTALIZE}).empty(); },
-                           [&] { ASSERT_TRUE(machine.insert(500, false).ok()); }},
-                          {[&] { return charge() && charge()->Introduit == 500; }, [&] { server.resetLinks(); }}});
-  EXPECT_FALSE(lost.result);
-  EXPECT_EQ(till->ErrorCode(), 90) << till->ErrorDescription();
+  aChargeLosesItsLinkWithFiveIn();
   for (int connection = 0; connection < 2; ++connection) {
     SCOPED_TRACE(connection == 0 ? "the first connection" : "the one after its link was lost");
     ASSERT_TRUE(machine.operationOpen() && machine.state() == wire::kStateAccepting) << "the charge no longer runs";
@@ -1099,6 +1104,61 @@ TEST_F(LeftChargeRoad, ABalanceShownAtAConnectionIsNotShownAgainAfterTheNextLink
   till->Disconnect();
 }
 
+// Till B's charge of 12,50 loses its link (reset) once its customer's 5,00
+// are in, and the machine goes on taking money for it. B's next charge
+// connects, finds it running by its number and shows its 5,00; while the
+// operator reads that box the customer puts in 5,00 more. Before the sale
+// begins, the charge left is settled: its stop is accepted and it ends with
+// 10,00 kept, or every stop is refused and the customer pays 5,00 more, so
+// that the machine closes it itself with 2,50 back. Either way the
+// operator is told once what it kept, the 5,00 never again, the new sale's
+// Totalize opens an operation of its own, and the sale is told as it went,
+// OnErrorDiscard or not: 4 runs.
+TEST_F(LeftChargeRoad, AChargeStillRunningAtTheNextConnectionIsSettledBeforeTheSale) {
+  const struct {
+    const char* name;
+    bool stopRefused;
+    std::int32_t kept;
+  } ends[] = {{"its stop accepted", false, 1000}, {"closed by the machine, its stops refused", true, 1250}};
+  for (const auto& end : ends)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(end.name) + (discard ? ", OnErrorDiscard" : ""));
+      connectAFreshTill(discard);
+      heldBefore = held();
+      standins::controller::CashMachine& machine = server.machine();
+      const int left = aChargeLosesItsLinkWithFiveIn();
+      ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+      ASSERT_TRUE(machine.operationOpen() && accepting()) << "the charge no longer runs";
+      const auto leftRuns = [&] { return machine.operationOpen() && machine.operation().number == left; };
+      platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+        boxes.push_back(box.prompt);
+        if (balancesTold().size() == 1 && leftRuns()) {
+          EXPECT_TRUE(machine.insert(500, false).ok());
+        }
+        return int(platform::forms::vbOK);
+      });
+      if (end.stopRefused) server.script(wire::C_DISABLE, ReplyScript::answer(kRefusedStop));
+      server.clearReceived();
+      boxes.clear();
+
+      std::vector<Step> steps;
+      if (end.stopRefused)
+        steps.push_back({[&] { return !sent({wire::C_DISABLE}).empty() && leftRuns(); },
+                         [&] { ASSERT_TRUE(machine.insert(500, false).ok()); }});
+      int totalizedInto = -1;
+      steps.push_back(
+          {[&] { return !sent({wire::C_TOTALIZE}).empty(); }, [&] { totalizedInto = machine.operation().number; }});
+      std::int32_t customerIn = 0;
+      steps.push_back(customerPays(customerIn));
+      const Call next = sell(std::move(steps));
+      EXPECT_NE(totalizedInto, left) << "the sale's Totalize went into the charge left";
+      EXPECT_EQ(balancesTold(), (std::vector<std::int32_t>{500, end.kept}));
+      EXPECT_TRUE(next.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      expectTheSaleToldAsItWent(next, customerIn);
+      EXPECT_EQ(held() - heldBefore, end.kept + 1250);
+      till->Disconnect();
+    }
+}
 // Two tills, the same amount: till A's charge of 12,50 is open, till B's
 // Charge of 12,50 is refused (37) and pressed again, and A's customer pays
 // exactly 12,50 as B's Totalize reaches the machine, so that the machine,

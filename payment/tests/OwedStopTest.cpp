@@ -303,9 +303,9 @@ TEST_F(OwedStop, TheNextCallTellsALinkThatDiedUnderTheStop) {
       silent = false;
       server.clearScripts();
 
-      // The call after it connects again and sells 12,50 from 20,00; without
-      // OnErrorDiscard the first charge's 5,00, which the machine still
-      // holds, joins it.
+      // The call after it connects again, finds the first charge still
+      // taking money and settles it: its 5,00 are told once, and it sells
+      // 12,50 from 20,00 in an operation of its own.
       boxes.clear();
       Play customer(
           {{[&] { return charge() && accepting(); }, [&] { ASSERT_TRUE(server.machine().insert(2000, false).ok()); }}});
@@ -313,11 +313,9 @@ TEST_F(OwedStop, TheNextCallTellsALinkThatDiedUnderTheStop) {
       out = -7;
       EXPECT_TRUE(till->Charge(1250, in, out)) << till->ErrorDescription();
       EXPECT_TRUE(customer.done());
-      EXPECT_EQ(in, discard ? 2000 : 2500);
-      EXPECT_EQ(out, in - 1250);
-      if (!discard) {
-        EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), boxes.end());
-      }
+      EXPECT_EQ(in, 2000);
+      EXPECT_EQ(out, 750);
+      EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Hay un saldo disponible de 5,00 EUR"), 1);
       EXPECT_TRUE(server.waitUntil([&] { return atRest(); })) << "the machine still runs an operation";
     }
 }

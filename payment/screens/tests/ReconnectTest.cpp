@@ -26,8 +26,10 @@
 // - the record keeps ours left after a connection only while ours runs at
 //   the machine, and, its number known, does keep it then, with what the
 //   operator was shown of it (the next call's settle, or the connection
-//   after a link lost again, shows only what differs); only ours, stopped,
-//   is resumed for the next call to settle.
+//   after a link lost again, shows only what differs); ours, its number
+//   known, still at the machine (stopped or taking money), is resumed for
+//   the next call to settle, and nothing else is; nor does a connection
+//   drop it (the settle does, once it told what ours kept).
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -185,7 +187,8 @@ class AwayMachine : public MachineReads {
   // machine drops only one that takes money.
   void discard(std::uint8_t number) override {
     if (!linkUp_ || !running_ || (number != kAll && number != running_->number)) return;
-    if (!running_->ours) choices_.fail("a discard named another till's sale");
+    choices_.fail(running_->ours ? "the connection dropped ours before the next call's settle told what it kept"
+                                 : "a discard named another till's sale");
     if (state_ == wire::kStateAccepting) rest();
   }
 
@@ -285,8 +288,10 @@ void play(Choices& choices, const Row& row, bool discard) {
     const bool resumes = again.opened(discard, 0, told);
     // The new link reports where the machine stands once its discards are done.
     own.state(machine.state());
-    if (resumes && !(machine.oursRuns() && machine.state() == wire::kStateStopped))
-      choices.fail("resumed for the next call to settle, where the machine holds no stopped charge of ours");
+    if (resumes && !machine.oursRuns())
+      choices.fail("resumed for the next call to settle, where the machine holds no charge of ours");
+    if (!resumes && numbered && machine.oursRuns())
+      choices.fail("ours, its number known, runs at the machine and is not handed on to the next call's settle");
     if (record.leftOpen() && !machine.oursRuns())
       choices.fail("the record keeps ours left where the machine holds another till's sale or none");
     if (!record.leftOpen() && numbered && machine.oursRuns())
