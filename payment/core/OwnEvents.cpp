@@ -11,9 +11,10 @@ namespace {
 
 using Whose = MachineOperations::Whose;
 
+}  // namespace
+
 // The client's own end for a frame it could not decode carries that
-// frame's body after "[DLL]": one whose code is not an end's was a word of
-// the machine (a coin, a state, a reply), and ended no operation.
+// frame's body after "[DLL]".
 bool notDecodedWord(const std::string& text) {
   const auto body = text.find("[DLL]");
   if (body == std::string::npos) return false;
@@ -21,8 +22,6 @@ bool notDecodedWord(const std::string& text) {
   const char* code = text.c_str() + body + 5;
   return std::strtol(code, &end, 10) != wire::E_DISABLED || end == code;
 }
-
-}  // namespace
 
 bool OwnEvents::valueIn(std::int32_t value, std::int32_t target, std::uint8_t number) {
   return record_.valueIn(value, number, target) == Whose::Current;

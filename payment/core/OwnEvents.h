@@ -12,6 +12,11 @@
 
 namespace lumo {
 
+// The description of an end the client raised itself for a frame it could
+// not decode, whose code was no end's: a word of the machine (a coin, a
+// piece reaching a cash box, a state, a reply) lost, which ended nothing.
+bool notDecodedWord(const std::string& text);
+
 class OwnEvents {
  public:
   explicit OwnEvents(MachineOperations& record) : record_(record) {}

@@ -361,6 +361,37 @@ TEST_F(EndHeardBesideAnotherSale, AnOwedEmptyingNeverAnsweredHoldsTheNextCallOnl
   }
 }
 
+// B's sale, beside which A's closing was told, is paid with a 20,00 note
+// that goes to the cash box, and the frame telling A of it arrives garbled:
+// A cannot know it was no piece reaching a cash box. The rest that follows
+// sends no emptying, which would record B's note emptied, told to nobody;
+// A's next emptying tells it, with the 20,00 its closing told again.
+TEST_F(EndHeardBesideAnotherSale, APieceWhoseFrameWasLostIsNotEmptiedUntold) {
+  closingBesideBsSale();
+  server.machine().find(2000, false)->maxLevel = 0;  // its notes go to the cash box
+  server.replaceEvents(wire::E_VALUETOCASHBOX, "$109|2000|2000|x#");
+  bool heardBsEnd = false;
+  const QMetaObject::Connection watch = QObject::connect(
+      &till->machine(), &tw::_TWarden::Disabled,
+      [&](std::int32_t error, const std::string&, std::int32_t, std::int32_t, std::uint8_t, std::uint8_t) {
+        if (error == 0) heardBsEnd = true;
+      });
+  ASSERT_TRUE(server.machine().insert(2000, false).ok());
+  ASSERT_EQ(server.machine().find(2000, false)->cashBox, 2);
+  ASSERT_TRUE(atRest()) << "B's sale did not end";
+  EXPECT_TRUE(server.waitUntil([&] { return heardBsEnd; }));
+  QObject::disconnect(watch);
+  // What A sent on the rest has reached the machine, and what that brought
+  // back has been acted on, once two calls on A's link are answered.
+  EXPECT_FALSE(till->UnikeID().empty());
+  EXPECT_FALSE(till->UnikeID().empty());
+  EXPECT_EQ(server.machine().find(2000, false)->cashBox, 2) << "B's note recorded emptied, told to nobody";
+  std::int32_t notes = -7;
+  EXPECT_TRUE(till->EmptyCashBox(TWD_Notes, notes)) << till->ErrorCode();
+  EXPECT_EQ(notes, 4000) << "B's note told to nobody";
+  EXPECT_TRUE(cashBoxesEmpty());
+}
+
 // The owed emptying's state question is out, its answer slow on A's link,
 // when the operator makes each call of the host: none is refused as busy
 // for a question of A's own; each waits for its answer and settles the

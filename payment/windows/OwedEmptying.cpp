@@ -6,6 +6,7 @@
 
 #include "cashclient/TWardenInterface.h"
 #include "payment/core/DadesGlobals.h"
+#include "payment/core/OwnEvents.h"
 #include "payment/core/RegisterHelp.h"
 #include "platform/forms/Wait.h"
 #include "wire/MachineStates.h"
@@ -32,7 +33,12 @@ OwedEmptying::OwedEmptying(DadesGlobals& DG, std::function<bool()> idle) : DG_(D
       QObject::connect(DG_.TW, &W::StateChange, [this](std::uint8_t state, std::uint8_t) { stateChanged(state); }),
       // The machine reports its rest ahead of the end of the operation it
       // left: the last of them finds nothing queued.
-      QObject::connect(DG_.TW, &W::Disabled, [this](auto...) { sendAtRest(); }),
+      QObject::connect(DG_.TW, &W::Disabled,
+                       [this](std::int32_t, const std::string& text, std::int32_t, std::int32_t, std::uint8_t,
+                              std::uint8_t operation) {
+                         if (operation == 0 && notDecodedWord(text)) frameLost();
+                         sendAtRest();
+                       }),
       QObject::connect(DG_.TW, static_cast<ValueEvent>(&W::ValueToCashBox),
                        [this](std::int32_t, std::int32_t, std::uint8_t) { pieceToCashBox(); }),
   };
@@ -104,6 +110,12 @@ void OwedEmptying::stateChanged(std::uint8_t state) {
 
 void OwedEmptying::pieceToCashBox() {
   if (counts_ && watched_ && DG_.TW->eventsRaised() > readThrough_) moved_ = true;
+}
+
+void OwedEmptying::frameLost() {
+  // The client raises it as it reads the frame, counted among no events:
+  // it came after the counts were read if they were owed by then.
+  if (counts_ && watched_) moved_ = true;
 }
 
 bool OwedEmptying::mayEmpty() const {

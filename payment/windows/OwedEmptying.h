@@ -12,7 +12,8 @@
 // told were read:
 // - on the link that read them, the machine reported no piece reaching a
 //   cash box since (a ValueToCashBox of any till's operation, read after
-//   that read's reply): the counters hold what was told, or nothing if
+//   that read's reply, or a frame the client could not decode, which may
+//   have been one): the counters hold what was told, or nothing if
 //   another till emptied them meanwhile, and recording them emptied loses
 //   no piece. It goes out without a reply wait as the machine is seen at
 //   rest with nothing queued and no call of the host runs, so that no
@@ -76,6 +77,9 @@ class OwedEmptying {
  private:
   void stateChanged(std::uint8_t state);
   void pieceToCashBox();
+  // A frame the client could not decode may have told a piece reaching a
+  // cash box.
+  void frameLost();
   // No call of the host runs, nothing of ours is on the wire, and as far
   // as this link has told, the machine rests with nothing moved.
   bool mayEmpty() const;
