@@ -136,6 +136,10 @@ bool Settle::ended() const {
   // The money of a frame not decoded reaches the record only with the end,
   // which may come after the rest.
   if (endHeard_ || frameLost_) return endHeard_;
+  // A window's own hears out what the client holds of it, and a quiet
+  // second after the rest, in which a late end still comes (a given-up
+  // sale the machine completed all the same ends as that end says).
+  if (kind_ == Kind::Stopped) return (rested_ || machine_ == wire::kStateAtRest) && !queued_ && quiet_;
   return rested_ || (machine_ == wire::kStateAtRest && !queued_ && quiet_);
 }
 

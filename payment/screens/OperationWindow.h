@@ -44,9 +44,13 @@
 //   only its own operation's events, as the record of the machine's
 //   operations placed them, so neither another till's events nor the next
 //   operation's count in its quiet second, and the next operation cannot
-//   take that end, nor any later one, as its own. A machine that takes or pays
-//   money again after a stop it ignored (sent while it stood stopped, state
-//   6) is stopped again; one whose operation goes the settle's bound
+//   take that end, nor any later one, as its own. Once a frame of the
+//   operation was not decoded, the client's own end for it ends nothing,
+//   and neither does the rest: only the machine's end tells what that frame
+//   carried. A machine that takes or pays money again after a stop it
+//   ignored (sent while it stood stopped, state 6) is stopped again, unless
+//   the machine was seen at rest since the operation began: what it takes
+//   then is another till's. One whose operation goes the settle's bound
 //   without a word ends the window with error 35 (the stop not carried out
 //   in time) and what it saw move, so that the till is never held for good;
 // - a No that comes while a command starting the operation still waits for
@@ -245,7 +249,9 @@ class OperationWindow : public LumoWindow {
   // machine's operation, then closes once its events have come, at its end
   // or after a quiet second with the machine at rest. An operation that no
   // longer runs at the machine is not stopped: the window ends with the
-  // error, or with 42 when it rested there and its end was not heard.
+  // error, or with 42 when it rested there and its end was not heard; but
+  // once a frame of it was not decoded the window waits for that end
+  // (within the settle's bound), which alone tells what the frame carried.
   void stopAndSettle();
   // The window's operation still runs at the machine, as the record says:
   // begun, not ended, and the machine not seen at rest since. Nothing is

@@ -5,18 +5,28 @@
 namespace lumo {
 
 bool StoppedOperation::stop(std::uint64_t serial) {
-  if (!record_.runsAtTheMachine(serial)) return false;
   // The settle begins as the stop goes out: its reply wait counts within
   // the bound.
   stopSentMs_ = machine_.nowMs();
-  stopAccepted_ = machine_.stop(stopSentMs_ + Settle::kBoundMs);
-  return true;
+  if (record_.runsAtTheMachine(serial)) {
+    stopAccepted_ = machine_.stop(stopSentMs_ + Settle::kBoundMs);
+    return true;
+  }
+  // Over at the machine, a frame of it lost and its end still to come (the
+  // record tells it to the window, as nothing ended it yet): nothing is
+  // sent, and only that end tells what the frame carried.
+  const MachineOperations::Operation* operation = record_.current();
+  stopAccepted_ = true;
+  return operation && operation->serial == serial && operation->frameLost && !operation->endHeard && !operation->ending;
 }
 
 void StoppedOperation::settle(std::uint8_t raised) {
-  const MachineOperations::Operation* operation = record_.current();
-  steps_.emplace(Settle::Kind::Stopped,
-                 Settle::Known{operation ? operation->took : 0, operation ? operation->gaveBack : 0, {}});
+  Settle::Known known = settleFromRecord::known(record_);
+  // The window stops on an error the machine did not report, the client's
+  // own end for a frame it could not decode among them: only an end heard
+  // after the stop ends the settle.
+  known.endHeard = false;
+  steps_.emplace(Settle::Kind::Stopped, known);
   steps_->begin(false, machine_.state(), machine_.eventsQueued(), stopSentMs_);
   steps_->at(machine_.nowMs());
   // The state read may have moved past the one the window last heard: a
@@ -32,9 +42,8 @@ void StoppedOperation::look(bool quiet, std::optional<std::uint8_t> raised) {
   // A raised state change may be older than the state read: the machine
   // may have stood stopped (and ignored the stop) on its way there, and it
   // is the state read that is acted on.
-  steps_->at(machine_.nowMs());
   if (raised) steps_->passedThrough(*raised);
-  steps_->look(machine_.state(), machine_.eventsQueued(), quiet);
+  settleFromRecord::look(*steps_, record_, machine_.nowMs(), machine_.state(), machine_.eventsQueued(), quiet);
 }
 
 void StoppedOperation::heardIn() {
@@ -46,6 +55,7 @@ void StoppedOperation::heardOut() {
 }
 
 bool StoppedOperation::heardEnd() {
+  if (steps_ && !settleFromRecord::heardEnd(*steps_, record_, machine_.nowMs())) return false;
   steps_.reset();
   return true;
 }

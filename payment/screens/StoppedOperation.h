@@ -10,7 +10,8 @@
 //
 // The stop goes out only while the record says the window's operation
 // still runs at the machine: once it ended, or the machine was seen at rest
-// since it began, what the machine runs is another till's.
+// since it began, what the machine runs is another till's, and the settle
+// stops nothing more.
 #include <cstdint>
 #include <optional>
 
@@ -26,8 +27,11 @@ class StoppedOperation {
   StoppedOperation(const StoppedOperation&) = delete;
   StoppedOperation& operator=(const StoppedOperation&) = delete;
 
-  // The window's stop of the operation our start `serial` began; false,
-  // nothing sent, when that operation no longer runs at the machine.
+  // The window's stop of the operation our start `serial` began: true when
+  // there is a settle to carry out. Nothing is sent once that operation no
+  // longer runs at the machine; it is settled all the same, by waiting for
+  // its end, when a frame of it was not decoded and that end is still to
+  // come.
   bool stop(std::uint64_t serial);
   // The settle, begun as that stop went out; `raised` is the machine's
   // state as the window last heard it raised.

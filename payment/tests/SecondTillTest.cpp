@@ -447,6 +447,41 @@ TEST_F(SecondTill, AnUndecodedEndAfterTheRestSendsNothingIntoAnotherTillsSale) {
   }
 }
 
+// B's charge stands stopped at the machine, and B's operator answers No at
+// the inactivity question: B's window stops its charge, which the machine
+// takes and goes on standing, until the person at it resets it: it rests
+// with no end told. A's Totalize of 20,00 then opens A's sale before B's
+// window has had a quiet second. B's window sends nothing into A's sale, no
+// stop and no discard: what the machine takes after B's rest is A's. A's
+// sale goes on, and B's call ends given up.
+TEST_F(SecondTill, AStoppedChargeThatRestsSendsNoStopIntoTheSaleAfterIt) {
+  till->model().setTiempoAbort(1);
+  answers = {7};
+  Play play({{[&] { return charge() && accepting(); }, [&] { server.machine().setState(wire::kStateStopped); }},
+             // B's stop went out to a machine standing stopped.
+             {[&] {
+                return !sent({wire::C_DISABLE}).empty() && till->machine().State() == wire::kStateStopped &&
+                       !till->machine().eventsQueued();
+              },
+              [&] { server.machine().reset(); }},
+             {[&] { return till->machine().State() == wire::kStateAtRest && !till->machine().eventsQueued(); },
+              [&] {
+                server.clearReceived();
+                ASSERT_TRUE(a.Totalize(2000, true)) << a.ErrorDescription();
+                aNumber = server.machine().operation().number;
+              }}});
+  std::int32_t in = -7, out = -7;
+  EXPECT_FALSE(till->Charge(1250, in, out));
+  EXPECT_TRUE(play.done());
+  EXPECT_EQ(till->ErrorCode(), 23) << till->ErrorDescription();
+  const std::vector<std::string> into = sent({wire::C_DISABLE, wire::C_DISCARDOPERATION, wire::C_DISCARDPAYOPERATION});
+  EXPECT_TRUE(into.empty()) << "B sent into A's sale: " << ::testing::PrintToString(into);
+  EXPECT_EQ(server.machine().operation().number, aNumber);
+  EXPECT_TRUE(accepting()) << "A's sale no longer takes money";
+  ASSERT_TRUE(a.Disable(false)) << a.ErrorDescription();
+  ASSERT_TRUE(server.waitUntil([&] { return atRest() && till->machine().State() == wire::kStateAtRest; }));
+}
+
 // B's operation rests and its end, held back, is late; A's Totalize of
 // 20,00 opens A's sale, and A's customer puts in 10,00. A's state 2 frees
 // none of B's buttons, and what B's operator presses (Cobrar's Cancelar or

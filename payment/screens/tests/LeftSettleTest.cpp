@@ -377,7 +377,9 @@ class Judge : public Watcher {
     if (!pastTheBound()) fail("unended before the bound");
     if (endHeardAt_ && *endHeardAt_ < lastWord_ + kBoundMs)
       fail("unended though the machine's end of the charge was heard");
-    if (!machine_.open() && !machine_.endUnraised() && machine_.mirror() == wire::kStateAtRest &&
+    // A window's own settle owes a quiet second after the rest, which the
+    // bound may cut short: what the charge kept is then the next call's.
+    if (!window() && !machine_.open() && !machine_.endUnraised() && machine_.mirror() == wire::kStateAtRest &&
         steppedAtMove_ == machine_.moves())
       fail("unended though the machine was seen at rest with nothing of the charge to come");
     // A settle meets the machine as it stands at a step it takes before the
@@ -551,6 +553,18 @@ const Row kRows[] = {
      "the window's own settle: change, a stop of its own, the link ends",
      {.stopsItself = 1, .coins = 1, .closesItself = 1, .linkLosses = 1},
      Settle::Kind::Stopped},
+    {"WindowRestsUntoldOtherSale",
+     "the window's own settle: a machine reset at the till that rests with no end told, then another till's sale, "
+     "also before the window stops",
+     {.coins = 1, .otherSales = 1, .restsUntold = 1},
+     Settle::Kind::Stopped,
+     true},
+    {"WindowCoinUndecodedOtherSale",
+     "the window's own settle: a coin whose frame the client could not decode, also before the window stops, "
+     "change, another till's sale",
+     {.coins = 2, .closesItself = 1, .coinsUndecoded = 1, .otherSales = 1},
+     Settle::Kind::Stopped,
+     true},
 };
 
 class LeftSettle : public ::testing::TestWithParam<std::tuple<Row, bool>> {};
