@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "payment/screens/Anadir.h"
+#include "payment/screens/Caja.h"
 #include "payment/screens/Cobrar.h"
 #include "payment/screens/Pagar.h"
 #include "payment/screens/Vaciados.h"
@@ -1159,6 +1160,79 @@ TEST_F(LeftChargeRoad, AChargeStillRunningAtTheNextConnectionIsSettledBeforeTheS
       till->Disconnect();
     }
 }
+
+// Till B's charge of 12,50 loses its link (reset) once its customer's 5,00
+// are in, and the machine goes on taking money for it. B's next call is
+// not a charge: a pay-out of 5,00, a read of the amounts or a cash box
+// control. It connects, finds the charge running by its number and shows
+// its 5,00, settles it before its own work, and tells the 5,00 no more:
+// none of its commands reaches the machine while the charge left runs, and
+// the charge no longer runs once the call returns. OnErrorDiscard or not:
+// 6 runs.
+TEST_F(LeftChargeRoad, AChargeStillRunningIsSettledBeforeANextCallThatIsNotACharge) {
+  const struct {
+    const char* name;
+    std::function<bool(LumoTillwarden&, std::int32_t&)> make;
+    std::int64_t heldAfter;  // what the machine holds beyond what it held before the charge
+    bool closesTheCashBox;   // the operator closes the cash box window it shows
+  } calls[] = {
+      {"Pay", [](LumoTillwarden& t, std::int32_t& out) { return t.Pay(500, out); }, 0, false},
+      {"GetAmounts",
+       [](LumoTillwarden& t, std::int32_t& value) {
+         std::string denoms, quantities;
+         return t.GetAmounts(denoms, quantities, value);
+       },
+       500, false},
+      {"CashBoxControl",
+       [](LumoTillwarden& t, std::int32_t& coins) {
+         std::int32_t notes = 0, change = 0;
+         return t.CashBoxControl(CBC_Normal, coins, notes, change);
+       },
+       -1, true},
+  };
+  for (const auto& call : calls)
+    for (const bool discard : {false, true}) {
+      SCOPED_TRACE(std::string(call.name) + (discard ? ", OnErrorDiscard" : ""));
+      connectAFreshTill(discard);
+      heldBefore = held();
+      standins::controller::CashMachine& machine = server.machine();
+      const int left = aChargeLosesItsLinkWithFiveIn();
+      ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+      ASSERT_TRUE(machine.operationOpen() && accepting()) << "the charge no longer runs";
+      const auto leftRuns = [&] { return machine.operationOpen() && machine.operation().number == left; };
+      platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+        boxes.push_back(box.prompt);
+        return int(platform::forms::vbOK);
+      });
+      server.clearReceived();
+      boxes.clear();
+      std::vector<std::string> intoTheLeft;
+      const auto hook =
+          QObject::connect(&server, &standins::controller::ControllerServer::frameReceived, [&](const QString& body) {
+            const int code = body.section('|', 0, 0).toInt();
+            if (leftRuns() && (code == wire::C_PAY || code == wire::C_PAYSPECIFIC || code == wire::C_TOTALIZE ||
+                               code == wire::C_EMPTYCASHBOX || code == wire::C_ENABLE))
+              intoTheLeft.push_back(body.toStdString());
+          });
+      const auto cashBox = [] { return testing::shownWindow<Caja>("Caja"); };
+      std::vector<Step> steps;
+      if (call.closesTheCashBox)
+        steps.push_back(
+            {[&] { return cashBox() && !cashBox()->subWindow(); }, [&] { testing::clickLater(cashBox()->cmdCerrar); }});
+      const Call next =
+          run([&](std::int32_t& figure, std::int32_t&) { return call.make(*till, figure); }, std::move(steps));
+      QObject::disconnect(hook);
+      EXPECT_TRUE(next.result) << till->ErrorCode() << " " << till->ErrorDescription();
+      EXPECT_TRUE(intoTheLeft.empty()) << "went into the charge left: " << intoTheLeft.front();
+      EXPECT_FALSE(leftRuns()) << "the charge left still runs after the call";
+      EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
+      if (call.heldAfter >= 0) {
+        EXPECT_EQ(held() - heldBefore, call.heldAfter);
+      }
+      till->Disconnect();
+    }
+}
+
 // Two tills, the same amount: till A's charge of 12,50 is open, till B's
 // Charge of 12,50 is refused (37) and pressed again, and A's customer pays
 // exactly 12,50 as B's Totalize reaches the machine, so that the machine,
