@@ -183,6 +183,9 @@ void Añadir::keep() {
 void Añadir::giveBack() {
   setButtons(false);
   if (TW->State() == wire::kStateAtRest) {
+    // An add-change that rested with its end still on its way (a slow
+    // link) is told by that end: what was put in was kept.
+    if (restedSinceItBegan()) return;
     platform::debugout::write("Cancelar amb stat = 1");
     takeMachineError();
     hide();

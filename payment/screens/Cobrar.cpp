@@ -150,6 +150,9 @@ void Cobrar::cancel() {
   Command1->repaint();
   cmdVaciarMonedas->repaint();
   if (TW->State() == wire::kStateAtRest) {
+    // A sale that rested with its end still on its way (a slow link) is
+    // told by that end: the customer may have paid it.
+    if (restedSinceItBegan()) return;
     platform::debugout::write("Cancelar amb stat = 1");
     takeMachineError();
     hide();

@@ -258,6 +258,10 @@ class OperationWindow : public LumoWindow {
   // sent for it once it does not (a Totalize, a read, a stop): what the
   // machine runs by then is another till's.
   bool ownRunsAtTheMachine() const;
+  // The record saw the machine at rest since the window's operation began,
+  // its end unheard: a stop or a give-up ends the window so (overUnheard),
+  // and a cancel waits for the end, which tells what the operation did.
+  bool restedSinceItBegan() const;
   // The window's operation began and is over at the machine: a question
   // the machine asks now is another till's. One asked while the start
   // awaits its reply is still the window's own.
@@ -360,9 +364,6 @@ class OperationWindow : public LumoWindow {
   void overUnheard();
   // Ends the window with its error and nothing sent to the machine.
   void endWithoutStop();
-  // The record saw the machine at rest since the window's operation began,
-  // its end unheard: a stop or a give-up ends the window so (overUnheard).
-  bool restedSinceItBegan() const;
   // The number a read names the window's operation by; none once it no
   // longer runs at the machine.
   std::optional<std::uint8_t> ownNumberToAsk() const;

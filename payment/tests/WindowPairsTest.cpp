@@ -1,9 +1,12 @@
 // Every pair of windows that operate the machine, one at till B and one at
-// till A. B's operation rests, and its end reaches the links late; A's
+// till A. B's operation rests, and its end reaches B late: the end comes 4 s
+// behind the rest on every link, or B's link is slow from the end on, its
+// order kept, so that B hears A's operation only after its own end. A's
 // operation begins meanwhile. B's operator then presses what B's window
 // offers; the end of B's operation arrives while A's runs, and B's window
 // ends. Nothing B sends names, stops or closes A's operation, A is told its
-// own end, and B its own.
+// own end, and B its own. (A's start while B's operation runs cannot
+// happen: the machine refuses it.)
 //
 // A's side plays what each window begins at the machine: a sale (Cobrar),
 // an acceptance (Añadir, and the first half of Cambio), a pay-out (Pagar),
@@ -11,9 +14,9 @@
 // a pay-back (Devolver), an emptying of the change (Vaciados) and a closing
 // to levels (CierreCaja). The cash-box window (Caja) begins nothing of its
 // own: its closing and emptying are those rows. B's side is each window
-// with its operation rested. Once A's operation runs, a start of B's (a
-// second closing from Caja, Cambio's pieces after its acceptance) is refused
-// by the machine: those rows tell the refusal as B's own end.
+// with its operation rested. Once A's operation runs, a start of B's
+// (Cambio's pieces after its acceptance) is refused by the machine: those
+// rows tell the refusal as B's own end.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -98,6 +101,7 @@ struct AOperation {
 
 struct Pair {
   std::size_t b, press, a;
+  bool heldLink;  // else B's end comes late on every link
 };
 
 const std::vector<BWindow>& bWindows();
@@ -393,13 +397,14 @@ std::vector<Pair> everyPair() {
   std::vector<Pair> pairs;
   for (std::size_t b = 0; b < bWindows().size(); ++b)
     for (std::size_t press = 0; press < bWindows()[b].presses.size(); ++press)
-      for (std::size_t a = 0; a < aOperations().size(); ++a) pairs.push_back({b, press, a});
+      for (std::size_t a = 0; a < aOperations().size(); ++a)
+        for (const bool heldLink : {false, true}) pairs.push_back({b, press, a, heldLink});
   return pairs;
 }
 
 std::string pairText(const Pair& pair) {
   return std::string(bWindows()[pair.b].name) + ", " + bWindows()[pair.b].presses[pair.press].name + ", " +
-         aOperations()[pair.a].name;
+         aOperations()[pair.a].name + (pair.heldLink ? ", B's link slow" : "");
 }
 
 void PrintTo(const Pair& pair, std::ostream* out) { *out << pairText(pair); }
@@ -422,7 +427,11 @@ TEST_P(WindowPairs, NothingOfBsReachesAsOperationAndEachIsToldItsOwnEnd) {
   const AOperation& aOp = aOperations()[GetParam().a];
   stock();
   till->model().RefrescaActuals();
-  server.delayEvents(wire::E_DISABLED, kLateMs);
+  const bool heldLink = GetParam().heldLink;
+  if (heldLink)
+    server.holdLinkFrom(0, wire::E_DISABLED);
+  else
+    server.delayEvents(wire::E_DISABLED, kLateMs);
   bool aRan = false;
   // The client's clock runs on once B's end is out, for the window's
   // closing waits; the machine's stays, so A's operation is not moved.
@@ -445,15 +454,20 @@ TEST_P(WindowPairs, NothingOfBsReachesAsOperationAndEachIsToldItsOwnEnd) {
                      aOp.begin(*this);
                      aRan = true;
                    }});
-  // B's client has heard A's operation begin.
+  // B's client has heard A's operation begin, or, its link slow, has not
+  // heard it at all.
   steps.push_back({[&] {
-                     return till->machine().State() == aOp.state && !till->machine().eventsQueued() &&
-                            server.machine().operation().inserted == aOp.inserted;
+                     return server.machine().operation().inserted == aOp.inserted &&
+                            (heldLink ? server.linkHeld()
+                                      : till->machine().State() == aOp.state && !till->machine().eventsQueued());
                    },
                    [&] {
                      server.clearReceived();
+                     // The slow link delivers once the press is made; a
+                     // command the press sends waits on it for its reply.
+                     if (heldLink) QTimer::singleShot(0, [&] { server.releaseHeldLink(); });
                      if (!b.pressAfterItsEnd && press.press) press.press(*this);
-                     pass(kLateMs);
+                     if (!heldLink) pass(kLateMs);
                      clientTime = true;
                    }});
   if (b.pressAfterItsEnd)
