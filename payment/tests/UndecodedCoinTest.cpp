@@ -167,5 +167,49 @@ TEST_F(UndecodedCoin, AnEndThatDoesNotComeCostsOneCallsWaitOnly) {
     }
 }
 
+// As above, the coin's frame lost and the end never coming, but the call
+// after the wait moves no money of a sale's: it too takes the rest for the
+// end instead of waiting again, and the sale after it sells.
+TEST_F(UndecodedCoin, TheCallAfterTheOneWaitNeedNotBeASale) {
+  const struct {
+    const char* name;
+    std::function<bool()> call;
+  } nextCalls[] = {
+      {"EmptyCashBox",
+       [this] {
+         std::int32_t notes = -7;
+         return till->EmptyCashBox(TWD_Notes, notes);
+       }},
+      {"GetAmounts",
+       [this] {
+         std::string denoms, counts;
+         std::int32_t value = -7;
+         return till->GetAmounts(denoms, counts, value);
+       }},
+  };
+  for (const auto& row : nextCalls) {
+    SCOPED_TRACE(row.name);
+    boxes.clear();
+    server.script(wire::C_DISABLE, ReplyScript::withhold());
+    EXPECT_FALSE(sell({undecodedNote()}).result);
+    ASSERT_TRUE(accepting());
+    server.clearScripts();
+    server.delayEvents(wire::E_DISABLED, 24 * 3600 * 1000);
+    const Told waited = sell({});
+    EXPECT_EQ(waited.error, 35) << "the settle did not wait for the end";
+    ASSERT_TRUE(atRest());
+    pass(20000);
+    const double calledMs = clock.monotonicMs();
+    lapse = true;
+    EXPECT_TRUE(row.call()) << till->ErrorCode();
+    lapse = false;
+    EXPECT_LT(clock.monotonicMs() - calledMs, 5000) << "the call waited for the end again";
+    const Told next = sell({paysExactly()});
+    EXPECT_TRUE(next.result) << next.error;
+    EXPECT_EQ(next.in, 1250);
+    server.clearScripts();
+  }
+}
+
 }  // namespace
 }  // namespace lumo
