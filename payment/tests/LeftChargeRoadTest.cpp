@@ -1233,6 +1233,47 @@ TEST_F(LeftChargeRoad, AChargeStillRunningIsSettledBeforeANextCallThatIsNotAChar
     }
 }
 
+// Till B's charge of 12,50 loses its link (reset) once its customer's 5,00
+// are in, and the machine goes on taking money for it. B's next charge
+// connects, shows the 5,00 and begins to settle it, and that link is reset
+// too as its stop goes out. The charge after it settles what is left of
+// it: the 5,00 are told once over both calls, its sale opens an operation
+// of its own and is told as it went, OnErrorDiscard or not: 2 runs.
+TEST_F(LeftChargeRoad, ALinkLostUnderTheSettleOfARunningChargeLeavesItToTheNextCall) {
+  for (const bool discard : {false, true}) {
+    SCOPED_TRACE(discard ? "OnErrorDiscard" : "without OnErrorDiscard");
+    connectAFreshTill(discard);
+    heldBefore = held();
+    standins::controller::CashMachine& machine = server.machine();
+    const int left = aChargeLosesItsLinkWithFiveIn();
+    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+    const auto leftRuns = [&] { return machine.operationOpen() && machine.operation().number == left; };
+    platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
+      boxes.push_back(box.prompt);
+      return int(platform::forms::vbOK);
+    });
+    server.clearReceived();
+    boxes.clear();
+    const Call lostAgain = sell({{[&] { return !sent({wire::C_DISABLE}).empty(); }, [&] { server.resetLinks(); }}});
+    EXPECT_FALSE(lostAgain.result);
+    EXPECT_TRUE(sent({wire::C_TOTALIZE}).empty()) << "a sale begun before the charge left was settled";
+    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+
+    int totalizedInto = -1;
+    std::int32_t customerIn = 0;
+    const Call next =
+        sell({{[&] { return !sent({wire::C_TOTALIZE}).empty(); }, [&] { totalizedInto = machine.operation().number; }},
+              customerPays(customerIn)});
+    EXPECT_FALSE(leftRuns()) << "the charge left still runs";
+    EXPECT_NE(totalizedInto, left) << "the sale's Totalize went into the charge left";
+    EXPECT_EQ(balancesTold(), std::vector<std::int32_t>{500});
+    EXPECT_TRUE(next.result) << till->ErrorCode() << " " << till->ErrorDescription();
+    expectTheSaleToldAsItWent(next, customerIn);
+    EXPECT_EQ(held() - heldBefore, 500 + 1250);
+    till->Disconnect();
+  }
+}
+
 // Two tills, the same amount: till A's charge of 12,50 is open, till B's
 // Charge of 12,50 is refused (37) and pressed again, and A's customer pays
 // exactly 12,50 as B's Totalize reaches the machine, so that the machine,
