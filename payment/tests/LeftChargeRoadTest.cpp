@@ -1088,10 +1088,14 @@ TEST_F(LeftChargeRoad, AfterALostLinkASaleNumberedAsTheChargeLeftIsNotIt) {
 // finds it by its number and shows its 5,00; that link is reset too before
 // B begins anything, while the charge still takes money. The connection
 // after it shows nothing: the operator was shown that balance already.
+// Seeing it take money between calls, B owes it a stop; the machine
+// refuses that stop, so the charge still runs at the next connection
+// whenever the state reaches B.
 TEST_F(LeftChargeRoad, ABalanceShownAtAConnectionIsNotShownAgainAfterTheNextLinkIsLost) {
   connectAFreshTill(false);
   standins::controller::CashMachine& machine = server.machine();
   aChargeLosesItsLinkWithFiveIn();
+  server.script(wire::C_DISABLE, ReplyScript::answer(kRefusedStop));
   for (int connection = 0; connection < 2; ++connection) {
     SCOPED_TRACE(connection == 0 ? "the first connection" : "the one after its link was lost");
     ASSERT_TRUE(machine.operationOpen() && machine.state() == wire::kStateAccepting) << "the charge no longer runs";
