@@ -166,6 +166,16 @@ struct LeftChargeRoad : testing::ClockedTill {
     return number;
   }
 
+  // A fresh till B, OnErrorDiscard or not, whose charge is left as
+  // aChargeLosesItsLinkWithFiveIn says, once B's client saw its link end:
+  // `left` is that charge's number at the machine.
+  void aFreshTillLeavesItsChargeWithFiveIn(bool discard, int& left) {
+    connectAFreshTill(discard);
+    heldBefore = held();
+    left = aChargeLosesItsLinkWithFiveIn();
+    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+  }
+
   // Till A: a client link of its own on the same machine.
   void connectAnotherTill(tw::TWarden& a) {
     ASSERT_TRUE(a.Connect("127.0.0.1", server.hostPort(), server.officePort(), tw::HostMachine, testing::kSeed))
@@ -1128,11 +1138,9 @@ TEST_F(LeftChargeRoad, AChargeStillRunningAtTheNextConnectionIsSettledBeforeTheS
   for (const auto& end : ends)
     for (const bool discard : {false, true}) {
       SCOPED_TRACE(std::string(end.name) + (discard ? ", OnErrorDiscard" : ""));
-      connectAFreshTill(discard);
-      heldBefore = held();
       standins::controller::CashMachine& machine = server.machine();
-      const int left = aChargeLosesItsLinkWithFiveIn();
-      ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+      int left = -1;
+      ASSERT_NO_FATAL_FAILURE(aFreshTillLeavesItsChargeWithFiveIn(discard, left));
       ASSERT_TRUE(machine.operationOpen() && accepting()) << "the charge no longer runs";
       const auto leftRuns = [&] { return machine.operationOpen() && machine.operation().number == left; };
       platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
@@ -1197,11 +1205,9 @@ TEST_F(LeftChargeRoad, AChargeStillRunningIsSettledBeforeANextCallThatIsNotAChar
   for (const auto& call : calls)
     for (const bool discard : {false, true}) {
       SCOPED_TRACE(std::string(call.name) + (discard ? ", OnErrorDiscard" : ""));
-      connectAFreshTill(discard);
-      heldBefore = held();
       standins::controller::CashMachine& machine = server.machine();
-      const int left = aChargeLosesItsLinkWithFiveIn();
-      ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+      int left = -1;
+      ASSERT_NO_FATAL_FAILURE(aFreshTillLeavesItsChargeWithFiveIn(discard, left));
       ASSERT_TRUE(machine.operationOpen() && accepting()) << "the charge no longer runs";
       const auto leftRuns = [&] { return machine.operationOpen() && machine.operation().number == left; };
       platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
@@ -1246,11 +1252,9 @@ TEST_F(LeftChargeRoad, AChargeStillRunningIsSettledBeforeANextCallThatIsNotAChar
 TEST_F(LeftChargeRoad, ALinkLostUnderTheSettleOfARunningChargeLeavesItToTheNextCall) {
   for (const bool discard : {false, true}) {
     SCOPED_TRACE(discard ? "OnErrorDiscard" : "without OnErrorDiscard");
-    connectAFreshTill(discard);
-    heldBefore = held();
     standins::controller::CashMachine& machine = server.machine();
-    const int left = aChargeLosesItsLinkWithFiveIn();
-    ASSERT_TRUE(server.waitUntil([&] { return till->machine().State() == wire::kStateOff; })) << "B's link lives on";
+    int left = -1;
+    ASSERT_NO_FATAL_FAILURE(aFreshTillLeavesItsChargeWithFiveIn(discard, left));
     const auto leftRuns = [&] { return machine.operationOpen() && machine.operation().number == left; };
     platform::forms::setAnswerer([&](const platform::forms::MessageBoxRequest& box) {
       boxes.push_back(box.prompt);
